@@ -1,0 +1,1 @@
+#include "doc/atomic_file.h"

@@ -1,0 +1,1 @@
+#include "doc/bmp_export.h"

@@ -1,0 +1,1 @@
+#include "doc/config_file.h"

@@ -1,0 +1,68 @@
+#pragma once
+// The document's data, every field in one plain struct so that a file can be read into a
+// fresh copy and taken over only when it was read completely. CKelvoraDoc holds one and
+// owns the operations on it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render2d/pixel_buffer.h"
+#include "sim/cutting_profile.h"
+#include "sim/workpiece.h"
+
+namespace kelvora {
+
+inline constexpr int32_t kPaletteDoNotUse = 32798;
+inline constexpr int32_t kPaletteHalftone = 32799;
+inline constexpr int32_t kPaletteOptimized = 32800;
+
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0, flags = 0;
+  bool operator==(const PaletteEntry&) const = default;
+};
+
+struct DocumentData {
+  std::string title;
+  std::string pathName;
+  bool modified = false;
+
+  CuttingProfile profile;
+  // scale, zoom, zoomOffsetX, zoomOffsetY, matX, matY, matZ and heights.
+  Workpiece workpiece;
+
+  int32_t startMatX = 0;
+  int32_t startMatY = 0;
+  int32_t startMatZ = 0;
+  std::vector<float> startHeights;  // empty: no snapshot
+
+  int32_t objR = 0, objG = 128, objB = 255;  // workpiece colour
+  int32_t effectiveRangeState = 0;
+  std::array<int32_t, 4> effectiveRange{0, 0, 0, 0};  // left, top, right, bottom
+  std::vector<PaletteEntry> palette;  // empty with "Do Not Use"
+  int32_t paletteMode = kPaletteDoNotUse;
+  PixelBuffer textureBitmap;  // Empty(): none
+  int32_t textureFlags = 2;
+  std::array<float, 3> lightVector{0.0f, 0.0f, 1.0f};
+  std::array<float, 3> lightInput{-0.5f, 0.5f, 1.0f};
+  int32_t brightnessPrimary = 950;
+  int32_t brightnessSecondary = 50;
+  int32_t shadingThreshold = 750;
+  int32_t refresh = 0;
+  int32_t zSmoothing = 0;
+  uint32_t surfaceColor = 0xff0000;
+  int32_t workpieceUncut = 1;
+  int32_t configLoaded = 0;
+  int32_t workpieceResized = 0;
+  // The whole file as read; the commands start at toolPathStart (after a header).
+  std::vector<char> toolPathBuffer;  // empty: no tool path
+  int32_t toolPathStart = 0;  // offset into toolPathBuffer
+  int32_t toolPathLength = 0;
+  int32_t toolPathSize = 0;
+  std::string textureFile;
+
+  const char* ToolPathCommands() const { return toolPathBuffer.empty() ? nullptr : toolPathBuffer.data() + toolPathStart; }
+};
+
+}  // namespace kelvora

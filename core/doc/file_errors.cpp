@@ -1,0 +1,1 @@
+#include "doc/file_errors.h"

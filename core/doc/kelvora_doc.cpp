@@ -1,0 +1,1 @@
+#include "doc/kelvora_doc.h"

@@ -1,0 +1,1 @@
+#include "doc/scan_data.h"

@@ -1,0 +1,43 @@
+#include "doc/settings_store.h"
+
+#include <charconv>
+
+namespace kelvora {
+
+const MemorySettingsStore::Value* MemorySettingsStore::Find(std::string_view section, std::string_view key) const {
+  auto it = values_.find(std::make_pair(std::string(section), std::string(key)));
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int32_t MemorySettingsStore::GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const {
+  const Value* v = Find(section, key);
+  if (v == nullptr) return defaultValue;
+  if (const auto* i = std::get_if<int32_t>(v)) return *i;
+  // A string where an integer is expected reads as its leading number, like an INI file.
+  const std::string& s = std::get<std::string>(*v);
+  int32_t parsed = defaultValue;
+  std::from_chars(s.data(), s.data() + s.size(), parsed);
+  return parsed;
+}
+
+std::string MemorySettingsStore::GetString(std::string_view section, std::string_view key,
+                                           std::string_view defaultValue) const {
+  const Value* v = Find(section, key);
+  if (v == nullptr) return std::string(defaultValue);
+  if (const auto* s = std::get_if<std::string>(v)) return *s;
+  return std::to_string(std::get<int32_t>(*v));
+}
+
+bool MemorySettingsStore::Contains(std::string_view section, std::string_view key) const {
+  return Find(section, key) != nullptr;
+}
+
+void MemorySettingsStore::SetInt(std::string_view section, std::string_view key, int32_t value) {
+  values_[std::make_pair(std::string(section), std::string(key))] = value;
+}
+
+void MemorySettingsStore::SetString(std::string_view section, std::string_view key, std::string_view value) {
+  values_[std::make_pair(std::string(section), std::string(key))] = std::string(value);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,1 @@
+#include "doc/tool_path_loader.h"

@@ -1,0 +1,1 @@
+#include "render2d/view_geometry.h"

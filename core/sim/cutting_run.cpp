@@ -1,0 +1,1 @@
+#include "sim/cutting_run.h"

@@ -1,0 +1,42 @@
+#pragma once
+// Seam between the interpreters and the material removal. An interpreter turns commands into
+// straight moves of the tool tip (whole machine steps, x and y relative to the grid corner,
+// z above the workpiece bottom) and hands them here; the footprint routines implement it,
+// tests record the moves.
+
+#include <cstdint>
+
+namespace kelvora {
+
+struct StraightMove {
+  int32_t x0, y0, z0;
+  int32_t x1, y1, z1;
+  bool operator==(const StraightMove&) const = default;
+};
+
+class CuttingSink {
+ public:
+  virtual ~CuttingSink() = default;
+
+  // Start of a cutting run: footprint cache keys and row/column windows to -1, cached depth
+  // to matZ. accounting selects the accounting form for the whole run; graph state restarts.
+  virtual void BeginRun(bool accounting, bool zSmoothing) = 0;
+  // After the fast-forward of a resumed accounting run: hand the graphs their scale.
+  virtual void SetGraphScales() = 0;
+
+  // cellsChanged: cleared before each move, set when any cell was lowered.
+  virtual void ClearCellsChanged() = 0;
+  virtual bool CellsChanged() const = 0;
+
+  // Normal form of a straight move (skips moves wholly above the top surface).
+  virtual void Move(const StraightMove& move) = 0;
+  // Accounting form: full stamps at every step, graph samples; speed in steps per second.
+  virtual void MoveWithAccounting(const StraightMove& move, float speed) = 0;
+  // One plain stamp (the plotter's plunge in the normal form).
+  virtual void Stamp(int32_t x, int32_t y, float z) = 0;
+
+  // Footprint half-width R in cells (move regions are widened by R + 1).
+  virtual int32_t HalfWidth() const = 0;
+};
+
+}  // namespace kelvora

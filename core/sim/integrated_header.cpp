@@ -1,0 +1,1 @@
+#include "sim/integrated_header.h"

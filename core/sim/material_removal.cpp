@@ -1,0 +1,1 @@
+#include "sim/material_removal.h"

@@ -1,0 +1,1 @@
+#include "sim/move_region.h"

@@ -1,0 +1,1 @@
+#include "sim/nc_interpreter.h"

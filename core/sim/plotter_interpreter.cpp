@@ -1,0 +1,1 @@
+#include "sim/plotter_interpreter.h"

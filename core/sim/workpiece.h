@@ -1,0 +1,28 @@
+#pragma once
+// The workpiece: a height field of matX x matY cells, row-major (cell (x, y) is element
+// x + y * matX), each holding the remaining material height in dots above the bottom.
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/units.h"
+
+namespace kelvora {
+
+struct Workpiece {
+  int32_t scale = 4;  // machine steps per dot at zoom 1
+  int32_t zoom = 1;   // partial-zoom factor
+  int32_t zoomOffsetX = 0;
+  int32_t zoomOffsetY = 0;
+  int32_t matX = 0;  // grid width in cells, even
+  int32_t matY = 0;  // grid depth in cells, even
+  int32_t matZ = 0;  // thickness in machine steps
+  std::vector<float> heights;  // empty only after a failed allocation
+
+  bool HasHeights() const { return !heights.empty(); }
+  float TopHeight() const { return TopHeightDots(matZ, zoom, scale); }
+  float& At(int32_t x, int32_t y) { return heights[static_cast<size_t>(x) + static_cast<size_t>(y) * matX]; }
+  float At(int32_t x, int32_t y) const { return heights[static_cast<size_t>(x) + static_cast<size_t>(y) * matX]; }
+};
+
+}  // namespace kelvora

@@ -1,0 +1,1 @@
+#include "sim/z_command_interpreter.h"
