@@ -1,1 +1,44 @@
 #pragma once
+// User-facing messages for file failures, one per cause, with the file's full path in the
+// text. Shared by loading, saving configurations and picture export.
+
+#include <string>
+#include <string_view>
+
+namespace kelvora {
+
+enum class FileErrorCause {
+  kGeneric,
+  kFileNotFound,
+  kBadPath,
+  kTooManyOpenFiles,
+  kAccessDenied,
+  kInvalidFile,
+  kDirectoryFull,
+  kBadSeek,
+  kHardIO,
+  kSharingViolation,
+  kLockViolation,
+  kDiskFull,
+};
+
+// Maps an errno value of a failed open, read or write to its cause.
+FileErrorCause FileErrorCauseFromErrno(int error);
+
+// The message for a cause with `path` in place of %1.
+std::string FileErrorMessage(FileErrorCause cause, std::string_view path);
+
+// Result of a file operation of the document: ok, or the message the user must see.
+struct FileResult {
+  bool ok = true;
+  std::string message;
+
+  static FileResult Success() { return {}; }
+  static FileResult Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
+inline constexpr const char* kFailedToOpenDocument = "Failed to open document.";
+inline constexpr const char* kFailedToSaveDocument = "Failed to save document.";
+
+}  // namespace kelvora

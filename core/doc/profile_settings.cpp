@@ -1,0 +1,1 @@
+#include "doc/profile_settings.h"
