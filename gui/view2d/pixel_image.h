@@ -1,0 +1,17 @@
+#pragma once
+// QImage views of the core's bottom-up 24-bit pixel buffers.
+
+#include <QImage>
+
+#include "render2d/pixel_buffer.h"
+
+namespace kelvora {
+
+// The buffer's bytes seen as a QImage without copying. Rows are bottom-up, so the image
+// is upside down: paint it through a vertical flip (see PaintFlipped) or use ToImage.
+QImage UpsideDownView(const PixelBuffer& buffer);
+
+// An upright copy of the buffer, for saving in formats that store rows top-down.
+QImage ToImage(const PixelBuffer& buffer);
+
+}  // namespace kelvora
