@@ -2,6 +2,7 @@
 // The workpiece: a height field of matX x matY cells, row-major (cell (x, y) is element
 // x + y * matX), each holding the remaining material height in dots above the bottom.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
