@@ -3,6 +3,7 @@
 // blue, green, red, each row padded to a multiple of 4 bytes. The GUI wraps it in a QImage
 // view without copying; the BMP file and the clipboard block take it as it is.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
