@@ -1,1 +1,156 @@
 #include "doc/bmp_export.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "doc/file_errors.h"
+#include "render2d/image_buffer.h"
+
+namespace kelvora {
+namespace {
+
+void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+size_t PixelBlockSize(const PixelBuffer& buffer) {
+  if (buffer.height <= 0 || buffer.stride <= 0) return 0;
+  return static_cast<size_t>(buffer.height) * static_cast<size_t>(buffer.stride);
+}
+
+// The pixel block proper; a buffer whose byte vector is shorter than stride * height is
+// never read past its end.
+size_t ReadablePixelBytes(const PixelBuffer& buffer) { return std::min(PixelBlockSize(buffer), buffer.bytes.size()); }
+
+BmpExportResult Failure(FileErrorCause cause, std::string_view path) { return {0, FileErrorMessage(cause, path)}; }
+
+// Writes all of `data`, resuming after interruptions and partial writes. Returns 0 or errno.
+int WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return ENOSPC;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::array<uint8_t, kBmpFileHeaderSize> BmpFileHeaderBytes(const PixelBuffer& buffer) {
+  std::array<uint8_t, kBmpFileHeaderSize> header{};
+  header[0] = 'B';
+  header[1] = 'M';
+  PutLittleEndian(&header[2], static_cast<uint32_t>(PixelBlockSize(buffer) + kBmpPixelOffset), 4);
+  // Two reserved words stay 0.
+  PutLittleEndian(&header[10], kBmpPixelOffset, 4);
+  return header;
+}
+
+std::vector<uint8_t> BmpFileBytes(const PixelBuffer& buffer) {
+  std::vector<uint8_t> file;
+  file.reserve(kBmpPixelOffset + PixelBlockSize(buffer));
+  auto fileHeader = BmpFileHeaderBytes(buffer);
+  auto infoHeader = InfoHeaderBytes(buffer);
+  file.insert(file.end(), fileHeader.begin(), fileHeader.end());
+  file.insert(file.end(), infoHeader.begin(), infoHeader.end());
+  file.insert(file.end(), buffer.bytes.begin(), buffer.bytes.begin() + ReadablePixelBytes(buffer));
+  file.resize(kBmpPixelOffset + PixelBlockSize(buffer), 0);
+  return file;
+}
+
+std::vector<uint8_t> ClipboardBlock(const PixelBuffer& buffer) {
+  std::vector<uint8_t> block;
+  try {
+    block.assign(PixelBlockSize(buffer) + kInfoHeaderSize + 4, 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  auto infoHeader = InfoHeaderBytes(buffer);
+  std::memcpy(block.data(), infoHeader.data(), infoHeader.size());
+  size_t pixels = ReadablePixelBytes(buffer);
+  if (pixels > 0) std::memcpy(block.data() + kInfoHeaderSize, buffer.bytes.data(), pixels);
+  return block;
+}
+
+std::string ProposedBmpName(std::string_view title) {
+  size_t dot = title.rfind('.');
+  std::string name(dot == std::string_view::npos ? title : title.substr(0, dot));
+  return name + ".bmp";
+}
+
+std::string FolderOfPath(std::string_view path) {
+  size_t separator = path.find_last_of("/\\");
+  if (separator == std::string_view::npos) return {};
+  return std::string(path.substr(0, separator));
+}
+
+BmpExportResult ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
+                          const SaveFileChooser& chooser) {
+  SaveFileRequest request;
+  request.title = kBmpExportTitle;
+  request.filter = kBmpExportFilter;
+  request.defaultExtension = "bmp";
+  request.proposedName = ProposedBmpName(documentTitle);
+  request.initialFolder = settings.GetString("FOLDER", "EXPORT", "");
+  std::optional<std::string> chosen = chooser ? chooser(request) : std::nullopt;
+  if (!chosen) return {};
+  settings.SetString("FOLDER", "EXPORT", FolderOfPath(*chosen));
+  return WriteBmpFile(buffer, *chosen);
+}
+
+BmpExportResult WriteBmpFile(const PixelBuffer& buffer, const std::string& path) {
+  // Not truncated at open: the lock below comes first, so a file another program holds
+  // locked keeps its content.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int error = errno;
+    // Creating a file fails with ENOENT only when a folder on the way is missing.
+    return Failure(error == ENOENT ? FileErrorCause::kBadPath : FileErrorCauseFromErrno(error), path);
+  }
+  // Keeps other cooperating programs out while the file is written (POSIX locks are advisory).
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Failure(error == EWOULDBLOCK ? FileErrorCause::kSharingViolation : FileErrorCauseFromErrno(error), path);
+  }
+  struct stat status {};
+  bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && ::ftruncate(fd, 0) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Failure(FileErrorCauseFromErrno(error), path);
+  }
+  auto fileHeader = BmpFileHeaderBytes(buffer);
+  auto infoHeader = InfoHeaderBytes(buffer);
+  int error = WriteAll(fd, fileHeader.data(), fileHeader.size());
+  if (error == 0) error = WriteAll(fd, infoHeader.data(), infoHeader.size());
+  if (error == 0) error = WriteAll(fd, buffer.bytes.data(), ReadablePixelBytes(buffer));
+  // Zeros for a byte vector shorter than the header promises, as BmpFileBytes does.
+  static constexpr uint8_t kZeros[4096] = {};
+  for (size_t missing = PixelBlockSize(buffer) - ReadablePixelBytes(buffer); error == 0 && missing > 0;) {
+    size_t chunk = std::min(missing, sizeof kZeros);
+    error = WriteAll(fd, kZeros, chunk);
+    missing -= chunk;
+  }
+  if (error != 0) {
+    ::close(fd);
+    return Failure(FileErrorCauseFromErrno(error), path);
+  }
+  // A delayed write error (network or full file systems) shows up only at close.
+  if (::close(fd) != 0 && errno != EINTR) return Failure(FileErrorCauseFromErrno(errno), path);
+  return {};
+}
+
+}  // namespace kelvora

@@ -1,1 +1,70 @@
 #pragma once
+// The picture leaving the program: the bytes of a BMP file and of the clipboard block built
+// from a view's pixel buffer, and ExportBmp, which asks for a file name through a seam and
+// writes the file.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/settings_store.h"
+#include "render2d/pixel_buffer.h"
+
+namespace kelvora {
+
+inline constexpr int32_t kBmpFileHeaderSize = 14;
+inline constexpr int32_t kBmpPixelOffset = 54;
+
+// "BM", file size height * stride + 54, two reserved 0 words, pixel offset 54.
+std::array<uint8_t, kBmpFileHeaderSize> BmpFileHeaderBytes(const PixelBuffer& buffer);
+
+// The whole file: file header, information header, the pixel block unchanged.
+std::vector<uint8_t> BmpFileBytes(const PixelBuffer& buffer);
+
+// The clipboard's device-independent bitmap: information header, pixels and 4 zero bytes,
+// height * stride + 44 bytes. Empty when the block cannot be allocated.
+std::vector<uint8_t> ClipboardBlock(const PixelBuffer& buffer);
+
+// The document title with everything from its last "." removed, followed by ".bmp".
+std::string ProposedBmpName(std::string_view title);
+
+// The folder part of a path: everything before its last separator ("/", or "\" as written
+// by Windows-style paths), empty when there is none.
+std::string FolderOfPath(std::string_view path);
+
+// What the save dialog is asked to show.
+struct SaveFileRequest {
+  std::string title;             // "Output to a BMP file"
+  std::string filter;            // "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||"
+  std::string defaultExtension;  // "bmp"
+  std::string proposedName;
+  std::string initialFolder;  // "FOLDER"/"EXPORT"
+};
+
+// The file chooser seam: the chosen full path, or nullopt when the user cancelled. The
+// chooser hides the read-only box and confirms before overwriting an existing file.
+using SaveFileChooser = std::function<std::optional<std::string>(const SaveFileRequest&)>;
+
+struct BmpExportResult {
+  int32_t result = 1;   // 0 when the file failed to open or to be written, 1 otherwise
+  std::string message;  // for the user, with the exclamation icon; empty on success and cancel
+};
+
+inline constexpr const char* kBmpExportTitle = "Output to a BMP file";
+inline constexpr const char* kBmpExportFilter = "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+
+// Asks for a file name (proposed from the document title, starting in "FOLDER"/"EXPORT"),
+// records the chosen folder and writes the BMP file. A write failure leaves the bytes
+// written so far in the file.
+BmpExportResult ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
+                          const SaveFileChooser& chooser);
+
+// Writes the BMP file to `path` (created or truncated). On failure the message names the
+// cause and the path.
+BmpExportResult WriteBmpFile(const PixelBuffer& buffer, const std::string& path);
+
+}  // namespace kelvora
