@@ -1,1 +1,428 @@
 #include "sim/estimate.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "sim/byte_stream.h"
+#include "sim/move_time.h"
+#include "sim/number_readers.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(v < kInt32Min ? kInt32Min : v > kInt32Max ? kInt32Max : v); }
+
+// Truncation towards zero of a float that may be huge or infinite; NaN reads as 0.
+int64_t TruncSaturated(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return kInt32Max;
+  if (v <= -2147483648.0f) return kInt32Min;
+  return static_cast<int64_t>(v);
+}
+
+// The running totals and extremes of one scan; the position is where the tool stands.
+class MoveTally {
+ public:
+  explicit MoveTally(const EstimateSetup& setup) : accelDistance_(setup.accelDistance) {
+    x_ = 0, y_ = 0, z_ = setup.matZ;
+    result_.minX = result_.maxX = x_;
+    result_.minY = result_.maxY = y_;
+    result_.minZ = result_.maxZ = z_;
+  }
+
+  // A straight move to (x, y, z) at `speed` steps per second; `planar` leaves Z out of
+  // the length (the plotter-style set's pair moves).
+  void MoveTo(int32_t x, int32_t y, int32_t z, float speed, bool planar) {
+    double dx = static_cast<double>(x) - x_;
+    double dy = static_cast<double>(y) - y_;
+    double dz = planar ? 0.0 : static_cast<double>(z) - z_;
+    float length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    result_.seconds += MoveTime(length, speed, accelDistance_);
+    result_.distance += length;
+    x_ = x, y_ = y, z_ = z;
+    if (x < result_.minX) result_.minX = x;
+    if (x > result_.maxX) result_.maxX = x;
+    if (y < result_.minY) result_.minY = y;
+    if (y > result_.maxY) result_.maxY = y;
+    if (z < result_.minZ) result_.minZ = z;
+    if (z > result_.maxZ) result_.maxZ = z;
+  }
+
+  // A vertical plunge of `depth` steps timed without acceleration, as the plotter set does.
+  void Plunge(int64_t depth, float speed) {
+    float steps = static_cast<float>(depth);
+    if (speed > 0.0f) {
+      float t = steps / speed;
+      if (t < 3.0e38f) result_.seconds += t;
+    }
+    result_.distance += steps;
+  }
+
+  int32_t x() const { return x_; }
+  int32_t y() const { return y_; }
+  int32_t z() const { return z_; }
+  const EstimateResult& result() const { return result_; }
+
+ private:
+  float accelDistance_;
+  int32_t x_, y_, z_;
+  EstimateResult result_;
+};
+
+EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
+  MoveTally tally(setup);
+  const float stepsPerMm = static_cast<float>(setup.stepsPerMm);
+  float speed = 2.0f * stepsPerMm;
+  bool absolute = true;
+  bool listOpen = false;
+  char pending = 0;
+  auto speedCommand = [&] {
+    ReadNumber n = ReadDecimal(stream);
+    speed = n.value * stepsPerMm;
+    pending = n.terminator;
+  };
+  while (!stream.Exhausted()) {
+    char c = pending;
+    if (c != 0) {
+      pending = 0;
+    } else {
+      c = stream.Next();
+    }
+    switch (c) {
+      case 'V':
+        speedCommand();
+        break;
+      case 'Z': {
+        float X = ReadDecimal(stream).value;
+        float Y = ReadDecimal(stream).value;
+        ReadNumber third = ReadDecimal(stream);
+        pending = third.terminator;
+        listOpen = true;
+        int64_t x, y, z;
+        if (absolute) {
+          x = TruncSaturated(X) - setup.originStepsX;
+          y = TruncSaturated(Y) - setup.originStepsY;
+          z = setup.matZ + TruncSaturated(third.value) - setup.originStepsZ;
+        } else {
+          x = tally.x() + TruncSaturated(X);
+          y = tally.y() + TruncSaturated(Y);
+          z = tally.z() + TruncSaturated(third.value);
+        }
+        tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), speed, false);
+        break;
+      }
+      case '!': {
+        char c2 = stream.Next();
+        if (c2 == 'Z') {
+          pending = stream.Next();
+        } else if (c2 == 'V') {
+          char d = stream.Next();
+          if (d == 'Z') {
+            speedCommand();
+          } else {
+            pending = d;
+          }
+        } else {
+          pending = c2;
+        }
+        break;
+      }
+      case ',':
+        if (listOpen) pending = 'Z';
+        break;
+      case '^': {
+        char c2 = stream.Next();
+        if (c2 == 'P') {
+          char d = stream.Next();
+          if (d == 'A') {
+            absolute = true;
+          } else if (d == 'R') {
+            absolute = false;
+          } else {
+            pending = d;
+          }
+        } else if (c2 == 'V') {
+          char d = stream.Next();
+          if (d == 'S') {
+            speedCommand();
+          } else {
+            pending = d;
+          }
+        } else {
+          pending = c2;
+        }
+        break;
+      }
+      case ';':
+        listOpen = false;
+        break;
+      default:
+        break;
+    }
+  }
+  return tally.result();
+}
+
+// Plotter-style positions stay in tool-path coordinates (no origin) and are whole steps
+// only where a move uses them.
+int32_t PlotterStep(float coordinate) { return Saturate(TruncSaturated(coordinate + 0.5f)); }
+
+EstimateResult ScanPlotterCommands(ByteStream stream, const EstimateSetup& setup) {
+  MoveTally tally(setup);
+  const float stepsPerMm = static_cast<float>(setup.stepsPerMm);
+  float cuttingSpeed = 2.0f * stepsPerMm;
+  float plungeSpeed = 2.0f * stepsPerMm;
+  const float travelSpeed = 60.0f * stepsPerMm;
+  // Depths before the first "!PZ" are at the top surface.
+  int64_t penDownDepth = 0;
+  int64_t penUpDepth = 0;
+  int32_t depth = setup.matZ;
+  int32_t penDepth = setup.matZ;
+  float currentX = 0.0f, currentY = 0.0f;
+  float targetX = 0.0f, targetY = 0.0f;
+  bool absolute = true;
+  int penState = 0;
+  char pending = 0;
+
+  auto readPair = [&] {
+    ReadNumber x = ReadDecimal(stream);
+    targetX = absolute ? x.value : currentX + x.value;
+    if (x.terminator == ',') {
+      ReadNumber y = ReadDecimal(stream);
+      targetY = absolute ? y.value : currentY + y.value;
+      pending = y.terminator;
+    } else {
+      pending = x.terminator;
+    }
+  };
+  auto penUpPair = [&] {
+    penDepth = Saturate(setup.matZ + penUpDepth);
+    readPair();
+    penState = 1;
+  };
+  auto penDownPair = [&] {
+    penDepth = Saturate(setup.matZ + penDownDepth);
+    int64_t change = static_cast<int64_t>(penDepth) - depth;
+    tally.Plunge(change < 0 ? -change : change, plungeSpeed);
+    readPair();
+    penState = 2;
+  };
+  auto move = [&] {
+    float speed = penState == 2 ? cuttingSpeed : travelSpeed;
+    tally.MoveTo(PlotterStep(targetX), PlotterStep(targetY), penDepth, speed, true);
+    depth = penDepth;
+    currentX = targetX;
+    currentY = targetY;
+  };
+
+  while (!stream.Exhausted()) {
+    char c = pending;
+    if (c != 0) {
+      pending = 0;
+    } else {
+      c = stream.Next();
+    }
+    switch (c) {
+      case 'V':
+        if (stream.Next() == 'S') {
+          ReadNumber n = ReadDecimal(stream);
+          cuttingSpeed = n.value * stepsPerMm;
+          pending = n.terminator;
+        }
+        break;
+      case '!': {
+        char c2 = stream.Next();
+        if (c2 == 'V') {
+          if (stream.Next() == 'Z') {
+            ReadNumber n = ReadDecimal(stream);
+            plungeSpeed = n.value * stepsPerMm;
+            pending = n.terminator;
+          } else {
+            pending = 'V';
+          }
+        } else if (c2 == 'P') {
+          if (stream.Next() == 'Z') {
+            penDownDepth = TruncSaturated(ReadDecimal(stream).value);
+            ReadNumber up = ReadDecimal(stream);
+            penUpDepth = TruncSaturated(up.value);
+            pending = up.terminator;
+          } else {
+            pending = 'P';
+          }
+        } else {
+          pending = c2;
+        }
+        break;
+      }
+      case ',':
+        // ';' leaves the pen state alone here, so a ',' after it continues the last pen command.
+        if (penState == 1) {
+          penUpPair();
+          move();
+        } else if (penState == 2) {
+          penDownPair();
+          move();
+        }
+        break;
+      case 'P': {
+        char c2 = stream.Next();
+        if (c2 == 'A') {
+          absolute = true;
+        } else if (c2 == 'R') {
+          absolute = false;
+        } else if (c2 == 'U') {
+          penUpPair();
+        } else if (c2 == 'D') {
+          penDownPair();
+        }
+        move();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return tally.result();
+}
+
+EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
+  MoveTally tally(setup);
+  const float stepsPerMm = static_cast<float>(setup.stepsPerMm);
+  float feed = 2.0f * stepsPerMm;
+  bool absolute = true;
+  // Running coordinates start at the origin, which is where the scan's tool stands.
+  float running[3] = {static_cast<float>(setup.originStepsX), static_cast<float>(setup.originStepsY),
+                      static_cast<float>(setup.originStepsZ)};
+  char pending = 0;
+  while (!stream.Exhausted()) {
+    char c = pending;
+    if (c != 0) {
+      pending = 0;
+    } else {
+      c = stream.Next();
+    }
+    switch (c) {
+      case '(':
+        while (!stream.Exhausted() && stream.Next() != ')') {
+        }
+        break;
+      case 'F': {
+        ReadNumber n = ReadNcNumber(stream);
+        feed = n.value * stepsPerMm * 0.016666668f;
+        pending = n.terminator;
+        break;
+      }
+      case 'G': {
+        ReadInteger g = ReadNcInteger(stream);
+        if (g.value == 90) absolute = true;
+        if (g.value == 91) absolute = false;
+        pending = g.terminator;
+        break;
+      }
+      case 'X':
+      case 'Y':
+      case 'Z': {
+        while (c == ' ' || c == 'X' || c == 'Y' || c == 'Z') {
+          if (c == ' ') {
+            c = stream.Next();
+            continue;
+          }
+          float& axis = running[c - 'X'];
+          ReadNumber n = ReadNcNumber(stream);
+          float v = n.value * stepsPerMm;
+          axis = absolute ? v : axis + v;
+          c = n.terminator;
+        }
+        pending = c;
+        int64_t x = TruncSaturated(running[0] + 0.5f) - setup.originStepsX;
+        int64_t y = TruncSaturated(running[1] + 0.5f) - setup.originStepsY;
+        int64_t z = TruncSaturated(std::floor(running[2] + 0.5f)) + setup.matZ - setup.originStepsZ;
+        tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), feed, false);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return tally.result();
+}
+
+std::string FixedText(double value, int decimals, const char* unit) {
+  char buffer[400];
+  buffer[0] = ' ';
+  // to_chars, unlike printf, ignores the process locale: the point stays a '.'.
+  auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 16, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return std::string(" ") + unit;
+  *end++ = ' ';
+  return std::string(buffer, end) + unit;
+}
+
+}  // namespace
+
+EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int32_t zoomOffsetX, int32_t zoomOffsetY) {
+  EstimateSetup setup;
+  setup.matZ = matZ;
+  // In 64 bits: a resolution read from a configuration file may be anything.
+  setup.stepsPerMm = Saturate(static_cast<int64_t>(profile.resolution) * 10 / 254);
+  const float s = static_cast<float>(setup.stepsPerMm);
+  setup.originStepsX = Saturate(TruncSaturated(s * profile.originX + 0.5f) + zoomOffsetX);
+  setup.originStepsY = Saturate(TruncSaturated(s * profile.originY + 0.5f) + zoomOffsetY);
+  setup.originStepsZ = Saturate(TruncSaturated(s * profile.originZ + 0.5f));
+  setup.accelDistance = profile.accelDistance;
+  return setup;
+}
+
+EstimateResult EstimateToolPath(CommandSet set, const char* data, int32_t length, const EstimateSetup& setup) {
+  ByteStream stream(data, data == nullptr ? 0 : length);
+  switch (set) {
+    case kZCommandSet:
+      return ScanZCommands(stream, setup);
+    case kPlotterSet:
+      return ScanPlotterCommands(stream, setup);
+    case kNcCodeSet:
+      return ScanNcCode(stream, setup);
+  }
+  return MoveTally(setup).result();
+}
+
+std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t length, const EstimateSetup& setup) {
+  std::optional<CommandSet> set = DetectCommandSet(data, length);
+  if (!set) return std::nullopt;
+  return EstimateToolPath(*set, data, length, setup);
+}
+
+int32_t NearestSecond(float seconds) { return Saturate(TruncSaturated(seconds + 0.5f)); }
+
+std::string FormatElapsedTime(int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  if (seconds % 60 != 0) seconds += 60;
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, " %lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds % 3600 / 60));
+  return buffer;
+}
+
+std::string FormatLength(double steps, int32_t stepsPerMm, bool useInch) {
+  if (useInch) return FixedText(steps / (stepsPerMm * 25.4), 3, "inch");
+  return FixedText(steps / stepsPerMm, 2, "mm");
+}
+
+EstimateTexts FormatEstimate(const EstimateResult& result, int32_t matZ, int32_t stepsPerMm, bool useInch) {
+  EstimateTexts texts;
+  texts.cuttingTime = FormatElapsedTime(NearestSecond(result.seconds));
+  texts.distance = FormatLength(result.distance, stepsPerMm, useInch);
+  texts.minX = FormatLength(result.minX, stepsPerMm, useInch);
+  texts.maxX = FormatLength(result.maxX, stepsPerMm, useInch);
+  texts.minY = FormatLength(result.minY, stepsPerMm, useInch);
+  texts.maxY = FormatLength(result.maxY, stepsPerMm, useInch);
+  texts.minZ = FormatLength(static_cast<double>(result.minZ) - matZ, stepsPerMm, useInch);
+  texts.maxZ = FormatLength(static_cast<double>(result.maxZ) - matZ, stepsPerMm, useInch);
+  return texts;
+}
+
+}  // namespace kelvora

@@ -1,1 +1,68 @@
 #pragma once
+// The cutting-time estimate: a scan of the tool path without cutting that adds up time and
+// travelled distance and records the extremes of the tool position, and the texts of the
+// "Cutting Data Information" dialog.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sim/cutting_profile.h"
+#include "sim/detection.h"
+
+namespace kelvora {
+
+// What the scan needs of the document and the 2D view. Steps throughout.
+struct EstimateSetup {
+  int32_t matZ = 0;
+  int32_t stepsPerMm = 40;
+  int32_t originStepsX = 0;
+  int32_t originStepsY = 0;
+  int32_t originStepsZ = 0;
+  float accelDistance = 0.0f;
+};
+
+// Totals of a scan: T in seconds, D in steps, extremes in steps (X and Y as the set places
+// them, Z above the workpiece bottom). The extremes always include the start position
+// (0, 0, matZ).
+struct EstimateResult {
+  float seconds = 0.0f;
+  float distance = 0.0f;
+  int32_t minX = 0, maxX = 0;
+  int32_t minY = 0, maxY = 0;
+  int32_t minZ = 0, maxZ = 0;
+};
+
+// The setup for the current document: steps per mm from the resolution, the origin in
+// steps (trunc(stepsPerMm * origin + 0.5), plus the zoom offset in X and Y).
+EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int32_t zoomOffsetX, int32_t zoomOffsetY);
+
+// Scans data[0..length) with the grammar of `set`. Never reads outside the given bytes;
+// positions saturate at the int32 limits, moves at a speed that is not positive take no time.
+EstimateResult EstimateToolPath(CommandSet set, const char* data, int32_t length, const EstimateSetup& setup);
+
+// Detects the command set first; nothing when the stream selects none (then no dialog).
+std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t length, const EstimateSetup& setup);
+
+// Seconds taken to the nearest whole second (halves up), clamped to the int32 range.
+int32_t NearestSecond(float seconds);
+
+// " %d:%02d" of hours and minutes, a started minute counting as a whole one: 61 s gives
+// " 0:02", 3600 s " 1:00", 0 s " 0:00". The elapsed-time pane shows the same text.
+std::string FormatElapsedTime(int64_t seconds);
+
+// A length in steps as " %.02f mm", or with `useInch` as " %.03f inch" (s / (stepsPerMm * 25.4)).
+std::string FormatLength(double steps, int32_t stepsPerMm, bool useInch);
+
+// The values of the "Cutting Data Information" dialog; each range is shown as its minimum,
+// "-", its maximum. Z is relative to the top surface.
+struct EstimateTexts {
+  std::string cuttingTime;
+  std::string distance;
+  std::string minX, maxX;
+  std::string minY, maxY;
+  std::string minZ, maxZ;
+};
+EstimateTexts FormatEstimate(const EstimateResult& result, int32_t matZ, int32_t stepsPerMm, bool useInch);
+
+}  // namespace kelvora
