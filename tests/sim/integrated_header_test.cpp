@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace kelvora {
@@ -197,6 +198,21 @@ TEST_F(HeaderTest, CustomToolBlock) {
   EXPECT_EQ(profile.toolProfileText, "0,0;\r\nend_tool\r\n1.5,2; \r\n");
   EXPECT_EQ(profile.toolKind, kCustomTool);
   EXPECT_GT(start, 0);
+}
+
+TEST_F(HeaderTest, AnyBytesAfterTheHeaderLineStayInside) {
+  std::mt19937 random(11);
+  const std::string pieces[] = {"BEGIN_TOOL", "END_TOOL", "END OF HEADER", "SIZE",     "ORIGIN",      "=", " ",
+                                "\r\n",       "\n",       "1.5,",          "TOOL_DIA", "MACHINE KM-A"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text = kHeaderLine;
+    for (int i = random() % 12; i > 0; --i) {
+      text += random() % 3 == 0 ? std::string(1, static_cast<char>(random())) : pieces[random() % std::size(pieces)];
+    }
+    int32_t start = Read(text);
+    EXPECT_GE(start, 0);
+    EXPECT_LE(start, static_cast<int32_t>(text.size()));
+  }
 }
 
 }  // namespace
