@@ -1,1 +1,222 @@
 #include "sim/cutting_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "sim/move_region.h"
+#include "sim/nc_interpreter.h"
+#include "sim/plotter_interpreter.h"
+#include "sim/units.h"
+#include "sim/z_command_interpreter.h"
+
+namespace kelvora {
+
+void CuttingRunState::ResetForToolPath(int32_t resolution, int32_t length) {
+  stepsPerMm = StepsPerMm(resolution);
+  resumeRemaining = length;
+  resumePending = 0;
+}
+
+void CuttingRunState::RequestResume(int32_t length) {
+  if (resumeRemaining < length) resumePending = 1;
+}
+
+int64_t TruncSteps(float value) {
+  // Far past any position limit, yet small enough that sums of a few such values stay in
+  // 64 bits. NaN has no position at all.
+  constexpr float kLimit = 1.0e18f;
+  if (!(value == value)) return 0;
+  if (value >= kLimit) return static_cast<int64_t>(kLimit);
+  if (value <= -kLimit) return -static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(value);
+}
+
+int64_t FloorSteps(float value) {
+  int64_t truncated = TruncSteps(value);
+  return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
+}
+
+int32_t ClampStepPosition(int64_t steps) {
+  return static_cast<int32_t>(std::clamp<int64_t>(steps, -kMaxStepPosition, kMaxStepPosition));
+}
+
+int32_t NearestSecond(float seconds) {
+  int64_t s = TruncSteps(seconds + 0.5f);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t ProgressShift(int32_t length) {
+  if (length < 129) return 0;
+  int32_t shift = 1;
+  while ((length >> shift) > 128) ++shift;
+  return shift;
+}
+
+RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
+                   bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
+                   RegionRepainter* repainter, const ShadingRamp* ramp, int32_t* scratch)
+    : workpiece_(workpiece),
+      state_(state),
+      stream_(data, std::max(length, 0)),
+      length_(std::max(length, 0)),
+      accelDistance_(accelDistance),
+      zSmoothing_(zSmoothing),
+      accounting_(accounting),
+      sink_(sink),
+      observer_(observer),
+      repainter_(repainter),
+      ramp_(ramp),
+      scratch_(scratch) {}
+
+void RunFrame::Begin() {
+  sink_.BeginRun(accounting_, zSmoothing_);
+  shift_ = ProgressShift(length_);
+  lastProgress_ = 0;
+  observer_.BeginProgress("Cutting...", 0, length_ >> shift_, 1, 1);
+  t_ = 0.0f;
+  nextMinuteMark_ = 60.0;
+  moves_ = 0;
+  stopped_ = false;
+  observer_.SetBusy(true);
+  state_.stopRequested = 0;
+}
+
+bool RunFrame::TakeResume() {
+  if (!state_.resumePending) return false;
+  state_.resumePending = 0;
+  t_ = state_.resumeSeconds;
+  return true;
+}
+
+std::optional<int32_t> RunFrame::FastForwardLimit() const {
+  if (state_.resumeRemaining < length_) return state_.resumeRemaining;
+  return std::nullopt;
+}
+
+void RunFrame::FinishStart() {
+  if (accounting_) sink_.SetGraphScales();
+}
+
+void RunFrame::AddTime(float seconds) {
+  if (seconds > 0.0f && seconds < std::numeric_limits<float>::infinity()) t_ += seconds;
+}
+
+void RunFrame::RequestRepaint(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
+  MoveRegionInput input;
+  input.previousX = previousX;
+  input.previousY = previousY;
+  input.newX = newX;
+  input.newY = newY;
+  input.newZ = newZ;
+  input.halfWidth = sink_.HalfWidth();
+  input.zoom = workpiece_.zoom;
+  input.scale = workpiece_.scale;
+  input.matX = workpiece_.matX;
+  input.matY = workpiece_.matY;
+  input.matZ = workpiece_.matZ;
+  input.orientation = state_.orientation;
+  MoveRegion region = ComputeMoveRegion(input);
+  if (region.empty) {
+    state_.toolMarkerParked = true;
+    return;
+  }
+  if (repainter_ != nullptr && sink_.CellsChanged()) repainter_->RenderRegion(region.cells, *ramp_, scratch_);
+  state_.toolMarkerParked = false;
+  state_.toolMarkerX = region.markerX;
+  state_.toolMarkerY = region.markerY;
+  observer_.InvalidateRect(region.window.left, region.window.top, region.window.right, region.window.bottom);
+}
+
+void RunFrame::ShowMinuteMarks() {
+  // A tool path can claim years of cutting in one move (a crawling feed over a huge
+  // distance); only the last minute mark passed is worth showing, so the marks are
+  // skipped in one step instead of counted one by one.
+  const double t = t_;
+  if (!(nextMinuteMark_ <= t) || std::isinf(nextMinuteMark_)) return;
+  const double lastMark = nextMinuteMark_ + 60.0 * std::floor((t - nextMinuteMark_) / 60.0);
+  nextMinuteMark_ = lastMark + 60.0;
+  observer_.SetElapsedTime(lastMark >= 2147483647.0 ? std::numeric_limits<int32_t>::max()
+                                                    : static_cast<int32_t>(lastMark));
+}
+
+bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
+  ++moves_;
+  if (state_.animateCutting) RequestRepaint(previousX, previousY, newX, newY, newZ);
+  ShowMinuteMarks();
+  const int32_t position = (length_ - stream_.remaining) >> shift_;
+  if (position != lastProgress_) {
+    lastProgress_ = position;
+    observer_.StepProgress(position);
+  }
+  if (state_.stopRequested || observer_.CheckStopRequest() == 1) {
+    state_.resumeX = newX;
+    state_.resumeY = newY;
+    state_.resumeZ = newZ;
+    state_.resumeSeconds = t_;
+    state_.resumeRemaining = stream_.remaining;
+    stopped_ = true;
+    return true;
+  }
+  return false;
+}
+
+void RunFrame::End() {
+  if (stream_.Exhausted()) state_.resumeRemaining = 0;
+  observer_.SetElapsedTime(NearestSecond(t_));
+  observer_.EndProgress();
+  observer_.SetBusy(false);
+}
+
+CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& request) {
+  CuttingRunResult result;
+  const int32_t length = std::max(request.length, 0);
+  result.commandSet = DetectCommandSet(request.data, length);
+  if (!result.commandSet) return result;
+
+  Workpiece& workpiece = request.workpiece;
+  const CuttingProfile& profile = request.profile;
+  const auto spm = static_cast<float>(state.stepsPerMm);
+  state.originStepsX = ClampStepPosition(TruncSteps(spm * profile.originX + 0.5f) + workpiece.zoomOffsetX);
+  state.originStepsY = ClampStepPosition(TruncSteps(spm * profile.originY + 0.5f) + workpiece.zoomOffsetY);
+  state.originStepsZ = ClampStepPosition(TruncSteps(spm * profile.originZ + 0.5f));
+
+  request.observer.SetElapsedTime(0);
+  if (request.hooks != nullptr) request.hooks->RunStarting();
+
+  // Both live for this run only; nothing is allocated per move.
+  std::vector<int32_t> scratch(static_cast<size_t>(std::max(workpiece.matX, 0)) +
+                               static_cast<size_t>(std::max(workpiece.matY, 0)) + 1);
+  auto ramp = std::make_unique<ShadingRamp>();
+  BuildShadingRamp(request.red, request.green, request.blue, request.threshold, *ramp);
+
+  RunFrame frame(workpiece, state, request.data, length, profile.accelDistance, request.zSmoothing, request.accounting,
+                 request.sink, request.observer, request.repainter, ramp.get(), scratch.data());
+  switch (*result.commandSet) {
+    case kZCommandSet:
+      RunZCommandInterpreter(frame);
+      break;
+    case kPlotterSet:
+      RunPlotterInterpreter(frame);
+      break;
+    case kNcCodeSet:
+      RunNcInterpreter(frame);
+      break;
+  }
+
+  ramp.reset();
+  scratch = {};
+  state.toolMarkerParked = true;
+  if (request.hooks != nullptr) request.hooks->RunFinished();
+
+  result.seconds = frame.seconds();
+  result.movesExecuted = frame.movesExecuted();
+  result.stopped = frame.stopped();
+  result.needsFullRedraw = state.animateCutting == 0;
+  return result;
+}
+
+}  // namespace kelvora

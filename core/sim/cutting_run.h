@@ -1,1 +1,170 @@
 #pragma once
+// A cutting run: the 2D view's run state that survives between runs (origin offsets, stop
+// and resume fields), the frame every interpreter runs inside (progress, elapsed time,
+// repaint requests, stop checks) and the driver that detects the command set and runs the
+// matching interpreter over the tool-path bytes.
+
+#include <cstdint>
+#include <optional>
+
+#include "sim/byte_stream.h"
+#include "sim/cutting_profile.h"
+#include "sim/cutting_sink.h"
+#include "sim/detection.h"
+#include "sim/region_repainter.h"
+#include "sim/run_observer.h"
+#include "sim/shading_ramp.h"
+#include "sim/workpiece.h"
+
+namespace kelvora {
+
+// Run state held by the 2D view between runs.
+struct CuttingRunState {
+  int32_t stepsPerMm = 40;
+  int32_t originStepsX = 0;
+  int32_t originStepsY = 0;
+  int32_t originStepsZ = 0;
+  int32_t animateCutting = 1;   // repaint the region of every move; else one redraw at the end
+  int32_t stopRequested = 0;    // set by the "Stops cutting" command, polled between moves
+  int32_t resumeRemaining = 0;  // bytes not yet interpreted when the last run ended
+  int32_t resumePending = 0;    // the next run fast-forwards to the stop point
+  int32_t resumeX = 0;
+  int32_t resumeY = 0;
+  int32_t resumeZ = 0;
+  float resumeSeconds = 0.0f;
+  int32_t orientation = 4;  // of the 2D view: 0..3 relief views, 4..7 plan view
+
+  // Tool marker in image coordinates, written by the move regions of a run.
+  bool toolMarkerParked = true;
+  int32_t toolMarkerX = 0;
+  int32_t toolMarkerY = 0;
+
+  // A newly loaded tool path: steps per mm from the resolution, nothing cut yet.
+  void ResetForToolPath(int32_t resolution, int32_t length);
+  // "Start/Resume Cutting": continue where the last run stopped, if it stopped early.
+  void RequestResume(int32_t length);
+};
+
+// Step arithmetic that cannot overflow whatever the bytes say. Positions saturate at
+// +-kMaxStepPosition so that the difference of any two still fits an int32.
+inline constexpr int32_t kMaxStepPosition = (1 << 30) - 1;
+// Truncation toward zero of a tool-path number, saturated (NaN reads as 0).
+int64_t TruncSteps(float value);
+// floor(value), saturated like TruncSteps.
+int64_t FloorSteps(float value);
+int32_t ClampStepPosition(int64_t steps);
+// Nearest whole second of a time in seconds, saturated to the int range.
+int32_t NearestSecond(float seconds);
+
+// Everything an interpreter reads and writes during one run.
+class RunFrame {
+ public:
+  RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
+           bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer, RegionRepainter* repainter,
+           const ShadingRamp* ramp, int32_t* scratch);
+
+  // Common start: footprint cache and windows invalidated, progress shown over the scaled
+  // stream length, t = 0, busy bracket entered, stopRequested cleared.
+  void Begin();
+  // Consumes resumePending. When it was set, t becomes resumeSeconds and the interpreter
+  // takes its position from the resume fields.
+  bool TakeResume();
+  // Bytes-remaining bound of the fast-forward of a resumed run, or nothing when the stop
+  // point is the stream start.
+  std::optional<int32_t> FastForwardLimit() const;
+  // After the fast-forward (or right after Begin for a fresh run).
+  void FinishStart();
+
+  // After-move steps. Returns true when a stop was requested; the resume fields then hold
+  // the new position, t and the bytes remaining.
+  bool AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
+
+  // End of the run, also after a stop.
+  void End();
+
+  // Adds a move time; non-finite or negative times are not counted.
+  void AddTime(float seconds);
+
+  ByteStream& stream() { return stream_; }
+  Workpiece& workpiece() { return workpiece_; }
+  CuttingRunState& state() { return state_; }
+  CuttingSink& sink() { return sink_; }
+  int32_t length() const { return length_; }
+  float accelDistance() const { return accelDistance_; }
+  bool zSmoothing() const { return zSmoothing_; }
+  bool accounting() const { return accounting_; }
+  float seconds() const { return t_; }
+  int32_t progressShift() const { return shift_; }
+  int64_t movesExecuted() const { return moves_; }
+  bool stopped() const { return stopped_; }
+
+ private:
+  void RequestRepaint(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
+  void ShowMinuteMarks();
+
+  Workpiece& workpiece_;
+  CuttingRunState& state_;
+  ByteStream stream_;
+  int32_t length_;
+  float accelDistance_;
+  bool zSmoothing_;
+  bool accounting_;
+  CuttingSink& sink_;
+  RunObserver& observer_;
+  RegionRepainter* repainter_;
+  const ShadingRamp* ramp_;
+  int32_t* scratch_;
+
+  int32_t shift_ = 0;
+  int32_t lastProgress_ = 0;
+  float t_ = 0.0f;
+  double nextMinuteMark_ = 60.0;
+  int64_t moves_ = 0;
+  bool stopped_ = false;
+};
+
+// Progress scale of a stream of n bytes: 0 below 129, else the smallest s >= 1 with n >> s <= 128.
+int32_t ProgressShift(int32_t length);
+
+// Calls the view makes around a run that has found its command set; all optional.
+class CuttingRunHooks {
+ public:
+  virtual ~CuttingRunHooks() = default;
+  // Before the run: mark the document modified, clear its uncut flag, set its refresh flag,
+  // stop the reminder blink, enable "Stops cutting", show the wait cursor.
+  virtual void RunStarting() {}
+  // After the run: park the tool marker, focus the view, disable "Stops cutting", restore the cursor.
+  virtual void RunFinished() {}
+};
+
+struct CuttingRunRequest {
+  Workpiece& workpiece;
+  const CuttingProfile& profile;
+  const char* data = nullptr;
+  int32_t length = 0;
+  bool zSmoothing = false;
+  int32_t red = 0;  // workpiece colour
+  int32_t green = 128;
+  int32_t blue = 255;
+  int32_t threshold = 750;  // shading threshold of the ramp
+  bool accounting = false;  // a cutting graph window is visible: accounting form for the whole run
+  CuttingSink& sink;
+  RunObserver& observer;
+  RegionRepainter* repainter = nullptr;
+  CuttingRunHooks* hooks = nullptr;
+};
+
+struct CuttingRunResult {
+  std::optional<CommandSet> commandSet;  // nothing: no set recognised and nothing happened
+  float seconds = 0.0f;                  // elapsed cutting time t, unrounded
+  int64_t movesExecuted = 0;             // moves of this run (not counting a fast-forward)
+  bool stopped = false;
+  // animateCutting was off: the caller redraws the whole shaded image. The whole view is
+  // invalidated after every run either way.
+  bool needsFullRedraw = false;
+};
+
+// Runs the cutting interpreter for the stream's command set.
+CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& request);
+
+}  // namespace kelvora

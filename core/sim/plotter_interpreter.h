@@ -1,1 +1,16 @@
 #pragma once
+// Interpreter of the plotter-style command set: "PU"/"PD" pen moves at the depths set by
+// "!PZ", "PA"/"PR" absolute and relative pairs, "VS" cutting and "!VZ" plunge speeds.
+
+#include "sim/cutting_run.h"
+
+namespace kelvora {
+
+// Pen-up moves always travel at this speed, whatever "VS" says.
+inline constexpr int32_t kPlotterTravelSpeedMmPerS = 60;
+
+// Interprets the frame's stream (the rest of it when resuming): every coordinate pair is a
+// horizontal move at the pen depth, and lowering the pen plunges at the current position.
+void RunPlotterInterpreter(RunFrame& frame);
+
+}  // namespace kelvora

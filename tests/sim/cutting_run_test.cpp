@@ -1,0 +1,280 @@
+#include "sim/cutting_run.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "recording_fakes.h"
+
+namespace kelvora {
+namespace {
+
+using testing::FakeObserver;
+using testing::M;
+using testing::RunHarness;
+using testing::SinkCall;
+
+std::string Padded(std::string bytes, size_t length) {
+  bytes.resize(length, ';');
+  return bytes;
+}
+
+TEST(CuttingRun, ProgressRangeIsScaledToAtMost128) {
+  struct Case {
+    int32_t length;
+    int32_t shift;
+    int high;
+  } cases[] = {{100, 0, 100}, {128, 0, 128}, {129, 1, 64}, {300, 2, 75}, {1000, 3, 125}, {100000, 10, 97}};
+  for (const auto& c : cases) {
+    RunHarness h;
+    h.Run(Padded("^IN;Z0,0,0;", static_cast<size_t>(c.length)));
+    EXPECT_EQ(ProgressShift(c.length), c.shift) << c.length;
+    EXPECT_EQ(h.observer.caption, "Cutting...");
+    EXPECT_EQ(h.observer.low, 0);
+    EXPECT_EQ(h.observer.high, c.high) << c.length;
+    EXPECT_EQ(h.observer.step, 1);
+    EXPECT_EQ(h.observer.showStop, 1);
+  }
+  EXPECT_EQ(ProgressShift(std::numeric_limits<int32_t>::max()), 24);
+}
+
+TEST(CuttingRun, ProgressIsReportedOnlyWhenTheScaledPositionChanges) {
+  std::string bytes = "^IN;";
+  for (int i = 0; i < 200; ++i) bytes += "Z1,1,1;";
+  RunHarness h;
+  auto result = h.Run(bytes);
+  const int32_t shift = ProgressShift(static_cast<int32_t>(bytes.size()));
+  ASSERT_EQ(result.movesExecuted, 200);
+  ASSERT_FALSE(h.observer.positions.empty());
+  EXPECT_LT(h.observer.positions.size(), 200u);
+  for (size_t i = 1; i < h.observer.positions.size(); ++i)
+    EXPECT_LT(h.observer.positions[i - 1], h.observer.positions[i]);
+  EXPECT_EQ(h.observer.positions.back(), static_cast<int>(bytes.size()) >> shift);
+}
+
+TEST(CuttingRun, BracketAndMinuteMarksInOrder) {
+  RunHarness h;
+  // 80 steps/s: 70 s, then 100 s more.
+  auto result = h.Run("^IN;Z0,0,0;Z5600,0,0;Z13600,0,0;");
+  EXPECT_FLOAT_EQ(result.seconds, 170.0f);
+  EXPECT_EQ(h.observer.events,
+            (std::vector<std::string>{"time 0", "begin", "busy", "time 60", "time 120", "time 170", "end", "idle"}));
+  EXPECT_EQ(h.state.resumeRemaining, 0);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_FALSE(result.needsFullRedraw);
+}
+
+TEST(CuttingRun, AbsurdCuttingTimeStillEnds) {
+  RunHarness h;
+  // 0.04 steps/s over a billion steps, twice.
+  auto result = h.Run("^IN;V.001;Z0,0,0;Z999999999,0,0;Z-999999999,0,0;");
+  EXPECT_EQ(result.movesExecuted, 3);
+  EXPECT_GT(result.seconds, 1.0e10f);
+  EXPECT_EQ(h.observer.times.back(), std::numeric_limits<int32_t>::max());
+}
+
+class CountingHooks : public CuttingRunHooks {
+ public:
+  void RunStarting() override { ++starting; }
+  void RunFinished() override { ++finished; }
+  int starting = 0;
+  int finished = 0;
+};
+
+TEST(CuttingRun, NothingHappensWithoutACommandSet) {
+  for (const char* bytes : {"V 15;Z0,0,100;", "", "^IN"}) {
+    RunHarness h;
+    CountingHooks hooks;
+    CuttingRunRequest request{.workpiece = h.workpiece,
+                              .profile = h.profile,
+                              .data = bytes,
+                              .length = static_cast<int32_t>(std::char_traits<char>::length(bytes)),
+                              .sink = h.sink,
+                              .observer = h.observer,
+                              .hooks = &hooks};
+    h.state.resumeRemaining = 7;
+    auto result = RunCutting(h.state, request);
+    EXPECT_FALSE(result.commandSet) << bytes;
+    EXPECT_TRUE(h.observer.events.empty()) << bytes;
+    EXPECT_EQ(h.sink.beginRuns, 0);
+    EXPECT_EQ(hooks.starting + hooks.finished, 0);
+    EXPECT_EQ(h.state.resumeRemaining, 7);
+  }
+}
+
+class RecordingRepainter : public RegionRepainter {
+ public:
+  void RenderRegion(const CellRect& cells, const ShadingRamp& ramp, int32_t* scratch) override {
+    regions.push_back(cells);
+    workpieceColourInRamp = ramp[750] == ColorWord(0, 128, 255);
+    scratchGiven = scratch != nullptr;
+  }
+  std::vector<CellRect> regions;
+  bool workpieceColourInRamp = false;
+  bool scratchGiven = false;
+};
+
+TEST(CuttingRun, RepaintRequestsFollowAnimationAndChangedCells) {
+  // The last move runs wholly off the grid: an empty region, nothing to paint.
+  const char* bytes = "^IN;Z0,0,0;Z40,0,-4;Z-4000,0,0;Z-4400,0,0;";
+  struct Case {
+    int32_t animate;
+    bool cellsChanged;
+    size_t rendered;
+    size_t invalidated;
+  } cases[] = {{1, true, 3, 3}, {1, false, 0, 3}, {0, true, 0, 0}};
+  for (const auto& c : cases) {
+    RunHarness h;
+    CountingHooks hooks;
+    RecordingRepainter repainter;
+    h.state.animateCutting = c.animate;
+    h.sink.cellsChanged = c.cellsChanged;
+    CuttingRunRequest request{.workpiece = h.workpiece,
+                              .profile = h.profile,
+                              .data = bytes,
+                              .length = static_cast<int32_t>(std::char_traits<char>::length(bytes)),
+                              .sink = h.sink,
+                              .observer = h.observer,
+                              .repainter = &repainter,
+                              .hooks = &hooks};
+    auto result = RunCutting(h.state, request);
+    EXPECT_EQ(repainter.regions.size(), c.rendered) << c.animate << c.cellsChanged;
+    EXPECT_EQ(h.observer.rects.size(), c.invalidated) << c.animate << c.cellsChanged;
+    EXPECT_EQ(result.needsFullRedraw, c.animate == 0);
+    EXPECT_TRUE(h.state.toolMarkerParked);
+    EXPECT_EQ(hooks.starting, 1);
+    EXPECT_EQ(hooks.finished, 1);
+    if (c.rendered > 0) {
+      EXPECT_TRUE(repainter.workpieceColourInRamp);
+      EXPECT_TRUE(repainter.scratchGiven);
+      // Plan view, scale 4, R = 3: cells 0..10 widened by 4.
+      EXPECT_EQ(repainter.regions[1], (CellRect{-4, -4, 14, 4}));
+    }
+  }
+}
+
+TEST(CuttingRun, StopKeepsTheResumeFields) {
+  RunHarness h;
+  h.observer.stopAtCheck = 2;
+  const std::string bytes = "^IN;Z0,0,0;Z100,20,-30;Z200,0,0;";
+  auto result = h.Run(bytes);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.movesExecuted, 2);
+  EXPECT_EQ(h.state.resumeX, 100);
+  EXPECT_EQ(h.state.resumeY, 20);
+  EXPECT_EQ(h.state.resumeZ, 770);
+  EXPECT_FLOAT_EQ(h.state.resumeSeconds, result.seconds);
+  EXPECT_EQ(h.state.resumeRemaining,
+            static_cast<int32_t>(bytes.size() - std::string("^IN;Z0,0,0;Z100,20,-30;").size()));
+  EXPECT_EQ(h.observer.events.back(), "idle");
+}
+
+// The view's own "Stops cutting" flag stops the run without polling the status bar, and a
+// flag left over from an earlier run does not stop the next one.
+class FlagSettingObserver : public FakeObserver {
+ public:
+  explicit FlagSettingObserver(CuttingRunState& state) : state_(state) {}
+  void StepProgress(int position) override {
+    FakeObserver::StepProgress(position);
+    state_.stopRequested = 1;
+  }
+
+ private:
+  CuttingRunState& state_;
+};
+
+TEST(CuttingRun, StopRequestedFlagIsPolledFirst) {
+  RunHarness h;
+  FlagSettingObserver observer(h.state);
+  h.state.stopRequested = 1;
+  const std::string bytes = "^IN;Z0,0,0;Z10,0,0;Z20,0,0;";
+  CuttingRunRequest request{.workpiece = h.workpiece,
+                            .profile = h.profile,
+                            .data = bytes.data(),
+                            .length = static_cast<int32_t>(bytes.size()),
+                            .sink = h.sink,
+                            .observer = observer};
+  auto result = RunCutting(h.state, request);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.movesExecuted, 1);
+  EXPECT_EQ(observer.stopChecks, 0);
+}
+
+// Stopping after any move and resuming must give exactly the moves and the time of one
+// uninterrupted run: the fast-forward rebuilds the modal state, the resume fields the rest.
+struct Recording {
+  std::vector<SinkCall> calls;
+  float seconds = 0.0f;
+  int runs = 0;
+};
+
+Recording RunInPieces(const std::string& bytes, bool zSmoothing, bool accounting, int firstStop, bool stopEveryMove) {
+  RunHarness h;
+  const auto length = static_cast<int32_t>(bytes.size());
+  h.state.ResetForToolPath(1016, length);
+  h.observer.stopAtCheck = firstStop;
+  Recording recording;
+  for (;;) {
+    auto result = h.Run(bytes, zSmoothing, accounting);
+    ++recording.runs;
+    recording.seconds = result.seconds;
+    if (!result.stopped || h.state.resumeRemaining == 0 || recording.runs > 10000) break;
+    h.state.RequestResume(length);
+    EXPECT_EQ(h.state.resumePending, 1);
+    h.observer.stopAtCheck = stopEveryMove ? h.observer.stopChecks + 1 : 0;
+  }
+  recording.calls = h.sink.calls;
+  return recording;
+}
+
+TEST(CuttingRun, StopAndResumeAnywhereMatchesAnUninterruptedRun) {
+  const std::string streams[] = {
+      "^IN;V5;Z0,0,0;Z100,0,-40,200,50,-40;^PR;Z10,10,-5,10,10,-5;V 2.5;^PA;Z0,0,0;;Z5,5,5;!ZZ7,7,7;",
+      "^IN;^PR;Z10,10,-10;^VS3;Z5,0,0,5,0,0;^PA;Z0,0,0;",
+      "IN;VS5;!VZ2;!PZ-40,20;PU100,100;PD200,100,200,200;PR;PD10,0,10,10;PU5,5;PA;PU0,0;!PZ-80,0;PD3,3;",
+      "IN;PD10,0;PU20;PR;PD5,5,5,5;;PA;PU;",
+      "%\nG90 F300.\nX0Y0Z0\nG1 Z-1.\nX10. Y5.\n(comment X9.)\nG91 X1. X1.\nY-2. F600.\nG90 Z2.\nX0Y0\n",
+      "%\nG91 X1. Y1.\nZ-.5\nX2.F60.\nG90\nX0\n",
+  };
+  for (const auto& bytes : streams) {
+    for (bool accounting : {false, true}) {
+      const bool zSmoothing = accounting;
+      const Recording whole = RunInPieces(bytes, zSmoothing, accounting, 0, false);
+      ASSERT_EQ(whole.runs, 1);
+      ASSERT_GT(whole.calls.size(), 3u) << bytes;
+      // Stop at the N-th move, for every N, then run the rest.
+      for (int n = 1; n <= 64; ++n) {
+        const Recording pieces = RunInPieces(bytes, zSmoothing, accounting, n, false);
+        EXPECT_EQ(pieces.calls, whole.calls) << bytes << " stop at " << n;
+        EXPECT_EQ(pieces.seconds, whole.seconds) << bytes << " stop at " << n;
+        if (pieces.runs == 1) break;
+      }
+      // Stop after every single move.
+      const Recording everyMove = RunInPieces(bytes, zSmoothing, accounting, 1, true);
+      EXPECT_GT(everyMove.runs, 2);
+      EXPECT_EQ(everyMove.calls, whole.calls) << bytes;
+      EXPECT_EQ(everyMove.seconds, whole.seconds) << bytes;
+    }
+  }
+}
+
+TEST(CuttingRun, ResumeRestoresSpeedModeAndListByFastForward) {
+  RunHarness h;
+  const std::string bytes = "^IN;V 1;^PR;Z0,0,0,10,0,0,10,0,0;";
+  h.state.ResetForToolPath(1016, static_cast<int32_t>(bytes.size()));
+  h.observer.stopAtCheck = 2;
+  h.Run(bytes);
+  h.sink.calls.clear();
+  h.state.RequestResume(static_cast<int32_t>(bytes.size()));
+  h.observer.stopAtCheck = 0;
+  auto result = h.Run(bytes);
+  // Relative mode and the open list survive; 20 steps at 40 steps/s in all.
+  EXPECT_EQ(h.sink.Moves(), std::vector<SinkCall>{M(10, 0, 800, 20, 0, 800)});
+  EXPECT_FLOAT_EQ(result.seconds, 0.5f);
+  EXPECT_EQ(h.state.resumePending, 0);
+}
+
+}  // namespace
+}  // namespace kelvora
