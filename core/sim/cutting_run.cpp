@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/estimate.h"
 #include "sim/move_region.h"
 #include "sim/nc_interpreter.h"
 #include "sim/plotter_interpreter.h"
@@ -41,12 +42,6 @@ int64_t FloorSteps(float value) {
 
 int32_t ClampStepPosition(int64_t steps) {
   return static_cast<int32_t>(std::clamp<int64_t>(steps, -kMaxStepPosition, kMaxStepPosition));
-}
-
-int32_t NearestSecond(float seconds) {
-  int64_t s = TruncSteps(seconds + 0.5f);
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t ProgressShift(int32_t length) {

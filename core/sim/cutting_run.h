@@ -53,8 +53,6 @@ int64_t TruncSteps(float value);
 // floor(value), saturated like TruncSteps.
 int64_t FloorSteps(float value);
 int32_t ClampStepPosition(int64_t steps);
-// Nearest whole second of a time in seconds, saturated to the int range.
-int32_t NearestSecond(float seconds);
 
 // Everything an interpreter reads and writes during one run.
 class RunFrame {
