@@ -60,8 +60,7 @@ void EncodePackets(const float* values, size_t count, ArchiveWriter& out) {
         v = x;
         start = i;
       } else if (c > 0) {
-        packets.Literal(values + start, c);
-        start = i - 1;  // v, the last buffered value, begins the run
+        packets.Literal(values + start, c);  // v, the last buffered value, begins the run
         c = -1;
       } else {
         --c;
@@ -323,7 +322,8 @@ std::vector<char> EncodeConfiguration(const DocumentData& doc) {
       doc.toolPathStart >= 0 && static_cast<size_t>(doc.toolPathStart) < doc.toolPathBuffer.size()
           ? doc.toolPathBuffer.size() - static_cast<size_t>(doc.toolPathStart)
           : 0;
-  const size_t toolPathBytes = doc.toolPathLength > 0 ? std::min(static_cast<size_t>(doc.toolPathLength), toolPathAvailable) : 0;
+  const size_t toolPathBytes =
+      doc.toolPathLength > 0 ? std::min(static_cast<size_t>(doc.toolPathLength), toolPathAvailable) : 0;
 
   // Room for the worst case (all literals), so the grid is never copied while it grows.
   const size_t worstGrid = count * kFloatBytes + count / kLongestLiteral + 1;

@@ -19,8 +19,10 @@ enum class LeadingString { kConfiguration, kOther, kUnreadable };
 // string, or a string that the file ends within.
 LeadingString ClassifyLeadingString(const char* data, size_t size);
 
-// Reads a whole configuration file (signature included) into `doc`. On failure `doc` is
-// left exactly as it was and the result carries "Unexpected file format.".
+// Reads a whole configuration file (signature included) into `doc`; fields the file's version
+// does not hold keep their values, and lightVector is recomputed from the stored lightInput.
+// On failure `doc` is left exactly as it was and the result carries "Unexpected file format."
+// (or "Failed to open document." when memory runs out).
 FileResult ReadConfiguration(const char* data, size_t size, DocumentData& doc);
 
 // The version-94 bytes of the document.

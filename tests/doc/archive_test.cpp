@@ -18,8 +18,8 @@ TEST(Archive, NumbersAreLittleEndian) {
   out.WriteInt32(-2);
   out.WriteFloat(1.0f);
   out.WriteUint16(0xABCD);
-  EXPECT_EQ(Unsigned(out.Bytes()), (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00,
-                                                          0x80, 0x3F, 0xCD, 0xAB}));
+  EXPECT_EQ(Unsigned(out.Bytes()),
+            (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0xCD, 0xAB}));
 
   ArchiveReader in(out.Bytes().data(), out.Bytes().size());
   int32_t a = 0, b = 0;

@@ -242,7 +242,7 @@ DocumentData SavedDocument() {
   p.toolDiameter = 6.0f, p.tipDiameter = 0.1f, p.tipAngle = 30.0f;
   p.toolKind = kCustomTool;
   p.toolProfileText = std::string(70000, 'p');  // the uint32 length form
-  p.appName = std::string(300, 'a');              // the uint16 length form
+  p.appName = std::string(300, 'a');            // the uint16 length form
   p.docName = "part";
   p.machineName = "KM-B";
   p.materialName = "wax";
@@ -505,7 +505,7 @@ TEST(ConfigurationFile, ImpossibleHeadersAreRefusedAndChangeNothing) {
   auto toolPathTooLong = HandMadeFile(94);
   const int32_t tooLong = 14;
   std::memcpy(toolPathTooLong.data() + toolPathTooLong.size() - 17, &tooLong, 4);
-  // 2^30 x 3 values need at least 125 MB of packets; 46341 squared overflows an int32.
+  // 2^30 x 3 values need at least 125 MB of packets.
   const struct {
     const char* name;
     std::vector<char> file;
@@ -517,8 +517,9 @@ TEST(ConfigurationFile, ImpossibleHeadersAreRefusedAndChangeNothing) {
       {"scale 0", Patched(scale, 0)},
       {"zoom 0", Patched(zoom, 0)},
       {"grid larger than the file", Patched(matX, 1 << 30)},
-      {"product overflows", [&] {
-         auto f = Patched(matX, 46341);
+      {"product overflows",
+       [&] {
+         auto f = Patched(matX, std::numeric_limits<int32_t>::max());
          std::memcpy(f.data() + matY, &f[matX], 4);
          return f;
        }()},
