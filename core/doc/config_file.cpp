@@ -9,6 +9,7 @@
 #include "doc/archive.h"
 #include "doc/atomic_file.h"
 #include "doc/profile_block.h"
+#include "sim/machine_profiles.h"
 
 namespace kelvora {
 namespace {
@@ -214,10 +215,7 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   if (w.matX <= 0 || w.matY <= 0 || w.scale <= 0 || w.zoom <= 0) return false;
   if (!ReadGrid(in, version, w.matX, w.matY, w.heights)) return false;
 
-  next.profile.appName.clear();
-  next.profile.docName.clear();
-  next.profile.materialName.clear();
-  next.profile.machineName.clear();
+  ClearHeaderStrings(next.profile);
   next.toolPathBuffer.clear();
   next.toolPathStart = next.toolPathLength = next.toolPathSize = 0;
 
