@@ -119,7 +119,8 @@ void RunFrame::RequestRepaint(int32_t previousX, int32_t previousY, int32_t newX
     state_.toolMarkerParked = true;
     return;
   }
-  if (repainter_ != nullptr && sink_.CellsChanged()) repainter_->RenderRegion(region.cells, *ramp_, scratch_);
+  if (repainter_ != nullptr && ramp_ != nullptr && sink_.CellsChanged())
+    repainter_->RenderRegion(region.cells, *ramp_, scratch_);
   state_.toolMarkerParked = false;
   state_.toolMarkerX = region.markerX;
   state_.toolMarkerY = region.markerY;
@@ -147,7 +148,7 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int
     lastProgress_ = position;
     observer_.StepProgress(position);
   }
-  if (state_.stopRequested || observer_.CheckStopRequest() == 1) {
+  if (state_.stopRequested || observer_.CheckStopRequest() != 0) {
     state_.resumeX = newX;
     state_.resumeY = newY;
     state_.resumeZ = newZ;

@@ -44,7 +44,7 @@ MoveRegion ComputeMoveRegion(const MoveRegionInput& in) {
   const int64_t u = K(in.newY, zoom, scale);
   const int64_t v = in.newZ < 0 ? K(-static_cast<int64_t>(in.matZ), zoom, scale)
                                 : K(static_cast<int64_t>(in.newZ) - in.matZ, zoom, scale);
-  const auto H = static_cast<int64_t>(TopHeightDots(in.matZ, zoom, scale) + 0.5f);
+  const auto H = static_cast<int64_t>(TopHeightDots(in.matZ, zoom, scale) + 0.5f);  // under 2^62 for any inputs
 
   int64_t markerX = 0, markerY = 0, left = 0, top = 0, right = 0, bottom = 0;
   switch (in.orientation) {
