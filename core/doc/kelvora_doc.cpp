@@ -1,1 +1,349 @@
 #include "doc/kelvora_doc.h"
+
+#include <cmath>
+#include <ctime>
+#include <new>
+
+#include "doc/bmp_reader.h"
+#include "doc/profile_settings.h"
+#include "sim/units.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int32_t kScaleLimit = 2000;
+constexpr int32_t kScales1016[] = {1, 2, 4, 5, 8, 10, 20, 40, 80, 200, 400, 500, 800, 1000, 2000};
+constexpr int32_t kScales2540[] = {1, 2, 4, 5, 10, 20, 25, 50, 100, 200, 400, 500, 800, 1000, 2000};
+constexpr int32_t kScalesOther[] = {1,  2,  3,  4,  5,  6,   7,   8,   9,   10,  12,  16,   20,
+                                    24, 25, 32, 40, 50, 80, 100, 200, 400, 500, 800, 1000, 2000};
+
+template <size_t N>
+int32_t SmallestNotBelow(const int32_t (&list)[N], int64_t required) {
+  for (int32_t value : list) {
+    if (value >= required) return value;
+  }
+  return kScaleLimit;
+}
+
+// The platform's rand(): a linear congruential generator giving 0..32767.
+class PlatformRandom {
+ public:
+  explicit PlatformRandom(uint32_t seed) : state_(seed) {}
+  int32_t operator()() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int32_t>((state_ >> 16) & 0x7fff);
+  }
+
+ private:
+  uint32_t state_;
+};
+
+}  // namespace
+
+ScreenRect StoredWindowRect(const SettingsStore& store) {
+  ScreenRect rect;
+  rect.left = store.GetInt("WINDOW", "LEFT", 16);
+  rect.top = store.GetInt("WINDOW", "TOP", 16);
+  rect.right = store.GetInt("WINDOW", "RIGHT", 784);
+  rect.bottom = store.GetInt("WINDOW", "BOTTOM", 584);
+  return rect;
+}
+
+int32_t EncodeLightComponent(float component) {
+  return static_cast<int32_t>(std::floor(static_cast<double>(component * 100.0f) + 0.5)) + 100;
+}
+
+float DecodeLightComponent(int32_t stored) {
+  const long double i = static_cast<uint32_t>(stored);
+  return static_cast<float>(i * static_cast<long double>(0.01f) - 1.0L);
+}
+
+std::array<float, 3> NormalizedLight(const std::array<float, 3>& lightInput) {
+  const float length =
+      std::sqrt(lightInput[0] * lightInput[0] + lightInput[1] * lightInput[1] + lightInput[2] * lightInput[2]);
+  if (!(length > 0.0f) || !std::isfinite(length)) return {0.0f, 0.0f, 1.0f};
+  return {lightInput[0] / length, lightInput[1] / length, lightInput[2] / length};
+}
+
+int32_t ChooseScale(int32_t resolution, int64_t required) {
+  if (required > kScaleLimit) return kScaleLimit;
+  if (resolution == 1016) return SmallestNotBelow(kScales1016, required);
+  if (resolution == 2540) return SmallestNotBelow(kScales2540, required);
+  return SmallestNotBelow(kScalesOther, required);
+}
+
+void FitScaleToWindow(DocumentData& doc, const ScreenRect& window, bool reliefView) {
+  int64_t width = int64_t{window.right} - window.left;
+  int64_t height = int64_t{window.bottom} - window.top;
+  if (width <= 0 || height <= 0) {
+    width = 768;
+    height = 568;
+  }
+  CuttingProfile& profile = doc.profile;
+  const int32_t s = StepsPerMm(profile.resolution);
+  float ex = profile.materialSizeX;
+  float ey = profile.materialSizeY;
+  if (reliefView) {
+    ex = profile.materialSizeX + profile.materialSizeY;
+    ey = static_cast<float>(ex * 0.5 + profile.materialSizeZ);
+  }
+  const double w = static_cast<double>(width);
+  const double h = static_cast<double>(height);
+  const double g = (ex * h > w * ey) ? s * static_cast<double>(ex) / w : s * static_cast<double>(ey) / h;
+  const double n = std::ceil(g);
+  // Also catches a NaN from a broken material size.
+  doc.workpiece.scale = (n <= kScaleLimit) ? ChooseScale(profile.resolution, static_cast<int64_t>(n)) : kScaleLimit;
+  doc.workpiece.matX = GridCells(s, profile.materialSizeX, doc.workpiece.scale);
+  doc.workpiece.matY = GridCells(s, profile.materialSizeY, doc.workpiece.scale);
+}
+
+bool AllocateFlatHeights(Workpiece& workpiece) {
+  workpiece.heights.clear();
+  workpiece.heights.shrink_to_fit();
+  const int64_t cells = int64_t{workpiece.matX} * workpiece.matY;
+  if (workpiece.matX <= 0 || workpiece.matY <= 0 || cells > kMaxHeightCells || workpiece.scale <= 0) return false;
+  try {
+    workpiece.heights.assign(static_cast<size_t>(cells), workpiece.TopHeight());
+  } catch (const std::bad_alloc&) {
+    workpiece.heights.clear();
+    return false;
+  }
+  return true;
+}
+
+int32_t EvenTopHeight(int32_t matZ, int32_t scale) {
+  return static_cast<int32_t>(static_cast<float>(matZ) / static_cast<float>(scale) + 2.5f) & ~1;
+}
+
+bool SnapshotFitsGrid(const DocumentData& doc) {
+  const Workpiece& w = doc.workpiece;
+  return doc.startMatX == w.matX && doc.startMatY == w.matY &&
+         EvenTopHeight(doc.startMatZ, w.scale) == EvenTopHeight(w.matZ, w.scale);
+}
+
+void TakeSnapshot(DocumentData& doc) {
+  if (doc.workpieceUncut != 0) return;
+  try {
+    doc.startHeights = doc.workpiece.heights;
+  } catch (const std::bad_alloc&) {
+    // Without memory for a copy there is no snapshot to return to.
+    doc.startHeights.clear();
+    doc.startHeights.shrink_to_fit();
+  }
+  doc.startMatX = doc.workpiece.matX;
+  doc.startMatY = doc.workpiece.matY;
+  doc.startMatZ = doc.workpiece.matZ;
+}
+
+void RestoreSnapshot(DocumentData& doc) {
+  if (!SnapshotFitsGrid(doc)) {
+    DiscardSnapshot(doc);
+    return;
+  }
+  // A snapshot of another cell count cannot be copied, whatever the stored dimensions say.
+  if (doc.startHeights.empty() || doc.startHeights.size() != doc.workpiece.heights.size()) return;
+  doc.workpiece.heights = doc.startHeights;
+  doc.workpieceUncut = 0;
+}
+
+void DiscardSnapshot(DocumentData& doc) {
+  doc.startHeights.clear();
+  doc.startHeights.shrink_to_fit();
+}
+
+void OnNewDocument(DocumentData& doc) {
+  doc.modified = false;
+  doc.pathName.clear();
+}
+
+CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<ScreenRect> window) {
+  Workpiece& w = data_.workpiece;
+  w.scale = store.GetInt("OPTION", "SCALE", 4);
+  w.matX = store.GetInt("OPTION", "MATX", 500);
+  w.matY = store.GetInt("OPTION", "MATY", 500);
+  w.matZ = store.GetInt("OPTION", "MATZ", w.scale * 500);
+  data_.profile = ReadProfileSettings(store);
+  kelvora::FitScaleToWindow(data_, window ? *window : StoredWindowRect(store), false);
+  w.zoom = 1;
+  w.zoomOffsetX = 0;
+  w.zoomOffsetY = 0;
+  AllocateFlatHeights(w);
+  data_.toolPathBuffer.clear();
+  data_.toolPathStart = 0;
+  data_.toolPathLength = 0;
+  data_.toolPathSize = 0;
+  data_.startHeights.clear();
+  data_.workpieceUncut = 1;
+  data_.configLoaded = 0;
+  data_.workpieceResized = 0;
+  data_.effectiveRangeState = 0;
+
+  data_.objR = store.GetInt("OPTION", "OBJR", 0);
+  data_.objG = store.GetInt("OPTION", "OBJG", 128);
+  data_.objB = store.GetInt("OPTION", "OBJB", 255);
+  data_.surfaceColor = static_cast<uint32_t>(store.GetInt("OPTION", "COLSURFACE", 0xff0000));
+  // Texture mapping always starts off.
+  data_.textureFlags = store.GetInt("OPTION", "TEXTURE", 2) & ~1;
+  data_.textureFile = store.GetString("OPTION", "TXT_FILE", "");
+  if (!data_.textureFile.empty()) data_.textureBitmap = ReadBmp24File(data_.textureFile);
+  data_.paletteMode = store.GetInt("OPTION", "PALETTE", kPaletteDoNotUse);
+  data_.lightInput = {DecodeLightComponent(store.GetInt("LIGHT", "X", 50)),
+                      DecodeLightComponent(store.GetInt("LIGHT", "Y", 150)),
+                      DecodeLightComponent(store.GetInt("LIGHT", "Z", 200))};
+  data_.lightVector = NormalizedLight(data_.lightInput);
+  data_.brightnessPrimary = store.GetInt("LIGHT", "MAX", 950);
+  data_.brightnessSecondary = store.GetInt("LIGHT", "MIN", 50);
+  data_.shadingThreshold = store.GetInt("LIGHT", "OBJ", 750);
+  data_.zSmoothing = store.GetInt("OPTION", "ZSMOOTH", 0);
+}
+
+void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
+  const Workpiece& w = data_.workpiece;
+  store.SetInt("OPTION", "SCALE", w.scale);
+  store.SetInt("OPTION", "MATX", w.matX);
+  store.SetInt("OPTION", "MATY", w.matY);
+  store.SetInt("OPTION", "MATZ", w.matZ);
+  store.SetInt("OPTION", "OBJR", data_.objR);
+  store.SetInt("OPTION", "OBJG", data_.objG);
+  store.SetInt("OPTION", "OBJB", data_.objB);
+  store.SetInt("OPTION", "COLSURFACE", static_cast<int32_t>(data_.surfaceColor));
+  store.SetInt("OPTION", "TEXTURE", data_.textureFlags);
+  store.SetString("OPTION", "TXT_FILE", data_.textureFile);
+  store.SetInt("OPTION", "PALETTE", data_.paletteMode);
+  store.SetInt("OPTION", "ZSMOOTH", data_.zSmoothing);
+  store.SetInt("LIGHT", "X", EncodeLightComponent(data_.lightInput[0]));
+  store.SetInt("LIGHT", "Y", EncodeLightComponent(data_.lightInput[1]));
+  store.SetInt("LIGHT", "Z", EncodeLightComponent(data_.lightInput[2]));
+  store.SetInt("LIGHT", "MAX", data_.brightnessPrimary);
+  store.SetInt("LIGHT", "MIN", data_.brightnessSecondary);
+  store.SetInt("LIGHT", "OBJ", data_.shadingThreshold);
+  WriteProfileSettings(data_.profile, store);
+}
+
+bool CKelvoraDoc::CreateHeights(DocumentPrompts& prompts) {
+  if (!AllocateFlatHeights(data_.workpiece)) {
+    prompts.ShowMessage(kOutOfMemory, MessageIcon::kExclamation);
+    return false;
+  }
+  data_.workpieceUncut = 1;
+  data_.refresh = 1;
+  return true;
+}
+
+void CKelvoraDoc::ResetEffectiveRange() {
+  if (data_.effectiveRangeState != 0) {
+    data_.effectiveRange = {0, 0, data_.workpiece.matX, data_.workpiece.matY};
+  } else {
+    data_.effectiveRange = {0, 0, 0, 0};
+  }
+}
+
+bool CKelvoraDoc::SaveModified(DocumentPrompts& prompts) {
+  if (!data_.modified) return true;
+  std::string name = data_.pathName.empty() ? data_.title : data_.pathName;
+  if (name.empty()) name = kUntitled;
+  switch (prompts.AskSaveChanges(SaveChangesQuestion(name))) {
+    case SaveChangesAnswer::kYes:
+      return prompts.SaveDocument();
+    case SaveChangesAnswer::kNo:
+      return true;
+    case SaveChangesAnswer::kCancel:
+      break;
+  }
+  return false;
+}
+
+int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
+  if (!SaveModified(prompts)) return kDialogCancel;
+  CuttingProfile& profile = data_.profile;
+  Workpiece& w = data_.workpiece;
+  for (;;) {
+    WorkpieceSetupValues values;
+    values.materialSizeX = profile.materialSizeX;
+    values.materialSizeY = profile.materialSizeY;
+    values.materialSizeZ = profile.materialSizeZ;
+    values.toolKind = profile.toolKind;
+    values.toolDiameter = profile.toolDiameter;
+    values.tipAngle = profile.tipAngle;
+    values.tipDiameter = profile.tipDiameter;
+    values.originX = profile.originX;
+    values.originY = profile.originY;
+    values.scale = w.scale;
+    values.zSmoothing = data_.zSmoothing;
+    values.resolution = profile.resolution;
+    values.resolutionChoice = profile.resolution == 1016 ? 0 : profile.resolution == 2540 ? 1 : 2;
+
+    const int32_t result = prompts.RunWorkpieceSetup(values);
+    if (result == kDialogOk) {
+      const int32_t oldMatX = w.matX, oldMatY = w.matY, oldMatZ = w.matZ;
+      const int32_t oldScale = w.scale, oldResolution = profile.resolution;
+      profile.materialSizeX = values.materialSizeX;
+      profile.materialSizeY = values.materialSizeY;
+      profile.materialSizeZ = values.materialSizeZ;
+      profile.toolKind = values.toolKind;
+      profile.toolDiameter = values.toolDiameter;
+      profile.tipAngle = values.tipAngle;
+      profile.tipDiameter = values.tipDiameter;
+      profile.originX = values.originX;
+      profile.originY = values.originY;
+      w.scale = values.scale;
+      data_.zSmoothing = values.zSmoothing;
+      if (values.resolutionChoice == 0) profile.resolution = 1016;
+      if (values.resolutionChoice == 1) profile.resolution = 2540;
+      const int32_t s = StepsPerMm(profile.resolution);
+      w.matX = GridCells(s, profile.materialSizeX, w.scale);
+      w.matY = GridCells(s, profile.materialSizeY, w.scale);
+      w.matZ = ThicknessSteps(s, profile.materialSizeZ);
+      if (w.matX != oldMatX || w.matY != oldMatY || w.matZ != oldMatZ || w.scale != oldScale ||
+          profile.resolution != oldResolution) {
+        w.zoom = 1;
+        w.zoomOffsetX = 0;
+        w.zoomOffsetY = 0;
+        ResetEffectiveRange();
+      }
+      CreateHeights(prompts);
+      DiscardSnapshot();
+      data_.modified = false;
+    }
+    if (w.HasHeights()) return result;
+  }
+}
+
+void CKelvoraDoc::UpdateTitleAndPath() {
+  if (!data_.profile.docName.empty()) data_.title = data_.profile.docName;
+  const size_t dot = data_.title.rfind('.');
+  data_.pathName = (dot == std::string::npos ? data_.title : data_.title.substr(0, dot)) + ".kvd";
+}
+
+void CKelvoraDoc::AddNoise(const SettingsStore& store) {
+  AddNoise(store.GetInt("SECRET", "NOISE", 0), static_cast<uint32_t>(std::time(nullptr)));
+}
+
+void CKelvoraDoc::AddNoise(int32_t mode, uint32_t seed) {
+  if (mode < 1 || mode > 3) return;
+  Workpiece& w = data_.workpiece;
+  if (!w.HasHeights() || w.scale <= 0) return;
+  PlatformRandom random(seed);
+  const float a = static_cast<float>(w.zoom * data_.profile.resolution) / (static_cast<float>(w.scale) * 83228176.0f);
+  if (mode == 1) {
+    for (float& h : w.heights) h += a * static_cast<float>(random());
+  } else if (w.matX > 2 && w.matY > 2) {
+    // The bumps need a cell with four neighbours: a grid two cells wide has none.
+    const float sign = mode == 2 ? -1.0f : 1.0f;
+    const int32_t count = static_cast<int32_t>(int64_t{w.matX} * w.matY / 10);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t x = random() % (w.matX - 2) + 1;
+      const int32_t y = random() % (w.matY - 2) + 1;
+      const float m = a * static_cast<float>(random());
+      w.At(x, y) += sign * m;
+      const auto side = [&](float& h) { h = static_cast<float>(h + sign * 0.75 * m); };
+      side(w.At(x, y - 1));
+      side(w.At(x - 1, y));
+      side(w.At(x, y + 1));
+      side(w.At(x + 1, y));
+    }
+  }
+  data_.refresh = 1;
+}
+
+}  // namespace kelvora

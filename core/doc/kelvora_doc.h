@@ -1,1 +1,121 @@
 #pragma once
+// CKelvoraDoc: the program's one document. It owns the workpiece, the CuttingProfile, the
+// display options of the workpiece, the loaded tool path and the snapshot taken before it.
+// The operations on the data are also offered as free functions on DocumentData, so that a
+// file can be loaded into a copy and the copy taken over only when the load succeeded.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "doc/document_data.h"
+#include "doc/document_prompts.h"
+#include "doc/settings_store.h"
+
+namespace kelvora {
+
+// A screen rectangle in pixels.
+struct ScreenRect {
+  int32_t left = 16;
+  int32_t top = 16;
+  int32_t right = 784;
+  int32_t bottom = 584;
+};
+
+// The main window's rectangle as stored in "WINDOW" "LEFT", "TOP", "RIGHT", "BOTTOM".
+ScreenRect StoredWindowRect(const SettingsStore& store);
+
+// Largest grid the document allocates (cells); anything above is refused before allocating.
+inline constexpr int64_t kMaxHeightCells = int64_t{1} << 28;
+
+// The settings store's encoding of a light component: floor(c * 100 + 0.5) + 100.
+int32_t EncodeLightComponent(float component);
+// And back: the stored integer taken as unsigned 32-bit, i * 0.01f - 1.
+float DecodeLightComponent(int32_t stored);
+// `lightInput` divided by its length; a zero or non-finite vector gives (0, 0, 1), light
+// from straight above.
+std::array<float, 3> NormalizedLight(const std::array<float, 3>& lightInput);
+
+// The smallest allowed scale for `resolution` that is not below `required`; 2000 at most.
+int32_t ChooseScale(int32_t resolution, int64_t required);
+
+// Picks `scale` so that the workpiece fits `window` and recomputes matX and matY from the
+// material size (matZ stays). `reliefView`: the 2D view shows one of the relief views. A
+// rectangle without area counts as the default 768 x 568 pixels.
+void FitScaleToWindow(DocumentData& doc, const ScreenRect& window, bool reliefView);
+
+// Replaces heights by matX * matY cells at the flat top height. False, with heights none,
+// when the grid is empty, larger than kMaxHeightCells or the memory is exhausted. Flags are
+// not touched.
+bool AllocateFlatHeights(Workpiece& workpiece);
+
+// Snapshot operations (see CKelvoraDoc).
+void TakeSnapshot(DocumentData& doc);
+void RestoreSnapshot(DocumentData& doc);
+void DiscardSnapshot(DocumentData& doc);
+// trunc(matZ / scale + 2.5) with the lowest bit cleared: the even top height used to tell
+// whether a snapshot still fits the grid.
+int32_t EvenTopHeight(int32_t matZ, int32_t scale);
+// The snapshot's grid equals the current one (matX, matY and the even top height).
+bool SnapshotFitsGrid(const DocumentData& doc);
+
+// The new-document step: clears the modified flag and the path name. Workpiece and tool
+// path stay.
+void OnNewDocument(DocumentData& doc);
+
+class CKelvoraDoc {
+ public:
+  // Reads the document's keys and the profile from `store`, fits the grid to `window` (the
+  // stored main-window rectangle when none is given; the caller passes the desktop's work
+  // area when the window was maximised) for the plan view and creates the flat workpiece.
+  // If that allocation fails the document starts with heights none.
+  explicit CKelvoraDoc(const SettingsStore& store, std::optional<ScreenRect> window = std::nullopt);
+
+  // Writes every key the document owns, the profile included. The application calls it at
+  // exit, before the document is destroyed (the destructor has no store to write to).
+  void WriteSettings(SettingsStore& store) const;
+
+  DocumentData& data() { return data_; }
+  const DocumentData& data() const { return data_; }
+
+  void FitScaleToWindow(const ScreenRect& window, bool reliefView) { kelvora::FitScaleToWindow(data_, window, reliefView); }
+
+  // New flat workpiece at matZ * zoom / scale; sets the uncut and refresh flags. On memory
+  // failure shows "Out of memory.", leaves heights none and the flags unchanged, and returns
+  // false.
+  bool CreateHeights(DocumentPrompts& prompts);
+
+  // Copies heights into the snapshot unless the workpiece is still uncut.
+  void TakeSnapshot() { kelvora::TakeSnapshot(data_); }
+  // Copies the snapshot back when it fits the grid, otherwise discards it.
+  void RestoreSnapshot() { kelvora::RestoreSnapshot(data_); }
+  void DiscardSnapshot() { kelvora::DiscardSnapshot(data_); }
+  void ResetEffectiveRange();
+
+  // "Save changes to %1?" when modified; Yes runs the save hook. False when the user
+  // cancelled or the save failed: the caller's action stops.
+  bool SaveModified(DocumentPrompts& prompts);
+
+  // "New Workpiece...": kDialogOk or kDialogCancel. Shows the dialog again as long as the
+  // workpiece could not be allocated.
+  int32_t NewWorkpiece(DocumentPrompts& prompts);
+
+  // Takes the title from docName when there is one and proposes "<title without extension>.kvd"
+  // as the path name.
+  void UpdateTitleAndPath();
+
+  // Roughens the workpiece by "SECRET" "NOISE", the generator seeded with the time.
+  void AddNoise(const SettingsStore& store);
+  // The same with the mode and seed given.
+  void AddNoise(int32_t mode, uint32_t seed);
+
+  void OnNewDocument() { kelvora::OnNewDocument(data_); }
+  bool IsModified() const { return data_.modified; }
+  void SetModified(bool modified) { data_.modified = modified; }
+
+ private:
+  DocumentData data_;
+};
+
+}  // namespace kelvora

@@ -1,1 +1,249 @@
 #include "doc/tool_path_loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "doc/config_file.h"
+#include "doc/scan_data.h"
+#include "sim/detection.h"
+#include "sim/integrated_header.h"
+#include "sim/units.h"
+
+namespace kelvora {
+namespace {
+
+constexpr std::string_view kScanDataWord = "VERSION";
+constexpr std::string_view kNcOpening = "%\nG90\n";
+// Openings accepted whatever the state of the application; compared with the upper-cased
+// buffer.
+constexpr std::string_view kAlwaysAcceptedOpenings[] = {";;^IN;", ";;^DF;", ";IN;", ";^IN;"};
+
+bool StartsWith(const std::vector<char>& bytes, std::string_view prefix) {
+  return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view FileNameOf(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.string();
+}
+
+struct ReadResult {
+  bool ok = false;
+  std::vector<char> bytes;
+  std::string message;
+};
+
+// The whole file; failures of the file system give the message for their cause.
+ReadResult ReadWholeFile(const std::string& fullPath) {
+  ReadResult result;
+  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.message = FileErrorMessage(FileErrorCauseFromErrno(errno), fullPath);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.message = FileErrorMessage(FileErrorCauseFromErrno(errno), fullPath);
+    ::close(fd);
+    return result;
+  }
+  try {
+    if (info.st_size > 0) result.bytes.reserve(static_cast<size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        result.message = FileErrorMessage(FileErrorCauseFromErrno(errno), fullPath);
+        ::close(fd);
+        return result;
+      }
+      if (got == 0) break;
+      // toolPathSize is a 32-bit count.
+      if (result.bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        result.message = kFailedToOpenDocument;
+        ::close(fd);
+        return result;
+      }
+      result.bytes.insert(result.bytes.end(), chunk, chunk + got);
+    }
+  } catch (const std::bad_alloc&) {
+    result.bytes = {};
+    result.message = kFailedToOpenDocument;
+    ::close(fd);
+    return result;
+  }
+  ::close(fd);
+  result.ok = true;
+  return result;
+}
+
+bool OpeningAccepted(const std::vector<char>& bytes, const LoadContext& context) {
+  if (context.specialMode) return true;
+  for (std::string_view opening : kAlwaysAcceptedOpenings) {
+    if (StartsWith(bytes, opening)) return true;
+  }
+  if (context.startupComplete && StartsWith(bytes, kNcOpening)) return true;
+  return context.lenient && DetectCommandSet(bytes.data(), static_cast<int32_t>(bytes.size())).has_value();
+}
+
+// Re-dimensioning after an integrated header: keep the workpiece when the header describes
+// the same grid, otherwise fit a new one (the 2D view re-creates it).
+void ApplyHeaderSize(const LoadContext& context, DocumentData& doc) {
+  Workpiece& w = doc.workpiece;
+  const CuttingProfile& profile = doc.profile;
+  const int32_t s = StepsPerMm(profile.resolution);
+  const int32_t oldMatX = w.matX, oldMatY = w.matY, oldMatZ = w.matZ;
+  w.matX = GridCells(s, profile.materialSizeX, w.scale);
+  w.matY = GridCells(s, profile.materialSizeY, w.scale);
+  w.matZ = ThicknessSteps(s, profile.materialSizeZ);
+  if (profile.newWorkpiece == 0 && w.matX == oldMatX && w.matY == oldMatY &&
+      EvenTopHeight(oldMatZ, w.scale) == EvenTopHeight(w.matZ, w.scale)) {
+    w.matZ = oldMatZ;
+    doc.workpieceResized = 0;
+    return;
+  }
+  FitScaleToWindow(doc, context.window, context.reliefView);
+  doc.workpieceResized = 1;
+}
+
+void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData& doc) {
+  doc.pathName = fullPath;
+  doc.title = std::string(FileNameOf(fullPath));
+  doc.modified = false;
+  if (EqualsIgnoringCase(doc.title, kHandOverFileName)) {
+    ::unlink(fullPath.c_str());
+    outcome.addToRecentList = false;
+  } else {
+    outcome.addToRecentList = true;
+  }
+}
+
+}  // namespace
+
+std::string UnexpectedOpeningMessage() { return std::string(kUnexpectedFileFormat) + "\n" + kLenientHint; }
+
+bool LenientSettingOn(const SettingsStore& store) { return store.GetInt("OPTION", "LENIENT", 0) == 1; }
+
+void UpperCaseToolPath(char* data, size_t size) {
+  // Text here is UTF-8 or Latin-1: no byte leads a double-byte character, so every byte is
+  // looked at on its own.
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] >= 'a' && data[i] <= 'z') data[i] = static_cast<char>(data[i] - 32);
+  }
+}
+
+FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
+  switch (ClassifyLeadingString(bytes.data(), bytes.size())) {
+    case LeadingString::kConfiguration:
+      return ReadConfiguration(bytes.data(), bytes.size(), doc);
+    case LeadingString::kUnreadable:
+      // A short tool path without an opening ends inside its "leading string"; it can never
+      // be a configuration, so the lenient setting lets it through to the opening check.
+      if (!context.lenient) return FileResult::Failure(UnexpectedOpeningMessage());
+      break;
+    case LeadingString::kOther:
+      break;
+  }
+  doc.configLoaded = 0;
+  TakeSnapshot(doc);
+  const auto n = static_cast<int32_t>(bytes.size());
+  doc.toolPathBuffer = std::move(bytes);
+  doc.toolPathSize = n;
+  // A header's NEWWORKPIECE belongs to that header alone.
+  doc.profile.newWorkpiece = 0;
+  doc.toolPathStart = ReadIntegratedHeader(doc.toolPathBuffer.data(), n, doc.profile);
+  UpperCaseToolPath(doc.toolPathBuffer.data(), doc.toolPathBuffer.size());
+  doc.toolPathLength = n - doc.toolPathStart;
+
+  if (doc.toolPathStart > 0) {
+    doc.workpieceResized = 0;
+    if (!context.specialMode) ApplyHeaderSize(context, doc);
+    return FileResult::Success();
+  }
+  doc.workpieceResized = 0;
+  if (StartsWith(doc.toolPathBuffer, kScanDataWord)) {
+    FileResult scan = ImportScanData(doc.toolPathBuffer.data(), doc.toolPathBuffer.size(), context.window,
+                                     context.reliefView, doc);
+    if (!scan.ok) return scan;
+    doc.profile.appName.clear();
+    doc.profile.docName.clear();
+    doc.profile.materialName.clear();
+    doc.profile.machineName.clear();
+    doc.toolPathBuffer = {};
+    doc.toolPathStart = 0;
+    doc.toolPathLength = 0;
+    doc.toolPathSize = 0;
+    doc.workpieceUncut = 0;
+    doc.configLoaded = 1;
+    return FileResult::Success();
+  }
+  if (!OpeningAccepted(doc.toolPathBuffer, context)) return FileResult::Failure(UnexpectedOpeningMessage());
+  return FileResult::Success();
+}
+
+LoadOutcome LoadFile(const std::string& path, const LoadContext& context, DocumentData& doc) {
+  LoadOutcome outcome;
+  const std::string fullPath = FullPath(path);
+  ReadResult read = ReadWholeFile(fullPath);
+  if (!read.ok) {
+    outcome.result = FileResult::Failure(read.message);
+    return outcome;
+  }
+  if (!read.bytes.empty()) {
+    // A refused file must leave the document as it was before the open, tool path and
+    // snapshot included, so the load works on a copy.
+    FileResult loaded;
+    try {
+      DocumentData staged = doc;
+      loaded = LoadBytes(std::move(read.bytes), context, staged);
+      if (loaded.ok) doc = std::move(staged);
+    } catch (const std::bad_alloc&) {
+      loaded = FileResult::Failure(kFailedToOpenDocument);
+    }
+    if (!loaded.ok) {
+      doc.title = kUntitled;
+      OnNewDocument(doc);
+      outcome.result = loaded;
+      outcome.refusedAfterOpen = true;
+      return outcome;
+    }
+  }
+  RecordPath(fullPath, outcome, doc);
+  outcome.result = FileResult::Success();
+  return outcome;
+}
+
+LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context,
+                     DocumentPrompts& prompts) {
+  LoadOutcome outcome = LoadFile(path, context, doc.data());
+  if (!outcome.result.ok) prompts.ShowMessage(outcome.result.message, MessageIcon::kExclamation);
+  return outcome;
+}
+
+}  // namespace kelvora
