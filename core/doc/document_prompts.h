@@ -55,8 +55,6 @@ class DocumentPrompts {
 };
 
 // "Save changes to %1?" with `name` in place of %1.
-inline std::string SaveChangesQuestion(std::string_view name) {
-  return "Save changes to " + std::string(name) + "?";
-}
+inline std::string SaveChangesQuestion(std::string_view name) { return "Save changes to " + std::string(name) + "?"; }
 
 }  // namespace kelvora

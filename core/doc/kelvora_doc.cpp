@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kScaleLimit = 2000;
 constexpr int32_t kScales1016[] = {1, 2, 4, 5, 8, 10, 20, 40, 80, 200, 400, 500, 800, 1000, 2000};
 constexpr int32_t kScales2540[] = {1, 2, 4, 5, 10, 20, 25, 50, 100, 200, 400, 500, 800, 1000, 2000};
-constexpr int32_t kScalesOther[] = {1,  2,  3,  4,  5,  6,   7,   8,   9,   10,  12,  16,   20,
+constexpr int32_t kScalesOther[] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  12,  16,   20,
                                     24, 25, 32, 40, 50, 80, 100, 200, 400, 500, 800, 1000, 2000};
 
 template <size_t N>

@@ -79,7 +79,9 @@ class CKelvoraDoc {
   DocumentData& data() { return data_; }
   const DocumentData& data() const { return data_; }
 
-  void FitScaleToWindow(const ScreenRect& window, bool reliefView) { kelvora::FitScaleToWindow(data_, window, reliefView); }
+  void FitScaleToWindow(const ScreenRect& window, bool reliefView) {
+    kelvora::FitScaleToWindow(data_, window, reliefView);
+  }
 
   // New flat workpiece at matZ * zoom / scale; sets the uncut and refresh flags. On memory
   // failure shows "Out of memory.", leaves heights none and the flags unchanged, and returns

@@ -210,8 +210,7 @@ class ScanImport {
         const float p = previous_[static_cast<size_t>(column * scale)];
         const float c = current_[static_cast<size_t>(column * scale)];
         // Two lines at the same offset: the later one gives the row its values.
-        const float value =
-            rc == rp ? c : p + static_cast<float>(y - rp) * (c - p) / static_cast<float>(rc - rp);
+        const float value = rc == rp ? c : p + static_cast<float>(y - rp) * (c - p) / static_cast<float>(rc - rp);
         w.At(static_cast<int32_t>(column), static_cast<int32_t>(row)) = value;
       }
     }
@@ -246,8 +245,7 @@ class ScanImport {
 
 }  // namespace
 
-FileResult ImportScanData(const char* data, size_t size, const ScreenRect& window, bool reliefView,
-                          DocumentData& doc) {
+FileResult ImportScanData(const char* data, size_t size, const ScreenRect& window, bool reliefView, DocumentData& doc) {
   return ScanImport(window, reliefView, doc).Run(data, size);
 }
 

@@ -188,8 +188,8 @@ FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, Docume
   }
   doc.workpieceResized = 0;
   if (StartsWith(doc.toolPathBuffer, kScanDataWord)) {
-    FileResult scan = ImportScanData(doc.toolPathBuffer.data(), doc.toolPathBuffer.size(), context.window,
-                                     context.reliefView, doc);
+    FileResult scan =
+        ImportScanData(doc.toolPathBuffer.data(), doc.toolPathBuffer.size(), context.window, context.reliefView, doc);
     if (!scan.ok) return scan;
     doc.profile.appName.clear();
     doc.profile.docName.clear();
@@ -239,8 +239,7 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
   return outcome;
 }
 
-LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context,
-                     DocumentPrompts& prompts) {
+LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context, DocumentPrompts& prompts) {
   LoadOutcome outcome = LoadFile(path, context, doc.data());
   if (!outcome.result.ok) prompts.ShowMessage(outcome.result.message, MessageIcon::kExclamation);
   return outcome;

@@ -50,8 +50,7 @@ struct LoadOutcome {
 LoadOutcome LoadFile(const std::string& path, const LoadContext& context, DocumentData& doc);
 
 // The same for the document, showing a failure's message with the exclamation icon.
-LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context,
-                     DocumentPrompts& prompts);
+LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context, DocumentPrompts& prompts);
 
 // Loads bytes already read from a file (the part of the load step after reading) into
 // `doc`, which is left partly changed when the result is a failure.

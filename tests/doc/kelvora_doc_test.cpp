@@ -96,15 +96,15 @@ TEST(LightEncoding, ComponentsRoundTrip) {
     float component;
     int32_t stored;
   };
-  for (const Case& c : {Case{-0.5f, 50}, Case{0.5f, 150}, Case{1.0f, 200}, Case{-1.0f, 0}, Case{0.0f, 100},
-                        Case{0.255f, 126}}) {
+  for (const Case& c :
+       {Case{-0.5f, 50}, Case{0.5f, 150}, Case{1.0f, 200}, Case{-1.0f, 0}, Case{0.0f, 100}, Case{0.255f, 126}}) {
     SCOPED_TRACE(c.component);
     EXPECT_EQ(EncodeLightComponent(c.component), c.stored);
   }
   // The product is formed wider than float: 150 * 0.01f - 1 is just below 0.5, where float
   // arithmetic alone would round to 0.5 exactly.
-  for (const Case& c : {Case{-0.5f, 50}, Case{0.49999997f, 150}, Case{0.99999994f, 200}, Case{-1.0f, 0},
-                        Case{-2.2351742e-08f, 100}}) {
+  for (const Case& c :
+       {Case{-0.5f, 50}, Case{0.49999997f, 150}, Case{0.99999994f, 200}, Case{-1.0f, 0}, Case{-2.2351742e-08f, 100}}) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(DecodeLightComponent(c.stored), c.component);
     EXPECT_EQ(EncodeLightComponent(DecodeLightComponent(c.stored)), c.stored);

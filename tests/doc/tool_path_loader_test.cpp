@@ -59,7 +59,7 @@ TEST_F(LoadTest, OpeningsAreComparedIgnoringCase) {
     bool accepted;
   };
   const Case cases[] = {
-      {";;^in;", true}, {";;^IN;", true}, {";;^Df;", true}, {";in;", true}, {";^In;", true},
+      {";;^in;", true}, {";;^IN;", true}, {";;^Df;", true}, {";in;", true},   {";^In;", true},
       {"in;", false},   {";;in;", false}, {";^df;", false}, {" ;in;", false},
   };
   for (const Case& c : cases) {
