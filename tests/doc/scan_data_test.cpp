@@ -154,7 +154,9 @@ TEST_F(ScanDataTest, HostileFilesAreRefusedOrContained) {
     CKelvoraDoc other(fresh);
     FileResult result = ImportScanData(c.text.data(), c.text.size(), ScreenRect{}, false, other.data());
     EXPECT_EQ(result.ok, c.accepted);
-    if (!c.accepted) EXPECT_EQ(result.message, "Unexpected file format.");
+    if (!c.accepted) {
+      EXPECT_EQ(result.message, "Unexpected file format.");
+    }
     for (float h : other.data().workpiece.heights) ASSERT_TRUE(std::isfinite(h));
   }
 }

@@ -179,8 +179,12 @@ TEST_F(LoadTest, LenientSettingAcceptsAnyStreamWithACommandSet) {
     context.startupComplete = false;
     LoadOutcome outcome = Load("path.prn", c.text);
     EXPECT_EQ(outcome.result.ok, c.accepted);
-    if (!c.accepted) EXPECT_EQ(outcome.result.message, UnexpectedOpeningMessage());
-    if (c.accepted) EXPECT_EQ(d.toolPathSize, static_cast<int32_t>(c.text.size()));
+    if (!c.accepted) {
+      EXPECT_EQ(outcome.result.message, UnexpectedOpeningMessage());
+    }
+    if (c.accepted) {
+      EXPECT_EQ(d.toolPathSize, static_cast<int32_t>(c.text.size()));
+    }
   }
 }
 
