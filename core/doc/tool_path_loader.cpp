@@ -17,6 +17,7 @@
 #include "doc/scan_data.h"
 #include "sim/detection.h"
 #include "sim/integrated_header.h"
+#include "sim/machine_profiles.h"
 #include "sim/units.h"
 
 namespace kelvora {
@@ -191,10 +192,7 @@ FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, Docume
     FileResult scan =
         ImportScanData(doc.toolPathBuffer.data(), doc.toolPathBuffer.size(), context.window, context.reliefView, doc);
     if (!scan.ok) return scan;
-    doc.profile.appName.clear();
-    doc.profile.docName.clear();
-    doc.profile.materialName.clear();
-    doc.profile.machineName.clear();
+    ClearHeaderStrings(doc.profile);
     doc.toolPathBuffer = {};
     doc.toolPathStart = 0;
     doc.toolPathLength = 0;
