@@ -73,6 +73,13 @@ ReadResult ReadWholeFile(const std::string& fullPath) {
     ::close(fd);
     return result;
   }
+  // toolPathSize is a 32-bit count.
+  constexpr size_t kLargestFile = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  if (info.st_size > static_cast<off_t>(kLargestFile)) {
+    result.message = kFailedToOpenDocument;
+    ::close(fd);
+    return result;
+  }
   try {
     if (info.st_size > 0) result.bytes.reserve(static_cast<size_t>(info.st_size));
     char chunk[65536];
@@ -85,8 +92,7 @@ ReadResult ReadWholeFile(const std::string& fullPath) {
         return result;
       }
       if (got == 0) break;
-      // toolPathSize is a 32-bit count.
-      if (result.bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+      if (result.bytes.size() + static_cast<size_t>(got) > kLargestFile) {
         result.message = kFailedToOpenDocument;
         ::close(fd);
         return result;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "doc/config_file.h"
 #include "document_test_support.h"
 
 namespace kelvora {
@@ -253,6 +254,22 @@ TEST_F(LoadTest, TruncatedConfigurationIsRefused) {
   EXPECT_EQ(FirstLine(outcome.result.message), kUnexpected);
   EXPECT_EQ(d.workpiece.heights, before.workpiece.heights);
   EXPECT_EQ(d.configLoaded, before.configLoaded);
+}
+
+TEST_F(LoadTest, ConfigurationIsHandedToItsReader) {
+  ASSERT_TRUE(Load("first.prn", ";;^IN;" + Body()).result.ok);
+  Cut(2.0f);
+  d.objR = 77;
+  const std::vector<char> bytes = EncodeConfiguration(d);
+  d.objR = 0;
+  for (float& h : d.workpiece.heights) h = 1.0f;
+  LoadOutcome outcome = Load("saved.kvd", std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(outcome.result.ok);
+  EXPECT_EQ(d.configLoaded, 1);
+  EXPECT_EQ(d.objR, 77);
+  EXPECT_FLOAT_EQ(d.workpiece.heights[0], 498.0f);
+  EXPECT_EQ(d.title, "saved.kvd");
+  EXPECT_TRUE(outcome.addToRecentList);
 }
 
 class HeaderLoadTest : public LoadTest {
