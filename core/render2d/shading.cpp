@@ -1,1 +1,32 @@
 #include "render2d/shading.h"
+
+#include <algorithm>
+
+#include "sim/units.h"
+
+namespace kelvora {
+
+int32_t FlatLevel(const ShadingSettings& s) {
+  if (s.lightZ < 0.0f) return std::clamp(s.brightnessSecondary, 0, kMaxShadingLevel);
+  const float v = static_cast<float>(s.brightnessPrimary) * s.lightZ + 0.5f;
+  const int32_t direct = v < 1001.0f ? static_cast<int32_t>(v) : kMaxShadingLevel;
+  return std::clamp(direct + s.brightnessSecondary, 0, kMaxShadingLevel);
+}
+
+namespace {
+
+int32_t RoundedShadeChannel(int32_t c, int32_t level, int32_t threshold) {
+  if (level <= threshold) return MulDiv(c, level, threshold);
+  return c + MulDiv(255 - c, level - threshold, 1000 - threshold);
+}
+
+}  // namespace
+
+uint32_t FlatColor(const ShadingSettings& s) {
+  const int32_t level = FlatLevel(s);
+  const int32_t t = ClampThreshold(s.shadingThreshold);
+  return ColorWord(RoundedShadeChannel(s.objR, level, t), RoundedShadeChannel(s.objG, level, t),
+                   RoundedShadeChannel(s.objB, level, t));
+}
+
+}  // namespace kelvora

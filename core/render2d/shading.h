@@ -1,1 +1,77 @@
 #pragma once
+// Shading of one cell from its three-cell stencil: the shading centre C and the two cells of
+// the row above it, Lc = (x - 1, y + 1) and Rc = (x + 1, y + 1). The level (0..1000) is what
+// the light makes of the surface normal; the colour rule then darkens a base colour towards
+// black below the threshold and brightens it towards white above.
+//
+// All of the level arithmetic is done in float, in the order written below, so that the
+// picture is the same on every machine (the build keeps -ffp-contract=off).
+
+#include <cmath>
+#include <cstdint>
+
+#include "sim/shading_ramp.h"
+
+namespace kelvora {
+
+// The display values a renderer needs, filled by the caller from the document.
+struct ShadingSettings {
+  float lightX = 0.0f;  // unit vector towards the light
+  float lightY = 0.0f;
+  float lightZ = 1.0f;
+  int32_t brightnessPrimary = 950;   // MAX: directional light
+  int32_t brightnessSecondary = 50;  // MIN: ambient light
+  int32_t shadingThreshold = 750;    // OBJ: level that shows the base colour unchanged
+  int32_t objR = 0;                  // workpiece colour
+  int32_t objG = 128;
+  int32_t objB = 255;
+};
+
+inline constexpr int32_t kMaxShadingLevel = 1000;
+
+// A cell is flat when both upper neighbours have exactly its height.
+inline bool IsFlat(float centre, float left, float right) { return right == centre && left == centre; }
+
+// Level of a sloped cell. Levels are kept within 0..1000 so that they always index the ramp,
+// whatever brightness values the settings hold.
+inline int32_t ShadingLevel(float centre, float left, float right, const ShadingSettings& s) {
+  const float a = left - right;
+  const float b = 2.0f * centre - left - right;
+  const float n = std::sqrt(a * a + b * b + 4.0f);
+  const float nx = a / n;
+  const float ny = b / n;
+  const float nz = 2.0f / n;
+  const float d = nx * s.lightX + ny * s.lightY + nz * s.lightZ;
+  const float ambient = static_cast<float>(s.brightnessSecondary) * nz;
+  float v;
+  if (d >= 0.0f) {
+    v = static_cast<float>(s.brightnessPrimary) * d + ambient + 0.5f;
+  } else {
+    v = ambient + 0.5f;
+  }
+  // Compared before the conversion so that no out-of-range float is turned into an integer.
+  if (!(v < 1001.0f)) return kMaxShadingLevel;
+  if (v < 0.0f) return 0;
+  return static_cast<int32_t>(v);
+}
+
+// Level of a horizontal cell: MIN with light from below, else trunc(MAX * Lz + 0.5) + MIN.
+int32_t FlatLevel(const ShadingSettings& s);
+
+// The workpiece colour shaded with the flat level, each quotient taken to the nearest
+// integer (this differs from the truncating ramp on purpose). 0x00BBGGRR.
+uint32_t FlatColor(const ShadingSettings& s);
+
+// A base colour 0x00BBGGRR shaded with a level by the truncating rule of the ramp, so that a
+// ramp lookup and this arithmetic give the same word. `threshold` is brought into 1..999.
+inline uint32_t ShadedColor(uint32_t base, int32_t level, int32_t threshold) {
+  const int32_t t = ClampThreshold(threshold);
+  const auto r = static_cast<int32_t>(base & 0xffu);
+  const auto g = static_cast<int32_t>((base >> 8) & 0xffu);
+  const auto b = static_cast<int32_t>((base >> 16) & 0xffu);
+  return ColorWord(ShadeChannel(r, level, t), ShadeChannel(g, level, t), ShadeChannel(b, level, t));
+}
+
+inline uint32_t WorkpieceColor(const ShadingSettings& s) { return ColorWord(s.objR, s.objG, s.objB); }
+
+}  // namespace kelvora
