@@ -25,14 +25,25 @@ void RenderPlanRegion(const PixelRules& rules, PixelBuffer& buffer, const Region
 
 // Loop positions [first, last) of row y that project onto the image columns the region
 // touches, both bounds clamped into 1..matX-1.
+//
+// Orientation 3 shades loop position (x, y) from the centre (x - 1, y), whose upper-left
+// neighbour is (x - 2, y + 1). A cut cell at (x1 - 2, y0 + 1), the corner the region's
+// widening by R + 1 leaves only one cell from its right edge, therefore changes the colour of
+// loop position (x1, y0), one past the band y + x1 - y0. Small tools reach that corner (a
+// footprint of half-width 1, or a square end mill of half-width up to 3), so the band is one
+// column wider there; the extra column is repainted over an exactly rebuilt horizon and stays
+// correct.
 template <int O>
 void Band(const Region& r, int32_t y, int32_t matX, int32_t& first, int32_t& last) {
   if constexpr (O == 0 || O == 2) {
     first = r.y0 + r.x0 - y;
     last = r.y1 + r.x1 - y;
-  } else {
+  } else if constexpr (O == 1) {
     first = y + r.x0 - r.y1;
     last = y + r.x1 - r.y0;
+  } else {
+    first = y + r.x0 - r.y1;
+    last = y + r.x1 - r.y0 + 1;
   }
   first = std::clamp(first, 1, matX - 1);
   last = std::clamp(last, 1, matX - 1);
@@ -65,7 +76,8 @@ void RenderReliefRegion(const PixelRules& rules, PixelBuffer& buffer, const Regi
       if (!G::BackEdge(x, y, mx, my)) continue;
       // Nothing stands behind this cell in its column: clear what a taller column showed.
       const int32_t c = G::Column(x, y, mx, my);
-      const auto limit = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(G::BaseRow(x, y, mx, my)) + t, top));
+      const auto limit =
+          static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(G::BaseRow(x, y, mx, my)) + t, top));
       for (int32_t row = horizon[c] + 1; row <= limit; ++row) {
         uint8_t* p = buffer.PixelAt(c, row);
         p[0] = p[1] = p[2] = 255;

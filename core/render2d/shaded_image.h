@@ -183,8 +183,8 @@ inline void PaintReliefCell(const PixelRules& rules, PixelBuffer& buffer, int32_
     length = ColumnLength(drawn, buffer.height);
     color = rules.ReliefColor(x, y, x + G::kCentreDx, y);
   }
-  PaintColumn(buffer, horizon, G::Column(x, y, mx, my), G::BaseRow(x, y, mx, my), length, color,
-              G::SideA(x, y, mx, my), G::SideB(x, y, mx, my));
+  PaintColumn(buffer, horizon, G::Column(x, y, mx, my), G::BaseRow(x, y, mx, my), length, color, G::SideA(x, y, mx, my),
+              G::SideB(x, y, mx, my));
 }
 
 // Full redraw into `buffer` (which must have the size of the orientation, ImageSizeForOrientation):

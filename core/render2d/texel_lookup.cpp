@@ -27,8 +27,7 @@ bool TextureModeOn(int32_t textureFlags, const PixelBuffer* picture) {
   return (textureFlags & kTextureMappingOn) != 0 && picture != nullptr && IsUsableTexture(*picture);
 }
 
-TexelLookup::TexelLookup(const PixelBuffer& picture, int32_t textureFlags, int32_t matX, int32_t matY,
-                         float topHeight)
+TexelLookup::TexelLookup(const PixelBuffer& picture, int32_t textureFlags, int32_t matX, int32_t matY, float topHeight)
     : pixels_(picture.bytes.data()),
       width_(picture.width),
       height_(picture.height),

@@ -56,6 +56,15 @@ struct Footprint {
   std::vector<float> raster;
 };
 
+// Every raster cell cut with a flat bottom: the footprint reaches all four corners of its
+// raster, the worst case for the widened region.
+Footprint SquareFootprint(int32_t R) {
+  Footprint f;
+  f.R = R;
+  f.raster.assign(static_cast<size_t>(4 * R * R), 0.0f);
+  return f;
+}
+
 Footprint BallFootprint(int32_t R) {
   Footprint f;
   f.R = R;
@@ -158,15 +167,16 @@ TEST(RegionRenderersTest, RegionUpdatesEqualTheFullRedraw) {
     int32_t matX, matY, matZ;
   };
   const Grid grids[] = {{40, 24, 50}, {23, 31, 37}, {10, 48, 26}};
-  const int32_t radii[] = {2, 3, 5};
+  const Footprint footprints[] = {BallFootprint(1), BallFootprint(2), BallFootprint(3), BallFootprint(5),
+                                  SquareFootprint(2)};
   const PixelBuffer texture = GradientPicture(13, 11);
   const Mode modes[] = {{"plain", false, 0},
                         {"color surface", true, 0},
                         {"texture", false, 1 | kTextureFit | kTextureProjection},
                         {"texture repeat", true, 1 | (3 << 2) | kTextureMirror}};
   for (const Grid& g : grids) {
-    for (int32_t R : radii) {
-      const Footprint footprint = BallFootprint(R);
+    for (const Footprint& footprint : footprints) {
+      const int32_t R = footprint.R;
       for (int32_t orientation : {0, 1, 2, 3, 4, 7}) {
         for (const Mode& mode : modes) {
           Workpiece wp = UncutWorkpiece(g.matX, g.matY, g.matZ);
@@ -223,7 +233,8 @@ TEST(RegionRenderersTest, PlanRegionWritesOnlyItsCells) {
       if (!inside) {
         ASSERT_EQ(p[0], 9) << x << " " << y;
       } else if (x == 5 && y == 5) {
-        EXPECT_EQ(ColorWord(p[2], p[1], p[0]), ramp[static_cast<size_t>(ShadingLevel(3.0f, 10.0f, 10.0f, inputs.shading))]);
+        EXPECT_EQ(ColorWord(p[2], p[1], p[0]),
+                  ramp[static_cast<size_t>(ShadingLevel(3.0f, 10.0f, 10.0f, inputs.shading))]);
       } else if (!(y == 4 && (x == 4 || x == 6))) {
         ASSERT_EQ(ColorWord(p[2], p[1], p[0]), FlatColor(inputs.shading)) << x << " " << y;
       }

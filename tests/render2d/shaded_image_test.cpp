@@ -82,8 +82,8 @@ TEST(ShadedImageTest, UntouchedPlanViewIsTheFlatColourInsideAWhiteRing) {
 TEST(ShadedImageTest, PlanViewCellRules) {
   Picture pic(UncutWorkpiece(12, 12, 40));  // top height 10
   Workpiece& wp = pic.workpiece;
-  wp.At(3, 3) = -0.5f;                             // below the bottom
-  wp.At(6, 6) = 8.0f;                              // a pit: sloped neighbours
+  wp.At(3, 3) = -0.5f;  // below the bottom
+  wp.At(6, 6) = 8.0f;   // a pit: sloped neighbours
   pic.inputs.colorSurface = true;
   pic.inputs.surfaceColor = ColorWord(1, 2, 3);
   ASSERT_TRUE(pic.Redraw());
@@ -114,8 +114,10 @@ TEST(ShadedImageTest, ReliefColumnsOfOrientationZero) {
   ASSERT_EQ(pic.buffer.width, 12);
   ASSERT_EQ(pic.buffer.height, 9);
   ASSERT_TRUE(pic.Redraw());
-  const uint32_t column5[9] = {kWhite, kWhite, kSideColorA, kSideColorA, kSideColorA, kSideColorA, kFlat, kFlat, kWhite};
-  const uint32_t column6[9] = {kWhite, kWhite, kSideColorB, kSideColorB, kSideColorB, kSideColorB, kFlat, kFlat, kWhite};
+  const uint32_t column5[9] = {kWhite,      kWhite, kSideColorA, kSideColorA, kSideColorA,
+                               kSideColorA, kFlat,  kFlat,       kWhite};
+  const uint32_t column6[9] = {kWhite,      kWhite, kSideColorB, kSideColorB, kSideColorB,
+                               kSideColorB, kFlat,  kFlat,       kWhite};
   for (int32_t row = 0; row < 9; ++row) {
     EXPECT_EQ(PixelWord(pic.buffer, 5, row), column5[row]) << row;
     EXPECT_EQ(PixelWord(pic.buffer, 6, row), column6[row]) << row;

@@ -38,7 +38,7 @@ TEST(TexelLookupTest, FlagsSelectTheTexel) {
   const LookupCase cases[] = {
       {"repeat", 1, 3, 4, 9.6f, 3, 4},
       {"repeat wraps", 1, 25, 16, 9.6f, 3, 2},
-      {"fit", 1 | kTextureFit, 20, 15, 9.6f, 5, 3},     // MulDiv(20, 10, 40), MulDiv(15, 6, 30)
+      {"fit", 1 | kTextureFit, 20, 15, 9.6f, 5, 3},  // MulDiv(20, 10, 40), MulDiv(15, 6, 30)
       {"fit far corner", 1 | kTextureFit, 39, 29, 9.6f, 10, 6},
       {"rot90 fit: left column on the top edge", 1 | kTextureFit | (1 << 2), 5, 29, 9.6f, 0, 1},
       {"rot90 fit bottom edge", 1 | kTextureFit | (1 << 2), 5, 0, 9.6f, 10, 1},
