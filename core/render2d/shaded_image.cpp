@@ -138,6 +138,7 @@ void RunParts(int32_t parts, const Part& part) {
 
 template <int O>
 void PaintRelief(const PixelRules& rules, PixelBuffer& buffer, int32_t threadCount) {
+  if (rules.matX < 3 || rules.matY < 3) return;  // no inner cell to paint
   const int32_t columns = rules.matX + rules.matY;
   std::vector<int32_t> horizon(static_cast<size_t>(columns), 0);
   threadCount = std::min(threadCount, columns);

@@ -213,6 +213,33 @@ TEST(RegionRenderersTest, RegionUpdatesEqualTheFullRedraw) {
   }
 }
 
+// Grids too small for an inner cell, and the smallest ones that have one, in every orientation.
+TEST(RegionRenderersTest, TinyGridsStayInsideTheirArrays) {
+  ShadingRamp ramp;
+  BuildShadingRamp(0, 128, 255, 750, ramp);
+  for (int32_t matX = 1; matX <= 5; ++matX) {
+    for (int32_t matY = 1; matY <= 5; ++matY) {
+      for (int32_t orientation = 0; orientation < 8; ++orientation) {
+        Workpiece wp = UncutWorkpiece(matX, matY, 12);
+        RenderInputs inputs;
+        inputs.workpiece = &wp;
+        inputs.shading = DefaultSettings();
+        inputs.orientation = orientation;
+        PixelBuffer live, fresh;
+        ASSERT_TRUE(CreateImageBuffer(live, ImageSizeForOrientation(orientation, wp)));
+        ASSERT_TRUE(CreateImageBuffer(fresh, ImageSizeForOrientation(orientation, wp)));
+        ASSERT_TRUE(RedrawShadedImage(inputs, live));
+        std::fill(wp.heights.begin(), wp.heights.end(), -2.0f);
+        wp.heights.front() = 1.0f;
+        std::vector<int32_t> scratch(static_cast<size_t>(matX + matY));
+        RenderCellRegion(inputs, live, {-5, -5, 10, 10}, ramp, scratch.data());
+        ASSERT_TRUE(RedrawShadedImage(inputs, fresh));
+        EXPECT_TRUE(live.bytes == fresh.bytes) << matX << "x" << matY << " orientation " << orientation;
+      }
+    }
+  }
+}
+
 TEST(RegionRenderersTest, PlanRegionWritesOnlyItsCells) {
   Workpiece wp = UncutWorkpiece(20, 16, 40);
   RenderInputs inputs;
