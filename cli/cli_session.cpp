@@ -1,0 +1,55 @@
+#include "cli_session.h"
+
+#include <cstdio>
+
+#include "app/qt_settings_store.h"
+
+namespace kelvora::cli {
+
+void CliPrompts::ShowMessage(const std::string& text, MessageIcon) {
+  std::fprintf(stderr, "kelvora-cli: %s\n", text.c_str());
+}
+
+namespace {
+// An INI file read into memory, so that nothing the CLI changes is written back to it.
+std::unique_ptr<SettingsStore> ReadSettingsFile(const std::string& path) {
+  auto memory = std::make_unique<MemorySettingsStore>();
+  QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
+  for (const QString& key : ini.allKeys()) {
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    if (slash <= 0) continue;
+    const std::string section = key.left(slash).toStdString();
+    const std::string name = key.mid(slash + 1).toStdString();
+    const QString value = ini.value(key).toString();
+    bool isInt = false;
+    const qlonglong n = value.toLongLong(&isInt);
+    if (isInt) {
+      memory->SetInt(section, name, static_cast<int32_t>(static_cast<uint32_t>(n)));
+    } else {
+      memory->SetString(section, name, value.toStdString());
+    }
+  }
+  return memory;
+}
+}  // namespace
+
+CliSession::CliSession(const Arguments& args) {
+  if (auto file = args.Value("settings")) {
+    store_ = ReadSettingsFile(*file);
+  } else {
+    store_ = std::make_unique<MemorySettingsStore>();
+  }
+  if (args.Has("lenient")) store_->SetInt("OPTION", "LENIENT", 1);
+  doc_ = std::make_unique<CKelvoraDoc>(*store_);
+}
+
+bool CliSession::Load(const std::string& path) {
+  LoadContext context;
+  context.startupComplete = true;  // the CLI is an application whose start-up has finished
+  context.lenient = LenientSettingOn(*store_);
+  context.window = StoredWindowRect(*store_);
+  LoadOutcome outcome = LoadFile(*doc_, path, context, prompts_);
+  return outcome.result.ok;
+}
+
+}  // namespace kelvora::cli
