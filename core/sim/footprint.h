@@ -39,6 +39,7 @@ class Footprint {
   // Smallest value of raster row r. The raster is symmetric about its diagonal, so this is
   // also the smallest value of raster column r.
   float CrossSection(int32_t r) const { return crossSection_[r]; }
+  const float* CrossSectionData() const { return crossSection_.data(); }
   float SmallestValue() const { return smallestValue_; }
 
   // The tool-marker picture, w x w. Picture row r (bottom-up) shows raster row r, so drawn

@@ -15,6 +15,30 @@ namespace {
 // move keeps the step-by-step sum; only hostile coordinates take the shortcut.
 constexpr int64_t kExactIdleSteps = int64_t{1} << 20;
 
+// Lowers cells[k] to zd + values[k] for k in [begin, end); true when any cell was lowered.
+// Branch-free so that the compiler can turn it into vector instructions.
+bool LowerSpan(float* __restrict cells, const float* __restrict values, int64_t begin, int64_t end, float zd) {
+  int32_t lowered = 0;
+  for (int64_t k = begin; k < end; ++k) {
+    const float u = zd + values[k];
+    const float h = cells[k];
+    lowered |= u < h;
+    cells[k] = u < h ? u : h;
+  }
+  return lowered != 0;
+}
+
+// Lowers cells[k] to v for k in [begin, end); true when any cell was lowered.
+bool LowerSpanTo(float* cells, int64_t begin, int64_t end, float v) {
+  int32_t lowered = 0;
+  for (int64_t k = begin; k < end; ++k) {
+    const float h = cells[k];
+    lowered |= v < h;
+    cells[k] = v < h ? v : h;
+  }
+  return lowered != 0;
+}
+
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 // a * i / n taken to the nearest whole number, halves away from zero, exactly, for
@@ -139,14 +163,16 @@ StampAccount MaterialRemoval::StampImpl(int32_t x, int32_t y, float z) {
   for (int64_t r = r0; r < r1; ++r) {
     const float* values = footprint_.Row(static_cast<int32_t>(r));
     float* cells = workpiece_.heights.data() + (bottom + r) * matX + left;
+    if constexpr (!kAccounting) {
+      changed |= LowerSpan(cells, values, c0, c1, zd);
+      continue;
+    }
     for (int64_t c = c0; c < c1; ++c) {
       const float u = zd + values[c];
       const float height = cells[c];
       if (u < height) {
-        if constexpr (kAccounting) {
-          account.volume += height - u;
-          account.usedLength = std::max(account.usedLength, height - zd);
-        }
+        account.volume += height - u;
+        account.usedLength = std::max(account.usedLength, height - zd);
         cells[c] = u;
         changed = true;
       }
@@ -220,19 +246,13 @@ void MaterialRemoval::Sweep(bool alongY, int32_t position, float z, SweepRange r
       for (int64_t k = k0; k < k1; ++k) {
         const float* values = footprint_.Row(static_cast<int32_t>(k)) + window.firstRaster;
         float* cells = heights + (d + k) * matX + window.firstGrid;
-        for (int32_t c = 0; c < window.count; ++c) {
-          const float u = zd + values[c];
-          if (u < cells[c]) cells[c] = u, changed = true;
-        }
+        changed |= LowerSpan(cells, values, 0, window.count, zd);
       }
     } else {
       for (int32_t r = 0; r < window.count; ++r) {
         const float* values = footprint_.Row(window.firstRaster + r);
         float* cells = heights + (window.firstGrid + r) * matX + d;
-        for (int64_t k = k0; k < k1; ++k) {
-          const float u = zd + values[k];
-          if (u < cells[k]) cells[k] = u, changed = true;
-        }
+        changed |= LowerSpan(cells, values, k0, k1, zd);
       }
     }
   }
@@ -251,14 +271,20 @@ void MaterialRemoval::Fill(bool alongY, int32_t a, int32_t b) {
   const int64_t matX = workpiece_.matX;
   const int64_t last = workpiece_.zoom > workpiece_.scale ? Cell(b) - 1 : Cell(static_cast<int64_t>(b) - 1);
   const int64_t from = std::max<int64_t>(0, Cell(a)), to = std::min<int64_t>(last, along - 1);
+  if (from > to) return;
   const float zc = Dots(cachedDepth_);
   float* heights = workpiece_.heights.data();
+  const float* cross = footprint_.CrossSectionData() + window.firstRaster;
   bool changed = false;
-  for (int64_t p = from; p <= to; ++p) {
+  if (alongY) {
+    // Grid rows from..to, each over the window's columns with the raster columns' minima.
+    for (int64_t p = from; p <= to; ++p) {
+      changed |= LowerSpan(heights + p * matX + window.firstGrid, cross, 0, window.count, zc);
+    }
+  } else {
+    // Each window row to one depth over grid columns from..to.
     for (int32_t k = 0; k < window.count; ++k) {
-      float& cell = alongY ? heights[p * matX + window.firstGrid + k] : heights[(window.firstGrid + k) * matX + p];
-      const float v = zc + footprint_.CrossSection(window.firstRaster + k);
-      if (v < cell) cell = v, changed = true;
+      changed |= LowerSpanTo(heights + (window.firstGrid + k) * matX, from, to + 1, zc + cross[k]);
     }
   }
   if (changed) cellsChanged = 1;
