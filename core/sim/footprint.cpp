@@ -131,8 +131,8 @@ bool Footprint::Build(const CuttingProfile& profile, int32_t stepsPerMm, int32_t
     return false;
   }
 
-  float b = static_cast<float>(stepsPerMm) * profile.toolDiameter * static_cast<float>(zoom_) /
-            static_cast<float>(scale_);
+  float b =
+      static_cast<float>(stepsPerMm) * profile.toolDiameter * static_cast<float>(zoom_) / static_cast<float>(scale_);
   if (b < 2.0f) b = 2.0f;
   const int32_t w = SideForDiameter(b);
   if (w == 0 || !Allocate(w)) {

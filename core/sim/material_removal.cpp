@@ -63,8 +63,10 @@ bool ClipIndices(int64_t lo, int64_t hi, Position pos, int64_t low, int64_t high
     int64_t a = lo, b = hi + 1;
     while (a < b) {
       int64_t mid = a + (b - a) / 2;
-      if (inside(mid)) b = mid;
-      else a = mid + 1;
+      if (inside(mid))
+        b = mid;
+      else
+        a = mid + 1;
     }
     return a;
   };
@@ -161,13 +163,14 @@ StampAccount MaterialRemoval::StampImpl(int32_t x, int32_t y, float z) {
   const float zd = Dots(z);
   bool changed = false;
   for (int64_t r = r0; r < r1; ++r) {
-    const float* values = footprint_.Row(static_cast<int32_t>(r));
-    float* cells = workpiece_.heights.data() + (bottom + r) * matX + left;
+    // Pointers to the first cell inside the grid, never before the array.
+    const float* values = footprint_.Row(static_cast<int32_t>(r)) + c0;
+    float* cells = workpiece_.heights.data() + (bottom + r) * matX + (left + c0);
     if constexpr (!kAccounting) {
-      changed |= LowerSpan(cells, values, c0, c1, zd);
+      changed |= LowerSpan(cells, values, 0, c1 - c0, zd);
       continue;
     }
-    for (int64_t c = c0; c < c1; ++c) {
+    for (int64_t c = 0; c < c1 - c0; ++c) {
       const float u = zd + values[c];
       const float height = cells[c];
       if (u < height) {
@@ -206,11 +209,21 @@ void MaterialRemoval::MakeColumnWindowCurrent(int32_t x) { MakeWindow(columnWind
 void MaterialRemoval::RangeOf(SweepRange range, int32_t& first, int32_t& end) const {
   const int32_t w = footprint_.w(), R = footprint_.R(), band = footprint_.bandWidth();
   switch (range) {
-    case SweepRange::kFull: first = 0, end = w; break;
-    case SweepRange::kLowerHalf: first = 0, end = R; break;
-    case SweepRange::kLowerBand: first = band, end = R; break;
-    case SweepRange::kUpperHalf: first = R, end = w; break;
-    case SweepRange::kUpperBand: first = R, end = w - band; break;
+    case SweepRange::kFull:
+      first = 0, end = w;
+      break;
+    case SweepRange::kLowerHalf:
+      first = 0, end = R;
+      break;
+    case SweepRange::kLowerBand:
+      first = band, end = R;
+      break;
+    case SweepRange::kUpperHalf:
+      first = R, end = w;
+      break;
+    case SweepRange::kUpperBand:
+      first = R, end = w - band;
+      break;
   }
 }
 
@@ -250,9 +263,9 @@ void MaterialRemoval::Sweep(bool alongY, int32_t position, float z, SweepRange r
       }
     } else {
       for (int32_t r = 0; r < window.count; ++r) {
-        const float* values = footprint_.Row(window.firstRaster + r);
-        float* cells = heights + (window.firstGrid + r) * matX + d;
-        changed |= LowerSpan(cells, values, k0, k1, zd);
+        const float* values = footprint_.Row(window.firstRaster + r) + k0;
+        float* cells = heights + (window.firstGrid + r) * matX + (d + k0);
+        changed |= LowerSpan(cells, values, 0, k1 - k0, zd);
       }
     }
   }
@@ -315,8 +328,10 @@ static float DepthAt(bool smoothing, int64_t z0, int64_t dz, int64_t i, int64_t 
 
 void MaterialRemoval::AxisMove(bool alongY, const StraightMove& move) {
   const int32_t fixed = alongY ? move.x1 : move.y1;
-  if (alongY) MakeColumnWindowCurrent(fixed);
-  else MakeRowWindowCurrent(fixed);
+  if (alongY)
+    MakeColumnWindowCurrent(fixed);
+  else
+    MakeRowWindowCurrent(fixed);
   const Window& window = alongY ? columnWindow_ : rowWindow_;
   if (window.count <= 0) return;
 
@@ -334,8 +349,10 @@ void MaterialRemoval::AxisMove(bool alongY, const StraightMove& move) {
   // The state a sweep at step i leaves in the cache, for the steps that are skipped.
   auto skipTo = [&](int64_t i) {
     const int64_t key = Cell(at(i)) - R;
-    if (alongY) SetCache(otherKey, key, depth(i));
-    else SetCache(key, otherKey, depth(i));
+    if (alongY)
+      SetCache(otherKey, key, depth(i));
+    else
+      SetCache(key, otherKey, depth(i));
   };
   const StepBounds bounds = BoundsFor(alongY ? workpiece_.matY : workpiece_.matX);
   auto sweeps = [&](int64_t from, int64_t to, SweepRange range) {
@@ -404,8 +421,10 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
     skipTo(first - 1);
   }
   for (int64_t i = first; i <= last; ++i) {
-    if (accounting) AccountingStep(xAt(i), yAt(i), depth(i), i == 0 ? 0.0f : seconds);
-    else Stamp(xAt(i), yAt(i), depth(i));
+    if (accounting)
+      AccountingStep(xAt(i), yAt(i), depth(i), i == 0 ? 0.0f : seconds);
+    else
+      Stamp(xAt(i), yAt(i), depth(i));
   }
   if (last < n) {
     if (accounting) AdvanceIdle(n - last, seconds);
@@ -458,16 +477,18 @@ void MaterialRemoval::VerticalAccounting(const StraightMove& move, float seconds
   }
   float highest = -std::numeric_limits<float>::infinity();
   for (int64_t r = r0; r < r1; ++r) {
-    const float* cells = workpiece_.heights.data() + (bottom + r) * matX + left;
-    for (int64_t c = c0; c < c1; ++c) highest = std::max(highest, cells[c]);
+    const float* cells = workpiece_.heights.data() + (bottom + r) * matX + (left + c0);
+    for (int64_t c = 0; c < c1 - c0; ++c) highest = std::max(highest, cells[c]);
   }
   const float smallest = footprint_.SmallestValue();
   // Number of leading steps that cut nothing (zd + smallest is monotone in the step).
   int64_t a = 0, b = steps + 1;
   while (a < b) {
     const int64_t mid = a + (b - a) / 2;
-    if (Dots(static_cast<float>(z0 - mid)) + smallest < highest) b = mid;
-    else a = mid + 1;
+    if (Dots(static_cast<float>(z0 - mid)) + smallest < highest)
+      b = mid;
+    else
+      a = mid + 1;
   }
   const int64_t idle = a;
   if (idle > 0) {

@@ -84,10 +84,10 @@ class MaterialRemoval final : public CuttingSink {
  private:
   struct Window {
     bool valid = false;
-    int32_t key = 0;            // position in steps it was made for
-    int64_t firstGrid = 0;      // first grid row (column)
-    int32_t firstRaster = 0;    // first raster row (column)
-    int32_t count = 0;          // rows (columns) inside the grid
+    int32_t key = 0;          // position in steps it was made for
+    int64_t firstGrid = 0;    // first grid row (column)
+    int32_t firstRaster = 0;  // first raster row (column)
+    int32_t count = 0;        // rows (columns) inside the grid
   };
   struct StepBounds {
     int64_t low, high;  // positions outside [low, high] cannot reach the grid
@@ -131,8 +131,8 @@ class MaterialRemoval final : public CuttingSink {
   GraphSink* lengthGraph_ = nullptr;
   float samplingInterval_ = 1.0f;
   int32_t sampleIndex_ = 0;
-  float volumeTotal_ = 0.0f;   // P, dots^3
-  float usedLength_ = 0.0f;    // Q, dots
+  float volumeTotal_ = 0.0f;      // P, dots^3
+  float usedLength_ = 0.0f;       // Q, dots
   float timeAccumulator_ = 0.0f;  // G, seconds
 };
 
