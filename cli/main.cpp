@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "config_commands.h"
+#include "cut_command.h"
 #include "estimate_command.h"
 
 namespace {
@@ -14,6 +16,9 @@ const char* kUsage =
     "  cut FILE [options]        cut a tool path into the workpiece and report the result\n"
     "  estimate FILE [--json] [--inch]\n"
     "                            cutting-time estimate without cutting\n"
+    "  info IN.kvd [--json]      what a saved cutting configuration holds\n"
+    "  render IN.kvd --picture OUT.bmp|OUT.png [--view ...]\n"
+    "                            the picture of a saved configuration\n"
     "\n"
     "common options: --settings FILE (INI settings to start from), --lenient (accept tool\n"
     "paths without the usual opening), --json (machine-readable report)\n"
@@ -31,6 +36,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "cut") return kelvora::cli::RunCutCommand(args);
+  if (command == "info") return kelvora::cli::RunInfoCommand(args);
+  if (command == "render") return kelvora::cli::RunRenderCommand(args);
   if (command == "estimate") return kelvora::cli::RunEstimateCommand(args);
   std::fprintf(stderr, "kelvora-cli: unknown command '%s'\n%s", command.c_str(), kUsage);
   return 2;

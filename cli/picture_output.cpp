@@ -1,0 +1,39 @@
+#include "picture_output.h"
+
+#include "doc/bmp_export.h"
+#include "view2d/pixel_image.h"
+
+namespace kelvora::cli {
+namespace {
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[text.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool WritePicture(const PixelBuffer& picture, const std::string& path, std::string& message) {
+  if (picture.Empty()) {
+    message = "there is no picture to write (the image buffer could not be created)";
+    return false;
+  }
+  if (EndsWith(path, ".png")) {
+    if (ToImage(picture).save(QString::fromStdString(path), "PNG")) return true;
+    message = "cannot write " + path;
+    return false;
+  }
+  if (!EndsWith(path, ".bmp")) {
+    message = "the picture name must end in .bmp or .png";
+    return false;
+  }
+  BmpExportResult written = WriteBmpFile(picture, path);
+  if (written.result != 0) return true;
+  message = written.message;
+  return false;
+}
+
+}  // namespace kelvora::cli

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+#include "render2d/pixel_buffer.h"
+
+namespace kelvora::cli {
+// Writes the picture: a ".bmp" name gives the exported BMP file byte for byte, a ".png"
+// name the same pixels as PNG. False with a message on failure.
+bool WritePicture(const PixelBuffer& picture, const std::string& path, std::string& message);
+}  // namespace kelvora::cli
