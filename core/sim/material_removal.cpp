@@ -80,6 +80,20 @@ bool ClipIndices(int64_t lo, int64_t hi, Position pos, int64_t low, int64_t high
   return first <= last;
 }
 
+// Depth at step i of n: fractional steps with Z smoothing, whole steps without.
+float DepthAt(bool smoothing, int64_t z0, int64_t dz, int64_t i, int64_t n) {
+  if (smoothing) {
+    return static_cast<float>(z0) + static_cast<float>(i) * static_cast<float>(dz) / static_cast<float>(n);
+  }
+  return static_cast<float>(z0 + RoundedRatio(dz, i, n));
+}
+
+float StepSeconds(float length, float speed) {
+  if (!(speed > 0.0f) || !std::isfinite(speed)) return 0.0f;  // no clock rather than a hang
+  const float seconds = length / speed;
+  return std::isfinite(seconds) ? seconds : 0.0f;
+}
+
 }  // namespace
 
 MaterialRemoval::MaterialRemoval(Workpiece& workpiece, const Footprint& footprint)
@@ -318,14 +332,6 @@ void MaterialRemoval::Move(const StraightMove& move) {
   }
 }
 
-// Depth at step i of n: fractional steps with Z smoothing, whole steps without.
-static float DepthAt(bool smoothing, int64_t z0, int64_t dz, int64_t i, int64_t n) {
-  if (smoothing) {
-    return static_cast<float>(z0) + static_cast<float>(i) * static_cast<float>(dz) / static_cast<float>(n);
-  }
-  return static_cast<float>(z0 + RoundedRatio(dz, i, n));
-}
-
 void MaterialRemoval::AxisMove(bool alongY, const StraightMove& move) {
   const int32_t fixed = alongY ? move.x1 : move.y1;
   if (alongY)
@@ -430,12 +436,6 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
     if (accounting) AdvanceIdle(n - last, seconds);
     skipTo(n);
   }
-}
-
-static float StepSeconds(float length, float speed) {
-  if (!(speed > 0.0f) || !std::isfinite(speed)) return 0.0f;  // no clock rather than a hang
-  const float seconds = length / speed;
-  return std::isfinite(seconds) ? seconds : 0.0f;
 }
 
 void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) {

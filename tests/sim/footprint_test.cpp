@@ -155,6 +155,16 @@ TEST(FootprintTest, CustomProfileInterpolatesAndLeavesUncutCore) {
   EXPECT_EQ(footprint.Image().PixelAt(R + 10, R)[0], 128);
 }
 
+TEST(FootprintTest, CustomProfileOutOfOrderUsesTheFirstMatchingPair) {
+  Footprint footprint;
+  // Radii 0, 10, 5 dots: the last radius sizes the raster (w 10), the first pair that
+  // brackets a distance gives its value.
+  ASSERT_TRUE(footprint.Build(Custom("0,0; 1,1; 0.5,3;"), 40, 4, 1));
+  ASSERT_EQ(footprint.w(), 10);
+  EXPECT_EQ(footprint.At(5, 8), 3.0f);
+  EXPECT_EQ(footprint.At(0, 0), std::sqrt(50.0f));
+}
+
 TEST(FootprintTest, CustomProfileWithoutCompleteEntryCutsNothing) {
   for (const char* text : {"", "1.5, 2", "1.5;", "abc;;"}) {
     SCOPED_TRACE(text);

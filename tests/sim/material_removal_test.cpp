@@ -259,6 +259,32 @@ TEST(MaterialRemovalDepthTest, SmoothingSelectsWholeOrFractionalSteps) {
   }
 }
 
+// With zoom above scale one step spans several dots: the sweeps and the fill of a level
+// move still reach every dot between its ends.
+TEST(MaterialRemovalZoomTest, LevelMoveCoversEveryDotOfEachStep) {
+  CuttingProfile small;
+  small.toolDiameter = 0.05f;  // 8 dots at 40 steps per mm, scale 1, zoom 4
+  Footprint footprint;
+  ASSERT_TRUE(footprint.Build(small, 40, 1, 4));
+  ASSERT_EQ(footprint.R(), 4);
+  for (bool alongY : {false, true}) {
+    SCOPED_TRACE(alongY);
+    Workpiece workpiece = Block(80, 80, 100, 1);
+    workpiece.zoom = 4;
+    workpiece.heights.assign(workpiece.heights.size(), workpiece.TopHeight());
+    MaterialRemoval removal(workpiece, footprint);
+    removal.BeginRun(false, false);
+    removal.Move(alongY ? StraightMove{5, 2, 90, 5, 10, 90} : StraightMove{2, 5, 90, 10, 5, 90});
+    auto at = [&](int32_t along) { return alongY ? workpiece.At(20, along) : workpiece.At(along, 20); };
+    for (int32_t cell = 8; cell < 40; ++cell) EXPECT_EQ(at(cell), 360.0f) << cell;
+    // The sweep at the end covers the dots of the step it stands on: cells 40..43, and the
+    // upper half of the tool beyond them.
+    EXPECT_EQ(at(3), 400.0f);
+    EXPECT_LT(at(46), 400.0f);
+    EXPECT_EQ(at(47), 400.0f);
+  }
+}
+
 // On connected tool paths the normal form and the accounting form lower the same cells to
 // the same heights, bit for bit, while a step spans at most one dot.
 struct FormsCase {
@@ -293,16 +319,17 @@ TEST_P(FormsAgreeTest, NormalAndAccountingFormsGiveTheSameHeights) {
   Footprint footprint;
   ASSERT_TRUE(footprint.Build(profile, 40, 4, param.zoom));
   const int32_t shrink = param.zoom;  // keep the paths over the zoomed grid
-  for (size_t p = 0; p < paths.size(); ++p) {
+  for (size_t p = 0; p < paths.size() * 2; ++p) {
     SCOPED_TRACE(p);
+    const bool smoothing = p >= paths.size();
     Workpiece normal = Block(402, 302, 800, 4);
     normal.zoom = param.zoom;
     normal.heights.assign(normal.heights.size(), normal.TopHeight());
     Workpiece accounting = normal;
     MaterialRemoval a(normal, footprint), b(accounting, footprint);
-    a.BeginRun(false, false);
-    b.BeginRun(true, false);
-    for (StraightMove move : paths[p]) {
+    a.BeginRun(false, smoothing);
+    b.BeginRun(true, smoothing);
+    for (StraightMove move : paths[p % paths.size()]) {
       move.x0 /= shrink, move.y0 /= shrink, move.x1 /= shrink, move.y1 /= shrink;
       a.Move(move);
       b.MoveWithAccounting(move, 400.0f);
