@@ -107,7 +107,8 @@ void MaterialRemoval::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGrap
 
 bool MaterialRemoval::Ready() const {
   const Workpiece& wp = workpiece_;
-  return footprint_.Built() && wp.matX > 0 && wp.matY > 0 && wp.scale > 0 && wp.zoom > 0 &&
+  // The zoom bound keeps 2 * position * zoom of any int32 position within int64.
+  return footprint_.Built() && wp.matX > 0 && wp.matY > 0 && wp.scale > 0 && wp.zoom > 0 && wp.zoom <= (1 << 24) &&
          wp.heights.size() == static_cast<size_t>(wp.matX) * static_cast<size_t>(wp.matY);
 }
 
@@ -535,7 +536,7 @@ void MaterialRemoval::GiveSamples() {
       break;
     }
     timeAccumulator_ -= interval;
-    ++sampleIndex_;
+    sampleIndex_ = static_cast<int32_t>(static_cast<uint32_t>(sampleIndex_) + 1u);  // wraps, never overflows
     if (volumeGraph_ != nullptr && volumeGraph_->IsVisible()) {
       volumeGraph_->AddSample(sampleIndex_, static_cast<float>(volumeTotal_ * dotMm * dotMm * dotMm));
       volumeTotal_ = 0.0f;
