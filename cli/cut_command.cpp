@@ -147,7 +147,8 @@ bool ApplyPictureOptions(const Arguments& args, DocumentData& d, SimulationView&
   if (auto v = args.Value("texture-flags")) {
     int flags = 0;
     if (!ParseInt(*v, flags) || flags < 0 || flags > 255) return Fail("--texture-flags must be 0..255");
-    d.textureFlags = flags;
+    // A picture given on the command line is meant to be seen: mapping stays on with it.
+    d.textureFlags = args.Value("texture") ? (flags | 1) : flags;
   }
   if (auto v = args.Value("threads")) {
     int threads = 0;
