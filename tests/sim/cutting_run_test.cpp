@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "recording_fakes.h"
+#include "sim/footprint.h"
+#include "sim/material_removal.h"
 
 namespace kelvora {
 namespace {
@@ -274,6 +276,94 @@ TEST(CuttingRun, ResumeRestoresSpeedModeAndListByFastForward) {
   EXPECT_EQ(h.sink.Moves(), std::vector<SinkCall>{M(10, 0, 800, 20, 0, 800)});
   EXPECT_FLOAT_EQ(result.seconds, 0.5f);
   EXPECT_EQ(h.state.resumePending, 0);
+}
+
+// The same runs against the real material removal: a 1 mm square end mill on a 100 x 100
+// grid, scale 4, 800 steps thick (top height 200 dots).
+class RealCutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    workpiece_.matX = 100;
+    workpiece_.matY = 100;
+    workpiece_.matZ = 800;
+    workpiece_.heights.assign(100 * 100, 200.0f);
+    profile_.toolDiameter = 1.0f;
+    ASSERT_TRUE(footprint_.Build(profile_, 40, workpiece_.scale, workpiece_.zoom));
+  }
+
+  CuttingRunResult Run(const std::string& bytes, bool zSmoothing = false) {
+    NullRunObserver observer;
+    return Run(bytes, observer, zSmoothing);
+  }
+  CuttingRunResult Run(const std::string& bytes, RunObserver& observer, bool zSmoothing = false) {
+    CuttingRunRequest request{.workpiece = workpiece_,
+                              .profile = profile_,
+                              .data = bytes.data(),
+                              .length = static_cast<int32_t>(bytes.size()),
+                              .zSmoothing = zSmoothing,
+                              .sink = removal_,
+                              .observer = observer};
+    return RunCutting(state_, request);
+  }
+
+  Workpiece workpiece_;
+  CuttingProfile profile_;
+  Footprint footprint_;
+  MaterialRemoval removal_{workpiece_, footprint_};
+  CuttingRunState state_;
+};
+
+TEST_F(RealCutTest, PlungeThenLevelGroove) {
+  auto result = Run("IN;!PZ-100,50;PD400,0;");
+  EXPECT_FLOAT_EQ(result.seconds, 100.0f / 80.0f + 400.0f / 80.0f);
+  // 100 steps below the top is 175 dots, all along row 0 from cell 0 to cell 100.
+  EXPECT_FLOAT_EQ(workpiece_.At(0, 0), 175.0f);
+  EXPECT_FLOAT_EQ(workpiece_.At(50, 0), 175.0f);
+  EXPECT_FLOAT_EQ(workpiece_.At(99, 0), 175.0f);
+  EXPECT_FLOAT_EQ(workpiece_.At(50, 50), 200.0f);
+}
+
+TEST_F(RealCutTest, FirstMoveOnlyPlacesTheTool) {
+  Run("^IN;V 10;Z0,0,0;");
+  for (float h : workpiece_.heights) ASSERT_EQ(h, 200.0f);
+  Run("%\nG90 X1. Y1. Z-1.\nX2.\n");
+  // Placed at (40, 40) steps without a slope down from anywhere else.
+  EXPECT_FLOAT_EQ(workpiece_.At(5, 5), 200.0f);
+  EXPECT_FLOAT_EQ(workpiece_.At(15, 10), 190.0f);  // the groove from 1 mm to 2 mm, 1 mm deep
+}
+
+TEST_F(RealCutTest, StopAfterEveryMoveCutsLikeOneRun) {
+  const std::string streams[] = {
+      "^IN;V5;Z0,0,0;Z100,0,-40,200,50,-40;^PR;Z10,10,-5,10,10,-5;^PA;Z300,300,-80;Z0,300,-20;",
+      "IN;VS5;!PZ-40,20;PU100,100;PD200,100,200,200;PR;PD10,0,10,10;PA;PU0,0;!PZ-80,0;PD40,40;",
+      "%\nG90 F300.\nX0Y0Z0\nG1 Z-1.\nX5. Y2.\nG91 X1. X1.\nY-2. F600.\nG90 Z-.3\nX0Y0\n",
+  };
+  for (const auto& bytes : streams) {
+    for (bool zSmoothing : {false, true}) {
+      const auto length = static_cast<int32_t>(bytes.size());
+      SetUp();
+      state_.ResetForToolPath(1016, length);
+      const float wholeSeconds = Run(bytes, zSmoothing).seconds;
+      const std::vector<float> whole = workpiece_.heights;
+      ASSERT_NE(whole, std::vector<float>(whole.size(), 200.0f)) << bytes;
+
+      SetUp();
+      state_ = CuttingRunState{};
+      state_.ResetForToolPath(1016, length);
+      testing::FakeObserver observer;
+      CuttingRunResult result;
+      int runs = 0;
+      do {
+        observer.stopAtCheck = observer.stopChecks + 1;
+        state_.RequestResume(length);
+        result = Run(bytes, observer, zSmoothing);
+        ++runs;
+      } while (result.stopped && state_.resumeRemaining > 0 && runs < 1000);
+      EXPECT_GT(runs, 3);
+      EXPECT_EQ(workpiece_.heights, whole) << bytes;
+      EXPECT_EQ(result.seconds, wholeSeconds) << bytes;
+    }
+  }
 }
 
 }  // namespace
