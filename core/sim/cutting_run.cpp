@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/estimate.h"
+#include "sim/move_time.h"
 #include "sim/move_region.h"
 #include "sim/nc_interpreter.h"
 #include "sim/plotter_interpreter.h"
@@ -137,6 +138,33 @@ void RunFrame::ShowMinuteMarks() {
   nextMinuteMark_ = lastMark + 60.0;
   observer_.SetElapsedTime(lastMark >= 2147483647.0 ? std::numeric_limits<int32_t>::max()
                                                     : static_cast<int32_t>(lastMark));
+}
+
+bool RunFrame::StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z,
+                                float speed) {
+  if (prevX == kNoPosition || prevY == kNoPosition) {
+    prevX = x;
+    prevY = y;
+    prevZ = z;
+  }
+  sink_.ClearCellsChanged();
+  const double dx = static_cast<double>(x) - prevX;
+  const double dy = static_cast<double>(y) - prevY;
+  const double dz = static_cast<double>(z) - prevZ;
+  const auto L = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+  AddTime(MoveTime(L, speed, accelDistance_));
+
+  const StraightMove move{prevX, prevY, prevZ, x, y, z};
+  if (accounting_) {
+    sink_.MoveWithAccounting(move, speed);
+  } else {
+    sink_.Move(move);
+  }
+  if (AfterMove(prevX, prevY, x, y, z)) return true;
+  prevX = x;
+  prevY = y;
+  prevZ = z;
+  return false;
 }
 
 bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {

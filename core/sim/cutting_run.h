@@ -77,6 +77,14 @@ class RunFrame {
   // the new position, t and the bytes remaining.
   bool AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
 
+  // A straight three-dimensional tool move of the Z-command and NC sets, from (prevX, prevY,
+  // prevZ) to (x, y, z) at `speed` steps per second: the first move of a run (no previous X
+  // or Y) has zero length, cellsChanged is cleared, the time comes from the 3D length, the
+  // material is removed in the run's form, then the after-move steps. The new position
+  // becomes the previous one unless the run was stopped; returns true at a stop.
+  bool StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z,
+                        float speed);
+
   // End of the run, also after a stop.
   void End();
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "sim/move_time.h"
 #include "sim/number_readers.h"
 #include "sim/units.h"
 
@@ -107,31 +106,7 @@ class NcInterpreter {
     const int32_t x = ClampStepPosition(TruncSteps(runningX_ + 0.5f) - state_.originStepsX);
     const int32_t y = ClampStepPosition(TruncSteps(runningY_ + 0.5f) - state_.originStepsY);
     const int32_t z = ClampStepPosition(FloorSteps(runningZ_ + 0.5f) + matZ_ - state_.originStepsZ);
-    if (prevX_ == kNoPosition || prevY_ == kNoPosition) {
-      prevX_ = x;
-      prevY_ = y;
-      prevZ_ = z;
-    }
-
-    CuttingSink& sink = frame_.sink();
-    sink.ClearCellsChanged();
-    const double dx = static_cast<double>(x) - prevX_;
-    const double dy = static_cast<double>(y) - prevY_;
-    const double dz = static_cast<double>(z) - prevZ_;
-    const auto L = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    frame_.AddTime(MoveTime(L, feed_, frame_.accelDistance()));
-
-    const StraightMove move{prevX_, prevY_, prevZ_, x, y, z};
-    if (frame_.accounting()) {
-      sink.MoveWithAccounting(move, feed_);
-    } else {
-      sink.Move(move);
-    }
-    if (frame_.AfterMove(prevX_, prevY_, x, y, z)) return true;
-    prevX_ = x;
-    prevY_ = y;
-    prevZ_ = z;
-    return false;
+    return frame_.StraightToolMove(prevX_, prevY_, prevZ_, x, y, z, feed_);
   }
 
   RunFrame& frame_;
