@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/qt_settings_store.h"
+#include "sim/units.h"
 
 namespace kelvora::cli {
 
@@ -41,6 +42,14 @@ CliSession::CliSession(const Arguments& args) {
   }
   if (args.Has("lenient")) store_->SetInt("OPTION", "LENIENT", 1);
   doc_ = std::make_unique<CKelvoraDoc>(*store_);
+  // Without a stored thickness the document would start 500 dots thick whatever the
+  // material height says; a script expects the block its sizes describe, so the thickness
+  // is taken from the material height as the Workpiece Setup dialog does.
+  if (!store_->Contains("OPTION", "MATZ")) {
+    DocumentData& d = doc_->data();
+    d.workpiece.matZ = ThicknessSteps(StepsPerMm(d.profile.resolution), d.profile.materialSizeZ);
+    AllocateFlatHeights(d.workpiece);
+  }
 }
 
 bool CliSession::Load(const std::string& path) {

@@ -63,7 +63,7 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, CutsTheDefaultBlockAndReportsHonestFigures) {
-  CliRun r = Cli("cut " + Example("pocket.prn") + " --workpiece 40,30,20 --json");
+  CliRun r = Cli("cut " + Example("pocket.prn") + " --json");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\"command_set\": \"z\""), std::string::npos) << r.out;
   EXPECT_EQ(Number(r.out, "matX"), 402);
@@ -77,6 +77,13 @@ TEST_F(CliTest, CutsTheDefaultBlockAndReportsHonestFigures) {
   EXPECT_NEAR(Number(r.out, "min_height_mm"), -2.0, 1e-6);
   EXPECT_NEAR(Number(r.out, "removed_mm3"), 2.0 * (23 * 15 - (4 - 3.14159) * 1.5 * 1.5), 8.0);
   EXPECT_GT(Number(r.out, "seconds"), 0);
+
+  // Options re-dimension the block as the Workpiece Setup dialog does.
+  r = Cli("cut " + Example("pocket.prn") + " --workpiece 20,10,5 --resolution 2540 --scale 10 --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Number(r.out, "matX"), 202);
+  EXPECT_EQ(Number(r.out, "matY"), 102);
+  EXPECT_EQ(Number(r.out, "matZ"), 500);
 }
 
 TEST_F(CliTest, StopAndResumeGiveTheUninterruptedResult) {
