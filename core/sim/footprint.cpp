@@ -192,7 +192,8 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
   const float H = r / F - e / F;
   const float e2 = std::min(e * e, r2);  // a tip sample must lie within the tool too
   const bool flatTip = profile.tipAngle >= 45.0f;
-  const float tipStep = static_cast<float>(zoom_) / static_cast<float>(scale_ * kSamples);
+  // (289 - v) * zoom / (scale * 289): numerator and denominator are whole numbers, divided once.
+  const auto tipDenominator = static_cast<float>(static_cast<int64_t>(scale_) * kSamples);
 
   bandWidth_ = (R - static_cast<int32_t>(std::ceil(e))) / 2;
   if (bandWidth_ < 0 || bandWidth_ == R) bandWidth_ = 0;
@@ -204,7 +205,8 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
       const int32_t v = CountSamples(i, j, R, e2);
       float value;
       if (v > 0) {
-        value = flatTip ? 0.0f : static_cast<float>(kSamples - v) * tipStep;
+        value = flatTip ? 0.0f
+                        : static_cast<float>(static_cast<int64_t>(kSamples - v) * zoom_) / tipDenominator;
       } else if (k == kSamples) {
         const float x = static_cast<float>(j - R) + 0.5f, y = static_cast<float>(i - R) + 0.5f;
         const float d = std::sqrt(x * x + y * y);
