@@ -1,12 +1,28 @@
 #include <QApplication>
+#include <QStringList>
 
+#include "app/kelvora_app.h"
 #include "app/main_frame.h"
+#include "app/qt_prompts.h"
+#include "app/qt_settings_store.h"
+#include "doc/kelvora_doc.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication qtApp(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Zerant"));
   QApplication::setApplicationName(QStringLiteral("Kelvora"));
-  kelvora::CMainFrame frame;
+
+  kelvora::CKelvoraApp app;
+  kelvora::QtSettingsStore store;
+  kelvora::CKelvoraDoc doc(store);
+  kelvora::CQtPrompts prompts;
+  kelvora::CMainFrame frame(app, store, doc, prompts);
+  prompts.SetParent(&frame);
+  prompts.SetSaveHandler([&frame] { return frame.SaveCuttingConfiguration(); });
   frame.show();
+
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) frame.OpenFileInDocument(arguments.at(1));
+  app.SetStartupComplete();
   return QApplication::exec();
 }

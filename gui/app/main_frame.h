@@ -1,14 +1,88 @@
 #pragma once
-// The program's one top-level window.
+// CMainFrame: the program's one top-level window. Menus and toolbar, the status bar with
+// the progress display, the 2D view in the client area; opening, dropped files, saving the
+// cutting configuration, the busy state of long operations and the settings written at close.
 
 #include <QMainWindow>
 
+#include "app/kelvora_app.h"
+#include "app/qt_settings_store.h"
+#include "doc/document_prompts.h"
+#include "doc/kelvora_doc.h"
+
+class QAction;
+
 namespace kelvora {
+
+class CKelvoraView;
+class CProgressStatusBar;
+
+struct FrameActions {
+  QAction* open = nullptr;
+  QAction* saveConfiguration = nullptr;
+  QAction* exportBmp = nullptr;
+  QAction* exportClipboard = nullptr;
+  QAction* exit = nullptr;
+  QAction* startResume = nullptr;
+  QAction* stop = nullptr;
+  QAction* redo = nullptr;
+  QAction* estimate = nullptr;
+  QAction* animate = nullptr;
+  QAction* zSmoothing = nullptr;
+  QAction* planView = nullptr;
+  QAction* reliefView = nullptr;
+  QAction* rotateClockwise = nullptr;
+  QAction* rotateCounterclockwise = nullptr;
+  QAction* colorSurface = nullptr;
+};
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // The document and the store outlive the frame; the view reads its settings here.
+  CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,
+             QWidget* parent = nullptr);
+
+  // Every way of opening ends here: "Save changes to %1?" first, then the load step, the
+  // view's initialisation and the automatic start. False when nothing was loaded.
+  bool OpenFileInDocument(const QString& path);
+  // "Open...": the file dialog, then OpenFileInDocument.
+  void OpenWithDialog();
+  // "Save Cutting Configuration...": the file dialog, then SaveConfigurationTo. True only
+  // when a file was chosen and written.
+  bool SaveCuttingConfiguration();
+  // Writes the configuration; a failure is shown and leaves the document modified.
+  bool SaveConfigurationTo(const QString& path);
+
+  // Greys (false) or restores (true) the menus and the toolbar buttons of commands that
+  // could start a second long operation.
+  void EnableCommands(bool enabled);
+  // Enable and check marks from the rules of the commands.
+  void UpdateCommandStates();
+
+  CKelvoraView* view() const { return view_; }
+  CProgressStatusBar* progressStatusBar() const { return statusBar_; }
+  const FrameActions& actions() const { return actions_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenusAndToolbar();
+  void SetBusy(bool busy);
+  void UpdateTitle();
+
+  CKelvoraApp& app_;
+  QtSettingsStore& store_;
+  CKelvoraDoc& doc_;
+  DocumentPrompts& prompts_;
+  CKelvoraView* view_ = nullptr;
+  CProgressStatusBar* statusBar_ = nullptr;
+  FrameActions actions_;
+  bool settingsWritten_ = false;
 };
 
 }  // namespace kelvora

@@ -2,25 +2,274 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <memory>
+
+#include "../doc/document_test_support.h"
+#include "app/file_dialogs.h"
+#include "app/progress_status_bar.h"
+#include "dialogs/estimate_dialog.h"
+#include "doc/tool_path_loader.h"
+#include "render2d/simulation_view.h"
+#include "view2d/kelvora_view.h"
 
 namespace kelvora {
 namespace {
 
-TEST(MainFrame, OpensWithTitleAndReadyStatus) {
-  CMainFrame frame;
-  frame.show();
+const std::string kExamples = std::string(KELVORA_SOURCE_DIR) + "/examples/";
+
+// A frame over a settings file of its own, shown once so that its first display is over.
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ini = QString::fromStdString((folder.path() / "kelvora.ini").string()); }
+
+  void Create(int32_t cuttingStartTiming = kStartCuttingImmediately) {
+    store = std::make_unique<QtSettingsStore>(ini);
+    store->SetInt("OPTION", "BEGINCUT", cuttingStartTiming);
+    doc = std::make_unique<CKelvoraDoc>(*store);
+    frame = std::make_unique<CMainFrame>(app, *store, *doc, prompts);
+    frame->show();
+    for (int i = 0; i < 1000 && !frame->view()->firstDisplayDone(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(frame->view()->firstDisplayDone());
+    QApplication::processEvents();
+    app.SetStartupComplete();
+  }
+
+  CKelvoraView& view() { return *frame->view(); }
+  const FrameActions& actions() { return frame->actions(); }
+  std::vector<float> Heights() { return doc->data().workpiece.heights; }
+
+  testing::TempFolder folder;
+  QString ini;
+  CKelvoraApp app{QLocale::MetricSystem};
+  testing::ScriptedPrompts prompts;
+  std::unique_ptr<QtSettingsStore> store;
+  std::unique_ptr<CKelvoraDoc> doc;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameTest, OpeningAnExampleWaitsThenStartResumeCutsIt) {
+  Create(kWaitForInstructions);
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("pocket.prn - Kelvora"));
+  const std::vector<uint8_t> flat = view().simulation().picture().bytes;
+  const std::vector<float> uncut = Heights();
+  ASSERT_FALSE(flat.empty());
+  EXPECT_TRUE(actions().startResume->isEnabled());
+  EXPECT_FALSE(actions().redo->isEnabled());
+  EXPECT_TRUE(actions().estimate->isEnabled());
+
+  actions().startResume->trigger();
+  EXPECT_TRUE(view().lastRun().commandSet.has_value());
+  EXPECT_FALSE(view().lastRun().stopped);
+  EXPECT_GT(view().lastRun().movesExecuted, 0);
+  EXPECT_NE(Heights(), uncut);
+  EXPECT_NE(view().simulation().picture().bytes, flat);
+  EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready"));
+  // A complete run leaves nothing to resume.
+  EXPECT_FALSE(actions().startResume->isEnabled());
+  EXPECT_TRUE(actions().redo->isEnabled());
+  EXPECT_TRUE(app.idle());
+  EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(FrameTest, RunStoppedFromTheStatusBarResumesToTheSameHeights) {
+  Create();
+  CProgressStatusBar& bar = *frame->progressStatusBar();
+  int repaints = 0;
+  bool idleDuringRun = true, openEnabledDuringRun = true, stopEnabledDuringRun = false, closedDuringRun = true;
+  bar.SetInvalidateHandler([&](const QRect& r) {
+    view().InvalidateImageRect(r);
+    if (++repaints != 40) return;
+    idleDuringRun = app.idle();
+    openEnabledDuringRun = actions().open->isEnabled();
+    stopEnabledDuringRun = actions().stop->isEnabled();
+    closedDuringRun = frame->close();
+    ASSERT_NE(bar.stopButton(), nullptr);
+    bar.stopButton()->click();
+  });
+  // The default timing starts the run as soon as the file is open.
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
+  ASSERT_TRUE(view().lastRun().stopped);
+  EXPECT_FALSE(idleDuringRun);
+  EXPECT_FALSE(openEnabledDuringRun);
+  EXPECT_TRUE(stopEnabledDuringRun);
+  EXPECT_FALSE(closedDuringRun);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(app.idle());
+  EXPECT_GT(view().simulation().runState().resumeRemaining, 0);
+  EXPECT_TRUE(actions().startResume->isEnabled());
+  EXPECT_TRUE(actions().redo->isEnabled());
+  EXPECT_FALSE(actions().stop->isEnabled());
+
+  bar.SetInvalidateHandler([&](const QRect& r) { view().InvalidateImageRect(r); });
+  actions().startResume->trigger();
+  ASSERT_FALSE(view().lastRun().stopped);
+  EXPECT_EQ(view().simulation().runState().resumeRemaining, 0);
+  const std::vector<float> resumed = Heights();
+  const std::vector<uint8_t> resumedPicture = view().simulation().picture().bytes;
+
+  // Redo restores the block and, under the default timing, cuts it again without a stop.
+  actions().redo->trigger();
+  ASSERT_FALSE(view().lastRun().stopped);
+  EXPECT_EQ(Heights(), resumed);
+  EXPECT_EQ(view().simulation().picture().bytes, resumedPicture);
+}
+
+TEST_F(FrameTest, StopsCuttingCommandEndsTheRunAtTheNextMove) {
+  Create();
+  int repaints = 0;
+  frame->progressStatusBar()->SetInvalidateHandler([&](const QRect&) {
+    if (++repaints == 10) actions().stop->trigger();
+  });
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
+  EXPECT_TRUE(view().lastRun().stopped);
+  EXPECT_EQ(repaints, 10);
+}
+
+TEST_F(FrameTest, SettingsAreWrittenBackAtCloseButNotWhileBusy) {
+  Create();
+  actions().colorSurface->trigger();
+  actions().zSmoothing->trigger();
+  EXPECT_TRUE(actions().colorSurface->isChecked());
+  EXPECT_TRUE(actions().zSmoothing->isChecked());
+
+  app.SetIdle(false);
+  EXPECT_FALSE(frame->close());
+  EXPECT_FALSE(QSettings(ini, QSettings::IniFormat).contains(QStringLiteral("OPTION/SURFACE")));
+  app.SetIdle(true);
+
+  EXPECT_TRUE(frame->close());
+  QSettings written(ini, QSettings::IniFormat);
+  EXPECT_EQ(written.value(QStringLiteral("OPTION/SURFACE")).toInt(), 1);
+  EXPECT_EQ(written.value(QStringLiteral("OPTION/ZSMOOTH")).toInt(), 1);
+  EXPECT_EQ(written.value(QStringLiteral("OPTION/ANIME")).toInt(), 1);
+  EXPECT_EQ(written.value(QStringLiteral("OPTION/BEGINCUT")).toInt(), kStartCuttingImmediately);
+  EXPECT_EQ(written.value(QStringLiteral("OPTION/MATX")).toInt(), doc->data().workpiece.matX);
+}
+
+TEST_F(FrameTest, CloseOfAModifiedDocumentAsksFirst) {
+  Create();
+  doc->SetModified(true);
+  prompts.saveAnswers = {SaveChangesAnswer::kCancel, SaveChangesAnswer::kNo};
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->close());
+  ASSERT_EQ(prompts.questions.size(), 2u);
+  EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
+}
+
+TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUp) {
+  const std::string path = folder.Write("start.prn", "%\nG90\nG0 X1. Y1.\nG1 X2. Y1. Z-1.\nG1 X2. Y2. Z-1.\n");
+  store = std::make_unique<QtSettingsStore>(ini);
+  doc = std::make_unique<CKelvoraDoc>(*store);
+  CKelvoraApp starting(QLocale::MetricSystem);
+  CMainFrame startFrame(starting, *store, *doc, prompts);
+  EXPECT_FALSE(startFrame.OpenFileInDocument(QString::fromStdString(path)));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0], UnexpectedOpeningMessage());
+  EXPECT_EQ(prompts.icons[0], MessageIcon::kExclamation);
+
+  starting.SetStartupComplete();
+  EXPECT_TRUE(startFrame.OpenFileInDocument(QString::fromStdString(path)));
+  EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+TEST_F(FrameTest, SavingTheConfigurationClearsModifiedOnlyWhenWritten) {
+  Create();
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "engrave.prn")));
+  ASSERT_TRUE(doc->IsModified());
+  const std::string missingFolder = (folder.path() / "missing" / "cut.kvd").string();
+  EXPECT_FALSE(frame->SaveConfigurationTo(QString::fromStdString(missingFolder)));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.icons[0], MessageIcon::kExclamation);
+  EXPECT_TRUE(doc->IsModified());
+
+  const std::string target = (folder.path() / "cut.kvd").string();
+  EXPECT_TRUE(frame->SaveConfigurationTo(QString::fromStdString(target)));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->data().title, "cut.kvd");
+
+  // The configuration opens again with nothing left to resume.
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(target)));
+  EXPECT_EQ(view().simulation().runState().resumeRemaining, 0);
+  EXPECT_FALSE(actions().startResume->isEnabled());
+}
+
+TEST_F(FrameTest, ScreensAndRotationsFollowTheOrientation) {
+  Create();
+  const Workpiece& w = doc->data().workpiece;
+  EXPECT_TRUE(actions().planView->isChecked());
+  EXPECT_FALSE(actions().rotateClockwise->isEnabled());
+  EXPECT_FALSE(actions().estimate->isEnabled());  // no tool path yet
+
+  actions().reliefView->trigger();
+  EXPECT_EQ(view().simulation().orientation(), 3);
+  EXPECT_TRUE(actions().reliefView->isChecked());
+  EXPECT_TRUE(actions().rotateClockwise->isEnabled());
+  EXPECT_EQ(view().simulation().picture().width, w.matX + w.matY);
+  actions().rotateClockwise->trigger();
+  EXPECT_EQ(view().simulation().orientation(), 0);
+  actions().rotateCounterclockwise->trigger();
+  EXPECT_EQ(view().simulation().orientation(), 3);
+
+  actions().planView->trigger();
+  EXPECT_EQ(view().simulation().orientation(), 7);
+  EXPECT_EQ(view().simulation().picture().width, w.matX);
+  EXPECT_FALSE(actions().rotateCounterclockwise->isEnabled());
+}
+
+TEST_F(FrameTest, PaintedPictureIsFlippedAndFramedOnAHatchedBackground) {
+  Create(kWaitForInstructions);
+  frame->resize(1000, 800);
   QApplication::processEvents();
-  EXPECT_TRUE(frame.isVisible());
-  EXPECT_EQ(frame.windowTitle(), QStringLiteral("Kelvora"));
+  const PixelBuffer& picture = view().simulation().picture();
+  ASSERT_LT(picture.width, view().viewport()->width());
+  QImage shot = view().viewport()->grab().toImage();
+  // The frame's outermost ring is black; inside it the picture's top row is buffer row h - 1.
+  EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(picture.width - 1, picture.height - 1), QColor(Qt::black));
+  const uint8_t* top = picture.PixelAt(5, picture.height - 2);
+  EXPECT_EQ(shot.pixelColor(5, 1), QColor(top[2], top[1], top[0]));
+  // Outside the picture: the hatch's grey or the window colour, nothing else.
+  const QColor outside = shot.pixelColor(picture.width + 5, 5);
+  EXPECT_TRUE(outside == QColor(128, 128, 128) || outside == view().palette().color(QPalette::Window));
+}
+
+TEST(FileFilters, PairsBecomeQtNameFilters) {
+  EXPECT_EQ(QtNameFilters("Kelvora File (*.kvd)|*.kvd|Tool-path File (*.prn)|*.prn|All Files (*.*)|*.*||"),
+            (QStringList{QStringLiteral("Kelvora File (*.kvd)"), QStringLiteral("Tool-path File (*.prn)"),
+                         QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(QtNameFilters("Pictures|*.bmp;*.dib||"), QStringList{QStringLiteral("Pictures (*.bmp *.dib)")});
+  EXPECT_TRUE(QtNameFilters("").isEmpty());
+}
+
+TEST(EstimateDialog, ShowsTheFormattedFields) {
+  EstimateTexts texts{" 0:02", " 12.50 mm", " 0.00 mm", " 30.00 mm", " -1.00 mm", " 20.00 mm", " -4.00 mm", " 0.00 mm"};
+  CEstimateDialog dialog(texts);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Cutting Data Information"));
+  const struct {
+    const char* name;
+    const char* text;
+  } fields[] = {{"cuttingTime", "0:02"}, {"distance", "12.50 mm"}, {"minY", "-1.00 mm"}, {"maxZ", "0.00 mm"}};
+  for (const auto& f : fields) {
+    auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(f.name));
+    ASSERT_NE(label, nullptr) << f.name;
+    EXPECT_EQ(label->text(), QString::fromLatin1(f.text)) << f.name;
+  }
+}
+
+TEST(KelvoraApp, InchesForEveryMeasurementSystemButMetric) {
+  EXPECT_FALSE(CKelvoraApp(QLocale::MetricSystem).useInch());
+  EXPECT_TRUE(CKelvoraApp(QLocale::ImperialUSSystem).useInch());
+  EXPECT_TRUE(CKelvoraApp(QLocale::ImperialUKSystem).useInch());
+  CKelvoraApp app(QLocale::MetricSystem);
+  EXPECT_TRUE(app.idle());
+  EXPECT_FALSE(app.startupComplete());
 }
 
 }  // namespace
 }  // namespace kelvora
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

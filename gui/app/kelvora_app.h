@@ -1,0 +1,32 @@
+#pragma once
+// The application-wide values that the windows read: the idle flag (clear while a cutting
+// run is busy), the start-up-complete flag, the unit of lengths and the special mode.
+
+#include <QLocale>
+
+namespace kelvora {
+
+class CKelvoraApp {
+ public:
+  // useInch from the system locale's measurement system.
+  CKelvoraApp();
+  explicit CKelvoraApp(QLocale::MeasurementSystem system);
+
+  // Lengths are shown in inches for any measurement system but the metric one.
+  static bool UsesInch(QLocale::MeasurementSystem system) { return system != QLocale::MetricSystem; }
+
+  bool idle() const { return idle_; }
+  void SetIdle(bool idle) { idle_ = idle; }
+  bool startupComplete() const { return startupComplete_; }
+  void SetStartupComplete() { startupComplete_ = true; }
+  bool useInch() const { return useInch_; }
+  bool specialMode() const { return specialMode_; }
+
+ private:
+  bool idle_ = true;
+  bool startupComplete_ = false;
+  bool useInch_ = false;
+  bool specialMode_ = false;
+};
+
+}  // namespace kelvora

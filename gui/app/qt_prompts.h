@@ -1,0 +1,31 @@
+#pragma once
+// The document's questions and messages as Qt message boxes. The save that a Yes to
+// "Save changes to %1?" asks for is handed to the main frame.
+
+#include <QWidget>
+#include <functional>
+
+#include "doc/document_prompts.h"
+
+namespace kelvora {
+
+class CQtPrompts : public DocumentPrompts {
+ public:
+  explicit CQtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  // The save flow (file chooser, then the write); true only when a file was written.
+  void SetSaveHandler(std::function<bool()> save) { save_ = std::move(save); }
+
+  SaveChangesAnswer AskSaveChanges(const std::string& question) override;
+  void ShowMessage(const std::string& text, MessageIcon icon) override;
+  // No Workpiece Setup dialog yet: the flow sees a cancel.
+  int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
+  bool SaveDocument() override { return save_ ? save_() : false; }
+
+ private:
+  QWidget* parent_;
+  std::function<bool()> save_;
+};
+
+}  // namespace kelvora
