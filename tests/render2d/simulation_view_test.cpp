@@ -1,0 +1,106 @@
+// The 2D view as a whole: real tool paths cut by the real cutting core, the picture updated
+// region by region after every move, compared with a fresh full redraw after every move.
+
+#include "render2d/simulation_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../doc/document_test_support.h"
+#include "doc/tool_path_loader.h"
+
+namespace kelvora {
+namespace {
+
+// After every move: the region-updated picture must equal a full redraw of the same heights.
+class ComparingObserver : public NullRunObserver {
+ public:
+  SimulationView* view = nullptr;
+  int64_t moves = 0;
+  int64_t mismatches = 0;
+  int64_t stopAfter = 0;
+
+  int CheckStopRequest() override {
+    ++moves;
+    const std::vector<uint8_t> updated = view->picture().bytes;
+    view->FullRedraw();
+    if (updated != view->picture().bytes) ++mismatches;
+    return stopAfter > 0 && moves >= stopAfter ? 1 : 0;
+  }
+};
+
+PixelBuffer StripedTexture() {
+  PixelBuffer t;
+  t.width = 37;
+  t.height = 23;
+  t.stride = StrideForWidth(t.width);
+  t.bytes.assign(static_cast<size_t>(t.stride) * t.height, 0);
+  for (int32_t y = 0; y < t.height; ++y) {
+    for (int32_t x = 0; x < t.width; ++x) {
+      uint8_t* p = t.PixelAt(x, y);
+      p[0] = static_cast<uint8_t>(x * 7);
+      p[1] = static_cast<uint8_t>(y * 11);
+      p[2] = static_cast<uint8_t>((x + y) * 5);
+    }
+  }
+  return t;
+}
+
+struct Case {
+  const char* example;
+  int32_t toolKind;
+  float thicknessMm;  // 1 mm lets the 2 mm pocket cut through the bottom
+  int64_t stopAfter;
+};
+
+TEST(SimulationView, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
+  const Case cases[] = {
+      {"pocket.prn", kSquareEndMill, 20.0f, 0},
+      {"pocket.prn", kBallEndMill, 1.0f, 0},
+      {"engrave.prn", kEngravingTool, 20.0f, 0},
+      {"relief.prn", kBallEndMill, 20.0f, 120},
+  };
+  enum Mode { kPlain, kColorSurface, kTexture };
+  for (const Case& c : cases) {
+    for (int32_t orientation : {0, 1, 2, 3, 7}) {
+      for (Mode mode : {kPlain, kColorSurface, kTexture}) {
+        SCOPED_TRACE(std::string(c.example) + " orientation " + std::to_string(orientation) + " mode " +
+                     std::to_string(mode));
+        MemorySettingsStore store;
+        // A smaller block than the default keeps the per-move redraws quick.
+        store.SetString("MATERIAL", "FMATX", "40.0");
+        store.SetString("MATERIAL", "FMATY", "30.0");
+        CKelvoraDoc doc(store);
+        testing::ScriptedPrompts prompts;
+        LoadContext context;
+        ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts)
+                        .result.ok);
+        DocumentData& d = doc.data();
+        d.profile.toolKind = c.toolKind;
+        d.workpiece.matZ = ThicknessSteps(40, c.thicknessMm);
+        ASSERT_TRUE(doc.CreateHeights(prompts));
+        if (mode == kTexture) {
+          d.textureBitmap = StripedTexture();
+          d.textureFlags = 1 | 2 | (1 << 2) | (1 << 5);  // on, fit, rotated 90, angled from above
+        }
+        SimulationView view(doc);
+        view.runState().animateCutting = 1;
+        view.runState().orientation = orientation;
+        view.SetColorSurface(mode == kColorSurface);
+        view.InitialiseForDocument(prompts);
+
+        ComparingObserver observer;
+        observer.view = &view;
+        observer.stopAfter = c.stopAfter;
+        const CuttingRunResult result = view.StartResumeCutting(observer);
+        ASSERT_TRUE(result.commandSet.has_value());
+        EXPECT_GT(observer.moves, 10);
+        EXPECT_EQ(observer.mismatches, 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
