@@ -8,6 +8,7 @@
 
 #include "doc/archive.h"
 #include "doc/atomic_file.h"
+#include "doc/kelvora_doc.h"
 #include "doc/profile_block.h"
 #include "sim/machine_profiles.h"
 
@@ -171,27 +172,14 @@ void WriteGrid(const std::vector<float>& grid, size_t count, float fill, Archive
   EncodePackets(complete.data(), count, out);
 }
 
-// trunc(matZ / scale + 2.5) with its lowest bit cleared: the even top of the grid that the
-// snapshot test compares (integer division, as both are whole numbers of steps).
-int32_t EvenTopCells(int32_t matZ, int32_t scale) {
-  return static_cast<int32_t>(static_cast<double>(matZ / scale) + 2.5) & ~1;
-}
-
 bool SnapshotStored(const DocumentData& doc, size_t count) {
   const Workpiece& w = doc.workpiece;
   // A zero startMatZ would read back as "no snapshot" and the grid after it as the profile.
   return doc.startMatX == w.matX && doc.startMatY == w.matY && doc.startMatZ != 0 && w.scale != 0 &&
-         EvenTopCells(doc.startMatZ, w.scale) == EvenTopCells(w.matZ, w.scale) && count > 0 &&
+         EvenTopHeight(doc.startMatZ, w.scale) == EvenTopHeight(w.matZ, w.scale) && count > 0 &&
          doc.startHeights.size() == count;
 }
 
-// The unit vector of the entered light; a zero or unusable entry keeps the previous vector.
-void NormaliseLight(DocumentData& doc) {
-  const auto& in = doc.lightInput;
-  const float length = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
-  if (!(length > 0.0f) || !std::isfinite(length)) return;
-  doc.lightVector = {in[0] / length, in[1] / length, in[2] / length};
-}
 
 // Reads every field after the version into `next`, which starts as the current document.
 bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
@@ -244,7 +232,7 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
 
   next.workpieceUncut = 0;
   next.workpieceResized = 0;
-  NormaliseLight(next);
+  next.lightVector = NormalizedLight(next.lightInput);
   return true;
 }
 

@@ -226,7 +226,7 @@ DocumentData SavedDocument() {
   doc.workpiece.matZ = 1234;
   doc.startMatX = 6;
   doc.startMatY = 4;
-  doc.startMatZ = 1235;
+  doc.startMatZ = 1233;  // 616.5 + 2.5 and 617 + 2.5 give the same even top
   doc.startHeights = Repeat(617.0f, 24);
   doc.startHeights[7] = 1.0f;
   doc.objR = 1, doc.objG = 2, doc.objB = 3;
@@ -344,12 +344,12 @@ TEST(ConfigurationFile, LoadingNormalisesTheLight) {
   ASSERT_TRUE(ReadConfiguration(file.data(), file.size(), loaded).ok);
   EXPECT_EQ(loaded.lightVector, (std::array<float, 3>{2.0f / 3.0f, -1.0f / 3.0f, 2.0f / 3.0f}));
 
-  saved.lightInput = {0.0f, 0.0f, 0.0f};  // no direction: the previous unit vector stays
+  saved.lightInput = {0.0f, 0.0f, 0.0f};  // no direction: light from straight above, as at start-up
   file = EncodeConfiguration(saved);
   loaded.lightVector = {0.0f, 1.0f, 0.0f};
   ASSERT_TRUE(ReadConfiguration(file.data(), file.size(), loaded).ok);
   EXPECT_EQ(loaded.lightInput, saved.lightInput);
-  EXPECT_EQ(loaded.lightVector, (std::array<float, 3>{0.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(loaded.lightVector, (std::array<float, 3>{0.0f, 0.0f, 1.0f}));
 }
 
 TEST(ConfigurationFile, SnapshotIsStoredOnlyWhenItFitsTheWorkpiece) {
