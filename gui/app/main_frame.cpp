@@ -126,15 +126,21 @@ void CMainFrame::CreateMenusAndToolbar() {
   view->addAction(a.colorSurface);
   for (QMenu* menu : {file, cutting, view}) connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
+  // Text buttons need more room than icons: the view buttons get a row of their own.
   QToolBar* bar = addToolBar(QStringLiteral("Main"));
   bar->setObjectName(QStringLiteral("MainToolBar"));
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (QAction* action : {a.open, a.saveConfiguration}) bar->addAction(action);
   bar->addSeparator();
-  for (QAction* action : {a.startResume, a.stop, a.redo, a.estimate, a.animate}) bar->addAction(action);
-  bar->addSeparator();
+  for (QAction* action : {a.startResume, a.stop, a.redo, a.estimate}) bar->addAction(action);
+  addToolBarBreak();
+  QToolBar* viewBar = addToolBar(QStringLiteral("View"));
+  viewBar->setObjectName(QStringLiteral("ViewToolBar"));
+  viewBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  viewBar->addAction(a.animate);
+  viewBar->addSeparator();
   for (QAction* action : {a.planView, a.reliefView, a.rotateClockwise, a.rotateCounterclockwise}) {
-    bar->addAction(action);
+    viewBar->addAction(action);
   }
 }
 
@@ -192,7 +198,9 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
   context.window = StoredWindowRect(store_);
   context.reliefView = view_->IsReliefView();
   const LoadOutcome outcome = LoadFile(doc_, path.toStdString(), context, prompts_);
-  if (outcome.result.ok || outcome.refusedAfterOpen) {
+  // A refused file leaves the workpiece and the previous tool path as they were; the view is
+  // not initialised again, so that the refusal does not start cutting the old tool path anew.
+  if (outcome.result.ok) {
     view_->InitialiseForDocument();
     statusBar_->SetZoomText(QStringLiteral("%1x").arg(doc_.data().workpiece.zoom));
   }

@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <memory>
 
 #include "../doc/document_test_support.h"
@@ -27,7 +30,7 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override { ini = QString::fromStdString((folder.path() / "kelvora.ini").string()); }
 
-  void Create(int32_t cuttingStartTiming = kStartCuttingImmediately) {
+  void Create(int32_t cuttingStartTiming = kStartCuttingImmediately, bool startupComplete = true) {
     store = std::make_unique<QtSettingsStore>(ini);
     store->SetInt("OPTION", "BEGINCUT", cuttingStartTiming);
     doc = std::make_unique<CKelvoraDoc>(*store);
@@ -36,7 +39,7 @@ class FrameTest : public ::testing::Test {
     for (int i = 0; i < 1000 && !frame->view()->firstDisplayDone(); ++i) QApplication::processEvents();
     ASSERT_TRUE(frame->view()->firstDisplayDone());
     QApplication::processEvents();
-    app.SetStartupComplete();
+    if (startupComplete) app.SetStartupComplete();
   }
 
   CKelvoraView& view() { return *frame->view(); }
@@ -162,20 +165,70 @@ TEST_F(FrameTest, CloseOfAModifiedDocumentAsksFirst) {
   EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
 }
 
-TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUp) {
+TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUpAndTheRefusalCutsNothing) {
   const std::string path = folder.Write("start.prn", "%\nG90\nG0 X1. Y1.\nG1 X2. Y1. Z-1.\nG1 X2. Y2. Z-1.\n");
-  store = std::make_unique<QtSettingsStore>(ini);
-  doc = std::make_unique<CKelvoraDoc>(*store);
-  CKelvoraApp starting(QLocale::MetricSystem);
-  CMainFrame startFrame(starting, *store, *doc, prompts);
-  EXPECT_FALSE(startFrame.OpenFileInDocument(QString::fromStdString(path)));
+  Create(kStartCuttingImmediately, false);
+  // The plotter-style opening is accepted at any time and cut at once.
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  const int64_t moves = view().lastRun().movesExecuted;
+  const std::vector<float> cut = Heights();
+  ASSERT_GT(moves, 0);
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
+
+  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(path)));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], UnexpectedOpeningMessage());
   EXPECT_EQ(prompts.icons[0], MessageIcon::kExclamation);
+  EXPECT_EQ(doc->data().title, kUntitled);
+  // The previous tool path is not cut a second time.
+  EXPECT_EQ(view().lastRun().movesExecuted, moves);
+  EXPECT_EQ(Heights(), cut);
 
-  starting.SetStartupComplete();
-  EXPECT_TRUE(startFrame.OpenFileInDocument(QString::fromStdString(path)));
+  app.SetStartupComplete();
+  EXPECT_TRUE(frame->OpenFileInDocument(QString::fromStdString(path)));
   EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(doc->data().title, "start.prn");
+}
+
+TEST_F(FrameTest, DroppedFilesOpenInOrderAndAreRefusedWhileBusy) {
+  Create(kWaitForInstructions);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kExamples + "engrave.prn")),
+                QUrl::fromLocalFile(QString::fromStdString(kExamples + "pocket.prn"))});
+  auto drop = [&] {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &event);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  };
+  app.SetIdle(false);
+  drop();
+  EXPECT_TRUE(doc->data().title.empty() || doc->data().title == kUntitled) << doc->data().title;
+  app.SetIdle(true);
+  drop();
+  EXPECT_EQ(doc->data().title, "pocket.prn");
+  EXPECT_EQ(doc->data().toolPathSize, 578);
+}
+
+TEST_F(FrameTest, EstimateShowsTheDialogForTheLoadedToolPath) {
+  Create(kWaitForInstructions);
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  QString shownTime;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    title = modal->windowTitle();
+    if (auto* label = modal->findChild<QLabel*>(QStringLiteral("cuttingTime"))) shownTime = label->text();
+    modal->close();
+  });
+  actions().estimate->trigger();
+  EXPECT_EQ(title, QStringLiteral("Cutting Data Information"));
+  EXPECT_FALSE(shownTime.isEmpty());
+  // An estimate cuts nothing.
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(actions().startResume->isEnabled());
 }
 
 TEST_F(FrameTest, SavingTheConfigurationClearsModifiedOnlyWhenWritten) {
