@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include "app/file_dialogs.h"
 #include "app/progress_status_bar.h"
 #include "dialogs/estimate_dialog.h"
+#include "doc/bmp_export.h"
 #include "doc/tool_path_loader.h"
 #include "render2d/simulation_view.h"
 #include "view2d/kelvora_view.h"
@@ -269,7 +271,19 @@ TEST_F(FrameTest, ScreensAndRotationsFollowTheOrientation) {
   actions().rotateCounterclockwise->trigger();
   EXPECT_EQ(view().simulation().orientation(), 3);
 
+  // A relief picture larger than the window is shown from its middle.
+  frame->resize(420, 320);
+  QApplication::processEvents();
   actions().planView->trigger();
+  actions().reliefView->trigger();
+  const QSize client = view().viewport()->size();
+  const PixelBuffer& relief = view().simulation().picture();
+  ASSERT_GT(relief.width, client.width());
+  ASSERT_GT(relief.height, client.height());
+  EXPECT_EQ(view().ImageOrigin(), QPoint(-(relief.width - client.width()) / 2, -(relief.height - client.height()) / 2));
+
+  actions().planView->trigger();
+  EXPECT_EQ(view().ImageOrigin(), QPoint(0, 0));
   EXPECT_EQ(view().simulation().orientation(), 7);
   EXPECT_EQ(view().simulation().picture().width, w.matX);
   EXPECT_FALSE(actions().rotateCounterclockwise->isEnabled());
@@ -290,6 +304,24 @@ TEST_F(FrameTest, PaintedPictureIsFlippedAndFramedOnAHatchedBackground) {
   // Outside the picture: the hatch's grey or the window colour, nothing else.
   const QColor outside = shot.pixelColor(picture.width + 5, 5);
   EXPECT_TRUE(outside == QColor(128, 128, 128) || outside == view().palette().color(QPalette::Window));
+}
+
+TEST_F(FrameTest, ClipboardGetsTheUprightPictureAndItsBmpBytes) {
+  Create();
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  actions().exportClipboard->trigger();
+  const PixelBuffer& picture = view().simulation().picture();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  const QImage image = qvariant_cast<QImage>(mime->imageData());
+  ASSERT_EQ(image.size(), QSize(picture.width, picture.height));
+  for (const QPoint p : {QPoint(0, 0), QPoint(picture.width / 2, picture.height / 3)}) {
+    const uint8_t* bgr = picture.PixelAt(p.x(), picture.height - 1 - p.y());
+    EXPECT_EQ(image.pixelColor(p), QColor(bgr[2], bgr[1], bgr[0])) << p.x() << "," << p.y();
+  }
+  const std::vector<uint8_t> bmp = BmpFileBytes(picture);
+  const QByteArray stored = mime->data(QStringLiteral("image/bmp"));
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), bmp);
 }
 
 TEST(FileFilters, PairsBecomeQtNameFilters) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -61,8 +62,9 @@ TEST_F(ProgressStatusBarTest, ShowsCaptionRangeAndPlacesControlsAfterIt) {
   EXPECT_EQ(progress->maximum(), 75);
   EXPECT_EQ(progress->width(), 128);
   EXPECT_EQ(bar.stopButton()->width(), 60);
+  const QFontMetrics metrics(bar.font());
+  EXPECT_EQ(progress->x(), CaptionWidth(10, metrics.averageCharWidth(), 0, 0) + 8);
   EXPECT_EQ(bar.stopButton()->x(), progress->x() + 128 + 8);
-  EXPECT_GT(progress->x(), 8);
 
   bar.showMessage(QStringLiteral("a menu's help text"));
   bar.StepProgress(40);
