@@ -290,20 +290,41 @@ TEST_F(FrameTest, ScreensAndRotationsFollowTheOrientation) {
 }
 
 TEST_F(FrameTest, PaintedPictureIsFlippedAndFramedOnAHatchedBackground) {
-  Create(kWaitForInstructions);
+  Create();
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
   frame->resize(1000, 800);
   QApplication::processEvents();
   const PixelBuffer& picture = view().simulation().picture();
   ASSERT_LT(picture.width, view().viewport()->width());
-  QImage shot = view().viewport()->grab().toImage();
-  // The frame's outermost ring is black; inside it the picture's top row is buffer row h - 1.
-  EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::black));
-  EXPECT_EQ(shot.pixelColor(picture.width - 1, picture.height - 1), QColor(Qt::black));
-  const uint8_t* top = picture.PixelAt(5, picture.height - 2);
-  EXPECT_EQ(shot.pixelColor(5, 1), QColor(top[2], top[1], top[0]));
-  // Outside the picture: the hatch's grey or the window colour, nothing else.
-  const QColor outside = shot.pixelColor(picture.width + 5, 5);
-  EXPECT_TRUE(outside == QColor(128, 128, 128) || outside == view().palette().color(QPalette::Window));
+  ASSERT_LT(picture.height, view().viewport()->height());
+  const QImage shot = view().viewport()->grab().toImage();
+  // The outermost ring is the black frame; inside it image row y shows buffer row h - 1 - y.
+  int mismatches = 0, mismatchesUnflipped = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const QColor shown = shot.pixelColor(x, y);
+      if (x == 0 || y == 0 || x == picture.width - 1 || y == picture.height - 1) {
+        mismatches += shown != QColor(Qt::black);
+        continue;
+      }
+      const uint8_t* flipped = picture.PixelAt(x, picture.height - 1 - y);
+      const uint8_t* unflipped = picture.PixelAt(x, y);
+      mismatches += shown != QColor(flipped[2], flipped[1], flipped[0]);
+      mismatchesUnflipped += shown != QColor(unflipped[2], unflipped[1], unflipped[0]);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(mismatchesUnflipped, 0);  // the cut picture is not symmetric top to bottom
+  // Outside the picture: the hatch's grey on the window colour, nothing else.
+  const QColor window = view().palette().color(QPalette::Window);
+  int grey = 0;
+  for (int x = picture.width + 1; x < picture.width + 41; ++x) {
+    const QColor outside = shot.pixelColor(x, 7);
+    EXPECT_TRUE(outside == QColor(128, 128, 128) || outside == window) << x;
+    grey += outside == QColor(128, 128, 128);
+  }
+  EXPECT_GT(grey, 0);
+  EXPECT_LT(grey, 40);
 }
 
 TEST_F(FrameTest, ClipboardGetsTheUprightPictureAndItsBmpBytes) {
