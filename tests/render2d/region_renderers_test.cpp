@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render_test_support.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -16,24 +18,8 @@
 namespace kelvora {
 namespace {
 
-ShadingSettings DefaultSettings() {
-  ShadingSettings s;
-  const float len = std::sqrt(0.25f + 0.25f + 1.0f);
-  s.lightX = -0.5f / len;
-  s.lightY = 0.5f / len;
-  s.lightZ = 1.0f / len;
-  return s;
-}
-
-Workpiece UncutWorkpiece(int32_t matX, int32_t matY, int32_t matZ) {
-  Workpiece wp;
-  wp.scale = 4;
-  wp.matX = matX;
-  wp.matY = matY;
-  wp.matZ = matZ;
-  wp.heights.assign(static_cast<size_t>(matX) * matY, wp.TopHeight());
-  return wp;
-}
+using testing::DefaultSettings;
+using testing::UncutWorkpiece;
 
 PixelBuffer GradientPicture(int32_t width, int32_t height) {
   PixelBuffer p;

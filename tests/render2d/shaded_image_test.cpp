@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render_test_support.h"
+
 #include <cmath>
 
 #include "render2d/image_buffer.h"
@@ -10,24 +12,8 @@
 namespace kelvora {
 namespace {
 
-ShadingSettings DefaultSettings() {
-  ShadingSettings s;
-  const float len = std::sqrt(0.25f + 0.25f + 1.0f);
-  s.lightX = -0.5f / len;
-  s.lightY = 0.5f / len;
-  s.lightZ = 1.0f / len;
-  return s;
-}
-
-Workpiece UncutWorkpiece(int32_t matX, int32_t matY, int32_t matZ) {
-  Workpiece wp;
-  wp.scale = 4;
-  wp.matX = matX;
-  wp.matY = matY;
-  wp.matZ = matZ;
-  wp.heights.assign(static_cast<size_t>(matX) * matY, wp.TopHeight());
-  return wp;
-}
+using testing::DefaultSettings;
+using testing::UncutWorkpiece;
 
 // A picture whose texel at (u, w) has red 3 * u + w, green 40 + w, blue 200 - u.
 PixelBuffer GradientPicture(int32_t width, int32_t height) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render_test_support.h"
+
 #include <cmath>
 
 #include "sim/shading_ramp.h"
@@ -9,14 +11,7 @@
 namespace kelvora {
 namespace {
 
-ShadingSettings DefaultSettings() {
-  ShadingSettings s;
-  const float len = std::sqrt(0.25f + 0.25f + 1.0f);
-  s.lightX = -0.5f / len;
-  s.lightY = 0.5f / len;
-  s.lightZ = 1.0f / len;
-  return s;  // MAX 950, MIN 50, OBJ 750, colour (0, 128, 255)
-}
+using testing::DefaultSettings;
 
 uint32_t Rgb(int r, int g, int b) { return ColorWord(r, g, b); }
 
