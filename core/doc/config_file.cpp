@@ -201,6 +201,8 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   if (in.Failed()) return false;
   // Every later step divides by these or sizes the grid from them.
   if (w.matX <= 0 || w.matY <= 0 || w.scale <= 0 || w.zoom <= 0) return false;
+  // Runs of 128 cells in 5 bytes let a small file promise a grid no workpiece may have.
+  if (int64_t{w.matX} * w.matY > kMaxHeightCells) return false;
   if (!ReadGrid(in, version, w.matX, w.matY, w.heights)) return false;
 
   ClearHeaderStrings(next.profile);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "doc/kelvora_doc.h"
+
 namespace kelvora {
 namespace {
 
@@ -535,21 +537,24 @@ TEST(ConfigurationFile, ImpossibleHeadersAreRefusedAndChangeNothing) {
   }
 }
 
+// A file of `version` with a matX x matY grid encoded as `grid`, no snapshot and no tool path.
+std::vector<char> GridFile(int32_t version, int32_t matX, int32_t matY, const Bytes& grid) {
+  Bytes b;
+  b.Text(kConfigurationSignature).Int(version);
+  b.Int(4).Int(1).Int(0).Int(0).Int(matX).Int(matY).Int(2000).Int(0).Int(0).Int(0).Floats({0, 0, 1});
+  b.Int(950).Int(50).Int(750);
+  b.data.insert(b.data.end(), grid.data.begin(), grid.data.end());
+  b.Int(0).Int(0).Int(0);
+  b.Int(1016).Floats({40, 30, 20, 0, 0});
+  if (version > 93) b.Float(0);
+  b.Floats({3, 0.32f, 24.2f}).Int(0);
+  if (version > 93) b.Text("");
+  b.Text("").Text("").Text("").Text("").Float(0).Int(0);
+  return b.data;
+}
+
 TEST(ConfigurationFile, GridEncodingsThatOverrunAreRefused) {
-  const auto File = [](int32_t version, const Bytes& grid) {
-    Bytes b;
-    b.Text(kConfigurationSignature).Int(version);
-    b.Int(4).Int(1).Int(0).Int(0).Int(4).Int(2).Int(2000).Int(0).Int(0).Int(0).Floats({0, 0, 1});
-    b.Int(950).Int(50).Int(750);
-    b.data.insert(b.data.end(), grid.data.begin(), grid.data.end());
-    b.Int(0).Int(0).Int(0);
-    b.Int(1016).Floats({40, 30, 20, 0, 0});
-    if (version > 93) b.Float(0);
-    b.Floats({3, 0.32f, 24.2f}).Int(0);
-    if (version > 93) b.Text("");
-    b.Text("").Text("").Text("").Text("").Float(0).Int(0);
-    return b.data;
-  };
+  const auto File = [](int32_t version, const Bytes& grid) { return GridFile(version, 4, 2, grid); };
   const struct {
     const char* name;
     std::vector<char> file;
@@ -568,6 +573,24 @@ TEST(ConfigurationFile, GridEncodingsThatOverrunAreRefused) {
     EXPECT_EQ(ReadConfiguration(c.file.data(), c.file.size(), doc).ok, c.ok) << c.name;
     if (!c.ok) ExpectSameDocument(before, doc);
   }
+}
+
+// Runs of 128 cells let a file of 10 MB describe a grid larger than any workpiece may be; it
+// is refused before the grid is allocated.
+TEST(ConfigurationFile, GridAboveTheWorkpieceLimitIsRefused) {
+  const int32_t side = 1 << 14;  // side x (side + 1) cells, just above kMaxHeightCells
+  static_assert(int64_t{1 << 14} * ((1 << 14) + 1) > kMaxHeightCells);
+  Bytes runs;
+  const int64_t packets = int64_t{side} * (side + 1) / 128;
+  runs.data.reserve(static_cast<size_t>(packets) * 5);
+  for (int64_t i = 0; i < packets; ++i) runs.Run(-127, 500.0f);
+  const auto file = GridFile(94, side, side + 1, runs);
+  DocumentData doc = BeforeOlderFile();
+  const DocumentData before = doc;
+  const FileResult result = ReadConfiguration(file.data(), file.size(), doc);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, "Unexpected file format.");
+  ExpectSameDocument(before, doc);
 }
 
 TEST(ConfigurationFile, ClassifiesTheLeadingString) {
