@@ -1,0 +1,89 @@
+// The load step on arbitrary bytes, then what the 2D view does with a loaded file: initialise
+// for the document, cut (at most kMoveBudget moves) and redraw a relief view.
+//
+// The first input byte chooses the context: bit 0 lenient, bit 1 special mode, bits 2-3 the
+// relief orientation, bit 4 the accounting form, bit 5 animated cutting, bit 6 Z smoothing,
+// bit 7 a switch to the plan view after the run (else a redraw of the relief view). The rest
+// is the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc/kelvora_doc.h"
+#include "doc/settings_store.h"
+#include "doc/tool_path_loader.h"
+#include "render2d/simulation_view.h"
+#include "sim/run_observer.h"
+
+namespace {
+
+using namespace kelvora;
+
+constexpr int kMoveBudget = 2000;
+
+class SilentPrompts : public DocumentPrompts {
+ public:
+  SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
+  void ShowMessage(const std::string&, MessageIcon) override {}
+  int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
+  bool SaveDocument() override { return false; }
+};
+
+// Presses Stop at the kMoveBudget-th poll; the run polls once per move.
+class BoundedObserver : public NullRunObserver {
+ public:
+  int CheckStopRequest() override { return ++polls_ >= kMoveBudget ? 1 : 0; }
+
+ private:
+  int polls_ = 0;
+};
+
+// A small window, so that every scale fit (the document's own and a header's) gives a grid
+// of a few thousand cells, and a block of a few millimetres.
+MemorySettingsStore SmallSettings() {
+  MemorySettingsStore store;
+  store.SetInt("WINDOW", "LEFT", 0);
+  store.SetInt("WINDOW", "TOP", 0);
+  store.SetInt("WINDOW", "RIGHT", 80);
+  store.SetInt("WINDOW", "BOTTOM", 60);
+  store.SetString("MATERIAL", "FMATX", "4.00");
+  store.SetString("MATERIAL", "FMATY", "3.00");
+  store.SetString("MATERIAL", "FMATZ", "2.00");
+  return store;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t flags = data[0];
+  static const MemorySettingsStore store = SmallSettings();
+  CKelvoraDoc doc(store);
+
+  LoadContext context;
+  context.startupComplete = true;
+  context.lenient = (flags & 1) != 0;
+  context.specialMode = (flags & 2) != 0;
+  context.window = StoredWindowRect(store);
+  context.reliefView = true;
+  std::vector<char> bytes(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
+  if (!LoadBytes(std::move(bytes), context, doc.data()).ok) return 0;
+  if ((flags & 64) != 0) doc.data().zSmoothing = 1;
+
+  SilentPrompts prompts;
+  SimulationView view(doc);
+  view.runState().orientation = (flags >> 2) & 3;
+  view.runState().animateCutting = (flags & 32) != 0 ? 1 : 0;
+  view.SetAccounting((flags & 16) != 0);
+  view.InitialiseForDocument(prompts);
+  BoundedObserver observer;
+  view.StartResumeCutting(observer);
+  if ((flags & 128) != 0) {
+    view.SetOrientation(4 + ((flags >> 2) & 3));
+  } else {
+    view.FullRedraw();
+  }
+  return 0;
+}

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets: the example tool paths, small hand-made
+headers, scan data and openings, and (when kelvora-cli is given) small cutting
+configurations saved by it.
+
+usage: make_seeds.py OUTDIR [--cli PATH/TO/kelvora-cli]
+Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip and OUTDIR/header_estimate.
+"""
+import argparse
+import os
+import subprocess
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(os.path.dirname(HERE), "examples")
+
+HEADER = "ZERANT INTEGRATED TOOL PATH DATA\r\n"
+END = "END OF HEADER\r\n"
+
+HEADERS = {
+    "header_small": HEADER + "APP_NAME=seed\r\nSIZE 4, 3, 2\r\nTOOL 1\r\nTOOL_DIA 1\r\n" + END + ";;^IN;Z10,10,-20;Z100,80,-20;",
+    "header_engraving": HEADER + "TOOL=2\r\nTIP_DIA=0.2\r\nTIP_ANGLE=30\r\nRESO=2540\r\nSIZE=3,3,1\r\n"
+    + END + ";;^IN;Z0,0,-10;Z200,200,-10;",
+    "header_custom_tool": HEADER + "TOOL 3\r\nBEGIN_TOOL\r\n0,0;0.5,0.2;1,1;\r\nEND_TOOL\r\nSIZE 2,2,2\r\n"
+    + END + ";;^IN;Z40,40,-40;",
+    "header_machine": HEADER + "MACHINE MDX-15\r\nACCEL 0.5\r\nVSMAX 10\r\nORIGIN 1, 1\r\nNEWWORKPIECE 1\r\nSIZE 4,4,1\r\n"
+    + END + "%\nG90\nG0X1Y1Z1\nG1Z-0.5F100\nX3Y3\nG2X1Y3I-1J0\n",
+    "header_no_end": HEADER + "SIZE 5,5,5\r\nTOOL 0\r\n",
+    "header_huge": HEADER + "SIZE 1000, 1000, 1000\r\nNEWWORKPIECE 1\r\n" + END + ";;^IN;Z0,0,-100;Z40000,40000,-100;",
+}
+
+OPENINGS = {
+    "z_commands": ";;^IN;V15;Z0,0,-20;Z60,0,-20;Z60,60,-40;^PR;Z-10,-10,0;^PA;!PZ0,10;PD30,30;",
+    "plotter": ";IN;PA;PU0,0;PD40,40,80,0;PR;PD-20,-20;!ZM-40;VS5;",
+    "nc_code": "%\nG90\nG21\nG0X0Y0Z1\nG1Z-1F60\nX3Y2\nG91X-1\nG3X1Y1R1\nM30\n",
+    "near_limits": ";;^IN;Z2147483647,2147483647,-2147483648;Z-2147483648,0,2147483647;",
+    "scan_data": "VERSION 1\nW 0,0,120,80\nS 0,0,10 40,0,20 80,0,15\nS 0,40,5 A 40,40,0 80,40,30\nE\n",
+}
+
+
+def write(folder, name, data, flags=None):
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    if flags is not None:
+        data = bytes([flags]) + data
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def examples():
+    for name in sorted(os.listdir(EXAMPLES)):
+        if name.endswith(".prn"):
+            with open(os.path.join(EXAMPLES, name), "rb") as f:
+                yield name, f.read()
+
+
+def configurations(cli):
+    """Small configurations saved by kelvora-cli after cutting the examples."""
+    if not cli:
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, _ in examples():
+            for view, extra in (("plain", []), ("smooth", ["--zsmooth", "--tool", "ball"])):
+                out = os.path.join(tmp, f"{name}_{view}.kvd")
+                cmd = [cli, "cut", os.path.join(EXAMPLES, name), "--workpiece", "4,3,2", "--scale", "8",
+                       "--stop-after", "200", "--save", out, "--quiet"] + extra
+                subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                with open(out, "rb") as f:
+                    yield os.path.basename(out), f.read()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("outdir")
+    parser.add_argument("--cli")
+    args = parser.parse_args()
+    load = os.path.join(args.outdir, "load_and_cut")
+    config = os.path.join(args.outdir, "config_round_trip")
+    header = os.path.join(args.outdir, "header_estimate")
+
+    texts = dict(HEADERS)
+    texts.update(OPENINGS)
+    for name, data in examples():
+        texts[name] = data
+    for name, data in texts.items():
+        # Flag byte: plain, lenient, special mode, relief 2 with accounting and animation.
+        for flags in (0x00, 0x01, 0x02, 0x3b):
+            write(load, f"{name}_{flags:02x}", data, flags)
+        write(header, name, data)
+    for name, data in configurations(args.cli):
+        write(config, name, data)
+        write(load, name + "_00", data, 0x00)
+
+
+if __name__ == "__main__":
+    main()
