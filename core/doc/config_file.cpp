@@ -222,6 +222,9 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   }
 
   if (!ReadProfileBlock(in, version, next.profile)) return false;
+  // The settings and the header refuse such a resolution too: not positive, or too large for
+  // steps per mm (resolution * 10 / 254) in 32 bits.
+  if (!IsUsableResolution(next.profile.resolution)) return false;
 
   int32_t length = 0;
   if (!in.ReadInt32(length)) return false;

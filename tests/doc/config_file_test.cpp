@@ -387,7 +387,7 @@ TEST(ConfigurationFile, SnapshotIsStoredOnlyWhenItFitsTheWorkpiece) {
 
 // A file of an older version, written field by field as that version lays it out: a 4 x 3 grid
 // with a run row, a literal row and a row of two runs, a flat snapshot, the profile and a tool path.
-std::vector<char> HandMadeFile(int32_t version) {
+std::vector<char> HandMadeFile(int32_t version, int32_t resolution = 2540) {
   Bytes b;
   b.Text(kConfigurationSignature).Int(version);
   b.Int(4).Int(1).Int(0).Int(0).Int(4).Int(3).Int(2000);  // scale, zoom, offsets, matX, matY, matZ
@@ -405,7 +405,7 @@ std::vector<char> HandMadeFile(int32_t version) {
     b.Int(4).Int(3).Int(2000);
     b.Run(-11, 500);
   }
-  b.Int(2540).Floats({10, 20, 5}).Floats({1, 2});
+  b.Int(resolution).Floats({10, 20, 5}).Floats({1, 2});
   if (version > 93) b.Float(3);
   b.Floats({6, 0.5f, 30}).Int(kEngravingTool);
   if (version > 93) b.Text("custom");
@@ -526,6 +526,10 @@ TEST(ConfigurationFile, ImpossibleHeadersAreRefusedAndChangeNothing) {
          return f;
        }()},
       {"tool path longer than the file", toolPathTooLong},
+      // Steps per mm are resolution * 10 / 254 in 32 bits, and every later step divides by them.
+      {"resolution 0", HandMadeFile(94, 0)},
+      {"resolution negative", HandMadeFile(94, -1016)},
+      {"resolution too large for 32-bit steps per mm", HandMadeFile(94, std::numeric_limits<int32_t>::max() / 10 + 1)},
   };
   for (const auto& c : cases) {
     DocumentData doc = BeforeOlderFile();
