@@ -199,6 +199,9 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   in.ReadInt32(next.brightnessSecondary);
   in.ReadInt32(next.shadingThreshold);
   if (in.Failed()) return false;
+  next.objR = ClampColorChannel(next.objR);
+  next.objG = ClampColorChannel(next.objG);
+  next.objB = ClampColorChannel(next.objB);
   // Every later step divides by these or sizes the grid from them.
   if (w.matX <= 0 || w.matY <= 0 || w.scale <= 0 || w.zoom <= 0) return false;
   // Runs of 128 cells in 5 bytes let a small file promise a grid no workpiece may have.

@@ -178,9 +178,9 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<ScreenRect> w
   data_.workpieceResized = 0;
   data_.effectiveRangeState = 0;
 
-  data_.objR = store.GetInt("OPTION", "OBJR", 0);
-  data_.objG = store.GetInt("OPTION", "OBJG", 128);
-  data_.objB = store.GetInt("OPTION", "OBJB", 255);
+  data_.objR = ClampColorChannel(store.GetInt("OPTION", "OBJR", 0));
+  data_.objG = ClampColorChannel(store.GetInt("OPTION", "OBJG", 128));
+  data_.objB = ClampColorChannel(store.GetInt("OPTION", "OBJB", 255));
   data_.surfaceColor = static_cast<uint32_t>(store.GetInt("OPTION", "COLSURFACE", 0xff0000));
   // Texture mapping always starts off.
   data_.textureFlags = store.GetInt("OPTION", "TEXTURE", 2) & ~1;

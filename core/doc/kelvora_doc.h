@@ -37,6 +37,10 @@ float DecodeLightComponent(int32_t stored);
 // from straight above.
 std::array<float, 3> NormalizedLight(const std::array<float, 3>& lightInput);
 
+// A channel of the workpiece colour brought into 0..255, as the colour dialog gives it: the
+// shading arithmetic multiplies channels by levels up to 1000 in 32 bits.
+inline int32_t ClampColorChannel(int32_t channel) { return channel < 0 ? 0 : (channel > 255 ? 255 : channel); }
+
 // The smallest allowed scale for `resolution` that is not below `required`; 2000 at most.
 int32_t ChooseScale(int32_t resolution, int64_t required);
 

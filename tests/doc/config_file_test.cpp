@@ -479,6 +479,17 @@ TEST(ConfigurationFile, ReadsEveryOlderVersion) {
   }
 }
 
+// The shading arithmetic multiplies a channel by levels up to 1000 in 32 bits.
+TEST(ConfigurationFile, WorkpieceColourIsBroughtIntoTheChannelRange) {
+  auto file = HandMadeFile(94);
+  const int32_t red = -5, green = 300;
+  std::memcpy(file.data() + 60, &red, 4);
+  std::memcpy(file.data() + 64, &green, 4);
+  DocumentData doc = BeforeOlderFile();
+  ASSERT_TRUE(ReadConfiguration(file.data(), file.size(), doc).ok);
+  EXPECT_EQ(std::tie(doc.objR, doc.objG, doc.objB), std::make_tuple(0, 255, 30));
+}
+
 TEST(ConfigurationFile, EveryTruncatedFileIsRefusedAndChangesNothing) {
   for (int32_t version : {91, 94}) {
     const auto file = version == 94 ? EncodeConfiguration(SavedDocument()) : HandMadeFile(version);

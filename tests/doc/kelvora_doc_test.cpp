@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "document_test_support.h"
 
@@ -53,6 +54,8 @@ TEST(DocumentConstruction, StoredKeysAreReadAndWrittenBack) {
   store.SetInt("OPTION", "SCALE", 10);  // only the basis of the MATZ default
   store.SetInt("OPTION", "TEXTURE", 3);
   store.SetInt("OPTION", "OBJR", 12);
+  store.SetInt("OPTION", "OBJG", 1000);  // channels outside 0..255 are brought into it
+  store.SetInt("OPTION", "OBJB", -7);
   store.SetInt("OPTION", "PALETTE", kPaletteHalftone);
   store.SetInt("OPTION", "ZSMOOTH", 1);
   store.SetInt("OPTION", "COLSURFACE", 0x00123456);
@@ -64,6 +67,7 @@ TEST(DocumentConstruction, StoredKeysAreReadAndWrittenBack) {
   EXPECT_EQ(doc.data().textureFlags, 2);     // texture mapping starts off
   EXPECT_FLOAT_EQ(doc.data().lightInput[0], -1.0f);
   EXPECT_EQ(doc.data().zSmoothing, 1);
+  EXPECT_EQ(std::tie(doc.data().objR, doc.data().objG, doc.data().objB), std::make_tuple(12, 255, 0));
 
   MemorySettingsStore written;
   doc.WriteSettings(written);
