@@ -55,16 +55,24 @@ constexpr int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
   return static_cast<int32_t>(negative ? -q : q);
 }
 
+// trunc(v) saturated to the int32 range, NaN giving 0: sizes come from files and settings,
+// and converting a float outside the range is undefined.
+inline int32_t TruncToInt32(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (v < -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
 // Grid cells along one side for a material length in mm: trunc(s * size / scale + 2.5)
 // with the lowest bit cleared, so the grid is always even.
 inline int32_t GridCells(int32_t stepsPerMm, float sizeMm, int32_t scale) {
-  auto t = static_cast<int32_t>(static_cast<float>(stepsPerMm) * sizeMm / static_cast<float>(scale) + 2.5f);
-  return t & ~1;
+  return TruncToInt32(static_cast<float>(stepsPerMm) * sizeMm / static_cast<float>(scale) + 2.5f) & ~1;
 }
 
 // Workpiece thickness in steps for a material height in mm: trunc(s * size + 0.5).
 inline int32_t ThicknessSteps(int32_t stepsPerMm, float sizeMm) {
-  return static_cast<int32_t>(static_cast<float>(stepsPerMm) * sizeMm + 0.5f);
+  return TruncToInt32(static_cast<float>(stepsPerMm) * sizeMm + 0.5f);
 }
 
 inline constexpr double kDegreesToRadians = 0.017453292519944444;

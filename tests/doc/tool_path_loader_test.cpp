@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "doc/config_file.h"
@@ -308,6 +309,8 @@ TEST_F(HeaderLoadTest, NewWorkpieceOrOtherSizeRedimensions) {
       {"NEWWORKPIECE", "SIZE 40, 30, 20\r\nNEWWORKPIECE 1\r\n", 4, 402, 302, 800},
       // g = 40 * 80 / 768 = 4.17: scale 5.
       {"larger block", "SIZE 80, 30, 10\r\n", 5, 642, 242, 400},
+      // Only sizes above the maximum are lowered; the thickness in steps saturates.
+      {"thickness beyond 32 bits", "SIZE 40, 30, -1e11\r\n", 4, 402, 302, std::numeric_limits<int32_t>::min()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "sim/move_time.h"
 #include "sim/shading_ramp.h"
 
@@ -17,6 +19,20 @@ TEST(Units, StepsPerMmAndGridOfTheDefaultBlock) {
   EXPECT_EQ(ThicknessSteps(40, 20.0f), 800);
   EXPECT_FLOAT_EQ(TopHeightDots(800, 1, 4), 200.0f);
   EXPECT_FLOAT_EQ(TopHeightDots(800, 2, 4), 400.0f);
+}
+
+// Sizes from a header or the settings may be far outside what a grid can have; the counts
+// saturate instead of converting an out-of-range float.
+TEST(Units, GridAndThicknessOfAbsurdSizesSaturate) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(GridCells(100, 1e9f, 1), kMax & ~1);
+  EXPECT_EQ(GridCells(40, -5e9f, 4), kMin);
+  EXPECT_EQ(GridCells(40, nan, 4), 0);
+  EXPECT_EQ(ThicknessSteps(100, 3e38f), kMax);
+  EXPECT_EQ(ThicknessSteps(40, -5.4e9f), kMin);
+  EXPECT_EQ(ThicknessSteps(40, nan), 0);
+  EXPECT_EQ(ThicknessSteps(40, -33554432.0f), -1342177280);  // in range: converted as before
 }
 
 TEST(Units, CellOfStepRoundsHalvesUp) {
