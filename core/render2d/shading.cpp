@@ -10,7 +10,8 @@ int32_t FlatLevel(const ShadingSettings& s) {
   if (s.lightZ < 0.0f) return std::clamp(s.brightnessSecondary, 0, kMaxShadingLevel);
   const float v = static_cast<float>(s.brightnessPrimary) * s.lightZ + 0.5f;
   const int32_t direct = v < 1001.0f ? static_cast<int32_t>(v) : kMaxShadingLevel;
-  return std::clamp(direct + s.brightnessSecondary, 0, kMaxShadingLevel);
+  // In 64 bits: both terms may be anywhere in the int32 range when the settings say so.
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{direct} + s.brightnessSecondary, 0, kMaxShadingLevel));
 }
 
 namespace {

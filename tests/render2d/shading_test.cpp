@@ -5,6 +5,7 @@
 #include "render_test_support.h"
 
 #include <cmath>
+#include <limits>
 
 #include "sim/shading_ramp.h"
 
@@ -73,6 +74,13 @@ TEST(ShadingTest, LevelsStayWithinTheRamp) {
   EXPECT_EQ(FlatLevel(s), 0);
   EXPECT_EQ(ShadingLevel(100.0f, 98.0f, 100.0f, s), 0);
   EXPECT_EQ(ShadingLevel(100.0f, 100.0f, 98.0f, s), 0);
+  // The sum of the direct and the ambient term must not overflow before it is clamped.
+  s.brightnessPrimary = 950;
+  s.brightnessSecondary = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(FlatLevel(s), 1000);
+  s.brightnessPrimary = std::numeric_limits<int32_t>::min();
+  s.brightnessSecondary = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(FlatLevel(s), 0);
 }
 
 // The region renderers use the ramp where the full redraw may use the arithmetic.
