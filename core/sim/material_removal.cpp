@@ -15,6 +15,11 @@ namespace {
 // move keeps the step-by-step sum; only hostile coordinates take the shortcut.
 constexpr int64_t kExactIdleSteps = int64_t{1} << 20;
 
+// Graph samples one move may give: over 29 hours of moving at the shortest interval. A move
+// whose clock runs further ahead (an absurdly slow feed over a long way) gives no more, so
+// that every move ends soon and Stop is polled again.
+constexpr int32_t kMostSamplesPerMove = int32_t{1} << 20;
+
 // Lowers cells[k] to zd + values[k] for k in [begin, end); true when any cell was lowered.
 // Branch-free so that the compiler can turn it into vector instructions.
 bool LowerSpan(float* __restrict cells, const float* __restrict values, int64_t begin, int64_t end, float zd) {
@@ -441,6 +446,7 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
 
 void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) {
   if (!Ready()) return;
+  samplesLeft_ = kMostSamplesPerMove;
   const float dx = static_cast<float>(static_cast<int64_t>(move.x1) - move.x0);
   const float dy = static_cast<float>(static_cast<int64_t>(move.y1) - move.y0);
   const float dz = static_cast<float>(static_cast<int64_t>(move.z1) - move.z0);
@@ -526,15 +532,15 @@ void MaterialRemoval::AdvanceIdle(int64_t steps, float seconds) {
 void MaterialRemoval::GiveSamples() {
   const float interval = samplingInterval_;
   if (!(interval > 0.0f) || !std::isfinite(interval)) return;
-  // A clock far ahead (absurd speeds or lengths) gives a bounded number of samples.
-  constexpr int64_t kMostSamples = int64_t{1} << 24;
   const double stepsPerMm = footprint_.stepsPerMm() > 0 ? footprint_.stepsPerMm() : 1;
   const double dotMm = static_cast<double>(workpiece_.scale) / (workpiece_.zoom * stepsPerMm);
-  for (int64_t given = 0; timeAccumulator_ >= interval; ++given) {
-    if (given == kMostSamples) {
+  while (timeAccumulator_ >= interval) {
+    // Also ends the loop once G is so far ahead that subtracting T no longer changes it.
+    if (samplesLeft_ <= 0) {
       timeAccumulator_ = std::fmod(timeAccumulator_, interval);
       break;
     }
+    --samplesLeft_;
     timeAccumulator_ -= interval;
     sampleIndex_ = static_cast<int32_t>(static_cast<uint32_t>(sampleIndex_) + 1u);  // wraps, never overflows
     if (volumeGraph_ != nullptr && volumeGraph_->IsVisible()) {

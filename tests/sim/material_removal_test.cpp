@@ -191,6 +191,21 @@ TEST_F(MaterialRemovalTest, AccountingWithoutUsableSpeedOrIntervalStillCuts) {
   EXPECT_EQ(Height(200, 225), 175.0f);
 }
 
+// A feed of a thousandth of a step per second makes every step of this move 1000 s long: the
+// clock runs two million intervals ahead within one move, and the move stops giving samples
+// at a bound instead of keeping the run (and Stop) waiting for all of them.
+TEST_F(MaterialRemovalTest, AnAbsurdlySlowMoveGivesABoundedNumberOfSamples) {
+  FakeGraph volume(true);
+  removal_.AttachGraphs(&volume, nullptr, 1.0f);
+  removal_.BeginRun(true, false);
+  removal_.MoveWithAccounting({-10000, 600, 700, -12000, 600, 700}, 0.001f);
+  EXPECT_EQ(volume.samples.size(), size_t{1} << 20);
+  EXPECT_LT(removal_.timeAccumulator(), 1.0f);
+  // The next move has its own allowance.
+  removal_.MoveWithAccounting({-12000, 600, 700, -12001, 600, 700}, 1.0f);
+  EXPECT_EQ(volume.samples.size(), (size_t{1} << 20) + 1);
+}
+
 // Moves spanning the whole int32 range cut exactly what their part over the grid cuts, and
 // do not walk billions of steps to do it.
 TEST_F(MaterialRemovalTest, HugeCoordinatesCutLikeTheirVisiblePart) {
