@@ -4,10 +4,12 @@ headers, scan data and openings, and (when kelvora-cli is given) small cutting
 configurations saved by it.
 
 usage: make_seeds.py OUTDIR [--cli PATH/TO/kelvora-cli]
-Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip and OUTDIR/header_estimate.
+Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip, OUTDIR/header_estimate and
+OUTDIR/texture.
 """
 import argparse
 import os
+import struct
 import subprocess
 import tempfile
 
@@ -36,6 +38,20 @@ OPENINGS = {
     "near_limits": ";;^IN;Z2147483647,2147483647,-2147483648;Z-2147483648,0,2147483647;",
     "scan_data": "VERSION 1\nW 0,0,120,80\nS 0,0,10 40,0,20 80,0,15\nS 0,40,5 A 40,40,0 80,40,30\nE\n",
 }
+
+
+def bmp24(width, height, top_down=False):
+    """An uncompressed 24-bit BMP of a colour gradient; rows padded to 4 bytes."""
+    stride = (width * 3 + 3) // 4 * 4
+    rows = bytearray()
+    for y in range(height):
+        row = bytearray()
+        for x in range(width):
+            row += bytes([(x * 40) % 256, (y * 60) % 256, ((x + y) * 25) % 256])
+        rows += row + bytes(stride - len(row))
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(rows), 0, 0, 14 + len(info))
+    return header + info + bytes(rows)
 
 
 def write(folder, name, data, flags=None):
@@ -78,6 +94,7 @@ def main():
     load = os.path.join(args.outdir, "load_and_cut")
     config = os.path.join(args.outdir, "config_round_trip")
     header = os.path.join(args.outdir, "header_estimate")
+    texture = os.path.join(args.outdir, "texture")
 
     texts = dict(HEADERS)
     texts.update(OPENINGS)
@@ -88,6 +105,10 @@ def main():
         for flags in (0x00, 0x01, 0x02, 0x3b):
             write(load, f"{name}_{flags:02x}", data, flags)
         write(header, name, data)
+    # Texture flags: fit, mirror, projection and rotation bits in a few combinations.
+    for w, h, top_down in ((1, 1, False), (3, 2, False), (5, 7, True), (16, 9, False)):
+        for flags in (0x01, 0x03, 0x0d, 0x5f, 0xf1):
+            write(texture, f"bmp_{w}x{h}{'_top_down' if top_down else ''}_{flags:02x}", bmp24(w, h, top_down), flags)
     for name, data in configurations(args.cli):
         write(config, name, data)
         write(load, name + "_00", data, 0x00)
