@@ -68,8 +68,12 @@ float StepsOfHeight(const Workpiece& workpiece, float height) {
 
 bool ZoomIntoRegion(Workpiece& workpiece, int32_t left, int32_t bottom) {
   if (workpiece.zoom > kInt32Max / 2) return false;
-  workpiece.zoomOffsetX += MulDiv(left, workpiece.scale, workpiece.zoom);
-  workpiece.zoomOffsetY += MulDiv(static_cast<int64_t>(workpiece.matY) - bottom, workpiece.scale, workpiece.zoom);
+  // Saturating: a configuration file may hold offsets anywhere in the int32 range.
+  workpiece.zoomOffsetX =
+      SaturateToInt32(int64_t{workpiece.zoomOffsetX} + MulDiv(left, workpiece.scale, workpiece.zoom));
+  workpiece.zoomOffsetY =
+      SaturateToInt32(int64_t{workpiece.zoomOffsetY} +
+                      MulDiv(static_cast<int64_t>(workpiece.matY) - bottom, workpiece.scale, workpiece.zoom));
   workpiece.zoom = 2 * workpiece.zoom;
   return true;
 }

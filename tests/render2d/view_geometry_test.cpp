@@ -201,6 +201,14 @@ TEST(ViewZoom, OffsetsUseMulDivOfTheCurrentZoom) {
   EXPECT_FALSE(ZoomIntoRegion(w, 3, 499));
   EXPECT_EQ(w.zoom, 1 << 30);
   EXPECT_EQ(w.zoomOffsetX, 0);
+
+  // Offsets read from a configuration may already be at the limits; they saturate.
+  w.zoom = 1;
+  w.zoomOffsetX = std::numeric_limits<int32_t>::max() - 1;
+  w.zoomOffsetY = std::numeric_limits<int32_t>::max();
+  ASSERT_TRUE(ZoomIntoRegion(w, 3, 499));
+  EXPECT_EQ(w.zoomOffsetX, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(w.zoomOffsetY, std::numeric_limits<int32_t>::max());
 }
 
 TEST(ViewZoom, RectangleShrinksToTheClientAreaAndItsAnchorStaysOnTheGrid) {
