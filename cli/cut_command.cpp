@@ -58,28 +58,34 @@ bool Fail(const std::string& message) {
 bool ApplyOverrides(const Arguments& args, CKelvoraDoc& doc, DocumentPrompts& prompts) {
   DocumentData& d = doc.data();
   CuttingProfile& p = d.profile;
+  // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
+  WorkpieceSetupValues setup = doc.SetupValues();
   bool redimension = false;
   if (auto v = args.Value("workpiece")) {
     float size[3];
     if (!ParseTriple(*v, size) || size[0] <= 0 || size[1] <= 0 || size[2] <= 0) {
       return Fail("--workpiece needs three positive sizes X,Y,Z in mm");
     }
-    p.materialSizeX = size[0];
-    p.materialSizeY = size[1];
-    p.materialSizeZ = size[2];
+    setup.materialSizeX = size[0];
+    setup.materialSizeY = size[1];
+    setup.materialSizeZ = size[2];
     redimension = true;
   }
   if (auto v = args.Value("resolution")) {
     int r = 0;
     if (!ParseInt(*v, r) || (r != 1016 && r != 2540)) return Fail("--resolution must be 1016 or 2540");
-    p.resolution = r;
+    setup.resolutionChoice = r == 1016 ? 0 : 1;
     redimension = true;
   }
   if (auto v = args.Value("scale")) {
     int s = 0;
     if (!ParseInt(*v, s) || s < 1 || s > 2000) return Fail("--scale must be a whole number from 1 to 2000");
-    d.workpiece.scale = s;
+    setup.scale = s;
     redimension = true;
+  }
+  if (redimension) {
+    d.workpieceResized = 0;
+    if (!doc.ApplyWorkpieceSetup(setup, prompts)) return Fail("the workpiece does not fit in memory");
   }
   if (auto v = args.Value("tool")) {
     bool known = false;
@@ -118,20 +124,6 @@ bool ApplyOverrides(const Arguments& args, CKelvoraDoc& doc, DocumentPrompts& pr
     p.originZ = origin[2];
   }
   if (args.Has("zsmooth")) d.zSmoothing = 1;
-  if (redimension) {
-    // As the Workpiece Setup dialog does it: the grid from the size and the scale.
-    const int32_t s = StepsPerMm(p.resolution);
-    Workpiece& w = d.workpiece;
-    w.matX = GridCells(s, p.materialSizeX, w.scale);
-    w.matY = GridCells(s, p.materialSizeY, w.scale);
-    w.matZ = ThicknessSteps(s, p.materialSizeZ);
-    w.zoom = 1;
-    w.zoomOffsetX = 0;
-    w.zoomOffsetY = 0;
-    d.workpieceResized = 0;
-    if (!doc.CreateHeights(prompts)) return Fail("the workpiece does not fit in memory");
-    doc.DiscardSnapshot();
-  }
   return true;
 }
 

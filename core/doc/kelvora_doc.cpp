@@ -253,59 +253,67 @@ bool CKelvoraDoc::SaveModified(DocumentPrompts& prompts) {
   return false;
 }
 
-int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
-  if (!SaveModified(prompts)) return kDialogCancel;
+WorkpieceSetupValues CKelvoraDoc::SetupValues() const {
+  const CuttingProfile& profile = data_.profile;
+  WorkpieceSetupValues values;
+  values.materialSizeX = profile.materialSizeX;
+  values.materialSizeY = profile.materialSizeY;
+  values.materialSizeZ = profile.materialSizeZ;
+  values.toolKind = profile.toolKind;
+  values.toolDiameter = profile.toolDiameter;
+  values.tipAngle = profile.tipAngle;
+  values.tipDiameter = profile.tipDiameter;
+  values.originX = profile.originX;
+  values.originY = profile.originY;
+  values.scale = data_.workpiece.scale;
+  values.zSmoothing = data_.zSmoothing;
+  values.resolution = profile.resolution;
+  values.resolutionChoice = profile.resolution == 1016 ? 0 : profile.resolution == 2540 ? 1 : 2;
+  return values;
+}
+
+bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, DocumentPrompts& prompts) {
   CuttingProfile& profile = data_.profile;
   Workpiece& w = data_.workpiece;
-  for (;;) {
-    WorkpieceSetupValues values;
-    values.materialSizeX = profile.materialSizeX;
-    values.materialSizeY = profile.materialSizeY;
-    values.materialSizeZ = profile.materialSizeZ;
-    values.toolKind = profile.toolKind;
-    values.toolDiameter = profile.toolDiameter;
-    values.tipAngle = profile.tipAngle;
-    values.tipDiameter = profile.tipDiameter;
-    values.originX = profile.originX;
-    values.originY = profile.originY;
-    values.scale = w.scale;
-    values.zSmoothing = data_.zSmoothing;
-    values.resolution = profile.resolution;
-    values.resolutionChoice = profile.resolution == 1016 ? 0 : profile.resolution == 2540 ? 1 : 2;
+  const int32_t oldMatX = w.matX, oldMatY = w.matY, oldMatZ = w.matZ;
+  const int32_t oldScale = w.scale, oldResolution = profile.resolution;
+  profile.materialSizeX = values.materialSizeX;
+  profile.materialSizeY = values.materialSizeY;
+  profile.materialSizeZ = values.materialSizeZ;
+  profile.toolKind = values.toolKind;
+  profile.toolDiameter = values.toolDiameter;
+  profile.tipAngle = values.tipAngle;
+  profile.tipDiameter = values.tipDiameter;
+  profile.originX = values.originX;
+  profile.originY = values.originY;
+  w.scale = values.scale;
+  data_.zSmoothing = values.zSmoothing;
+  if (values.resolutionChoice == 0) profile.resolution = 1016;
+  if (values.resolutionChoice == 1) profile.resolution = 2540;
+  const int32_t s = StepsPerMm(profile.resolution);
+  w.matX = GridCells(s, profile.materialSizeX, w.scale);
+  w.matY = GridCells(s, profile.materialSizeY, w.scale);
+  w.matZ = ThicknessSteps(s, profile.materialSizeZ);
+  if (w.matX != oldMatX || w.matY != oldMatY || w.matZ != oldMatZ || w.scale != oldScale ||
+      profile.resolution != oldResolution) {
+    w.zoom = 1;
+    w.zoomOffsetX = 0;
+    w.zoomOffsetY = 0;
+    ResetEffectiveRange();
+  }
+  const bool created = CreateHeights(prompts);
+  DiscardSnapshot();
+  data_.modified = false;
+  return created;
+}
 
+int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
+  if (!SaveModified(prompts)) return kDialogCancel;
+  for (;;) {
+    WorkpieceSetupValues values = SetupValues();
     const int32_t result = prompts.RunWorkpieceSetup(values);
-    if (result == kDialogOk) {
-      const int32_t oldMatX = w.matX, oldMatY = w.matY, oldMatZ = w.matZ;
-      const int32_t oldScale = w.scale, oldResolution = profile.resolution;
-      profile.materialSizeX = values.materialSizeX;
-      profile.materialSizeY = values.materialSizeY;
-      profile.materialSizeZ = values.materialSizeZ;
-      profile.toolKind = values.toolKind;
-      profile.toolDiameter = values.toolDiameter;
-      profile.tipAngle = values.tipAngle;
-      profile.tipDiameter = values.tipDiameter;
-      profile.originX = values.originX;
-      profile.originY = values.originY;
-      w.scale = values.scale;
-      data_.zSmoothing = values.zSmoothing;
-      if (values.resolutionChoice == 0) profile.resolution = 1016;
-      if (values.resolutionChoice == 1) profile.resolution = 2540;
-      const int32_t s = StepsPerMm(profile.resolution);
-      w.matX = GridCells(s, profile.materialSizeX, w.scale);
-      w.matY = GridCells(s, profile.materialSizeY, w.scale);
-      w.matZ = ThicknessSteps(s, profile.materialSizeZ);
-      if (w.matX != oldMatX || w.matY != oldMatY || w.matZ != oldMatZ || w.scale != oldScale ||
-          profile.resolution != oldResolution) {
-        w.zoom = 1;
-        w.zoomOffsetX = 0;
-        w.zoomOffsetY = 0;
-        ResetEffectiveRange();
-      }
-      CreateHeights(prompts);
-      DiscardSnapshot();
-      data_.modified = false;
-    }
-    if (w.HasHeights()) return result;
+    if (result == kDialogOk) ApplyWorkpieceSetup(values, prompts);
+    if (data_.workpiece.HasHeights()) return result;
   }
 }
 

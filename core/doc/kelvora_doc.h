@@ -106,6 +106,12 @@ class CKelvoraDoc {
   // "New Workpiece...": kDialogOk or kDialogCancel. Shows the dialog again as long as the
   // workpiece could not be allocated.
   int32_t NewWorkpiece(DocumentPrompts& prompts);
+  // The values the Workpiece Setup dialog is filled with.
+  WorkpieceSetupValues SetupValues() const;
+  // Takes the dialog's values as its OK does: the grid from the sizes and the scale, zoom and
+  // effective range reset when the grid changed, a fresh workpiece without snapshot, the
+  // modified flag cleared. False when the workpiece could not be allocated.
+  bool ApplyWorkpieceSetup(const WorkpieceSetupValues& values, DocumentPrompts& prompts);
 
   // Takes the title from docName when there is one and proposes "<title without extension>.kvd"
   // as the path name.
