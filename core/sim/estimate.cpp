@@ -7,7 +7,9 @@
 
 #include "sim/byte_stream.h"
 #include "sim/move_time.h"
+#include "sim/nc_code_reader.h"
 #include "sim/number_readers.h"
+#include "sim/z_command_reader.h"
 
 namespace kelvora {
 namespace {
@@ -76,95 +78,22 @@ class MoveTally {
 
 EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
   MoveTally tally(setup);
-  const float stepsPerMm = static_cast<float>(setup.stepsPerMm);
-  float speed = 2.0f * stepsPerMm;
-  bool absolute = true;
-  bool listOpen = false;
-  char pending = 0;
-  auto speedCommand = [&] {
-    ReadNumber n = ReadDecimal(stream);
-    speed = n.value * stepsPerMm;
-    pending = n.terminator;
-  };
-  while (!stream.Exhausted()) {
-    char c = pending;
-    if (c != 0) {
-      pending = 0;
+  ZCommandReader reader(stream, setup.stepsPerMm);
+  // Unlike the cutting run, the first triple is a real move from the start position.
+  reader.Read(0, [&](float X, float Y, float Z) {
+    int64_t x, y, z;
+    if (reader.absolute()) {
+      x = TruncSaturated(X) - setup.originStepsX;
+      y = TruncSaturated(Y) - setup.originStepsY;
+      z = setup.matZ + TruncSaturated(Z) - setup.originStepsZ;
     } else {
-      c = stream.Next();
+      x = tally.x() + TruncSaturated(X);
+      y = tally.y() + TruncSaturated(Y);
+      z = tally.z() + TruncSaturated(Z);
     }
-    switch (c) {
-      case 'V':
-        speedCommand();
-        break;
-      case 'Z': {
-        float X = ReadDecimal(stream).value;
-        float Y = ReadDecimal(stream).value;
-        ReadNumber third = ReadDecimal(stream);
-        pending = third.terminator;
-        listOpen = true;
-        int64_t x, y, z;
-        if (absolute) {
-          x = TruncSaturated(X) - setup.originStepsX;
-          y = TruncSaturated(Y) - setup.originStepsY;
-          z = setup.matZ + TruncSaturated(third.value) - setup.originStepsZ;
-        } else {
-          x = tally.x() + TruncSaturated(X);
-          y = tally.y() + TruncSaturated(Y);
-          z = tally.z() + TruncSaturated(third.value);
-        }
-        tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), speed, false);
-        break;
-      }
-      case '!': {
-        char c2 = stream.Next();
-        if (c2 == 'Z') {
-          pending = stream.Next();
-        } else if (c2 == 'V') {
-          char d = stream.Next();
-          if (d == 'Z') {
-            speedCommand();
-          } else {
-            pending = d;
-          }
-        } else {
-          pending = c2;
-        }
-        break;
-      }
-      case ',':
-        if (listOpen) pending = 'Z';
-        break;
-      case '^': {
-        char c2 = stream.Next();
-        if (c2 == 'P') {
-          char d = stream.Next();
-          if (d == 'A') {
-            absolute = true;
-          } else if (d == 'R') {
-            absolute = false;
-          } else {
-            pending = d;
-          }
-        } else if (c2 == 'V') {
-          char d = stream.Next();
-          if (d == 'S') {
-            speedCommand();
-          } else {
-            pending = d;
-          }
-        } else {
-          pending = c2;
-        }
-        break;
-      }
-      case ';':
-        listOpen = false;
-        break;
-      default:
-        break;
-    }
-  }
+    tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), reader.speed(), false);
+    return false;
+  });
   return tally.result();
 }
 
@@ -292,63 +221,24 @@ EstimateResult ScanPlotterCommands(ByteStream stream, const EstimateSetup& setup
 
 EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
   MoveTally tally(setup);
+  NcCodeReader reader(stream, setup.stepsPerMm);
   const float stepsPerMm = static_cast<float>(setup.stepsPerMm);
-  float feed = 2.0f * stepsPerMm;
-  bool absolute = true;
   // Running coordinates start at the origin, which is where the scan's tool stands.
   float running[3] = {static_cast<float>(setup.originStepsX), static_cast<float>(setup.originStepsY),
                       static_cast<float>(setup.originStepsZ)};
-  char pending = 0;
-  while (!stream.Exhausted()) {
-    char c = pending;
-    if (c != 0) {
-      pending = 0;
-    } else {
-      c = stream.Next();
-    }
-    switch (c) {
-      case '(':
-        while (!stream.Exhausted() && stream.Next() != ')') {
-        }
-        break;
-      case 'F': {
-        ReadNumber n = ReadNcNumber(stream);
-        feed = n.value * stepsPerMm * 0.016666668f;
-        pending = n.terminator;
-        break;
-      }
-      case 'G': {
-        ReadInteger g = ReadNcInteger(stream);
-        if (g.value == 90) absolute = true;
-        if (g.value == 91) absolute = false;
-        pending = g.terminator;
-        break;
-      }
-      case 'X':
-      case 'Y':
-      case 'Z': {
-        while (c == ' ' || c == 'X' || c == 'Y' || c == 'Z') {
-          if (c == ' ') {
-            c = stream.Next();
-            continue;
-          }
-          float& axis = running[c - 'X'];
-          ReadNumber n = ReadNcNumber(stream);
-          float v = n.value * stepsPerMm;
-          axis = absolute ? v : axis + v;
-          c = n.terminator;
-        }
-        pending = c;
-        int64_t x = TruncSaturated(running[0] + 0.5f) - setup.originStepsX;
-        int64_t y = TruncSaturated(running[1] + 0.5f) - setup.originStepsY;
-        int64_t z = TruncSaturated(std::floor(running[2] + 0.5f)) + setup.matZ - setup.originStepsZ;
-        tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), feed, false);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  reader.Read(
+      0,
+      [&](int axis, float value) {
+        const float v = value * stepsPerMm;
+        running[axis] = reader.absolute() ? v : running[axis] + v;
+      },
+      [&] {
+        const int64_t x = TruncSaturated(running[0] + 0.5f) - setup.originStepsX;
+        const int64_t y = TruncSaturated(running[1] + 0.5f) - setup.originStepsY;
+        const int64_t z = TruncSaturated(std::floor(running[2] + 0.5f)) + setup.matZ - setup.originStepsZ;
+        tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), reader.feed(), false);
+        return false;
+      });
   return tally.result();
 }
 
