@@ -9,6 +9,7 @@
 #include "sim/move_time.h"
 #include "sim/nc_code_reader.h"
 #include "sim/number_readers.h"
+#include "sim/plotter_reader.h"
 #include "sim/z_command_reader.h"
 
 namespace kelvora {
@@ -101,121 +102,40 @@ EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
 // only where a move uses them.
 int32_t PlotterStep(float coordinate) { return Saturate(TruncSaturated(coordinate + 0.5f)); }
 
-EstimateResult ScanPlotterCommands(ByteStream stream, const EstimateSetup& setup) {
-  MoveTally tally(setup);
-  const float stepsPerMm = static_cast<float>(setup.stepsPerMm);
-  float cuttingSpeed = 2.0f * stepsPerMm;
-  float plungeSpeed = 2.0f * stepsPerMm;
-  const float travelSpeed = 60.0f * stepsPerMm;
-  // Depths before the first "!PZ" are at the top surface.
-  int64_t penDownDepth = 0;
-  int64_t penUpDepth = 0;
-  int32_t depth = setup.matZ;
-  int32_t penDepth = setup.matZ;
-  float currentX = 0.0f, currentY = 0.0f;
-  float targetX = 0.0f, targetY = 0.0f;
-  bool absolute = true;
-  int penState = 0;
-  char pending = 0;
+// Reader handler of the plotter-style scan: plunges count their depth once, lifts nothing.
+class PlotterTally {
+ public:
+  PlotterTally(const EstimateSetup& setup, PlotterReader& reader)
+      : setup_(setup), reader_(reader), tally_(setup), depth_(setup.matZ) {}
 
-  auto readPair = [&] {
-    ReadNumber x = ReadDecimal(stream);
-    targetX = absolute ? x.value : currentX + x.value;
-    if (x.terminator == ',') {
-      ReadNumber y = ReadDecimal(stream);
-      targetY = absolute ? y.value : currentY + y.value;
-      pending = y.terminator;
-    } else {
-      pending = x.terminator;
-    }
-  };
-  auto penUpPair = [&] {
-    penDepth = Saturate(setup.matZ + penUpDepth);
-    readPair();
-    penState = 1;
-  };
-  auto penDownPair = [&] {
-    penDepth = Saturate(setup.matZ + penDownDepth);
-    int64_t change = static_cast<int64_t>(penDepth) - depth;
-    tally.Plunge(change < 0 ? -change : change, plungeSpeed);
-    readPair();
-    penState = 2;
-  };
-  auto move = [&] {
-    float speed = penState == 2 ? cuttingSpeed : travelSpeed;
-    tally.MoveTo(PlotterStep(targetX), PlotterStep(targetY), penDepth, speed, true);
-    depth = penDepth;
-    currentX = targetX;
-    currentY = targetY;
-  };
-
-  while (!stream.Exhausted()) {
-    char c = pending;
-    if (c != 0) {
-      pending = 0;
-    } else {
-      c = stream.Next();
-    }
-    switch (c) {
-      case 'V':
-        if (stream.Next() == 'S') {
-          ReadNumber n = ReadDecimal(stream);
-          cuttingSpeed = n.value * stepsPerMm;
-          pending = n.terminator;
-        }
-        break;
-      case '!': {
-        char c2 = stream.Next();
-        if (c2 == 'V') {
-          if (stream.Next() == 'Z') {
-            ReadNumber n = ReadDecimal(stream);
-            plungeSpeed = n.value * stepsPerMm;
-            pending = n.terminator;
-          } else {
-            pending = 'V';
-          }
-        } else if (c2 == 'P') {
-          if (stream.Next() == 'Z') {
-            penDownDepth = TruncSaturated(ReadDecimal(stream).value);
-            ReadNumber up = ReadDecimal(stream);
-            penUpDepth = TruncSaturated(up.value);
-            pending = up.terminator;
-          } else {
-            pending = 'P';
-          }
-        } else {
-          pending = c2;
-        }
-        break;
-      }
-      case ',':
-        // ';' leaves the pen state alone here, so a ',' after it continues the last pen command.
-        if (penState == 1) {
-          penUpPair();
-          move();
-        } else if (penState == 2) {
-          penDownPair();
-          move();
-        }
-        break;
-      case 'P': {
-        char c2 = stream.Next();
-        if (c2 == 'A') {
-          absolute = true;
-        } else if (c2 == 'R') {
-          absolute = false;
-        } else if (c2 == 'U') {
-          penUpPair();
-        } else if (c2 == 'D') {
-          penDownPair();
-        }
-        move();
-        break;
-      }
-      default:
-        break;
-    }
+  void PenCommand() {}
+  void Plunge() {
+    const int64_t change = static_cast<int64_t>(PenDepth()) - depth_;
+    tally_.Plunge(change < 0 ? -change : change, reader_.plungeSpeed());
   }
+  bool Move() {
+    const int32_t penDepth = PenDepth();
+    tally_.MoveTo(PlotterStep(reader_.targetX()), PlotterStep(reader_.targetY()), penDepth, reader_.moveSpeed(), true);
+    depth_ = penDepth;
+    reader_.MoveDone();
+    return false;
+  }
+  const EstimateResult& result() const { return tally_.result(); }
+
+ private:
+  int32_t PenDepth() const { return Saturate(setup_.matZ + reader_.penOffset()); }
+
+  const EstimateSetup& setup_;
+  PlotterReader& reader_;
+  MoveTally tally_;
+  int32_t depth_;
+};
+
+EstimateResult ScanPlotterCommands(ByteStream stream, const EstimateSetup& setup) {
+  // ';' leaves the pen state alone here, so a ',' after it continues the last pen command.
+  PlotterReader reader(stream, setup.stepsPerMm, false);
+  PlotterTally tally(setup, reader);
+  reader.Read(0, tally);
   return tally.result();
 }
 

@@ -6,9 +6,6 @@
 
 namespace kelvora {
 
-// Pen-up moves always travel at this speed, whatever "VS" says.
-inline constexpr int32_t kPlotterTravelSpeedMmPerS = 60;
-
 // Interprets the frame's stream (the rest of it when resuming): every coordinate pair is a
 // horizontal move at the pen depth, and lowering the pen plunges at the current position.
 void RunPlotterInterpreter(RunFrame& frame);
