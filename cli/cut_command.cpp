@@ -290,8 +290,13 @@ int RunCutCommand(const std::vector<std::string>& rawArgs) {
     return status;
   }
   if (!run.commandSet) {
-    std::printf(cut ? "No command set recognised: nothing was simulated.\n"
-                    : "No tool path to cut: nothing was simulated.\n");
+    if (cut) {
+      std::printf("No command set recognised: nothing was simulated.\n");
+    } else if (view.HasToolPath()) {
+      std::printf("Configuration loaded; nothing was simulated (--redo cuts its tool path again).\n");
+    } else {
+      std::printf("No tool path to cut: nothing was simulated.\n");
+    }
   } else {
     std::printf("Command set:      %s\n", CommandSetName(*run.commandSet));
     std::printf("Moves:            %lld%s\n", static_cast<long long>(moves), run.stopped ? " (stopped)" : "");
