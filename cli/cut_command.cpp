@@ -305,7 +305,7 @@ int RunCutCommand(const std::vector<std::string>& rawArgs) {
   std::printf("Workpiece:        %d x %d cells, %d steps thick, scale %d, zoom %d, %d steps/inch\n", w.matX, w.matY,
               w.matZ, w.scale, w.zoom, p.resolution);
   std::printf("Removed volume:   %.3f mm^3\n", removed);
-  std::printf("Lowest point:     %.3f mm below the top\n", -after.minHeightMm);
+  std::printf("Lowest point:     %.3f mm below the top\n", after.minHeightMm < 0.0 ? -after.minHeightMm : 0.0);
   std::printf("Tool:             %s, %.3f mm", ToolKindText(p.toolKind), static_cast<double>(p.toolDiameter));
   if (p.toolKind == kEngravingTool) {
     std::printf(", tip %.3f mm at %.1f deg", static_cast<double>(p.tipDiameter), static_cast<double>(p.tipAngle));
