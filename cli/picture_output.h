@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora::cli {
 // Writes the picture: a ".bmp" name gives the exported BMP file byte for byte, a ".png"

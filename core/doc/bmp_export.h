@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "doc/settings_store.h"
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 #include "render2d/view_geometry.h"
 
 namespace kelvora {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 #include "render2d/shaded_image.h"
 #include "sim/region_repainter.h"
 #include "sim/shading_ramp.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 #include "render2d/shading.h"
 #include "render2d/texel_lookup.h"
 #include "render2d/view_geometry.h"

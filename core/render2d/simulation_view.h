@@ -8,7 +8,7 @@
 
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 #include "render2d/region_renderers.h"
 #include "render2d/shaded_image.h"
 #include "sim/cutting_run.h"

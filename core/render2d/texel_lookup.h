@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 #include "sim/cutting_profile.h"
 
 namespace kelvora {

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "render2d/pixel_buffer.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 
