@@ -11,7 +11,6 @@
 #include <new>
 
 #include "doc/file_errors.h"
-#include "render2d/image_buffer.h"
 
 namespace kelvora {
 namespace {
@@ -47,6 +46,17 @@ int WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+std::array<uint8_t, kInfoHeaderSize> InfoHeaderBytes(const PixelBuffer& buffer) {
+  std::array<uint8_t, kInfoHeaderSize> header{};
+  PutLittleEndian(&header[0], kInfoHeaderSize, 4);
+  PutLittleEndian(&header[4], static_cast<uint32_t>(buffer.width), 4);
+  PutLittleEndian(&header[8], static_cast<uint32_t>(buffer.height), 4);
+  PutLittleEndian(&header[12], 1, 2);   // planes
+  PutLittleEndian(&header[14], 24, 2);  // bits per pixel
+  // Compression, image size, resolutions and colour counts stay 0.
+  return header;
+}
 
 std::array<uint8_t, kBmpFileHeaderSize> BmpFileHeaderBytes(const PixelBuffer& buffer) {
   std::array<uint8_t, kBmpFileHeaderSize> header{};

@@ -17,6 +17,11 @@
 namespace kelvora {
 
 inline constexpr int32_t kBmpFileHeaderSize = 14;
+inline constexpr int32_t kInfoHeaderSize = 40;
+
+// The information header of a 24-bit bottom-up uncompressed picture of the buffer's width
+// and height, little-endian: size 40, width, height, planes 1, 24 bits, the rest 0.
+std::array<uint8_t, kInfoHeaderSize> InfoHeaderBytes(const PixelBuffer& buffer);
 inline constexpr int32_t kBmpPixelOffset = 54;
 
 // "BM", file size height * stride + 54, two reserved 0 words, pixel offset 54.

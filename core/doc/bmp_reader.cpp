@@ -1,5 +1,7 @@
 #include "doc/bmp_reader.h"
 
+#include "doc/bmp_export.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -11,7 +13,6 @@ namespace kelvora {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr size_t kInfoHeaderSize = 40;
 // Texture pictures are small; this keeps a hostile header from asking for gigabytes.
 constexpr int64_t kMaxSide = 32768;
 

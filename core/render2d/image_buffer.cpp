@@ -6,14 +6,6 @@
 #include <stdexcept>
 
 namespace kelvora {
-namespace {
-
-void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-}  // namespace
-
 bool CreateImageBuffer(PixelBuffer& buffer, ImageSize size) {
   ReleaseImageBuffer(buffer);
   if (size.width <= 0 || size.height <= 0) return false;
@@ -51,15 +43,5 @@ void ReleaseImageBuffer(PixelBuffer& buffer) {
   buffer.stride = 0;
 }
 
-std::array<uint8_t, kInfoHeaderSize> InfoHeaderBytes(const PixelBuffer& buffer) {
-  std::array<uint8_t, kInfoHeaderSize> header{};
-  PutLittleEndian(&header[0], kInfoHeaderSize, 4);
-  PutLittleEndian(&header[4], static_cast<uint32_t>(buffer.width), 4);
-  PutLittleEndian(&header[8], static_cast<uint32_t>(buffer.height), 4);
-  PutLittleEndian(&header[12], 1, 2);   // planes
-  PutLittleEndian(&header[14], 24, 2);  // bits per pixel
-  // Compression, image size, resolutions and colour counts stay 0.
-  return header;
-}
 
 }  // namespace kelvora

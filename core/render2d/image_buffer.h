@@ -1,18 +1,14 @@
 #pragma once
 // The 2D view's off-screen picture: creation at the size of the current orientation, filled
-// white, and the 40-byte bitmap information header that describes it to the BMP file, the
-// clipboard and the painter. A buffer that could not be created stays empty ("no image
+// white. A buffer that could not be created stays empty ("no image
 // buffer"): painting then shows only the background and the renderers do nothing.
 
-#include <array>
 #include <cstdint>
 
 #include "sim/pixel_buffer.h"
 #include "render2d/view_geometry.h"
 
 namespace kelvora {
-
-inline constexpr int32_t kInfoHeaderSize = 40;
 
 // Allocates a width x height buffer with every byte 255 and returns true. On failure (a
 // size that is not positive, a pixel block larger than the int32 range, or no memory) the
@@ -28,9 +24,5 @@ void ClearImageBuffer(PixelBuffer& buffer);
 
 // Releases the pixels; the buffer is empty afterwards.
 void ReleaseImageBuffer(PixelBuffer& buffer);
-
-// The information header of a 24-bit bottom-up uncompressed picture of the buffer's width
-// and height, little-endian: size 40, width, height, planes 1, 24 bits, the rest 0.
-std::array<uint8_t, kInfoHeaderSize> InfoHeaderBytes(const PixelBuffer& buffer);
 
 }  // namespace kelvora

@@ -90,6 +90,21 @@ TEST(BmpBytes, RowsOfAWidthDivisibleByFourHaveNoPadding) {
   }
 }
 
+TEST(BmpBytes, InformationHeaderBytes) {
+  PixelBuffer buffer;  // the header depends on the size alone
+  buffer.width = 0x1234;
+  buffer.height = 0x0203;
+  const uint8_t expected[40] = {
+      40,   0,    0, 0,  // header size
+      0x34, 0x12, 0, 0,  // width
+      0x03, 0x02, 0, 0,  // height, positive: bottom-up
+      1,    0,           // planes
+      24,   0,           // bits per pixel
+  };                     // compression, image size, resolutions and colour counts: 0
+  auto header = InfoHeaderBytes(buffer);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(header[i], expected[i]) << "byte " << i;
+}
+
 TEST(BmpBytes, ClipboardBlockIsHeaderPixelsAndFourZeros) {
   PixelBuffer buffer = NumberedPicture(4, 2);
   auto block = ClipboardBlock(buffer);

@@ -77,19 +77,5 @@ TEST(ImageBuffer, ImpossibleSizesLeaveNoBuffer) {
   }
 }
 
-TEST(ImageBuffer, InformationHeaderBytes) {
-  PixelBuffer buffer;
-  ASSERT_TRUE(CreateImageBuffer(buffer, {0x1234, 0x0203}));
-  const uint8_t expected[40] = {
-      40,   0,    0, 0,  // header size
-      0x34, 0x12, 0, 0,  // width
-      0x03, 0x02, 0, 0,  // height, positive: bottom-up
-      1,    0,           // planes
-      24,   0,           // bits per pixel
-  };                     // compression, image size, resolutions and colour counts: 0
-  auto header = InfoHeaderBytes(buffer);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(header[i], expected[i]) << "byte " << i;
-}
-
 }  // namespace
 }  // namespace kelvora
