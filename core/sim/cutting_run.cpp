@@ -195,6 +195,20 @@ void RunFrame::End() {
   observer_.SetBusy(false);
 }
 
+void RunInterpreter(CommandSet set, RunFrame& frame) {
+  switch (set) {
+    case kZCommandSet:
+      RunZCommandInterpreter(frame);
+      break;
+    case kPlotterSet:
+      RunPlotterInterpreter(frame);
+      break;
+    case kNcCodeSet:
+      RunNcInterpreter(frame);
+      break;
+  }
+}
+
 CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& request) {
   CuttingRunResult result;
   const int32_t length = std::max(request.length, 0);
@@ -219,17 +233,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
 
   RunFrame frame(workpiece, state, request.data, length, profile.accelDistance, request.zSmoothing, request.accounting,
                  request.sink, request.observer, request.repainter, ramp.get(), scratch.data());
-  switch (*result.commandSet) {
-    case kZCommandSet:
-      RunZCommandInterpreter(frame);
-      break;
-    case kPlotterSet:
-      RunPlotterInterpreter(frame);
-      break;
-    case kNcCodeSet:
-      RunNcInterpreter(frame);
-      break;
-  }
+  RunInterpreter(*result.commandSet, frame);
 
   ramp.reset();
   scratch = {};

@@ -170,6 +170,9 @@ struct CuttingRunResult {
   bool needsFullRedraw = false;
 };
 
+// The interpreter of `set` inside an already prepared frame.
+void RunInterpreter(CommandSet set, RunFrame& frame);
+
 // Runs the cutting interpreter for the stream's command set.
 CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& request);
 

@@ -43,17 +43,7 @@ void RunToTheEnd(CommandSet set, const std::string& bytes, bool accounting, int 
     observer.stopAtCheck = stopEvery > 0 ? observer.stopChecks + stopEvery : 0;
     RunFrame frame(workpiece, state, bytes.data(), length, 12.0f, run % 2 == 0, accounting, sink, observer, nullptr,
                    &ramp, scratch.data());
-    switch (set) {
-      case kZCommandSet:
-        RunZCommandInterpreter(frame);
-        break;
-      case kPlotterSet:
-        RunPlotterInterpreter(frame);
-        break;
-      case kNcCodeSet:
-        RunNcInterpreter(frame);
-        break;
-    }
+    RunInterpreter(set, frame);
     EXPECT_GE(frame.seconds(), 0.0f);
     if (!frame.stopped()) {
       EXPECT_EQ(frame.stream().remaining, 0) << bytes;
