@@ -10,9 +10,6 @@
 
 #include "recording_fakes.h"
 #include "sim/cutting_run.h"
-#include "sim/nc_interpreter.h"
-#include "sim/plotter_interpreter.h"
-#include "sim/z_command_interpreter.h"
 
 namespace kelvora {
 namespace {
