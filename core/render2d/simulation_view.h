@@ -58,6 +58,7 @@ class SimulationView {
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
   void SetColorSurface(bool on) { colorSurface_ = on; }
+  bool colorSurface() const { return colorSurface_; }
   void SetRedrawThreads(int32_t threads) { redrawThreads_ = threads < 1 ? 1 : threads; }
 
   CuttingRunState& runState() { return runState_; }

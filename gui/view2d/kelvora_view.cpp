@@ -26,10 +26,7 @@ CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& 
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void CKelvoraView::ReadSettings(const SettingsStore& store) {
-  simulation_.ReadSettings(store);
-  colorSurface_ = store.GetInt("OPTION", "SURFACE", 0) != 0;
-}
+void CKelvoraView::ReadSettings(const SettingsStore& store) { simulation_.ReadSettings(store); }
 
 void CKelvoraView::WriteSettings(SettingsStore& store) const { simulation_.WriteSettings(store); }
 
@@ -99,8 +96,7 @@ void CKelvoraView::ToggleZSmoothing() {
 }
 
 void CKelvoraView::ToggleColorSurface() {
-  colorSurface_ = !colorSurface_;
-  simulation_.SetColorSurface(colorSurface_);
+  simulation_.SetColorSurface(!simulation_.colorSurface());
   simulation_.FullRedraw();
   viewport()->update();
   emit CommandStatesChanged();

@@ -54,7 +54,7 @@ class CKelvoraView : public QAbstractScrollArea {
   bool IsPlanView() const { return simulation_.orientation() > 3; }
   bool IsReliefView() const { return simulation_.orientation() < 4; }
   bool animateCutting() const { return simulation_.runState().animateCutting != 0; }
-  bool colorSurface() const { return colorSurface_; }
+  bool colorSurface() const { return simulation_.colorSurface(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
 
   // A rectangle of the picture, in top-down image coordinates, to repaint at the next paint.
@@ -90,7 +90,6 @@ class CKelvoraView : public QAbstractScrollArea {
   SettingsStore* store_ = nullptr;
   NullRunObserver nullObserver_;
   CuttingRunResult lastRun_;
-  bool colorSurface_ = false;  // mirrors the simulation's switch, which has no reader
   bool firstDisplay_ = true;
 };
 
