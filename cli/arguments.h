@@ -11,8 +11,8 @@
 namespace kelvora::cli {
 
 struct OptionSpec {
-  std::set<std::string> flags;        // options without a value
-  std::set<std::string> withValue;    // options that take one value
+  std::set<std::string> flags;      // options without a value
+  std::set<std::string> withValue;  // options that take one value
 };
 
 class Arguments {

@@ -90,8 +90,7 @@ int RunInfoCommand(const std::vector<std::string>& rawArgs) {
               static_cast<double>(p.materialSizeZ), static_cast<double>(p.originX), static_cast<double>(p.originY),
               static_cast<double>(p.originZ), p.resolution);
   std::printf("Tool:        kind %d, diameter %.3f mm, tip %.3f mm at %.2f deg\n", p.toolKind,
-              static_cast<double>(p.toolDiameter), static_cast<double>(p.tipDiameter),
-              static_cast<double>(p.tipAngle));
+              static_cast<double>(p.toolDiameter), static_cast<double>(p.tipDiameter), static_cast<double>(p.tipAngle));
   if (!p.machineName.empty()) std::printf("Machine:     %s\n", p.machineName.c_str());
   std::printf("Snapshot:    %s\n", snapshot ? "stored" : "none");
   std::printf("Tool path:   %d bytes\n", d.toolPathLength);

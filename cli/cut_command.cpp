@@ -163,10 +163,10 @@ std::optional<int32_t> ViewOrientation(const Arguments& args) {
 }  // namespace
 
 int RunCutCommand(const std::vector<std::string>& rawArgs) {
-  const OptionSpec spec{{"zsmooth", "accounting", "animate", "resume", "json", "lenient", "redo", "color-surface", "help", "quiet"},
-                        {"workpiece", "resolution", "scale", "tool", "tool-dia", "tip-dia", "tip-angle",
-                         "tool-profile", "origin", "stop-after", "settings", "picture", "view", "texture",
-                         "texture-flags", "threads", "save", "config"}};
+  const OptionSpec spec{
+      {"zsmooth", "accounting", "animate", "resume", "json", "lenient", "redo", "color-surface", "help", "quiet"},
+      {"workpiece", "resolution", "scale", "tool", "tool-dia", "tip-dia", "tip-angle", "tool-profile", "origin",
+       "stop-after", "settings", "picture", "view", "texture", "texture-flags", "threads", "save", "config"}};
   Arguments args;
   std::string error;
   if (!args.Parse(rawArgs, spec, error)) {

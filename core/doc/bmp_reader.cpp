@@ -1,13 +1,13 @@
 #include "doc/bmp_reader.h"
 
-#include "doc/bmp_export.h"
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <vector>
+
+#include "doc/bmp_export.h"
 
 namespace kelvora {
 namespace {

@@ -180,7 +180,6 @@ bool SnapshotStored(const DocumentData& doc, size_t count) {
          doc.startHeights.size() == count;
 }
 
-
 // Reads every field after the version into `next`, which starts as the current document.
 bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   Workpiece& w = next.workpiece;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/pixel_buffer.h"
 #include "sim/cutting_profile.h"
+#include "sim/pixel_buffer.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -40,7 +40,7 @@ struct DocumentData {
   int32_t objR = 0, objG = 128, objB = 255;  // workpiece colour
   int32_t effectiveRangeState = 0;
   std::array<int32_t, 4> effectiveRange{0, 0, 0, 0};  // left, top, right, bottom
-  std::vector<PaletteEntry> palette;  // empty with "Do Not Use"
+  std::vector<PaletteEntry> palette;                  // empty with "Do Not Use"
   int32_t paletteMode = kPaletteDoNotUse;
   PixelBuffer textureBitmap;  // Empty(): none
   int32_t textureFlags = 2;
@@ -57,12 +57,14 @@ struct DocumentData {
   int32_t workpieceResized = 0;
   // The whole file as read; the commands start at toolPathStart (after a header).
   std::vector<char> toolPathBuffer;  // empty: no tool path
-  int32_t toolPathStart = 0;  // offset into toolPathBuffer
+  int32_t toolPathStart = 0;         // offset into toolPathBuffer
   int32_t toolPathLength = 0;
   int32_t toolPathSize = 0;
   std::string textureFile;
 
-  const char* ToolPathCommands() const { return toolPathBuffer.empty() ? nullptr : toolPathBuffer.data() + toolPathStart; }
+  const char* ToolPathCommands() const {
+    return toolPathBuffer.empty() ? nullptr : toolPathBuffer.data() + toolPathStart;
+  }
 };
 
 }  // namespace kelvora

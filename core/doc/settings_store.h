@@ -24,8 +24,7 @@ class SettingsStore {
 class MemorySettingsStore : public SettingsStore {
  public:
   int32_t GetInt(std::string_view section, std::string_view key, int32_t defaultValue) const override;
-  std::string GetString(std::string_view section, std::string_view key,
-                        std::string_view defaultValue) const override;
+  std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const override;
   bool Contains(std::string_view section, std::string_view key) const override;
   void SetInt(std::string_view section, std::string_view key, int32_t value) override;
   void SetString(std::string_view section, std::string_view key, std::string_view value) override;

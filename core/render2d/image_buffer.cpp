@@ -43,5 +43,4 @@ void ReleaseImageBuffer(PixelBuffer& buffer) {
   buffer.stride = 0;
 }
 
-
 }  // namespace kelvora

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "sim/pixel_buffer.h"
 #include "render2d/view_geometry.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 

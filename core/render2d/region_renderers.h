@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "sim/pixel_buffer.h"
 #include "render2d/shaded_image.h"
+#include "sim/pixel_buffer.h"
 #include "sim/region_repainter.h"
 #include "sim/shading_ramp.h"
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "sim/pixel_buffer.h"
 #include "render2d/shading.h"
 #include "render2d/texel_lookup.h"
 #include "render2d/view_geometry.h"
+#include "sim/pixel_buffer.h"
 #include "sim/shading_ramp.h"
 #include "sim/workpiece.h"
 

@@ -31,8 +31,8 @@ void SimulationView::ReadSettings(const SettingsStore& store) {
   runState_.animateCutting = store.GetInt("OPTION", "ANIME", 1) != 0 ? 1 : 0;
   colorSurface_ = store.GetInt("OPTION", "SURFACE", 0) != 0;
   const int32_t timing = store.GetInt("OPTION", "BEGINCUT", kStartCuttingImmediately);
-  cuttingStartTiming_ = timing >= kStartCuttingImmediately && timing <= kWaitForInstructions ? timing
-                                                                                             : kStartCuttingImmediately;
+  cuttingStartTiming_ =
+      timing >= kStartCuttingImmediately && timing <= kWaitForInstructions ? timing : kStartCuttingImmediately;
 }
 
 void SimulationView::WriteSettings(SettingsStore& store) const {

@@ -8,13 +8,13 @@
 
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
-#include "sim/pixel_buffer.h"
 #include "render2d/region_renderers.h"
 #include "render2d/shaded_image.h"
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
 #include "sim/graph_sink.h"
 #include "sim/material_removal.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sim/estimate.h"
-#include "sim/move_time.h"
 #include "sim/move_region.h"
+#include "sim/move_time.h"
 #include "sim/nc_interpreter.h"
 #include "sim/plotter_interpreter.h"
 #include "sim/units.h"

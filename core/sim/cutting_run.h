@@ -82,8 +82,7 @@ class RunFrame {
   // or Y) has zero length, cellsChanged is cleared, the time comes from the 3D length, the
   // material is removed in the run's form, then the after-move steps. The new position
   // becomes the previous one unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z,
-                        float speed);
+  bool StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z, float speed);
 
   // End of the run, also after a stop.
   void End();

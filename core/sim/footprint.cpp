@@ -205,8 +205,7 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
       const int32_t v = CountSamples(i, j, R, e2);
       float value;
       if (v > 0) {
-        value = flatTip ? 0.0f
-                        : static_cast<float>(static_cast<int64_t>(kSamples - v) * zoom_) / tipDenominator;
+        value = flatTip ? 0.0f : static_cast<float>(static_cast<int64_t>(kSamples - v) * zoom_) / tipDenominator;
       } else if (k == kSamples) {
         const float x = static_cast<float>(j - R) + 0.5f, y = static_cast<float>(i - R) + 0.5f;
         const float d = std::sqrt(x * x + y * y);

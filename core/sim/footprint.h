@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/pixel_buffer.h"
 #include "sim/cutting_profile.h"
+#include "sim/pixel_buffer.h"
 
 namespace kelvora {
 

@@ -16,9 +16,7 @@ inline constexpr float kPerMinute = 0.016666668f;
 class NcCodeReader {
  public:
   NcCodeReader(ByteStream& stream, int32_t stepsPerMm)
-      : stream_(stream),
-        stepsPerMm_(static_cast<float>(stepsPerMm)),
-        feed_(2.0f * static_cast<float>(stepsPerMm)) {}
+      : stream_(stream), stepsPerMm_(static_cast<float>(stepsPerMm)), feed_(2.0f * static_cast<float>(stepsPerMm)) {}
 
   // Reads while more than `limit` bytes remain. onAxis(index, value) receives each axis word
   // of a group (index 0, 1, 2 for X, Y, Z; value in mm as read); onGroupEnd() follows the

@@ -29,7 +29,8 @@ class NcInterpreter {
       prevZ_ = state_.resumeZ;
       // The fast-forward re-derives feed and mode only; axis words change nothing.
       if (auto limit = frame_.FastForwardLimit()) {
-        reader_.Read(*limit, [](int, float) {}, [] { return false; });
+        reader_.Read(
+            *limit, [](int, float) {}, [] { return false; });
       }
       running_[0] = static_cast<float>(static_cast<int64_t>(prevX_) + state_.originStepsX);
       running_[1] = static_cast<float>(static_cast<int64_t>(prevY_) + state_.originStepsY);

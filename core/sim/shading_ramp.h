@@ -23,8 +23,6 @@ inline uint32_t ColorWord(int32_t red, int32_t green, int32_t blue) {
   return static_cast<uint32_t>(blue) << 16 | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(red);
 }
 
-inline int32_t ClampThreshold(int32_t threshold) {
-  return threshold < 1 ? 1 : (threshold > 999 ? 999 : threshold);
-}
+inline int32_t ClampThreshold(int32_t threshold) { return threshold < 1 ? 1 : (threshold > 999 ? 999 : threshold); }
 
 }  // namespace kelvora

@@ -15,9 +15,9 @@ struct Workpiece {
   int32_t zoom = 1;   // partial-zoom factor
   int32_t zoomOffsetX = 0;
   int32_t zoomOffsetY = 0;
-  int32_t matX = 0;  // grid width in cells, even
-  int32_t matY = 0;  // grid depth in cells, even
-  int32_t matZ = 0;  // thickness in machine steps
+  int32_t matX = 0;            // grid width in cells, even
+  int32_t matY = 0;            // grid depth in cells, even
+  int32_t matZ = 0;            // thickness in machine steps
   std::vector<float> heights;  // empty only after a failed allocation
 
   bool HasHeights() const { return !heights.empty(); }

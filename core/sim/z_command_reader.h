@@ -13,9 +13,7 @@ namespace kelvora {
 class ZCommandReader {
  public:
   ZCommandReader(ByteStream& stream, int32_t stepsPerMm)
-      : stream_(stream),
-        stepsPerMm_(static_cast<float>(stepsPerMm)),
-        speed_(2.0f * static_cast<float>(stepsPerMm)) {}
+      : stream_(stream), stepsPerMm_(static_cast<float>(stepsPerMm)), speed_(2.0f * static_cast<float>(stepsPerMm)) {}
 
   // Reads commands while more than `limit` bytes remain. onTriple(X, Y, Z) receives the three
   // numbers of each triple as read (steps, not yet truncated); when it returns true the reading

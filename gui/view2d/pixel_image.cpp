@@ -7,8 +7,6 @@ QImage UpsideDownView(const PixelBuffer& buffer) {
   return QImage(buffer.bytes.data(), buffer.width, buffer.height, buffer.stride, QImage::Format_BGR888);
 }
 
-QImage ToImage(const PixelBuffer& buffer) {
-  return UpsideDownView(buffer).mirrored(false, true);
-}
+QImage ToImage(const PixelBuffer& buffer) { return UpsideDownView(buffer).mirrored(false, true); }
 
 }  // namespace kelvora

@@ -107,10 +107,11 @@ TEST_F(CliTest, AnimatedRunPaintsTheSamePictureAsOneRedraw) {
   for (const char* view : {"plan", "relief0", "relief1", "relief2", "relief3"}) {
     const std::string a = Path(std::string(view) + "_a.bmp");
     const std::string b = Path(std::string(view) + "_b.bmp");
-    ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --tool ball --quiet --view " + view + " --picture " + a).status, 0);
-    ASSERT_EQ(
-        Cli("cut " + Example("relief.prn") + " --tool ball --quiet --animate --view " + view + " --picture " + b).status,
-        0);
+    ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --tool ball --quiet --view " + view + " --picture " + a).status,
+              0);
+    ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --tool ball --quiet --animate --view " + view + " --picture " + b)
+                  .status,
+              0);
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
     std::string ba((std::istreambuf_iterator<char>(fa)), {}), bb((std::istreambuf_iterator<char>(fb)), {});
     ASSERT_FALSE(ba.empty());

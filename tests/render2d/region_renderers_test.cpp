@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "render_test_support.h"
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include "render2d/image_buffer.h"
 #include "render2d/shaded_image.h"
 #include "render2d/view_geometry.h"
+#include "render_test_support.h"
 #include "sim/shading_ramp.h"
 
 namespace kelvora {

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "render_test_support.h"
-
 #include <cmath>
 
 #include "render2d/image_buffer.h"
 #include "render2d/view_geometry.h"
+#include "render_test_support.h"
 
 namespace kelvora {
 namespace {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "render_test_support.h"
-
 #include <cmath>
 #include <limits>
 
+#include "render_test_support.h"
 #include "sim/shading_ramp.h"
 
 namespace kelvora {

@@ -74,8 +74,8 @@ TEST(SimulationView, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
         CKelvoraDoc doc(store);
         testing::ScriptedPrompts prompts;
         LoadContext context;
-        ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts)
-                        .result.ok);
+        ASSERT_TRUE(
+            LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts).result.ok);
         DocumentData& d = doc.data();
         d.profile.toolKind = c.toolKind;
         d.workpiece.matZ = ThicknessSteps(40, c.thicknessMm);

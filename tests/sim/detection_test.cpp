@@ -19,11 +19,11 @@ TEST(Detection, FirstDecidingPatternWins) {
       {"%\rG90", kNcCodeSet},
       {"V 15;Z0,0,100;", std::nullopt},
       {"^IX^DF;", kZCommandSet},
-      {"^PA;Z1;", std::nullopt},     // ^PA before any ^IN decides nothing, Z without ^IN neither
+      {"^PA;Z1;", std::nullopt},  // ^PA before any ^IN decides nothing, Z without ^IN neither
       {"^IN;^PA;", kPlotterSet},
       {"PA;^IN;Z0,0,0;", kZCommandSet},  // PA before ^IN decides nothing
       {"^IN;PU;Z1;", kZCommandSet},
-      {"IN", std::nullopt},          // decided by the last byte: nothing left to interpret
+      {"IN", std::nullopt},  // decided by the last byte: nothing left to interpret
       {"", std::nullopt},
       {"%X%\n;", kNcCodeSet},
       {"^DF", std::nullopt},

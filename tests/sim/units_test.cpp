@@ -40,7 +40,7 @@ TEST(Units, CellOfStepRoundsHalvesUp) {
     int64_t steps;
     int32_t zoom, scale, cell;
   } cases[] = {
-      {0, 1, 4, 0}, {1, 1, 4, 0},  {2, 1, 4, 1},   {5, 1, 4, 1},  {6, 1, 4, 2},
+      {0, 1, 4, 0},  {1, 1, 4, 0},   {2, 1, 4, 1},   {5, 1, 4, 1},   {6, 1, 4, 2},
       {-2, 1, 4, 0}, {-3, 1, 4, -1}, {-6, 1, 4, -1}, {-7, 1, 4, -2}, {3, 2, 4, 2},
   };
   for (const auto& c : cases) {
@@ -53,7 +53,7 @@ TEST(Units, CellOfStepRoundsHalvesUp) {
 
 TEST(Units, MulDivRoundsHalvesAwayFromZero) {
   EXPECT_EQ(MulDiv(32, 255, 64), 128);  // 127.5
-  EXPECT_EQ(MulDiv(-1, 3, 2), -2);       // -1.5
+  EXPECT_EQ(MulDiv(-1, 3, 2), -2);      // -1.5
   EXPECT_EQ(MulDiv(5, 1, 4), 1);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
