@@ -186,4 +186,25 @@ TEST_F(CliTest, SavedConfigurationReopensAndRedoes) {
   EXPECT_EQ(fs::file_size(bmp), 1208u * 302u + 54u);
 }
 
+TEST_F(CliTest, TexturePicturesAreMappedAndBadOnesRefused) {
+  // Any 24-bit BMP serves as a texture: take a relief picture of a cut block.
+  const std::string texture = Path("texture.bmp");
+  ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --quiet --view relief1 --picture " + texture).status, 0);
+  const std::string plain = Path("plain.bmp");
+  const std::string mapped = Path("mapped.bmp");
+  ASSERT_EQ(Cli("cut " + Example("pocket.prn") + " --quiet --picture " + plain).status, 0);
+  CliRun r = Cli("cut " + Example("pocket.prn") + " --quiet --texture " + texture + " --texture-flags 2 --picture " +
+                 mapped);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::file_size(plain), fs::file_size(mapped));
+  std::ifstream a(plain, std::ios::binary), b(mapped, std::ios::binary);
+  const std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_NE(pa, pb);
+
+  const std::string notBmp = Write("not.bmp", "this is no picture");
+  r = Cli("cut " + Example("pocket.prn") + " --texture " + notBmp);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(notBmp), std::string::npos) << r.err;
+}
+
 }  // namespace
