@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doc/kelvora_doc.h"
+#include "fuzz_support.h"
 #include "doc/settings_store.h"
 #include "doc/tool_path_loader.h"
 #include "render2d/simulation_view.h"
@@ -20,16 +21,10 @@
 namespace {
 
 using namespace kelvora;
+using fuzzing::SilentPrompts;
+using fuzzing::SmallSettings;
 
 constexpr int kMoveBudget = 2000;
-
-class SilentPrompts : public DocumentPrompts {
- public:
-  SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
-  void ShowMessage(const std::string&, MessageIcon) override {}
-  int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
-  bool SaveDocument() override { return false; }
-};
 
 // Presses Stop at the kMoveBudget-th poll; the run polls once per move.
 class BoundedObserver : public NullRunObserver {
@@ -39,20 +34,6 @@ class BoundedObserver : public NullRunObserver {
  private:
   int polls_ = 0;
 };
-
-// A small window, so that every scale fit (the document's own and a header's) gives a grid
-// of a few thousand cells, and a block of a few millimetres.
-MemorySettingsStore SmallSettings() {
-  MemorySettingsStore store;
-  store.SetInt("WINDOW", "LEFT", 0);
-  store.SetInt("WINDOW", "TOP", 0);
-  store.SetInt("WINDOW", "RIGHT", 80);
-  store.SetInt("WINDOW", "BOTTOM", 60);
-  store.SetString("MATERIAL", "FMATX", "4.00");
-  store.SetString("MATERIAL", "FMATY", "3.00");
-  store.SetString("MATERIAL", "FMATZ", "2.00");
-  return store;
-}
 
 }  // namespace
 

@@ -10,32 +10,15 @@
 
 #include "doc/bmp_reader.h"
 #include "doc/kelvora_doc.h"
+#include "fuzz_support.h"
 #include "doc/settings_store.h"
 #include "render2d/simulation_view.h"
 
 namespace {
 
 using namespace kelvora;
-
-class SilentPrompts : public DocumentPrompts {
- public:
-  SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
-  void ShowMessage(const std::string&, MessageIcon) override {}
-  int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
-  bool SaveDocument() override { return false; }
-};
-
-MemorySettingsStore SmallSettings() {
-  MemorySettingsStore store;
-  store.SetInt("WINDOW", "LEFT", 0);
-  store.SetInt("WINDOW", "TOP", 0);
-  store.SetInt("WINDOW", "RIGHT", 80);
-  store.SetInt("WINDOW", "BOTTOM", 60);
-  store.SetString("MATERIAL", "FMATX", "4.00");
-  store.SetString("MATERIAL", "FMATY", "3.00");
-  store.SetString("MATERIAL", "FMATZ", "2.00");
-  return store;
-}
+using fuzzing::SilentPrompts;
+using fuzzing::SmallSettings;
 
 }  // namespace
 
