@@ -10,8 +10,8 @@
 #include "render2d/image_buffer.h"
 #include "render2d/region_renderers.h"
 #include "render2d/shaded_image.h"
+#include "render2d/shading_ramp.h"
 #include "render2d/view_geometry.h"
-#include "sim/shading_ramp.h"
 
 namespace kelvora {
 namespace {
@@ -89,7 +89,7 @@ void BM_RegionUpdate(benchmark::State& state) {
   ShadingRamp ramp;
   BuildShadingRamp(0, 128, 255, 750, ramp);
   std::vector<int32_t> scratch(1000);
-  const CellRect region{240 - R - 1, 250 - R - 1, 260 + R + 1, 250 + R + 1};
+  const IntRect region{240 - R - 1, 250 - R - 1, 260 + R + 1, 250 + R + 1};
   for (auto _ : state) {
     RenderCellRegion(inputs, buffer, region, ramp, scratch.data());
     benchmark::DoNotOptimize(buffer.bytes.data());

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/qt_settings_store.h"
+#include "qt/qt_settings_store.h"
 #include "sim/units.h"
 
 namespace kelvora::cli {

@@ -8,7 +8,8 @@
 #include "doc/config_file.h"
 #include "json_writer.h"
 #include "picture_output.h"
-#include "render2d/simulation_view.h"
+#include "render2d/simulation_picture.h"
+#include "session/cutting_session.h"
 #include "sim/workpiece_stats.h"
 #include "terminal_progress.h"
 
@@ -127,7 +128,7 @@ bool ApplyOverrides(const Arguments& args, CKelvoraDoc& doc, DocumentPrompts& pr
   return true;
 }
 
-bool ApplyPictureOptions(const Arguments& args, DocumentData& d, SimulationView& view) {
+bool ApplyPictureOptions(const Arguments& args, DocumentData& d, CuttingSession& view, SimulationPicture& picture) {
   if (args.Has("color-surface")) view.SetColorSurface(true);
   if (auto v = args.Value("texture")) {
     PixelBuffer texture = ReadBmp24File(*v);
@@ -145,7 +146,7 @@ bool ApplyPictureOptions(const Arguments& args, DocumentData& d, SimulationView&
   if (auto v = args.Value("threads")) {
     int threads = 0;
     if (!ParseInt(*v, threads) || threads < 1 || threads > 256) return Fail("--threads must be 1..256");
-    view.SetRedrawThreads(threads);
+    picture.SetRedrawThreads(threads);
   }
   return true;
 }
@@ -202,16 +203,23 @@ int RunCutCommand(const std::vector<std::string>& rawArgs) {
   if (!files.empty() && !session.Load(files[0])) return 1;
   if (!ApplyOverrides(args, doc, session.Prompts())) return 2;
 
-  SimulationView view(doc);
+  CuttingSession view(doc);
+  NoRepaintTarget offScreen;
+  SimulationPicture picture(offScreen);
+  view.AddListener(picture);
   view.ReadSettings(session.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
   view.runState().animateCutting = args.Has("animate") ? 1 : 0;
   view.SetAccounting(args.Has("accounting"));
-  if (!ApplyPictureOptions(args, d, view)) return 2;
-  view.runState().orientation = *orientation;
+  if (!ApplyPictureOptions(args, d, view, picture)) return 2;
+  picture.SetOrientation(*orientation);
   view.InitialiseForDocument(session.Prompts());
+  picture.Rebuild(d.workpiece, view.Look());
   const bool loadedToolPath = !files.empty();
-  if (args.Has("redo")) view.RedoCutting(session.Prompts());
+  if (args.Has("redo")) {
+    view.RedoCutting(session.Prompts());
+    picture.Rebuild(d.workpiece, view.Look());
+  }
 
   const WorkpieceStats before = MeasureWorkpiece(d.workpiece, view.runState().stepsPerMm);
   TerminalProgress progress(stopAfter);
@@ -234,7 +242,7 @@ int RunCutCommand(const std::vector<std::string>& rawArgs) {
   int status = 0;
   std::string pictureMessage;
   if (auto out = args.Value("picture")) {
-    if (!WritePicture(view.picture(), *out, pictureMessage)) status = 1;
+    if (!WritePicture(picture.picture(), *out, pictureMessage)) status = 1;
   }
   if (auto out = args.Value("save")) {
     FileResult saved = WriteConfiguration(d, *out);

@@ -1,7 +1,7 @@
 #include "picture_output.h"
 
 #include "doc/bmp_export.h"
-#include "view2d/pixel_image.h"
+#include "qt/pixel_image.h"
 
 namespace kelvora::cli {
 namespace {

@@ -20,7 +20,6 @@ class TerminalProgress : public RunObserver {
   void EndProgress() override;
   void SetElapsedTime(int seconds) override;
   void SetBusy(bool) override {}
-  void InvalidateRect(int, int, int, int) override {}
 
   int64_t StopChecks() const { return stopChecks_; }
 

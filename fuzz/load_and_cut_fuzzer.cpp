@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "doc/kelvora_doc.h"
-#include "fuzz_support.h"
 #include "doc/settings_store.h"
 #include "doc/tool_path_loader.h"
-#include "render2d/simulation_view.h"
+#include "fuzz_support.h"
+#include "render2d/simulation_picture.h"
+#include "session/cutting_session.h"
 #include "sim/run_observer.h"
 
 namespace {
@@ -54,17 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((flags & 64) != 0) doc.data().zSmoothing = 1;
 
   SilentPrompts prompts;
-  SimulationView view(doc);
-  view.runState().orientation = (flags >> 2) & 3;
+  CuttingSession view(doc);
+  NoRepaintTarget offScreen;
+  SimulationPicture picture(offScreen);
+  view.AddListener(picture);
+  picture.SetOrientation((flags >> 2) & 3);
   view.runState().animateCutting = (flags & 32) != 0 ? 1 : 0;
   view.SetAccounting((flags & 16) != 0);
   view.InitialiseForDocument(prompts);
+  picture.Rebuild(doc.data().workpiece, view.Look());
   BoundedObserver observer;
   view.StartResumeCutting(observer);
   if ((flags & 128) != 0) {
-    view.SetOrientation(4 + ((flags >> 2) & 3));
+    picture.SetOrientation(4 + ((flags >> 2) & 3));
+    picture.Rebuild(doc.data().workpiece, view.Look());
   } else {
-    view.FullRedraw();
+    picture.FullRedraw(doc.data().workpiece, view.Look());
   }
   return 0;
 }

@@ -10,9 +10,10 @@
 
 #include "doc/bmp_reader.h"
 #include "doc/kelvora_doc.h"
-#include "fuzz_support.h"
 #include "doc/settings_store.h"
-#include "render2d/simulation_view.h"
+#include "fuzz_support.h"
+#include "render2d/simulation_picture.h"
+#include "session/cutting_session.h"
 
 namespace {
 
@@ -42,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.textureFlags = data[0] | 1;
 
   SilentPrompts prompts;
-  SimulationView view(doc);
-  view.runState().orientation = 4 + (data[0] >> 6);
+  CuttingSession view(doc);
+  NoRepaintTarget offScreen;
+  SimulationPicture picture(offScreen);
+  picture.SetOrientation(4 + (data[0] >> 6));
   view.InitialiseForDocument(prompts);
-  view.SetOrientation((data[0] >> 6) & 3);
+  picture.Rebuild(d.workpiece, view.Look());
+  picture.SetOrientation((data[0] >> 6) & 3);
+  picture.Rebuild(d.workpiece, view.Look());
   return 0;
 }

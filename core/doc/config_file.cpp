@@ -249,7 +249,6 @@ struct LargeBuffers {
   std::vector<float> heights;
   std::vector<float> startHeights;
   std::vector<char> toolPathBuffer;
-  std::vector<PaletteEntry> palette;
   PixelBuffer textureBitmap;
 };
 
@@ -257,7 +256,6 @@ void SwapLargeBuffers(DocumentData& doc, LargeBuffers& aside) {
   std::swap(doc.workpiece.heights, aside.heights);
   std::swap(doc.startHeights, aside.startHeights);
   std::swap(doc.toolPathBuffer, aside.toolPathBuffer);
-  std::swap(doc.palette, aside.palette);
   std::swap(doc.textureBitmap, aside.textureBitmap);
 }
 
@@ -298,7 +296,6 @@ FileResult ReadConfiguration(const char* data, size_t size, DocumentData& doc) {
     // Files without a snapshot block keep the current one.
     if (version <= kLastRawVersion) next->startHeights = doc.startHeights;
     if (!ReadBody(in, version, *next)) return FileResult::Failure(kUnexpectedFileFormat);
-    next->palette = std::move(doc.palette);
     next->textureBitmap = std::move(doc.textureBitmap);
     doc = std::move(*next);
   } catch (const std::bad_alloc&) {

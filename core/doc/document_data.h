@@ -14,15 +14,6 @@
 
 namespace kelvora {
 
-inline constexpr int32_t kPaletteDoNotUse = 32798;
-inline constexpr int32_t kPaletteHalftone = 32799;
-inline constexpr int32_t kPaletteOptimized = 32800;
-
-struct PaletteEntry {
-  uint8_t red = 0, green = 0, blue = 0, flags = 0;
-  bool operator==(const PaletteEntry&) const = default;
-};
-
 struct DocumentData {
   std::string title;
   std::string pathName;
@@ -40,9 +31,8 @@ struct DocumentData {
   int32_t objR = 0, objG = 128, objB = 255;  // workpiece colour
   int32_t effectiveRangeState = 0;
   std::array<int32_t, 4> effectiveRange{0, 0, 0, 0};  // left, top, right, bottom
-  std::vector<PaletteEntry> palette;                  // empty with "Do Not Use"
-  int32_t paletteMode = kPaletteDoNotUse;
-  PixelBuffer textureBitmap;  // Empty(): none
+  int32_t paletteMode = 32798;                        // the view's palette command, "Do Not Use" by default
+  PixelBuffer textureBitmap;                          // Empty(): none
   int32_t textureFlags = 2;
   std::array<float, 3> lightVector{0.0f, 0.0f, 1.0f};
   std::array<float, 3> lightInput{-0.5f, 0.5f, 1.0f};

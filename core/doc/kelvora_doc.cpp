@@ -40,8 +40,8 @@ class PlatformRandom {
 
 }  // namespace
 
-ScreenRect StoredWindowRect(const SettingsStore& store) {
-  ScreenRect rect;
+IntRect StoredWindowRect(const SettingsStore& store) {
+  IntRect rect = kDefaultWindowRect;
   rect.left = store.GetInt("WINDOW", "LEFT", 16);
   rect.top = store.GetInt("WINDOW", "TOP", 16);
   rect.right = store.GetInt("WINDOW", "RIGHT", 784);
@@ -72,7 +72,7 @@ int32_t ChooseScale(int32_t resolution, int64_t required) {
   return SmallestNotBelow(kScalesOther, required);
 }
 
-void FitScaleToWindow(DocumentData& doc, const ScreenRect& window, bool reliefView) {
+void FitScaleToWindow(DocumentData& doc, const IntRect& window, bool reliefView) {
   int64_t width = int64_t{window.right} - window.left;
   int64_t height = int64_t{window.bottom} - window.top;
   if (width <= 0 || height <= 0) {
@@ -156,7 +156,7 @@ void OnNewDocument(DocumentData& doc) {
   doc.pathName.clear();
 }
 
-CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<ScreenRect> window) {
+CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window) {
   Workpiece& w = data_.workpiece;
   w.scale = store.GetInt("OPTION", "SCALE", 4);
   w.matX = store.GetInt("OPTION", "MATX", 500);
@@ -186,7 +186,7 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<ScreenRect> w
   data_.textureFlags = store.GetInt("OPTION", "TEXTURE", 2) & ~1;
   data_.textureFile = store.GetString("OPTION", "TXT_FILE", "");
   if (!data_.textureFile.empty()) data_.textureBitmap = ReadBmp24File(data_.textureFile);
-  data_.paletteMode = store.GetInt("OPTION", "PALETTE", kPaletteDoNotUse);
+  data_.paletteMode = store.GetInt("OPTION", "PALETTE", 32798);
   data_.lightInput = {DecodeLightComponent(store.GetInt("LIGHT", "X", 50)),
                       DecodeLightComponent(store.GetInt("LIGHT", "Y", 150)),
                       DecodeLightComponent(store.GetInt("LIGHT", "Z", 200))};

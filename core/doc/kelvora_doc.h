@@ -12,19 +12,15 @@
 #include "doc/document_data.h"
 #include "doc/document_prompts.h"
 #include "doc/settings_store.h"
+#include "sim/int_rect.h"
 
 namespace kelvora {
 
-// A screen rectangle in pixels.
-struct ScreenRect {
-  int32_t left = 16;
-  int32_t top = 16;
-  int32_t right = 784;
-  int32_t bottom = 584;
-};
+// The main window's rectangle on the screen when nothing is stored.
+inline constexpr IntRect kDefaultWindowRect{16, 16, 784, 584};
 
 // The main window's rectangle as stored in "WINDOW" "LEFT", "TOP", "RIGHT", "BOTTOM".
-ScreenRect StoredWindowRect(const SettingsStore& store);
+IntRect StoredWindowRect(const SettingsStore& store);
 
 // Largest grid the document allocates (cells); anything above is refused before allocating.
 inline constexpr int64_t kMaxHeightCells = int64_t{1} << 28;
@@ -47,7 +43,7 @@ int32_t ChooseScale(int32_t resolution, int64_t required);
 // Picks `scale` so that the workpiece fits `window` and recomputes matX and matY from the
 // material size (matZ stays). `reliefView`: the 2D view shows one of the relief views. A
 // rectangle without area counts as the default 768 x 568 pixels.
-void FitScaleToWindow(DocumentData& doc, const ScreenRect& window, bool reliefView);
+void FitScaleToWindow(DocumentData& doc, const IntRect& window, bool reliefView);
 
 // Replaces heights by matX * matY cells at the flat top height. False, with heights none,
 // when the grid is empty, larger than kMaxHeightCells or the memory is exhausted. Flags are
@@ -74,7 +70,7 @@ class CKelvoraDoc {
   // stored main-window rectangle when none is given; the caller passes the desktop's work
   // area when the window was maximised) for the plan view and creates the flat workpiece.
   // If that allocation fails the document starts with heights none.
-  explicit CKelvoraDoc(const SettingsStore& store, std::optional<ScreenRect> window = std::nullopt);
+  explicit CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window = std::nullopt);
 
   // Writes every key the document owns, the profile included. The application calls it at
   // exit, before the document is destroyed (the destructor has no store to write to).
@@ -83,7 +79,7 @@ class CKelvoraDoc {
   DocumentData& data() { return data_; }
   const DocumentData& data() const { return data_; }
 
-  void FitScaleToWindow(const ScreenRect& window, bool reliefView) {
+  void FitScaleToWindow(const IntRect& window, bool reliefView) {
     kelvora::FitScaleToWindow(data_, window, reliefView);
   }
 

@@ -55,7 +55,7 @@ int ReadNumbers(std::string_view token, int64_t* values, int count) {
 
 class ScanImport {
  public:
-  ScanImport(const ScreenRect& window, bool reliefView, DocumentData& doc)
+  ScanImport(const IntRect& window, bool reliefView, DocumentData& doc)
       : window_(window), reliefView_(reliefView), doc_(doc), s_(StepsPerMm(doc.profile.resolution)) {}
 
   FileResult Run(const char* data, size_t size) {
@@ -228,7 +228,7 @@ class ScanImport {
     return FileResult::Success();
   }
 
-  const ScreenRect window_;
+  const IntRect window_;
   const bool reliefView_;
   DocumentData& doc_;
   const int64_t s_;
@@ -245,7 +245,7 @@ class ScanImport {
 
 }  // namespace
 
-FileResult ImportScanData(const char* data, size_t size, const ScreenRect& window, bool reliefView, DocumentData& doc) {
+FileResult ImportScanData(const char* data, size_t size, const IntRect& window, bool reliefView, DocumentData& doc) {
   return ScanImport(window, reliefView, doc).Run(data, size);
 }
 

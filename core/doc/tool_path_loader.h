@@ -24,11 +24,11 @@ std::string UnexpectedOpeningMessage();
 inline constexpr const char* kHandOverFileName = "$KELVORA.TMP";
 
 struct LoadContext {
-  bool startupComplete = true;  // false while the command line of the start-up is handled
-  bool specialMode = false;     // any opening accepted, no re-dimensioning from a header
-  bool lenient = false;         // "OPTION" "LENIENT": accept any stream that has a command set
-  ScreenRect window;            // for the scale fit when a file changes the workpiece size
-  bool reliefView = false;      // the 2D view shows a relief view
+  bool startupComplete = true;          // false while the command line of the start-up is handled
+  bool specialMode = false;             // any opening accepted, no re-dimensioning from a header
+  bool lenient = false;                 // "OPTION" "LENIENT": accept any stream that has a command set
+  IntRect window = kDefaultWindowRect;  // for the scale fit when a file changes the workpiece size
+  bool reliefView = false;              // the 2D view shows a relief view
 };
 
 // "OPTION" "LENIENT" (default 0) is 1.

@@ -63,15 +63,9 @@ std::vector<PaletteEntry> BuildPalette(int32_t mode, int32_t red, int32_t green,
   return {};
 }
 
-void RebuildPalette(DocumentData& document) {
-  document.palette =
-      BuildPalette(document.paletteMode, document.objR, document.objG, document.objB, document.surfaceColor);
-}
-
-bool SelectPaletteMode(DocumentData& document, int32_t mode) {
-  if (!IsPaletteMode(mode) || mode == document.paletteMode) return false;
-  document.paletteMode = mode;
-  RebuildPalette(document);
+bool SelectPaletteMode(int32_t& currentMode, int32_t mode) {
+  if (!IsPaletteMode(mode) || mode == currentMode) return false;
+  currentMode = mode;
   return true;
 }
 

@@ -6,9 +6,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "doc/document_data.h"
-
 namespace kelvora {
+
+inline constexpr int32_t kPaletteDoNotUse = 32798;
+inline constexpr int32_t kPaletteHalftone = 32799;
+inline constexpr int32_t kPaletteOptimized = 32800;
+
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0, flags = 0;
+  bool operator==(const PaletteEntry&) const = default;
+};
 
 inline constexpr int32_t kOptimizedPaletteSize = 149;
 inline constexpr int32_t kHalftonePaletteSize = 256;
@@ -25,12 +32,9 @@ std::vector<PaletteEntry> HalftonePalette();
 // The palette of a mode: empty for "Do Not Use" and any value that is not a palette mode.
 std::vector<PaletteEntry> BuildPalette(int32_t mode, int32_t red, int32_t green, int32_t blue, uint32_t surfaceColor);
 
-// Rebuilds the document's palette for its current mode and colours.
-void RebuildPalette(DocumentData& document);
-
-// Selecting a palette mode: when it differs from the current one (and is one of the three
-// modes) stores it, rebuilds the palette and returns true; the caller then hands the palette
-// to the frame, redraws and invalidates. The active mode returns false and changes nothing.
-bool SelectPaletteMode(DocumentData& document, int32_t mode);
+// Selecting a palette mode: when it differs from `currentMode` (and is one of the three
+// modes) stores it and returns true; the caller then rebuilds the palette with BuildPalette,
+// hands it to the frame, redraws and invalidates. The active mode returns false.
+bool SelectPaletteMode(int32_t& currentMode, int32_t mode);
 
 }  // namespace kelvora

@@ -106,7 +106,7 @@ constexpr RegionRenderer kRegionRenderers[8] = {
 
 }  // namespace
 
-void RenderCellRegion(const RenderInputs& inputs, PixelBuffer& buffer, const CellRect& cells, const ShadingRamp& ramp,
+void RenderCellRegion(const RenderInputs& inputs, PixelBuffer& buffer, const IntRect& cells, const ShadingRamp& ramp,
                       int32_t* scratch) {
   if (!CanPaint(inputs, buffer)) return;
   const Workpiece& wp = *inputs.workpiece;
@@ -118,10 +118,4 @@ void RenderCellRegion(const RenderInputs& inputs, PixelBuffer& buffer, const Cel
   const PixelRules rules = MakePixelRules(inputs, ramp);
   kRegionRenderers[inputs.orientation](rules, buffer, r, scratch);
 }
-
-void RegionRenderers::RenderRegion(const CellRect& cells, const ShadingRamp& ramp, int32_t* scratch) {
-  if (inputs_ == nullptr || buffer_ == nullptr) return;
-  RenderCellRegion(*inputs_, *buffer_, cells, ramp, scratch);
-}
-
 }  // namespace kelvora

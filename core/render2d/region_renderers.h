@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "render2d/shaded_image.h"
+#include "render2d/shading_ramp.h"
+#include "sim/int_rect.h"
 #include "sim/pixel_buffer.h"
-#include "sim/region_repainter.h"
-#include "sim/shading_ramp.h"
 
 namespace kelvora {
 
@@ -18,24 +18,7 @@ namespace kelvora {
 // 1..matX-1 and 1..matY-1) for the orientation of `inputs`. `ramp` gives the plain-mode
 // colours of sloped cells; `scratch` holds matX + matY ints and serves as the relief horizon.
 // Writes nothing when the buffer does not exist or does not have the orientation's size.
-void RenderCellRegion(const RenderInputs& inputs, PixelBuffer& buffer, const CellRect& cells, const ShadingRamp& ramp,
+void RenderCellRegion(const RenderInputs& inputs, PixelBuffer& buffer, const IntRect& cells, const ShadingRamp& ramp,
                       int32_t* scratch);
-
-// The seam the cutting run calls. It reads the view's render inputs and buffer at each call,
-// so orientation, colours and texture may change between runs.
-class RegionRenderers final : public RegionRepainter {
- public:
-  RegionRenderers() = default;
-  RegionRenderers(const RenderInputs* inputs, PixelBuffer* buffer) : inputs_(inputs), buffer_(buffer) {}
-  void Attach(const RenderInputs* inputs, PixelBuffer* buffer) {
-    inputs_ = inputs;
-    buffer_ = buffer;
-  }
-  void RenderRegion(const CellRect& cells, const ShadingRamp& ramp, int32_t* scratch) override;
-
- private:
-  const RenderInputs* inputs_ = nullptr;
-  PixelBuffer* buffer_ = nullptr;
-};
 
 }  // namespace kelvora

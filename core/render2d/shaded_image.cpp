@@ -10,6 +10,18 @@
 
 namespace kelvora {
 
+RenderInputs MakeRenderInputs(const Workpiece& workpiece, const SurfaceLook& look, int32_t orientation) {
+  RenderInputs in;
+  in.workpiece = &workpiece;
+  in.shading = look.shading;
+  in.surfaceColor = look.surfaceColor;
+  in.colorSurface = look.colorSurface;
+  in.textureFlags = look.textureFlags;
+  in.textureBitmap = look.textureBitmap;
+  in.orientation = orientation;
+  return in;
+}
+
 uint32_t PixelRules::PlanColor(int32_t x, int32_t y) const {
   const float c = H(x, y);
   if (c < 0.0f) return kCutThroughRed;

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "render2d/shading.h"
+#include "render2d/shading_ramp.h"
 #include "render2d/texel_lookup.h"
 #include "render2d/view_geometry.h"
 #include "sim/pixel_buffer.h"
-#include "sim/shading_ramp.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -29,6 +29,8 @@ struct RenderInputs {
   const PixelBuffer* textureBitmap = nullptr;  // null or empty: no picture
   int32_t orientation = 7;                     // 0..3 relief views, 4..7 plan view
 };
+
+RenderInputs MakeRenderInputs(const Workpiece& workpiece, const SurfaceLook& look, int32_t orientation);
 
 // Values derived once per call from the inputs; the per-cell rules read only these.
 struct PixelRules {

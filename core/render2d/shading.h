@@ -10,22 +10,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sim/shading_ramp.h"
+#include "render2d/shading_ramp.h"
+#include "sim/surface_look.h"
 
 namespace kelvora {
-
-// The display values a renderer needs, filled by the caller from the document.
-struct ShadingSettings {
-  float lightX = 0.0f;  // unit vector towards the light
-  float lightY = 0.0f;
-  float lightZ = 1.0f;
-  int32_t brightnessPrimary = 950;   // MAX: directional light
-  int32_t brightnessSecondary = 50;  // MIN: ambient light
-  int32_t shadingThreshold = 750;    // OBJ: level that shows the base colour unchanged
-  int32_t objR = 0;                  // workpiece colour
-  int32_t objG = 128;
-  int32_t objB = 255;
-};
 
 inline constexpr int32_t kMaxShadingLevel = 1000;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/shading_ramp.h"
+#include "render2d/shading_ramp.h"
 #include "sim/units.h"
 
 namespace kelvora {

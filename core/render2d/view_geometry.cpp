@@ -78,12 +78,6 @@ bool ZoomIntoRegion(Workpiece& workpiece, int32_t left, int32_t bottom) {
   return true;
 }
 
-void ResetZoom(Workpiece& workpiece) {
-  workpiece.zoom = 1;
-  workpiece.zoomOffsetX = 0;
-  workpiece.zoomOffsetY = 0;
-}
-
 ZoomRectangle StartZoomRectangle(int32_t matX, int32_t matY, int32_t clientWidth, int32_t clientHeight) {
   ZoomRectangle rectangle{0, matY / 2, matX / 2, matY};
   if (clientHeight < rectangle.bottom - rectangle.top) rectangle.top = matY - clientHeight + 2;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "sim/int_rect.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -65,17 +66,8 @@ inline float MmOfSteps(float steps, int32_t stepsPerMm) { return steps / static_
 // the snapshot and redoes the cutting.
 bool ZoomIntoRegion(Workpiece& workpiece, int32_t left, int32_t bottom);
 
-// "Original Reduced Scale": zoom 1 and no offsets. The same follow-up as above.
-void ResetZoom(Workpiece& workpiece);
-
 // The "Partial Zoom" rectangle in plan-view image coordinates (y downwards).
-struct ZoomRectangle {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const ZoomRectangle&) const = default;
-};
+using ZoomRectangle = IntRect;
 
 // Half the grid in each direction at the picture's lower-left corner, with the drawn
 // rectangle shrunk to a client area that is lower or narrower than it.

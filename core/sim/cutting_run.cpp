@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <vector>
 
 #include "sim/estimate.h"
 #include "sim/move_region.h"
@@ -54,7 +52,7 @@ int32_t ProgressShift(int32_t length) {
 
 RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
                    bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
-                   RegionRepainter* repainter, const ShadingRamp* ramp, int32_t* scratch)
+                   std::span<RunListener* const> listeners)
     : workpiece_(workpiece),
       state_(state),
       stream_(data, std::max(length, 0)),
@@ -64,9 +62,7 @@ RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* dat
       accounting_(accounting),
       sink_(sink),
       observer_(observer),
-      repainter_(repainter),
-      ramp_(ramp),
-      scratch_(scratch) {}
+      listeners_(listeners) {}
 
 void RunFrame::Begin() {
   sink_.BeginRun(accounting_, zSmoothing_);
@@ -101,8 +97,9 @@ void RunFrame::AddTime(float seconds) {
   if (seconds > 0.0f && seconds < std::numeric_limits<float>::infinity()) t_ += seconds;
 }
 
-void RunFrame::RequestRepaint(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
-  MoveRegionInput input;
+void RunFrame::ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
+  if (listeners_.empty()) return;
+  MoveCellsInput input;
   input.previousX = previousX;
   input.previousY = previousY;
   input.newX = newX;
@@ -114,18 +111,9 @@ void RunFrame::RequestRepaint(int32_t previousX, int32_t previousY, int32_t newX
   input.matX = workpiece_.matX;
   input.matY = workpiece_.matY;
   input.matZ = workpiece_.matZ;
-  input.orientation = state_.orientation;
-  MoveRegion region = ComputeMoveRegion(input);
-  if (region.empty) {
-    state_.toolMarkerParked = true;
-    return;
-  }
-  if (repainter_ != nullptr && ramp_ != nullptr && sink_.CellsChanged())
-    repainter_->RenderRegion(region.cells, *ramp_, scratch_);
-  state_.toolMarkerParked = false;
-  state_.toolMarkerX = region.markerX;
-  state_.toolMarkerY = region.markerY;
-  observer_.InvalidateRect(region.window.left, region.window.top, region.window.right, region.window.bottom);
+  MoveChange change = ComputeMoveCells(input);
+  change.cellsChanged = !change.offGrid && sink_.CellsChanged();
+  for (RunListener* listener : listeners_) listener->MoveDone(change);
 }
 
 void RunFrame::ShowMinuteMarks() {
@@ -169,7 +157,7 @@ bool RunFrame::StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, 
 
 bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
   ++moves_;
-  if (state_.animateCutting) RequestRepaint(previousX, previousY, newX, newY, newZ);
+  if (state_.animateCutting) ReportMove(previousX, previousY, newX, newY, newZ);
   ShowMinuteMarks();
   const int32_t position = (length_ - stream_.remaining) >> shift_;
   if (position != lastProgress_) {
@@ -224,21 +212,15 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
 
   request.observer.SetElapsedTime(0);
   if (request.hooks != nullptr) request.hooks->RunStarting();
-
-  // Both live for this run only; nothing is allocated per move.
-  std::vector<int32_t> scratch(static_cast<size_t>(std::max(workpiece.matX, 0)) +
-                               static_cast<size_t>(std::max(workpiece.matY, 0)) + 1);
-  auto ramp = std::make_unique<ShadingRamp>();
-  BuildShadingRamp(request.red, request.green, request.blue, request.threshold, *ramp);
+  for (RunListener* listener : request.listeners) listener->RunStarting(workpiece, request.look);
 
   RunFrame frame(workpiece, state, request.data, length, profile.accelDistance, request.zSmoothing, request.accounting,
-                 request.sink, request.observer, request.repainter, ramp.get(), scratch.data());
+                 request.sink, request.observer, request.listeners);
   RunInterpreter(*result.commandSet, frame);
 
-  ramp.reset();
-  scratch = {};
-  state.toolMarkerParked = true;
   if (request.hooks != nullptr) request.hooks->RunFinished();
+  const bool animated = state.animateCutting != 0;
+  for (RunListener* listener : request.listeners) listener->RunFinished(animated);
 
   result.seconds = frame.seconds();
   result.movesExecuted = frame.movesExecuted();

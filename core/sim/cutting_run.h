@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "sim/byte_stream.h"
 #include "sim/cutting_profile.h"
 #include "sim/cutting_sink.h"
 #include "sim/detection.h"
-#include "sim/region_repainter.h"
+#include "sim/run_listener.h"
 #include "sim/run_observer.h"
-#include "sim/shading_ramp.h"
+#include "sim/surface_look.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -32,12 +33,6 @@ struct CuttingRunState {
   int32_t resumeY = 0;
   int32_t resumeZ = 0;
   float resumeSeconds = 0.0f;
-  int32_t orientation = 4;  // of the 2D view: 0..3 relief views, 4..7 plan view
-
-  // Tool marker in image coordinates, written by the move regions of a run.
-  bool toolMarkerParked = true;
-  int32_t toolMarkerX = 0;
-  int32_t toolMarkerY = 0;
 
   // A newly loaded tool path: steps per mm from the resolution, nothing cut yet.
   void ResetForToolPath(int32_t resolution, int32_t length);
@@ -58,8 +53,8 @@ int32_t ClampStepPosition(int64_t steps);
 class RunFrame {
  public:
   RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
-           bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer, RegionRepainter* repainter,
-           const ShadingRamp* ramp, int32_t* scratch);
+           bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
+           std::span<RunListener* const> listeners);
 
   // Common start: footprint cache and windows invalidated, progress shown over the scaled
   // stream length, t = 0, busy bracket entered, stopRequested cleared.
@@ -104,7 +99,8 @@ class RunFrame {
   bool stopped() const { return stopped_; }
 
  private:
-  void RequestRepaint(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
+  // Tells the listeners which cells the move may have changed and where the tool is.
+  void ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
   void ShowMinuteMarks();
 
   Workpiece& workpiece_;
@@ -116,9 +112,7 @@ class RunFrame {
   bool accounting_;
   CuttingSink& sink_;
   RunObserver& observer_;
-  RegionRepainter* repainter_;
-  const ShadingRamp* ramp_;
-  int32_t* scratch_;
+  std::span<RunListener* const> listeners_;
 
   int32_t shift_ = 0;
   int32_t lastProgress_ = 0;
@@ -148,14 +142,11 @@ struct CuttingRunRequest {
   const char* data = nullptr;
   int32_t length = 0;
   bool zSmoothing = false;
-  int32_t red = 0;  // workpiece colour
-  int32_t green = 128;
-  int32_t blue = 255;
-  int32_t threshold = 750;  // shading threshold of the ramp
+  SurfaceLook look;         // handed to the listeners as the run starts
   bool accounting = false;  // a cutting graph window is visible: accounting form for the whole run
   CuttingSink& sink;
   RunObserver& observer;
-  RegionRepainter* repainter = nullptr;
+  std::span<RunListener* const> listeners = {};  // told about every move of an animated run
   CuttingRunHooks* hooks = nullptr;
 };
 
@@ -164,8 +155,8 @@ struct CuttingRunResult {
   float seconds = 0.0f;                  // elapsed cutting time t, unrounded
   int64_t movesExecuted = 0;             // moves of this run (not counting a fast-forward)
   bool stopped = false;
-  // animateCutting was off: the caller redraws the whole shaded image. The whole view is
-  // invalidated after every run either way.
+  // animateCutting was off: no move was reported, the listeners' pictures need a full redraw
+  // (they are told so). The whole view is invalidated after every run either way.
   bool needsFullRedraw = false;
 };
 

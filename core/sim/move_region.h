@@ -1,15 +1,14 @@
 #pragma once
-// The picture region a move touched: the cells to re-render, the window rectangle to
-// repaint and where the tool marker goes. Pure arithmetic on the grid and the 2D view's
-// orientation (0..3 relief views from the four sides, 4 and above the plan view).
+// The cells a move touched, for the views that listen to a run: the move's cell rectangle
+// widened by the footprint and the tool tip's cell. Pure arithmetic on the grid.
 
 #include <cstdint>
 
-#include "sim/region_repainter.h"
+#include "sim/run_listener.h"
 
 namespace kelvora {
 
-struct MoveRegionInput {
+struct MoveCellsInput {
   int32_t previousX = 0;  // steps, relative to the grid corner
   int32_t previousY = 0;
   int32_t newX = 0;
@@ -21,29 +20,14 @@ struct MoveRegionInput {
   int32_t matX = 0;
   int32_t matY = 0;
   int32_t matZ = 0;
-  int32_t orientation = 4;
 };
 
-struct WindowRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const WindowRect&) const = default;
-};
+// The change of a move from (previousX, previousY) to (newX, newY, newZ); cellsChanged is
+// left false for the caller. Values far outside the grid saturate instead of overflowing.
+MoveChange ComputeMoveCells(const MoveCellsInput& input);
 
-struct MoveRegion {
-  // True when the widened cell rectangle lies wholly off the grid: nothing to render or
-  // repaint, and the tool marker is parked. Every other field is then zero.
-  bool empty = true;
-  CellRect cells;       // left L, top T, right Rt, bottom B, widened by R + 1, not clamped
-  WindowRect window;    // image coordinates, clamped to the relief picture for orientations 0..3
-  int32_t markerX = 0;  // tool marker position, already moved up-left by R
-  int32_t markerY = 0;
-};
-
-// Computes the region of a move from (previousX, previousY) to (newX, newY, newZ). Values
-// far outside the grid saturate instead of overflowing.
-MoveRegion ComputeMoveRegion(const MoveRegionInput& input);
+// A step position in cells: v * zoom / scale to the nearest whole number, halves away from
+// zero, in 64 bits so that a large zoom cannot wrap.
+int64_t StepsToCells(int64_t v, int32_t zoom, int32_t scale);
 
 }  // namespace kelvora

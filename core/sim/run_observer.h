@@ -1,8 +1,9 @@
 #pragma once
 // Seam between a long operation (cutting run, detail rendering) and whatever shows it:
-// the status bar's progress protocol, the elapsed-time pane, the busy bracket and repaint
-// requests. The GUI implements it with the status bar and the event pump, the CLI with a
-// terminal progress bar, tests with fakes.
+// the status bar's progress protocol, the elapsed-time pane and the busy bracket. What a
+// move changed goes to the run's listeners instead (run_listener.h). The GUI implements it
+// with the status bar and the event pump, the CLI with a terminal progress bar, tests with
+// fakes.
 
 #include <string_view>
 
@@ -25,8 +26,6 @@ class RunObserver {
   virtual void SetElapsedTime(int seconds) = 0;
   // Busy bracket: idle flag, EnableCommands and dropped-file acceptance in one switch.
   virtual void SetBusy(bool busy) = 0;
-  // A window rectangle (image coordinates) to repaint without erasing.
-  virtual void InvalidateRect(int left, int top, int right, int bottom) = 0;
 };
 
 // Observer that shows nothing and never stops.
@@ -38,7 +37,6 @@ class NullRunObserver : public RunObserver {
   void EndProgress() override {}
   void SetElapsedTime(int) override {}
   void SetBusy(bool) override {}
-  void InvalidateRect(int, int, int, int) override {}
 };
 
 }  // namespace kelvora

@@ -26,4 +26,11 @@ struct Workpiece {
   float At(int32_t x, int32_t y) const { return heights[static_cast<size_t>(x) + static_cast<size_t>(y) * matX]; }
 };
 
+// "Original Reduced Scale": zoom 1 and no offsets.
+inline void ResetZoom(Workpiece& workpiece) {
+  workpiece.zoom = 1;
+  workpiece.zoomOffsetX = 0;
+  workpiece.zoomOffsetY = 0;
+}
+
 }  // namespace kelvora

@@ -4,8 +4,8 @@
 #include "app/kelvora_app.h"
 #include "app/main_frame.h"
 #include "app/qt_prompts.h"
-#include "app/qt_settings_store.h"
 #include "doc/kelvora_doc.h"
+#include "qt/qt_settings_store.h"
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);

@@ -34,17 +34,13 @@ std::string ProposedConfigurationName(const std::string& title) {
 CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,
                        QWidget* parent)
     : QMainWindow(parent), app_(app), store_(store), doc_(doc), prompts_(prompts) {
-  const ScreenRect placed = StoredWindowRect(store_);
+  const IntRect placed = StoredWindowRect(store_);
   resize(std::max(320, placed.right - placed.left), std::max(240, placed.bottom - placed.top));
 
-  view_ = new CKelvoraView(app_, doc_, prompts_, this);
-  setCentralWidget(view_);
-  statusBar_ = new CProgressStatusBar(this);
+  statusBar_ = new CProgressStatusBar([this](bool busy) { SetBusy(busy); }, this);
   setStatusBar(statusBar_);
-  statusBar_->SetBusyHandler([this](bool busy) { SetBusy(busy); });
-  statusBar_->SetInvalidateHandler([this](const QRect& r) { view_->InvalidateImageRect(r); });
-  view_->SetRunObserver(statusBar_);
-  view_->SetSettingsStore(&store_);
+  view_ = new CKelvoraView(app_, doc_, prompts_, *statusBar_, store_, this);
+  setCentralWidget(view_);
   view_->ReadSettings(store_);
 
   CreateActions();

@@ -6,9 +6,9 @@
 #include <QMainWindow>
 
 #include "app/kelvora_app.h"
-#include "app/qt_settings_store.h"
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
+#include "qt/qt_settings_store.h"
 
 class QAction;
 

@@ -38,7 +38,8 @@ QLabel* AddPane(QStatusBar* bar, const QString& templateText) {
 
 }  // namespace
 
-CProgressStatusBar::CProgressStatusBar(QWidget* parent) : QStatusBar(parent) {
+CProgressStatusBar::CProgressStatusBar(std::function<void(bool)> busyHandler, QWidget* parent)
+    : QStatusBar(parent), busyHandler_(std::move(busyHandler)) {
   zoomPane_ = AddPane(this, QStringLiteral("000x"));
   coordinatePane_ = AddPane(this, QStringLiteral("X:000.00, Y:000.00, Z:000.0000"));
   timePane_ = AddPane(this, QStringLiteral("HHHH:MM"));
@@ -129,12 +130,6 @@ QString CProgressStatusBar::timeText() const { return timePane_->text(); }
 
 void CProgressStatusBar::SetZoomText(const QString& text) { zoomPane_->setText(text); }
 
-void CProgressStatusBar::SetBusy(bool busy) {
-  if (busyHandler_) busyHandler_(busy);
-}
-
-void CProgressStatusBar::InvalidateRect(int left, int top, int right, int bottom) {
-  if (invalidateHandler_) invalidateHandler_(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-}
+void CProgressStatusBar::SetBusy(bool busy) { busyHandler_(busy); }
 
 }  // namespace kelvora

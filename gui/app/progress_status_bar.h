@@ -1,8 +1,8 @@
 #pragma once
 // The main window's status bar and the progress service of long operations: a caption in
 // the message pane, a progress bar and a "Stop" button placed after the caption, an event
-// pump that never waits, and the Stop request the running loop polls. Busy switches and
-// repaint requests of a run are handed on to whoever the main frame names.
+// pump that never waits, and the Stop request the running loop polls. Busy switches of a run
+// are handed on to the busy handler given at construction.
 
 #include <QRect>
 #include <QStatusBar>
@@ -34,7 +34,7 @@ ProgressPlacement PlaceProgressControls(int captionWidth, int paneTop, int paneB
 class CProgressStatusBar : public QStatusBar, public RunObserver {
   Q_OBJECT
  public:
-  explicit CProgressStatusBar(QWidget* parent = nullptr);
+  explicit CProgressStatusBar(std::function<void(bool)> busyHandler, QWidget* parent = nullptr);
 
   int BeginProgress(std::string_view caption, int low, int high, int step, int showStop) override;
   void StepProgress(int position) override;
@@ -42,15 +42,12 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   void EndProgress() override;
   void SetElapsedTime(int seconds) override;
   void SetBusy(bool busy) override;
-  void InvalidateRect(int left, int top, int right, int bottom) override;
 
   // Dispatches every event already queued; never waits for one.
   void PumpMessages();
   // Repaints the status bar at once.
   void RefreshPanes();
 
-  void SetBusyHandler(std::function<void(bool)> handler) { busyHandler_ = std::move(handler); }
-  void SetInvalidateHandler(std::function<void(const QRect&)> handler) { invalidateHandler_ = std::move(handler); }
   void SetZoomText(const QString& text);
 
   // The controls of the current progress display; null while none is shown.
@@ -71,7 +68,6 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   int showStop_ = 0;
   QString caption_;
   std::function<void(bool)> busyHandler_;
-  std::function<void(const QRect&)> invalidateHandler_;
 };
 
 }  // namespace kelvora

@@ -13,25 +13,45 @@
 #include "app/kelvora_app.h"
 #include "dialogs/estimate_dialog.h"
 #include "doc/bmp_export.h"
+#include "qt/pixel_image.h"
 #include "sim/estimate.h"
-#include "view2d/pixel_image.h"
 
 namespace kelvora {
 
-CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& prompts, QWidget* parent)
-    : QAbstractScrollArea(parent), app_(app), doc_(doc), prompts_(prompts), simulation_(doc) {
+CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& prompts, RunObserver& observer,
+                           SettingsStore& store, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      app_(app),
+      doc_(doc),
+      prompts_(prompts),
+      observer_(observer),
+      store_(store),
+      session_(doc),
+      picture_(*this) {
+  session_.AddListener(picture_);
   setFrameShape(QFrame::NoFrame);
   // Every paint covers its whole rectangle; the background is drawn by paintEvent.
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void CKelvoraView::ReadSettings(const SettingsStore& store) { simulation_.ReadSettings(store); }
+CKelvoraView::~CKelvoraView() { session_.RemoveListener(picture_); }
 
-void CKelvoraView::WriteSettings(SettingsStore& store) const { simulation_.WriteSettings(store); }
+void CKelvoraView::ReadSettings(const SettingsStore& store) { session_.ReadSettings(store); }
+
+void CKelvoraView::WriteSettings(SettingsStore& store) const { session_.WriteSettings(store); }
+
+void CKelvoraView::RebuildPicture() { picture_.Rebuild(doc_.data().workpiece, session_.Look()); }
+
+void CKelvoraView::RedrawPicture() { picture_.FullRedraw(doc_.data().workpiece, session_.Look()); }
+
+void CKelvoraView::InvalidateRect(const IntRect& imageRect) {
+  InvalidateImageRect(QRect(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height()));
+}
 
 void CKelvoraView::InitialiseForDocument() {
-  simulation_.InitialiseForDocument(prompts_);
+  session_.InitialiseForDocument(prompts_);
+  RebuildPicture();
   UpdateScrollGeometry(true);
   viewport()->update();
   emit CommandStatesChanged();
@@ -40,25 +60,26 @@ void CKelvoraView::InitialiseForDocument() {
 }
 
 void CKelvoraView::StartAutomatically() {
-  if (simulation_.ShouldStartAutomatically()) StartResumeCutting();
+  if (session_.ShouldStartAutomatically()) StartResumeCutting();
 }
 
-bool CKelvoraView::CanStartResume() const { return app_.idle() && simulation_.runState().resumeRemaining > 0; }
+bool CKelvoraView::CanStartResume() const { return app_.idle() && session_.runState().resumeRemaining > 0; }
 
 bool CKelvoraView::CanRedo() const {
-  return app_.idle() && simulation_.runState().resumeRemaining != doc_.data().toolPathLength;
+  return app_.idle() && session_.runState().resumeRemaining != doc_.data().toolPathLength;
 }
 
 void CKelvoraView::StartResumeCutting() {
-  if (!app_.idle() || !simulation_.HasToolPath()) return;
-  lastRun_ = simulation_.StartResumeCutting(observer_ != nullptr ? *observer_ : nullObserver_);
+  if (!app_.idle() || !session_.HasToolPath()) return;
+  lastRun_ = session_.StartResumeCutting(observer_);
   viewport()->update();
   emit CommandStatesChanged();
 }
 
 void CKelvoraView::RedoCutting() {
   if (!app_.idle()) return;
-  simulation_.RedoCutting(prompts_);
+  session_.RedoCutting(prompts_);
+  RebuildPicture();
   UpdateScrollGeometry(false);
   viewport()->update();
   emit CommandStatesChanged();
@@ -80,11 +101,11 @@ void CKelvoraView::EstimateCuttingTime() {
 }
 
 void CKelvoraView::ToggleAnimate() {
-  CuttingRunState& state = simulation_.runState();
+  CuttingRunState& state = session_.runState();
   // Regions were not repainted while the animation was off: bring the picture up to date.
-  if (state.animateCutting == 0 && !app_.idle()) simulation_.FullRedraw();
+  if (state.animateCutting == 0 && !app_.idle()) RedrawPicture();
   state.animateCutting = state.animateCutting != 0 ? 0 : 1;
-  state.toolMarkerParked = true;
+  picture_.ParkToolMarker();
   viewport()->update();
   emit CommandStatesChanged();
 }
@@ -96,39 +117,39 @@ void CKelvoraView::ToggleZSmoothing() {
 }
 
 void CKelvoraView::ToggleColorSurface() {
-  simulation_.SetColorSurface(!simulation_.colorSurface());
-  simulation_.FullRedraw();
+  session_.SetColorSurface(!session_.colorSurface());
+  RedrawPicture();
   viewport()->update();
   emit CommandStatesChanged();
 }
 
 void CKelvoraView::SetOrientation(int32_t orientation) {
-  const bool screenChanged = (orientation < 4) != (simulation_.orientation() < 4);
-  simulation_.SetOrientation(orientation);
-  simulation_.runState().toolMarkerParked = true;
+  const bool screenChanged = (orientation < 4) != (picture_.orientation() < 4);
+  picture_.SetOrientation(orientation);
+  RebuildPicture();
+  picture_.ParkToolMarker();
   if (screenChanged) UpdateScrollGeometry(true);
   viewport()->update();
   emit CommandStatesChanged();
 }
 
 void CKelvoraView::ShowPlanView() {
-  if (app_.idle() && IsReliefView()) SetOrientation(simulation_.orientation() + 4);
+  if (app_.idle() && IsReliefView()) SetOrientation(picture_.orientation() + 4);
 }
 
 void CKelvoraView::ShowReliefView() {
-  if (app_.idle() && IsPlanView()) SetOrientation(simulation_.orientation() - 4);
+  if (app_.idle() && IsPlanView()) SetOrientation(picture_.orientation() - 4);
 }
 
 void CKelvoraView::RotateClockwise() {
-  if (app_.idle() && IsReliefView()) SetOrientation((simulation_.orientation() + 1) & 3);
+  if (app_.idle() && IsReliefView()) SetOrientation((picture_.orientation() + 1) & 3);
 }
 
 void CKelvoraView::RotateCounterclockwise() {
-  if (app_.idle() && IsReliefView()) SetOrientation((simulation_.orientation() + 3) & 3);
+  if (app_.idle() && IsReliefView()) SetOrientation((picture_.orientation() + 3) & 3);
 }
 
 void CKelvoraView::ExportBmpFile() {
-  if (store_ == nullptr) return;
   const SaveFileChooser chooser = [this](const SaveFileRequest& request) -> std::optional<std::string> {
     FileChoice choice{QString::fromStdString(request.title), request.filter,
                       QString::fromStdString(request.defaultExtension), QString::fromStdString(request.initialFolder),
@@ -137,12 +158,12 @@ void CKelvoraView::ExportBmpFile() {
     if (!path) return std::nullopt;
     return path->toStdString();
   };
-  const BmpExportResult result = ExportBmp(simulation_.picture(), doc_.data().title, *store_, chooser);
+  const BmpExportResult result = ExportBmp(picture_.picture(), doc_.data().title, store_, chooser);
   if (!result.message.empty()) prompts_.ShowMessage(result.message, MessageIcon::kExclamation);
 }
 
 void CKelvoraView::CopyPictureToClipboard() {
-  const PixelBuffer& picture = simulation_.picture();
+  const PixelBuffer& picture = picture_.picture();
   if (picture.Empty()) return;
   const std::vector<uint8_t> file = BmpFileBytes(picture);
   auto* mime = new QMimeData;
@@ -159,7 +180,7 @@ void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
 }
 
 void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
-  const PixelBuffer& picture = simulation_.picture();
+  const PixelBuffer& picture = picture_.picture();
   const QSize client = viewport()->size();
   const struct {
     QScrollBar* bar;
@@ -189,7 +210,7 @@ void CKelvoraView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CKelvoraView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  const PixelBuffer& picture = simulation_.picture();
+  const PixelBuffer& picture = picture_.picture();
   const QRect image(ImageOrigin(), QSize(picture.width, picture.height));
   const QRegion background = QRegion(event->rect()) - (picture.Empty() ? QRegion() : QRegion(image));
   for (const QRect& r : background) {

@@ -194,7 +194,6 @@ void ExpectSameDocument(const DocumentData& a, const DocumentData& b) {
   EXPECT_EQ(std::tie(a.objR, a.objG, a.objB), std::tie(b.objR, b.objG, b.objB));
   EXPECT_EQ(a.effectiveRangeState, b.effectiveRangeState);
   EXPECT_EQ(a.effectiveRange, b.effectiveRange);
-  EXPECT_EQ(a.palette, b.palette);
   EXPECT_EQ(a.paletteMode, b.paletteMode);
   EXPECT_EQ(a.textureBitmap.bytes, b.textureBitmap.bytes);
   EXPECT_EQ(a.textureBitmap.width, b.textureBitmap.width);
@@ -269,8 +268,7 @@ DocumentData OtherDocument() {
   doc.profile.newWorkpiece = 1;
   doc.effectiveRangeState = 1;
   doc.effectiveRange = {1, 2, 3, 4};
-  doc.palette = {PaletteEntry{1, 2, 3, 0}};
-  doc.paletteMode = kPaletteOptimized;
+  doc.paletteMode = 32800 /* "Optimize Workpiece Colors" */;
   doc.textureBitmap.width = 1, doc.textureBitmap.height = 1, doc.textureBitmap.stride = 4;
   doc.textureBitmap.bytes = {9, 8, 7, 0};
   doc.textureFlags = 3;
@@ -302,7 +300,6 @@ TEST(ConfigurationFile, RoundTripRestoresEveryStoredField) {
   expected.profile.newWorkpiece = before.profile.newWorkpiece;
   expected.effectiveRangeState = before.effectiveRangeState;
   expected.effectiveRange = before.effectiveRange;
-  expected.palette = before.palette;
   expected.paletteMode = before.paletteMode;
   expected.textureBitmap = before.textureBitmap;
   expected.textureFlags = before.textureFlags;

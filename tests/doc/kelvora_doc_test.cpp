@@ -31,7 +31,7 @@ TEST(DocumentConstruction, EmptyStoreGivesTheFittedDefaultBlock) {
   EXPECT_TRUE(d.toolPathBuffer.empty());
   EXPECT_EQ(d.textureFlags, 2);
   EXPECT_TRUE(d.textureBitmap.Empty());
-  EXPECT_EQ(d.paletteMode, kPaletteDoNotUse);
+  EXPECT_EQ(d.paletteMode, 32798 /* "Do Not Use" */);
   EXPECT_EQ(d.surfaceColor, 0xff0000u);
   EXPECT_EQ(d.objR, 0);
   EXPECT_EQ(d.objG, 128);
@@ -56,7 +56,7 @@ TEST(DocumentConstruction, StoredKeysAreReadAndWrittenBack) {
   store.SetInt("OPTION", "OBJR", 12);
   store.SetInt("OPTION", "OBJG", 1000);  // channels outside 0..255 are brought into it
   store.SetInt("OPTION", "OBJB", -7);
-  store.SetInt("OPTION", "PALETTE", kPaletteHalftone);
+  store.SetInt("OPTION", "PALETTE", 32799 /* "Halftone" */);
   store.SetInt("OPTION", "ZSMOOTH", 1);
   store.SetInt("OPTION", "COLSURFACE", 0x00123456);
   store.SetInt("LIGHT", "X", 0);
@@ -77,7 +77,7 @@ TEST(DocumentConstruction, StoredKeysAreReadAndWrittenBack) {
   EXPECT_EQ(written.GetInt("OPTION", "MATZ", 0), 5000);
   EXPECT_EQ(written.GetInt("OPTION", "TEXTURE", 0), 2);
   EXPECT_EQ(written.GetInt("OPTION", "OBJR", 0), 12);
-  EXPECT_EQ(written.GetInt("OPTION", "PALETTE", 0), kPaletteHalftone);
+  EXPECT_EQ(written.GetInt("OPTION", "PALETTE", 0), 32799 /* "Halftone" */);
   EXPECT_EQ(written.GetInt("OPTION", "ZSMOOTH", 0), 1);
   EXPECT_EQ(written.GetInt("OPTION", "COLSURFACE", 0), 0x00123456);
   EXPECT_EQ(written.GetInt("LIGHT", "X", -1), 0);
@@ -197,11 +197,11 @@ TEST(FitScaleToWindow, PicksTheSmallestAllowedScale) {
     const char* what;
     int32_t resolution;
     float sizeX, sizeY, sizeZ;
-    ScreenRect window;
+    IntRect window;
     bool relief;
     int32_t scale, matX, matY;
   };
-  const ScreenRect standard{16, 16, 784, 584};
+  const IntRect standard{16, 16, 784, 584};
   const Case cases[] = {
       // g = 40 * 30 / 568 = 2.11, 3 is not in the 1016 list.
       {"default plan view", 1016, 40, 30, 20, standard, false, 4, 402, 302},
@@ -212,13 +212,13 @@ TEST(FitScaleToWindow, PicksTheSmallestAllowedScale) {
       // s = 19, g = 1.0035: the general list.
       {"other resolution", 500, 40, 30, 20, standard, false, 2, 382, 286},
       // g is exactly 2: no rounding up.
-      {"exact fit", 1016, 40, 30, 20, ScreenRect{0, 0, 2000, 600}, false, 2, 802, 602},
+      {"exact fit", 1016, 40, 30, 20, IntRect{0, 0, 2000, 600}, false, 2, 802, 602},
       // Width decides: 40 * 100 > 1600 * 2 would not hold, height 100 gives g = 12.
-      {"wide window", 1016, 40, 30, 20, ScreenRect{0, 0, 1600, 100}, false, 20, 82, 62},
-      {"above the largest scale", 1016, 1000, 1000, 20, ScreenRect{0, 0, 10, 10}, false, 2000, 22, 22},
-      {"scale exactly 2000", 1016, 500, 50, 20, ScreenRect{0, 0, 10, 10}, false, 2000, 12, 2},
-      {"empty rectangle", 1016, 40, 30, 20, ScreenRect{100, 100, 100, 300}, false, 4, 402, 302},
-      {"inverted rectangle", 1016, 40, 30, 20, ScreenRect{784, 584, 16, 16}, false, 4, 402, 302},
+      {"wide window", 1016, 40, 30, 20, IntRect{0, 0, 1600, 100}, false, 20, 82, 62},
+      {"above the largest scale", 1016, 1000, 1000, 20, IntRect{0, 0, 10, 10}, false, 2000, 22, 22},
+      {"scale exactly 2000", 1016, 500, 50, 20, IntRect{0, 0, 10, 10}, false, 2000, 12, 2},
+      {"empty rectangle", 1016, 40, 30, 20, IntRect{100, 100, 100, 300}, false, 4, 402, 302},
+      {"inverted rectangle", 1016, 40, 30, 20, IntRect{784, 584, 16, 16}, false, 4, 402, 302},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,7 +242,7 @@ TEST(FitScaleToWindow, StoredWindowRectangleIsUsed) {
   store.SetInt("WINDOW", "BOTTOM", 616);  // 2000 x 600: g is exactly 2
   CKelvoraDoc doc(store);
   EXPECT_EQ(doc.data().workpiece.scale, 2);
-  CKelvoraDoc given(store, ScreenRect{0, 0, 768, 568});
+  CKelvoraDoc given(store, IntRect{0, 0, 768, 568});
   EXPECT_EQ(given.data().workpiece.scale, 4);
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "../doc/document_test_support.h"
@@ -19,11 +20,29 @@
 #include "dialogs/estimate_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/tool_path_loader.h"
-#include "render2d/simulation_view.h"
+#include "session/cutting_session.h"
+#include "sim/run_listener.h"
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {
 namespace {
+
+// Calls `onMove` after every move of an animated run while attached.
+class MoveListener final : public RunListener {
+ public:
+  MoveListener(CuttingSession& session, std::function<void()> onMove) : session_(session), onMove_(std::move(onMove)) {
+    session_.AddListener(*this);
+  }
+  ~MoveListener() override { Detach(); }
+  void Detach() { session_.RemoveListener(*this); }
+  void RunStarting(const Workpiece&, const SurfaceLook&) override {}
+  void MoveDone(const MoveChange&) override { onMove_(); }
+  void RunFinished(bool) override {}
+
+ private:
+  CuttingSession& session_;
+  std::function<void()> onMove_;
+};
 
 const std::string kExamples = std::string(KELVORA_SOURCE_DIR) + "/examples/";
 
@@ -61,7 +80,7 @@ TEST_F(FrameTest, OpeningAnExampleWaitsThenStartResumeCutsIt) {
   Create(kWaitForInstructions);
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("pocket.prn - Kelvora"));
-  const std::vector<uint8_t> flat = view().simulation().picture().bytes;
+  const std::vector<uint8_t> flat = view().simulationPicture().picture().bytes;
   const std::vector<float> uncut = Heights();
   ASSERT_FALSE(flat.empty());
   EXPECT_TRUE(actions().startResume->isEnabled());
@@ -73,7 +92,7 @@ TEST_F(FrameTest, OpeningAnExampleWaitsThenStartResumeCutsIt) {
   EXPECT_FALSE(view().lastRun().stopped);
   EXPECT_GT(view().lastRun().movesExecuted, 0);
   EXPECT_NE(Heights(), uncut);
-  EXPECT_NE(view().simulation().picture().bytes, flat);
+  EXPECT_NE(view().simulationPicture().picture().bytes, flat);
   EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready"));
   // A complete run leaves nothing to resume.
   EXPECT_FALSE(actions().startResume->isEnabled());
@@ -87,8 +106,7 @@ TEST_F(FrameTest, RunStoppedFromTheStatusBarResumesToTheSameHeights) {
   CProgressStatusBar& bar = *frame->progressStatusBar();
   int repaints = 0;
   bool idleDuringRun = true, openEnabledDuringRun = true, stopEnabledDuringRun = false, closedDuringRun = true;
-  bar.SetInvalidateHandler([&](const QRect& r) {
-    view().InvalidateImageRect(r);
+  MoveListener moves(view().session(), [&] {
     if (++repaints != 40) return;
     idleDuringRun = app.idle();
     openEnabledDuringRun = actions().open->isEnabled();
@@ -106,29 +124,29 @@ TEST_F(FrameTest, RunStoppedFromTheStatusBarResumesToTheSameHeights) {
   EXPECT_FALSE(closedDuringRun);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(app.idle());
-  EXPECT_GT(view().simulation().runState().resumeRemaining, 0);
+  EXPECT_GT(view().session().runState().resumeRemaining, 0);
   EXPECT_TRUE(actions().startResume->isEnabled());
   EXPECT_TRUE(actions().redo->isEnabled());
   EXPECT_FALSE(actions().stop->isEnabled());
 
-  bar.SetInvalidateHandler([&](const QRect& r) { view().InvalidateImageRect(r); });
+  moves.Detach();
   actions().startResume->trigger();
   ASSERT_FALSE(view().lastRun().stopped);
-  EXPECT_EQ(view().simulation().runState().resumeRemaining, 0);
+  EXPECT_EQ(view().session().runState().resumeRemaining, 0);
   const std::vector<float> resumed = Heights();
-  const std::vector<uint8_t> resumedPicture = view().simulation().picture().bytes;
+  const std::vector<uint8_t> resumedPicture = view().simulationPicture().picture().bytes;
 
   // Redo restores the block and, under the default timing, cuts it again without a stop.
   actions().redo->trigger();
   ASSERT_FALSE(view().lastRun().stopped);
   EXPECT_EQ(Heights(), resumed);
-  EXPECT_EQ(view().simulation().picture().bytes, resumedPicture);
+  EXPECT_EQ(view().simulationPicture().picture().bytes, resumedPicture);
 }
 
 TEST_F(FrameTest, StopsCuttingCommandEndsTheRunAtTheNextMove) {
   Create();
   int repaints = 0;
-  frame->progressStatusBar()->SetInvalidateHandler([&](const QRect&) {
+  MoveListener moves(view().session(), [&] {
     if (++repaints == 10) actions().stop->trigger();
   });
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
@@ -250,7 +268,7 @@ TEST_F(FrameTest, SavingTheConfigurationClearsModifiedOnlyWhenWritten) {
 
   // The configuration opens again with nothing left to resume.
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(target)));
-  EXPECT_EQ(view().simulation().runState().resumeRemaining, 0);
+  EXPECT_EQ(view().session().runState().resumeRemaining, 0);
   EXPECT_FALSE(actions().startResume->isEnabled());
 }
 
@@ -262,14 +280,14 @@ TEST_F(FrameTest, ScreensAndRotationsFollowTheOrientation) {
   EXPECT_FALSE(actions().estimate->isEnabled());  // no tool path yet
 
   actions().reliefView->trigger();
-  EXPECT_EQ(view().simulation().orientation(), 3);
+  EXPECT_EQ(view().simulationPicture().orientation(), 3);
   EXPECT_TRUE(actions().reliefView->isChecked());
   EXPECT_TRUE(actions().rotateClockwise->isEnabled());
-  EXPECT_EQ(view().simulation().picture().width, w.matX + w.matY);
+  EXPECT_EQ(view().simulationPicture().picture().width, w.matX + w.matY);
   actions().rotateClockwise->trigger();
-  EXPECT_EQ(view().simulation().orientation(), 0);
+  EXPECT_EQ(view().simulationPicture().orientation(), 0);
   actions().rotateCounterclockwise->trigger();
-  EXPECT_EQ(view().simulation().orientation(), 3);
+  EXPECT_EQ(view().simulationPicture().orientation(), 3);
 
   // A relief picture larger than the window is shown from its middle.
   frame->resize(420, 320);
@@ -277,15 +295,15 @@ TEST_F(FrameTest, ScreensAndRotationsFollowTheOrientation) {
   actions().planView->trigger();
   actions().reliefView->trigger();
   const QSize client = view().viewport()->size();
-  const PixelBuffer& relief = view().simulation().picture();
+  const PixelBuffer& relief = view().simulationPicture().picture();
   ASSERT_GT(relief.width, client.width());
   ASSERT_GT(relief.height, client.height());
   EXPECT_EQ(view().ImageOrigin(), QPoint(-(relief.width - client.width()) / 2, -(relief.height - client.height()) / 2));
 
   actions().planView->trigger();
   EXPECT_EQ(view().ImageOrigin(), QPoint(0, 0));
-  EXPECT_EQ(view().simulation().orientation(), 7);
-  EXPECT_EQ(view().simulation().picture().width, w.matX);
+  EXPECT_EQ(view().simulationPicture().orientation(), 7);
+  EXPECT_EQ(view().simulationPicture().picture().width, w.matX);
   EXPECT_FALSE(actions().rotateCounterclockwise->isEnabled());
 }
 
@@ -294,7 +312,7 @@ TEST_F(FrameTest, PaintedPictureIsFlippedAndFramedOnAHatchedBackground) {
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
   frame->resize(1000, 800);
   QApplication::processEvents();
-  const PixelBuffer& picture = view().simulation().picture();
+  const PixelBuffer& picture = view().simulationPicture().picture();
   ASSERT_LT(picture.width, view().viewport()->width());
   ASSERT_LT(picture.height, view().viewport()->height());
   const QImage shot = view().viewport()->grab().toImage();
@@ -331,7 +349,7 @@ TEST_F(FrameTest, ClipboardGetsTheUprightPictureAndItsBmpBytes) {
   Create();
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
   actions().exportClipboard->trigger();
-  const PixelBuffer& picture = view().simulation().picture();
+  const PixelBuffer& picture = view().simulationPicture().picture();
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   const QImage image = qvariant_cast<QImage>(mime->imageData());

@@ -38,7 +38,8 @@ class ProgressStatusBarTest : public ::testing::Test {
     bar.resize(640, 24);
     bar.show();
   }
-  CProgressStatusBar bar;
+  std::vector<bool> busy;
+  CProgressStatusBar bar{[this](bool b) { busy.push_back(b); }};
 };
 
 TEST_F(ProgressStatusBarTest, StopClickIsConsumedByTheFirstCheck) {
@@ -94,23 +95,15 @@ TEST_F(ProgressStatusBarTest, EndShowsReadyAndRemovesTheControls) {
   EXPECT_EQ(bar.paneText(), QStringLiteral("Ready"));
 }
 
-TEST_F(ProgressStatusBarTest, ElapsedTimeBusyAndRepaintsAreHandedOn) {
+TEST_F(ProgressStatusBarTest, ElapsedTimeAndBusySwitchesAreHandedOn) {
   bar.SetElapsedTime(61);
   EXPECT_EQ(bar.timeText(), QStringLiteral(" 0:02"));
   bar.SetElapsedTime(3600);
   EXPECT_EQ(bar.timeText(), QStringLiteral(" 1:00"));
 
-  std::vector<bool> busy;
-  std::vector<QRect> rects;
-  bar.SetBusy(true);  // no handler yet: nothing happens
-  bar.SetBusyHandler([&](bool b) { busy.push_back(b); });
-  bar.SetInvalidateHandler([&](const QRect& r) { rects.push_back(r); });
   bar.SetBusy(true);
   bar.SetBusy(false);
-  bar.InvalidateRect(3, 4, 13, 24);
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
-  ASSERT_EQ(rects.size(), 1u);
-  EXPECT_EQ(rects[0], QRect(3, 4, 10, 20));
 }
 
 }  // namespace

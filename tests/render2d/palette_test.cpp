@@ -43,27 +43,22 @@ TEST(Palette, HalftoneHoldsTheStaticColoursAndDistinctEntries) {
   EXPECT_EQ(distinct.size(), 248u);
 }
 
-TEST(Palette, ModeSelectionRebuildsOnlyOnAChange) {
-  DocumentData document;
-  EXPECT_EQ(document.paletteMode, kPaletteDoNotUse);
-  EXPECT_FALSE(SelectPaletteMode(document, kPaletteDoNotUse));
-  EXPECT_TRUE(document.palette.empty());
+TEST(Palette, ModeSelectionChangesOnlyToAnotherMode) {
+  int32_t mode = kPaletteDoNotUse;
+  EXPECT_FALSE(SelectPaletteMode(mode, kPaletteDoNotUse));
+  EXPECT_TRUE(BuildPalette(mode, 0, 128, 255, 0xff0000u).empty());
 
-  EXPECT_TRUE(SelectPaletteMode(document, kPaletteOptimized));
-  EXPECT_EQ(document.paletteMode, kPaletteOptimized);
-  ASSERT_EQ(document.palette.size(), 149u);
+  EXPECT_TRUE(SelectPaletteMode(mode, kPaletteOptimized));
+  EXPECT_EQ(mode, kPaletteOptimized);
+  EXPECT_EQ(BuildPalette(mode, 0, 128, 255, 0xff0000u).size(), 149u);
+  EXPECT_FALSE(SelectPaletteMode(mode, kPaletteOptimized));
 
-  // The same mode again does nothing, not even a rebuild with the changed colour.
-  document.objR = 255;
-  EXPECT_FALSE(SelectPaletteMode(document, kPaletteOptimized));
-  EXPECT_EQ(document.palette[64], Rgb(0, 128, 255));
-
-  EXPECT_TRUE(SelectPaletteMode(document, kPaletteHalftone));
-  EXPECT_EQ(document.palette.size(), 256u);
-  EXPECT_FALSE(SelectPaletteMode(document, 12345));  // not a palette command
-  EXPECT_EQ(document.paletteMode, kPaletteHalftone);
-  EXPECT_TRUE(SelectPaletteMode(document, kPaletteDoNotUse));
-  EXPECT_TRUE(document.palette.empty());
+  EXPECT_TRUE(SelectPaletteMode(mode, kPaletteHalftone));
+  EXPECT_EQ(BuildPalette(mode, 0, 128, 255, 0xff0000u).size(), 256u);
+  EXPECT_FALSE(SelectPaletteMode(mode, 12345));  // not a palette command
+  EXPECT_EQ(mode, kPaletteHalftone);
+  EXPECT_TRUE(SelectPaletteMode(mode, kPaletteDoNotUse));
+  EXPECT_TRUE(BuildPalette(mode, 0, 128, 255, 0xff0000u).empty());
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "render2d/image_buffer.h"
 #include "render2d/shaded_image.h"
+#include "render2d/shading_ramp.h"
 #include "render2d/view_geometry.h"
 #include "render_test_support.h"
-#include "sim/shading_ramp.h"
 
 namespace kelvora {
 namespace {
@@ -85,7 +85,7 @@ struct Move {
 
 // Lowers the heights along the move and returns its region as the cutting run computes it:
 // the cells of the end points widened by R + 1 on every side.
-CellRect CutMove(Workpiece& wp, const Footprint& f, const Move& m) {
+IntRect CutMove(Workpiece& wp, const Footprint& f, const Move& m) {
   const int32_t dx = m.bx - m.ax, dy = m.by - m.ay;
   const int32_t n = std::max(std::abs(dx), std::abs(dy));
   for (int32_t s = 0; s <= n; ++s) {
@@ -182,11 +182,10 @@ TEST(RegionRenderersTest, RegionUpdatesEqualTheFullRedraw) {
           BuildShadingRamp(inputs.shading.objR, inputs.shading.objG, inputs.shading.objB,
                            inputs.shading.shadingThreshold, ramp);
           std::vector<int32_t> scratch(static_cast<size_t>(g.matX + g.matY), -7);
-          RegionRenderers renderers(&inputs, &live);
           const std::vector<Move> moves = MoveSequence(g.matX, g.matY, R, wp.TopHeight(), 24);
           for (size_t i = 0; i < moves.size(); ++i) {
-            const CellRect rect = CutMove(wp, footprint, moves[i]);
-            renderers.RenderRegion(rect, ramp, scratch.data());
+            const IntRect rect = CutMove(wp, footprint, moves[i]);
+            RenderCellRegion(inputs, live, rect, ramp, scratch.data());
             ASSERT_TRUE(RedrawShadedImage(inputs, fresh));
             ASSERT_TRUE(live.bytes == fresh.bytes)
                 << g.matX << "x" << g.matY << " R " << R << " orientation " << orientation << " " << mode.name
@@ -265,14 +264,12 @@ TEST(RegionRenderersTest, RequestsWithoutBufferOrCellsPaintNothing) {
   PixelBuffer none;
   RenderCellRegion(inputs, none, {2, 2, 6, 6}, ramp, scratch.data());
   EXPECT_TRUE(none.Empty());
-  RegionRenderers detached;
-  detached.RenderRegion({2, 2, 6, 6}, ramp, scratch.data());
 
   PixelBuffer buffer;
   ASSERT_TRUE(CreateImageBuffer(buffer, ImageSizeForOrientation(0, wp)));
   std::fill(buffer.bytes.begin(), buffer.bytes.end(), 9);
   const std::vector<uint8_t> before = buffer.bytes;
-  for (const CellRect& rect : {CellRect{-9, 2, 1, 6}, CellRect{2, 11, 6, 20}, CellRect{6, 2, 6, 9}}) {
+  for (const IntRect& rect : {IntRect{-9, 2, 1, 6}, IntRect{2, 11, 6, 20}, IntRect{6, 2, 6, 9}}) {
     RenderCellRegion(inputs, buffer, rect, ramp, scratch.data());
     EXPECT_TRUE(buffer.bytes == before);
   }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "render2d/shading_ramp.h"
 #include "render_test_support.h"
-#include "sim/shading_ramp.h"
 
 namespace kelvora {
 namespace {

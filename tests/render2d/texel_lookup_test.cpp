@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/shading_ramp.h"
+#include "render2d/shading_ramp.h"
 
 namespace kelvora {
 namespace {

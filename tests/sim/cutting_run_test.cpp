@@ -106,54 +106,73 @@ TEST(CuttingRun, NothingHappensWithoutACommandSet) {
   }
 }
 
-class RecordingRepainter : public RegionRepainter {
+class RecordingListener : public RunListener {
  public:
-  void RenderRegion(const CellRect& cells, const ShadingRamp& ramp, int32_t* scratch) override {
-    regions.push_back(cells);
-    workpieceColourInRamp = ramp[750] == ColorWord(0, 128, 255);
-    scratchGiven = scratch != nullptr;
+  void RunStarting(const Workpiece& workpiece, const SurfaceLook& look) override {
+    ++starts;
+    matX = workpiece.matX;
+    objG = look.shading.objG;
   }
-  std::vector<CellRect> regions;
-  bool workpieceColourInRamp = false;
-  bool scratchGiven = false;
+  void MoveDone(const MoveChange& change) override { changes.push_back(change); }
+  void RunFinished(bool wasAnimated) override {
+    ++finishes;
+    animated = wasAnimated;
+  }
+  int starts = 0, finishes = 0, matX = 0, objG = 0;
+  bool animated = false;
+  std::vector<MoveChange> changes;
 };
 
-TEST(CuttingRun, RepaintRequestsFollowAnimationAndChangedCells) {
-  // The last move runs wholly off the grid: an empty region, nothing to paint.
+TEST(CuttingRun, ListenersHearEveryMoveOfAnAnimatedRun) {
+  // The last move runs wholly off the grid: reported as off the grid, nothing changed.
   const char* bytes = "^IN;Z0,0,0;Z40,0,-4;Z-4000,0,0;Z-4400,0,0;";
   struct Case {
     int32_t animate;
     bool cellsChanged;
-    size_t rendered;
-    size_t invalidated;
-  } cases[] = {{1, true, 3, 3}, {1, false, 0, 3}, {0, true, 0, 0}};
+    size_t reported;
+  } cases[] = {{1, true, 4}, {1, false, 4}, {0, true, 0}};
   for (const auto& c : cases) {
     RunHarness h;
     CountingHooks hooks;
-    RecordingRepainter repainter;
+    RecordingListener first, second;
+    RunListener* listeners[] = {&first, &second};
     h.state.animateCutting = c.animate;
     h.sink.cellsChanged = c.cellsChanged;
+    SurfaceLook look;
+    look.shading.objG = 77;
     CuttingRunRequest request{.workpiece = h.workpiece,
                               .profile = h.profile,
                               .data = bytes,
                               .length = static_cast<int32_t>(std::char_traits<char>::length(bytes)),
+                              .look = look,
                               .sink = h.sink,
                               .observer = h.observer,
-                              .repainter = &repainter,
+                              .listeners = listeners,
                               .hooks = &hooks};
     auto result = RunCutting(h.state, request);
-    EXPECT_EQ(repainter.regions.size(), c.rendered) << c.animate << c.cellsChanged;
-    EXPECT_EQ(h.observer.rects.size(), c.invalidated) << c.animate << c.cellsChanged;
     EXPECT_EQ(result.needsFullRedraw, c.animate == 0);
-    EXPECT_TRUE(h.state.toolMarkerParked);
     EXPECT_EQ(hooks.starting, 1);
     EXPECT_EQ(hooks.finished, 1);
-    if (c.rendered > 0) {
-      EXPECT_TRUE(repainter.workpieceColourInRamp);
-      EXPECT_TRUE(repainter.scratchGiven);
-      // Plan view, scale 4, R = 3: cells 0..10 widened by 4.
-      EXPECT_EQ(repainter.regions[1], (CellRect{-4, -4, 14, 4}));
+    for (const RecordingListener* l : {&first, &second}) {
+      EXPECT_EQ(l->starts, 1);
+      EXPECT_EQ(l->finishes, 1);
+      EXPECT_EQ(l->matX, h.workpiece.matX);
+      EXPECT_EQ(l->objG, 77);
+      EXPECT_EQ(l->animated, c.animate != 0);
+      ASSERT_EQ(l->changes.size(), c.reported) << c.animate << c.cellsChanged;
     }
+    if (c.reported == 0) continue;
+    const std::vector<MoveChange>& moves = first.changes;
+    // Plan view, scale 4, R = 3: cells 0..10 widened by 4, the tool at cell 10 one step deep.
+    EXPECT_FALSE(moves[1].offGrid);
+    EXPECT_EQ(moves[1].cells, (IntRect{-4, -4, 14, 4}));
+    EXPECT_EQ(moves[1].toolColumn, 10);
+    EXPECT_EQ(moves[1].toolRow, 0);
+    EXPECT_EQ(moves[1].toolHeight, -1);
+    EXPECT_EQ(moves[1].halfWidth, 3);
+    EXPECT_EQ(moves[1].cellsChanged, c.cellsChanged);
+    EXPECT_TRUE(moves[3].offGrid);
+    EXPECT_FALSE(moves[3].cellsChanged);
   }
 }
 

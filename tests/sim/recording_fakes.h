@@ -80,16 +80,12 @@ class FakeObserver : public RunObserver {
     times.push_back(seconds);
   }
   void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
-  void InvalidateRect(int left, int top, int right, int bottom) override {
-    rects.push_back({left, top, right, bottom});
-  }
 
   std::vector<std::string> events;
   std::string caption;
   int low = -1, high = -1, step = -1, showStop = -1;
   std::vector<int> positions;
   std::vector<int> times;
-  std::vector<std::vector<int>> rects;
   int stopChecks = 0;
   int stopAtCheck = 0;  // 0: never stop
 };

@@ -32,14 +32,11 @@ void RunToTheEnd(CommandSet set, const std::string& bytes, bool accounting, int 
   state.originStepsZ = 3;
   RecordingSink sink;
   FakeObserver observer;
-  ShadingRamp ramp{};
-  std::vector<int32_t> scratch(workpiece.matX + workpiece.matY);
 
   for (int run = 0;; ++run) {
     ASSERT_LE(run, length + 1) << "a resumed run made no progress: " << bytes;
     observer.stopAtCheck = stopEvery > 0 ? observer.stopChecks + stopEvery : 0;
-    RunFrame frame(workpiece, state, bytes.data(), length, 12.0f, run % 2 == 0, accounting, sink, observer, nullptr,
-                   &ramp, scratch.data());
+    RunFrame frame(workpiece, state, bytes.data(), length, 12.0f, run % 2 == 0, accounting, sink, observer, {});
     RunInterpreter(set, frame);
     EXPECT_GE(frame.seconds(), 0.0f);
     if (!frame.stopped()) {

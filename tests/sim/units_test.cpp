@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "render2d/shading_ramp.h"
 #include "sim/move_time.h"
-#include "sim/shading_ramp.h"
 
 namespace kelvora {
 namespace {

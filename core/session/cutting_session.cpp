@@ -1,7 +1,6 @@
-#include "render2d/simulation_view.h"
+#include "session/cutting_session.h"
 
-#include "render2d/image_buffer.h"
-#include "render2d/view_geometry.h"
+#include <algorithm>
 
 namespace kelvora {
 namespace {
@@ -22,12 +21,17 @@ class DocumentRunHooks : public CuttingRunHooks {
 
 }  // namespace
 
-SimulationView::SimulationView(CKelvoraDoc& doc) : doc_(doc), removal_(doc.data().workpiece, footprint_) {
-  runState_.orientation = kInitialOrientation;
-  regionRenderers_.Attach(&renderInputs_, &picture_);
+CuttingSession::CuttingSession(CKelvoraDoc& doc) : doc_(doc), removal_(doc.data().workpiece, footprint_) {}
+
+void CuttingSession::AddListener(RunListener& listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
 }
 
-void SimulationView::ReadSettings(const SettingsStore& store) {
+void CuttingSession::RemoveListener(RunListener& listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+}
+
+void CuttingSession::ReadSettings(const SettingsStore& store) {
   runState_.animateCutting = store.GetInt("OPTION", "ANIME", 1) != 0 ? 1 : 0;
   colorSurface_ = store.GetInt("OPTION", "SURFACE", 0) != 0;
   const int32_t timing = store.GetInt("OPTION", "BEGINCUT", kStartCuttingImmediately);
@@ -35,58 +39,41 @@ void SimulationView::ReadSettings(const SettingsStore& store) {
       timing >= kStartCuttingImmediately && timing <= kWaitForInstructions ? timing : kStartCuttingImmediately;
 }
 
-void SimulationView::WriteSettings(SettingsStore& store) const {
+void CuttingSession::WriteSettings(SettingsStore& store) const {
   store.SetInt("OPTION", "ANIME", runState_.animateCutting);
   store.SetInt("OPTION", "SURFACE", colorSurface_ ? 1 : 0);
   store.SetInt("OPTION", "BEGINCUT", cuttingStartTiming_);
 }
 
-RenderInputs SimulationView::MakeRenderInputs() const {
+SurfaceLook CuttingSession::Look() const {
   const DocumentData& d = doc_.data();
-  RenderInputs in;
-  in.workpiece = &d.workpiece;
-  in.shading.lightX = d.lightVector[0];
-  in.shading.lightY = d.lightVector[1];
-  in.shading.lightZ = d.lightVector[2];
-  in.shading.brightnessPrimary = d.brightnessPrimary;
-  in.shading.brightnessSecondary = d.brightnessSecondary;
-  in.shading.shadingThreshold = d.shadingThreshold;
-  in.shading.objR = d.objR;
-  in.shading.objG = d.objG;
-  in.shading.objB = d.objB;
-  in.surfaceColor = d.surfaceColor;
-  in.colorSurface = colorSurface_;
-  in.textureFlags = d.textureFlags;
-  in.textureBitmap = &d.textureBitmap;
-  in.orientation = runState_.orientation;
-  return in;
+  SurfaceLook look;
+  look.shading.lightX = d.lightVector[0];
+  look.shading.lightY = d.lightVector[1];
+  look.shading.lightZ = d.lightVector[2];
+  look.shading.brightnessPrimary = d.brightnessPrimary;
+  look.shading.brightnessSecondary = d.brightnessSecondary;
+  look.shading.shadingThreshold = d.shadingThreshold;
+  look.shading.objR = d.objR;
+  look.shading.objG = d.objG;
+  look.shading.objB = d.objB;
+  look.surfaceColor = d.surfaceColor;
+  look.colorSurface = colorSurface_;
+  look.textureFlags = d.textureFlags;
+  look.textureBitmap = &d.textureBitmap;
+  return look;
 }
 
-void SimulationView::RecreatePicture() {
-  RecreateImageBuffer(picture_, ImageSizeForOrientation(runState_.orientation, doc_.data().workpiece));
-}
-
-void SimulationView::FullRedraw() {
-  renderInputs_ = MakeRenderInputs();
-  RedrawShadedImage(renderInputs_, picture_, redrawThreads_);
-}
-
-void SimulationView::RebuildFootprint() {
+void CuttingSession::RebuildFootprint() {
   const DocumentData& d = doc_.data();
   footprint_.Build(d.profile, StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
 }
 
-void SimulationView::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval) {
+void CuttingSession::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval) {
   removal_.AttachGraphs(volumeGraph, lengthGraph, samplingInterval);
 }
 
-void SimulationView::SetOrientation(int32_t orientation) {
-  runState_.orientation = orientation & 7;
-  RecreatePicture();
-  FullRedraw();
-}
-
-void SimulationView::InitialiseForDocument(DocumentPrompts& prompts) {
+void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
   DocumentData& d = doc_.data();
   runState_.stepsPerMm = StepsPerMm(d.profile.resolution);
   doc_.UpdateTitleAndPath();
@@ -98,50 +85,40 @@ void SimulationView::InitialiseForDocument(DocumentPrompts& prompts) {
   } else if (d.configLoaded != 0) {
     doc_.ResetEffectiveRange();
   }
-  RecreatePicture();
-  FullRedraw();
   RebuildFootprint();
   runState_.resumeRemaining = d.configLoaded != 0 ? 0 : d.toolPathLength;
   runState_.resumePending = 0;
 }
 
-bool SimulationView::ShouldStartAutomatically() const {
+bool CuttingSession::ShouldStartAutomatically() const {
   if (!HasToolPath()) return false;
   return cuttingStartTiming_ == kStartCuttingImmediately ||
          (cuttingStartTiming_ == kCutUncutWorkpieceImmediately && doc_.data().workpieceUncut != 0);
 }
 
-CuttingRunResult SimulationView::StartResumeCutting(RunObserver& observer) {
+CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   DocumentData& d = doc_.data();
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
-  renderInputs_ = MakeRenderInputs();
   DocumentRunHooks hooks(d);
   CuttingRunRequest request{.workpiece = d.workpiece,
                             .profile = d.profile,
                             .data = d.ToolPathCommands(),
                             .length = d.toolPathLength,
                             .zSmoothing = d.zSmoothing != 0,
-                            .red = d.objR,
-                            .green = d.objG,
-                            .blue = d.objB,
-                            .threshold = d.shadingThreshold,
+                            .look = Look(),
                             .accounting = accounting_,
                             .sink = removal_,
                             .observer = observer,
-                            .repainter = &regionRenderers_,
+                            .listeners = listeners_,
                             .hooks = &hooks};
-  CuttingRunResult result = RunCutting(runState_, request);
-  if (result.needsFullRedraw) FullRedraw();
-  return result;
+  return RunCutting(runState_, request);
 }
 
-void SimulationView::RedoCutting(DocumentPrompts& prompts) {
+void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   DocumentData& d = doc_.data();
   doc_.CreateHeights(prompts);
   doc_.RestoreSnapshot();
-  RecreatePicture();
-  FullRedraw();
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;

@@ -1,4 +1,4 @@
-#include "app/qt_settings_store.h"
+#include "qt/qt_settings_store.h"
 
 namespace kelvora {
 namespace {

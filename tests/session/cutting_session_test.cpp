@@ -1,7 +1,8 @@
-// The 2D view as a whole: real tool paths cut by the real cutting core, the picture updated
-// region by region after every move, compared with a fresh full redraw after every move.
+// A cutting session with the 2D picture listening: real tool paths cut by the real cutting
+// core, the picture updated region by region after every move, compared with a fresh full
+// redraw after every move.
 
-#include "render2d/simulation_view.h"
+#include "session/cutting_session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
+#include "render2d/simulation_picture.h"
 
 namespace kelvora {
 namespace {
@@ -16,16 +18,17 @@ namespace {
 // After every move: the region-updated picture must equal a full redraw of the same heights.
 class ComparingObserver : public NullRunObserver {
  public:
-  SimulationView* view = nullptr;
+  CuttingSession* session = nullptr;
+  SimulationPicture* picture = nullptr;
   int64_t moves = 0;
   int64_t mismatches = 0;
   int64_t stopAfter = 0;
 
   int CheckStopRequest() override {
     ++moves;
-    const std::vector<uint8_t> updated = view->picture().bytes;
-    view->FullRedraw();
-    if (updated != view->picture().bytes) ++mismatches;
+    const std::vector<uint8_t> updated = picture->picture().bytes;
+    picture->FullRedraw(session->document().data().workpiece, session->Look());
+    if (updated != picture->picture().bytes) ++mismatches;
     return stopAfter > 0 && moves >= stopAfter ? 1 : 0;
   }
 };
@@ -54,7 +57,7 @@ struct Case {
   int64_t stopAfter;
 };
 
-TEST(SimulationView, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
+TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
   const Case cases[] = {
       {"pocket.prn", kSquareEndMill, 20.0f, 0},
       {"pocket.prn", kBallEndMill, 1.0f, 0},
@@ -84,16 +87,21 @@ TEST(SimulationView, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
           d.textureBitmap = StripedTexture();
           d.textureFlags = 1 | 2 | (1 << 2) | (1 << 5);  // on, fit, rotated 90, angled from above
         }
-        SimulationView view(doc);
-        view.runState().animateCutting = 1;
-        view.runState().orientation = orientation;
-        view.SetColorSurface(mode == kColorSurface);
-        view.InitialiseForDocument(prompts);
+        CuttingSession session(doc);
+        NoRepaintTarget offScreen;
+        SimulationPicture picture(offScreen);
+        session.AddListener(picture);
+        session.runState().animateCutting = 1;
+        picture.SetOrientation(orientation);
+        session.SetColorSurface(mode == kColorSurface);
+        session.InitialiseForDocument(prompts);
+        picture.Rebuild(d.workpiece, session.Look());
 
         ComparingObserver observer;
-        observer.view = &view;
+        observer.session = &session;
+        observer.picture = &picture;
         observer.stopAfter = c.stopAfter;
-        const CuttingRunResult result = view.StartResumeCutting(observer);
+        const CuttingRunResult result = session.StartResumeCutting(observer);
         ASSERT_TRUE(result.commandSet.has_value());
         EXPECT_GT(observer.moves, 10);
         EXPECT_EQ(observer.mismatches, 0);

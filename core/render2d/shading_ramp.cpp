@@ -1,4 +1,4 @@
-#include "sim/shading_ramp.h"
+#include "render2d/shading_ramp.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "view2d/pixel_image.h"
+#include "qt/pixel_image.h"
 
 namespace kelvora {
 

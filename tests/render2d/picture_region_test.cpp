@@ -1,13 +1,45 @@
-#include "sim/move_region.h"
+#include "render2d/picture_region.h"
 
 #include <gtest/gtest.h>
+
+#include "sim/move_region.h"
 
 namespace kelvora {
 namespace {
 
+// A move as a run reports it and where it lands on the picture of one orientation.
+struct MoveInput {
+  MoveCellsInput cells;
+  int32_t orientation = 4;
+};
+
+struct MoveRegion {
+  bool empty = true;
+  IntRect cells;
+  IntRect window;
+  int32_t markerX = 0;
+  int32_t markerY = 0;
+};
+
+MoveRegion ComputeMoveRegion(const MoveInput& in) {
+  const MoveChange change = ComputeMoveCells(in.cells);
+  MoveRegion region;
+  if (change.offGrid) return region;
+  Workpiece grid;
+  grid.matX = in.cells.matX;
+  grid.matY = in.cells.matY;
+  grid.matZ = in.cells.matZ;
+  grid.zoom = in.cells.zoom;
+  grid.scale = in.cells.scale;
+  const PictureRegion picture = MapMoveToPicture(change, grid, in.orientation);
+  region = {false, change.cells, picture.window, picture.markerX, picture.markerY};
+  return region;
+}
+
 // 100 x 80 cells, 800 steps thick, scale 4 (top height H = 200), R = 3.
-MoveRegionInput Input(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z1, int32_t orientation) {
-  MoveRegionInput in;
+MoveInput Input(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z1, int32_t orientation) {
+  MoveInput move;
+  MoveCellsInput& in = move.cells;
   in.previousX = x0;
   in.previousY = y0;
   in.newX = x1;
@@ -19,8 +51,8 @@ MoveRegionInput Input(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z1
   in.matX = 100;
   in.matY = 80;
   in.matZ = 800;
-  in.orientation = orientation;
-  return in;
+  move.orientation = orientation;
+  return move;
 }
 
 TEST(MoveRegion, WindowAndMarkerForEachOrientation) {
@@ -28,7 +60,7 @@ TEST(MoveRegion, WindowAndMarkerForEachOrientation) {
   // to L 6, Rt 24, T 1, B 19; marker at t 20, u 15, v -10.
   struct Case {
     int32_t orientation;
-    WindowRect window;
+    IntRect window;
     int32_t markerX, markerY;
   } cases[] = {
       {0, {7, 1, 43, 251}, 32, 49},   {1, {77, 1, 113, 221}, 92, 24}, {2, {137, 1, 173, 256}, 142, 55},
@@ -37,7 +69,7 @@ TEST(MoveRegion, WindowAndMarkerForEachOrientation) {
   for (const auto& c : cases) {
     MoveRegion region = ComputeMoveRegion(Input(40, 20, 80, 60, 760, c.orientation));
     ASSERT_FALSE(region.empty);
-    EXPECT_EQ(region.cells, (CellRect{6, 1, 24, 19}));
+    EXPECT_EQ(region.cells, (IntRect{6, 1, 24, 19}));
     EXPECT_EQ(region.window, c.window) << c.orientation;
     EXPECT_EQ(region.markerX, c.markerX) << c.orientation;
     EXPECT_EQ(region.markerY, c.markerY) << c.orientation;
@@ -48,13 +80,13 @@ TEST(MoveRegion, ReliefWindowsAreClampedToThePicture) {
   // A long move from far below-left to the corner: left and top to 1, right to
   // matX + matY - 1 = 179, bottom to H + (matX + matY + 1) / 2 - 1 = 289.
   MoveRegion region = ComputeMoveRegion(Input(-400, -400, 0, 0, 800, 3));
-  EXPECT_EQ(region.window, (WindowRect{1, 1, 179, 289}));
+  EXPECT_EQ(region.window, (IntRect{1, 1, 179, 289}));
   // At the far corner only the right edge is clamped.
   region = ComputeMoveRegion(Input(400, 320, 400, 320, 800, 0));
-  EXPECT_EQ(region.window, (WindowRect{172, 1, 179, 254}));
+  EXPECT_EQ(region.window, (IntRect{172, 1, 179, 254}));
   // The plan view is not clamped.
   region = ComputeMoveRegion(Input(-400, -400, 0, 0, 800, 4));
-  EXPECT_EQ(region.window, (WindowRect{-104, 76, 4, 184}));
+  EXPECT_EQ(region.window, (IntRect{-104, 76, 4, 184}));
 }
 
 TEST(MoveRegion, EmptyWhenWhollyOffTheGrid) {
@@ -72,8 +104,8 @@ TEST(MoveRegion, EmptyWhenWhollyOffTheGrid) {
     MoveRegion region = ComputeMoveRegion(Input(c.x, c.y, c.x, c.y, 800, 4));
     EXPECT_EQ(region.empty, c.empty) << c.x << "," << c.y;
     if (c.empty) {
-      EXPECT_EQ(region.cells, CellRect{});
-      EXPECT_EQ(region.window, WindowRect{});
+      EXPECT_EQ(region.cells, IntRect{});
+      EXPECT_EQ(region.window, IntRect{});
     }
   }
 }
@@ -81,7 +113,7 @@ TEST(MoveRegion, EmptyWhenWhollyOffTheGrid) {
 TEST(MoveRegion, HalvesRoundAwayFromZeroAndDepthBelowBottomIsCapped) {
   // -2 steps at scale 4 is -0.5 cells: -1, where the cell index of the grid would say 0.
   MoveRegion region = ComputeMoveRegion(Input(-2, 2, -2, 2, 800, 4));
-  EXPECT_EQ(region.cells, (CellRect{-5, -3, 3, 5}));
+  EXPECT_EQ(region.cells, (IntRect{-5, -3, 3, 5}));
   EXPECT_EQ(region.markerX, -1 - 3);
   EXPECT_EQ(region.markerY, 80 - 1 - 3);
   // Below the workpiece bottom the marker stays at the bottom: v = k(-matZ) = -200.
@@ -92,11 +124,11 @@ TEST(MoveRegion, HalvesRoundAwayFromZeroAndDepthBelowBottomIsCapped) {
 }
 
 TEST(MoveRegion, ZoomScalesCellsAndHugeValuesSaturate) {
-  MoveRegionInput in = Input(0, 0, 40, 0, 800, 4);
-  in.zoom = 2;
-  EXPECT_EQ(ComputeMoveRegion(in).cells, (CellRect{-4, -4, 24, 4}));
+  MoveInput in = Input(0, 0, 40, 0, 800, 4);
+  in.cells.zoom = 2;
+  EXPECT_EQ(ComputeMoveRegion(in).cells, (IntRect{-4, -4, 24, 4}));
   in = Input(-1073741823, -1073741823, 1073741823, 1073741823, 1073741823, 0);
-  in.zoom = 64;
+  in.cells.zoom = 64;
   MoveRegion region = ComputeMoveRegion(in);
   EXPECT_FALSE(region.empty);
   EXPECT_EQ(region.cells.right, 2147483647);

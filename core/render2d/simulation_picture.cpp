@@ -1,0 +1,55 @@
+#include "render2d/simulation_picture.h"
+
+#include <algorithm>
+
+#include "render2d/image_buffer.h"
+#include "render2d/picture_region.h"
+#include "render2d/region_renderers.h"
+#include "render2d/view_geometry.h"
+
+namespace kelvora {
+
+SimulationPicture::SimulationPicture(PictureRepaintTarget& repaintTarget) : repaintTarget_(repaintTarget) {}
+
+void SimulationPicture::Rebuild(const Workpiece& workpiece, const SurfaceLook& look) {
+  RecreateImageBuffer(picture_, ImageSizeForOrientation(orientation_, workpiece));
+  FullRedraw(workpiece, look);
+}
+
+void SimulationPicture::FullRedraw(const Workpiece& workpiece, const SurfaceLook& look) {
+  inputs_ = MakeRenderInputs(workpiece, look, orientation_);
+  RedrawShadedImage(inputs_, picture_, redrawThreads_);
+}
+
+void SimulationPicture::RunStarting(const Workpiece& workpiece, const SurfaceLook& look) {
+  inputs_ = MakeRenderInputs(workpiece, look, orientation_);
+  ramp_ = std::make_unique<ShadingRamp>();
+  const ShadingSettings& s = look.shading;
+  BuildShadingRamp(s.objR, s.objG, s.objB, s.shadingThreshold, *ramp_);
+  horizon_.assign(
+      static_cast<size_t>(std::max(workpiece.matX, 0)) + static_cast<size_t>(std::max(workpiece.matY, 0)) + 1, 0);
+}
+
+void SimulationPicture::MoveDone(const MoveChange& change) {
+  if (change.offGrid || inputs_.workpiece == nullptr) {
+    markerParked_ = true;
+    return;
+  }
+  const PictureRegion region = MapMoveToPicture(change, *inputs_.workpiece, orientation_);
+  if (change.cellsChanged && ramp_ != nullptr)
+    RenderCellRegion(inputs_, picture_, change.cells, *ramp_, horizon_.data());
+  markerParked_ = false;
+  markerX_ = region.markerX;
+  markerY_ = region.markerY;
+  repaintTarget_.InvalidateRect(region.window);
+}
+
+void SimulationPicture::RunFinished(bool animated) {
+  ramp_.reset();
+  horizon_ = {};
+  markerParked_ = true;
+  // Without the animation no region was repainted: the picture catches up in one go.
+  if (!animated && inputs_.workpiece != nullptr) RedrawShadedImage(inputs_, picture_, redrawThreads_);
+}
+
+}  // namespace kelvora
