@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "doc/settings_keys.h"
 #include "qt/qt_settings_store.h"
 #include "sim/units.h"
 
@@ -40,12 +41,12 @@ CliSession::CliSession(const Arguments& args) {
   } else {
     store_ = std::make_unique<MemorySettingsStore>();
   }
-  if (args.Has("lenient")) store_->SetInt("OPTION", "LENIENT", 1);
+  if (args.Has("lenient")) WriteSetting(*store_, settings::kLenient, 1);
   doc_ = std::make_unique<CKelvoraDoc>(*store_);
   // Without a stored thickness the document would start 500 dots thick whatever the
   // material height says; a script expects the block its sizes describe, so the thickness
   // is taken from the material height as the Workpiece Setup dialog does.
-  if (!store_->Contains("OPTION", "MATZ")) {
+  if (!store_->Contains(settings::kMatZ.section, settings::kMatZ.key)) {
     DocumentData& d = doc_->data();
     d.workpiece.matZ = ThicknessSteps(StepsPerMm(d.profile.resolution), d.profile.materialSizeZ);
     AllocateFlatHeights(d.workpiece);

@@ -1,5 +1,6 @@
 #include "picture_output.h"
 
+#include "doc/atomic_file.h"
 #include "doc/bmp_export.h"
 #include "qt/pixel_image.h"
 
@@ -22,8 +23,14 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
     return false;
   }
   if (EndsWith(path, ".png")) {
-    if (ToImage(picture).save(QString::fromStdString(path), "PNG")) return true;
-    message = "cannot write " + path;
+    const std::optional<std::vector<uint8_t>> png = EncodePng(picture);
+    if (!png) {
+      message = "cannot encode the picture as PNG";
+      return false;
+    }
+    const FileResult written = WriteFileAtomically(path, reinterpret_cast<const char*>(png->data()), png->size());
+    if (written.ok) return true;
+    message = written.message;
     return false;
   }
   if (!EndsWith(path, ".bmp")) {

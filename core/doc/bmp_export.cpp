@@ -11,6 +11,7 @@
 #include <new>
 
 #include "doc/file_errors.h"
+#include "doc/settings_keys.h"
 
 namespace kelvora {
 namespace {
@@ -113,10 +114,10 @@ BmpExportResult ExportBmp(const PixelBuffer& buffer, std::string_view documentTi
   request.filter = kBmpExportFilter;
   request.defaultExtension = "bmp";
   request.proposedName = ProposedBmpName(documentTitle);
-  request.initialFolder = settings.GetString("FOLDER", "EXPORT", "");
+  request.initialFolder = ReadText(settings, settings::kExportFolder);
   std::optional<std::string> chosen = chooser ? chooser(request) : std::nullopt;
   if (!chosen) return {};
-  settings.SetString("FOLDER", "EXPORT", FolderOfPath(*chosen));
+  WriteText(settings, settings::kExportFolder, FolderOfPath(*chosen));
   return WriteBmpFile(buffer, *chosen);
 }
 

@@ -6,6 +6,7 @@
 
 #include "doc/bmp_reader.h"
 #include "doc/profile_settings.h"
+#include "doc/settings_keys.h"
 #include "sim/units.h"
 
 namespace kelvora {
@@ -42,10 +43,10 @@ class PlatformRandom {
 
 IntRect StoredWindowRect(const SettingsStore& store) {
   IntRect rect = kDefaultWindowRect;
-  rect.left = store.GetInt("WINDOW", "LEFT", 16);
-  rect.top = store.GetInt("WINDOW", "TOP", 16);
-  rect.right = store.GetInt("WINDOW", "RIGHT", 784);
-  rect.bottom = store.GetInt("WINDOW", "BOTTOM", 584);
+  rect.left = ReadSetting(store, settings::kWindowLeft);
+  rect.top = ReadSetting(store, settings::kWindowTop);
+  rect.right = ReadSetting(store, settings::kWindowRight);
+  rect.bottom = ReadSetting(store, settings::kWindowBottom);
   return rect;
 }
 
@@ -158,10 +159,10 @@ void OnNewDocument(DocumentData& doc) {
 
 CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window) {
   Workpiece& w = data_.workpiece;
-  w.scale = store.GetInt("OPTION", "SCALE", 4);
-  w.matX = store.GetInt("OPTION", "MATX", 500);
-  w.matY = store.GetInt("OPTION", "MATY", 500);
-  w.matZ = store.GetInt("OPTION", "MATZ", w.scale * 500);
+  w.scale = ReadSetting(store, settings::kScale);
+  w.matX = ReadSetting(store, settings::kMatX);
+  w.matY = ReadSetting(store, settings::kMatY);
+  w.matZ = ReadSetting(store, settings::kMatZ, w.scale * 500);
   data_.profile = ReadProfileSettings(store);
   kelvora::FitScaleToWindow(data_, window ? *window : StoredWindowRect(store), false);
   w.zoom = 1;
@@ -178,45 +179,45 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> wind
   data_.workpieceResized = 0;
   data_.effectiveRangeState = 0;
 
-  data_.objR = ClampColorChannel(store.GetInt("OPTION", "OBJR", 0));
-  data_.objG = ClampColorChannel(store.GetInt("OPTION", "OBJG", 128));
-  data_.objB = ClampColorChannel(store.GetInt("OPTION", "OBJB", 255));
-  data_.surfaceColor = static_cast<uint32_t>(store.GetInt("OPTION", "COLSURFACE", 0xff0000));
+  data_.objR = ReadSetting(store, settings::kObjR);
+  data_.objG = ReadSetting(store, settings::kObjG);
+  data_.objB = ReadSetting(store, settings::kObjB);
+  data_.surfaceColor = static_cast<uint32_t>(ReadSetting(store, settings::kSurfaceColor));
   // Texture mapping always starts off.
-  data_.textureFlags = store.GetInt("OPTION", "TEXTURE", 2) & ~1;
-  data_.textureFile = store.GetString("OPTION", "TXT_FILE", "");
+  data_.textureFlags = ReadSetting(store, settings::kTextureFlags) & ~1;
+  data_.textureFile = ReadText(store, settings::kTextureFile);
   if (!data_.textureFile.empty()) data_.textureBitmap = ReadBmp24File(data_.textureFile);
-  data_.paletteMode = store.GetInt("OPTION", "PALETTE", 32798);
-  data_.lightInput = {DecodeLightComponent(store.GetInt("LIGHT", "X", 50)),
-                      DecodeLightComponent(store.GetInt("LIGHT", "Y", 150)),
-                      DecodeLightComponent(store.GetInt("LIGHT", "Z", 200))};
+  data_.paletteMode = ReadSetting(store, settings::kPalette);
+  data_.lightInput = {DecodeLightComponent(ReadSetting(store, settings::kLightX)),
+                      DecodeLightComponent(ReadSetting(store, settings::kLightY)),
+                      DecodeLightComponent(ReadSetting(store, settings::kLightZ))};
   data_.lightVector = NormalizedLight(data_.lightInput);
-  data_.brightnessPrimary = store.GetInt("LIGHT", "MAX", 950);
-  data_.brightnessSecondary = store.GetInt("LIGHT", "MIN", 50);
-  data_.shadingThreshold = store.GetInt("LIGHT", "OBJ", 750);
-  data_.zSmoothing = store.GetInt("OPTION", "ZSMOOTH", 0);
+  data_.brightnessPrimary = ReadSetting(store, settings::kBrightnessPrimary);
+  data_.brightnessSecondary = ReadSetting(store, settings::kBrightnessSecondary);
+  data_.shadingThreshold = ReadSetting(store, settings::kShadingThreshold);
+  data_.zSmoothing = ReadSetting(store, settings::kZSmoothing);
 }
 
 void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
   const Workpiece& w = data_.workpiece;
-  store.SetInt("OPTION", "SCALE", w.scale);
-  store.SetInt("OPTION", "MATX", w.matX);
-  store.SetInt("OPTION", "MATY", w.matY);
-  store.SetInt("OPTION", "MATZ", w.matZ);
-  store.SetInt("OPTION", "OBJR", data_.objR);
-  store.SetInt("OPTION", "OBJG", data_.objG);
-  store.SetInt("OPTION", "OBJB", data_.objB);
-  store.SetInt("OPTION", "COLSURFACE", static_cast<int32_t>(data_.surfaceColor));
-  store.SetInt("OPTION", "TEXTURE", data_.textureFlags);
-  store.SetString("OPTION", "TXT_FILE", data_.textureFile);
-  store.SetInt("OPTION", "PALETTE", data_.paletteMode);
-  store.SetInt("OPTION", "ZSMOOTH", data_.zSmoothing);
-  store.SetInt("LIGHT", "X", EncodeLightComponent(data_.lightInput[0]));
-  store.SetInt("LIGHT", "Y", EncodeLightComponent(data_.lightInput[1]));
-  store.SetInt("LIGHT", "Z", EncodeLightComponent(data_.lightInput[2]));
-  store.SetInt("LIGHT", "MAX", data_.brightnessPrimary);
-  store.SetInt("LIGHT", "MIN", data_.brightnessSecondary);
-  store.SetInt("LIGHT", "OBJ", data_.shadingThreshold);
+  WriteSetting(store, settings::kScale, w.scale);
+  WriteSetting(store, settings::kMatX, w.matX);
+  WriteSetting(store, settings::kMatY, w.matY);
+  WriteSetting(store, settings::kMatZ, w.matZ);
+  WriteSetting(store, settings::kObjR, data_.objR);
+  WriteSetting(store, settings::kObjG, data_.objG);
+  WriteSetting(store, settings::kObjB, data_.objB);
+  WriteSetting(store, settings::kSurfaceColor, static_cast<int32_t>(data_.surfaceColor));
+  WriteSetting(store, settings::kTextureFlags, data_.textureFlags);
+  WriteText(store, settings::kTextureFile, data_.textureFile);
+  WriteSetting(store, settings::kPalette, data_.paletteMode);
+  WriteSetting(store, settings::kZSmoothing, data_.zSmoothing);
+  WriteSetting(store, settings::kLightX, EncodeLightComponent(data_.lightInput[0]));
+  WriteSetting(store, settings::kLightY, EncodeLightComponent(data_.lightInput[1]));
+  WriteSetting(store, settings::kLightZ, EncodeLightComponent(data_.lightInput[2]));
+  WriteSetting(store, settings::kBrightnessPrimary, data_.brightnessPrimary);
+  WriteSetting(store, settings::kBrightnessSecondary, data_.brightnessSecondary);
+  WriteSetting(store, settings::kShadingThreshold, data_.shadingThreshold);
   WriteProfileSettings(data_.profile, store);
 }
 
@@ -324,7 +325,7 @@ void CKelvoraDoc::UpdateTitleAndPath() {
 }
 
 void CKelvoraDoc::AddNoise(const SettingsStore& store) {
-  AddNoise(store.GetInt("SECRET", "NOISE", 0), static_cast<uint32_t>(std::time(nullptr)));
+  AddNoise(ReadSetting(store, settings::kNoise), static_cast<uint32_t>(std::time(nullptr)));
 }
 
 void CKelvoraDoc::AddNoise(int32_t mode, uint32_t seed) {

@@ -15,6 +15,7 @@
 
 #include "doc/config_file.h"
 #include "doc/scan_data.h"
+#include "doc/settings_keys.h"
 #include "sim/detection.h"
 #include "sim/integrated_header.h"
 #include "sim/machine_profiles.h"
@@ -155,7 +156,7 @@ void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData&
 
 std::string UnexpectedOpeningMessage() { return std::string(kUnexpectedFileFormat) + "\n" + kLenientHint; }
 
-bool LenientSettingOn(const SettingsStore& store) { return store.GetInt("OPTION", "LENIENT", 0) == 1; }
+bool LenientSettingOn(const SettingsStore& store) { return ReadSetting(store, settings::kLenient) == 1; }
 
 void UpperCaseToolPath(char* data, size_t size) {
   // Text here is UTF-8 or Latin-1: no byte leads a double-byte character, so every byte is

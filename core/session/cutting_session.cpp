@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "doc/settings_keys.h"
+
 namespace kelvora {
 namespace {
 
@@ -32,17 +34,15 @@ void CuttingSession::RemoveListener(RunListener& listener) {
 }
 
 void CuttingSession::ReadSettings(const SettingsStore& store) {
-  runState_.animateCutting = store.GetInt("OPTION", "ANIME", 1) != 0 ? 1 : 0;
-  colorSurface_ = store.GetInt("OPTION", "SURFACE", 0) != 0;
-  const int32_t timing = store.GetInt("OPTION", "BEGINCUT", kStartCuttingImmediately);
-  cuttingStartTiming_ =
-      timing >= kStartCuttingImmediately && timing <= kWaitForInstructions ? timing : kStartCuttingImmediately;
+  runState_.animateCutting = ReadSetting(store, settings::kAnimate);
+  colorSurface_ = ReadSetting(store, settings::kColorSurface) != 0;
+  cuttingStartTiming_ = ReadSetting(store, settings::kCuttingStart);
 }
 
 void CuttingSession::WriteSettings(SettingsStore& store) const {
-  store.SetInt("OPTION", "ANIME", runState_.animateCutting);
-  store.SetInt("OPTION", "SURFACE", colorSurface_ ? 1 : 0);
-  store.SetInt("OPTION", "BEGINCUT", cuttingStartTiming_);
+  WriteSetting(store, settings::kAnimate, runState_.animateCutting);
+  WriteSetting(store, settings::kColorSurface, colorSurface_ ? 1 : 0);
+  WriteSetting(store, settings::kCuttingStart, cuttingStartTiming_);
 }
 
 SurfaceLook CuttingSession::Look() const {

@@ -15,6 +15,7 @@
 #include "app/progress_status_bar.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
+#include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "view2d/kelvora_view.h"
 
@@ -208,21 +209,21 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
 void CMainFrame::OpenWithDialog() {
   if (!app_.idle()) return;
   const FileChoice choice{QStringLiteral("Open"), kOpenFilter, QStringLiteral("kvd"),
-                          QString::fromStdString(store_.GetString("FOLDER", "DOCUMENT", "")), QString()};
+                          QString::fromStdString(ReadText(store_, settings::kDocumentFolder)), QString()};
   const std::optional<QString> path = ChooseFileToOpen(this, choice);
   if (!path) return;
-  store_.SetString("FOLDER", "DOCUMENT", FolderOfPath(path->toStdString()));
+  WriteText(store_, settings::kDocumentFolder, FolderOfPath(path->toStdString()));
   OpenFileInDocument(*path);
 }
 
 bool CMainFrame::SaveCuttingConfiguration() {
   if (!app_.idle()) return false;
   const FileChoice choice{QStringLiteral("Save As"), kSaveFilter, QStringLiteral("kvd"),
-                          QString::fromStdString(store_.GetString("FOLDER", "DOCUMENT", "")),
+                          QString::fromStdString(ReadText(store_, settings::kDocumentFolder)),
                           QString::fromStdString(ProposedConfigurationName(doc_.data().title))};
   const std::optional<QString> path = ChooseFileToSave(this, choice);
   if (!path) return false;
-  store_.SetString("FOLDER", "DOCUMENT", FolderOfPath(path->toStdString()));
+  WriteText(store_, settings::kDocumentFolder, FolderOfPath(path->toStdString()));
   return SaveConfigurationTo(*path);
 }
 

@@ -1,5 +1,8 @@
 #include "qt/pixel_image.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
 namespace kelvora {
 
 QImage UpsideDownView(const PixelBuffer& buffer) {
@@ -8,5 +11,13 @@ QImage UpsideDownView(const PixelBuffer& buffer) {
 }
 
 QImage ToImage(const PixelBuffer& buffer) { return UpsideDownView(buffer).mirrored(false, true); }
+
+std::optional<std::vector<uint8_t>> EncodePng(const PixelBuffer& buffer) {
+  if (buffer.Empty()) return std::nullopt;
+  QByteArray bytes;
+  QBuffer device(&bytes);
+  if (!device.open(QIODevice::WriteOnly) || !ToImage(buffer).save(&device, "PNG")) return std::nullopt;
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
 
 }  // namespace kelvora

@@ -2,6 +2,9 @@
 // QImage views of the core's bottom-up 24-bit pixel buffers.
 
 #include <QImage>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "sim/pixel_buffer.h"
 
@@ -13,5 +16,9 @@ QImage UpsideDownView(const PixelBuffer& buffer);
 
 // An upright copy of the buffer, for saving in formats that store rows top-down.
 QImage ToImage(const PixelBuffer& buffer);
+
+// The picture as the bytes of a PNG file (upright, 24-bit), ready to be saved like any other
+// file; nothing when the buffer is empty or Qt cannot encode it.
+std::optional<std::vector<uint8_t>> EncodePng(const PixelBuffer& buffer);
 
 }  // namespace kelvora

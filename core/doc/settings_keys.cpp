@@ -1,0 +1,133 @@
+#include "doc/settings_keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/machine_profiles.h"
+
+namespace kelvora {
+
+using namespace settings;
+
+namespace {
+
+constexpr const SettingKey* kAllKeys[] = {
+    &kScale,
+    &kMatX,
+    &kMatY,
+    &kMatZ,
+    &kObjR,
+    &kObjG,
+    &kObjB,
+    &kSurfaceColor,
+    &kTextureFlags,
+    &kTextureFile,
+    &kPalette,
+    &kZSmoothing,
+    &kAnimate,
+    &kColorSurface,
+    &kCuttingStart,
+    &kLenient,
+    &kLightX,
+    &kLightY,
+    &kLightZ,
+    &kBrightnessPrimary,
+    &kBrightnessSecondary,
+    &kShadingThreshold,
+    &kWindowLeft,
+    &kWindowTop,
+    &kWindowRight,
+    &kWindowBottom,
+    &kWindowMaximized,
+    &kProgramPath,
+    &kDocumentFolder,
+    &kExportFolder,
+    &kTextureFolder,
+    &kHandOverPath,
+    &kRenderFlags,
+    &kDrawingWidth,
+    &kDrawingHeight,
+    &kFit,
+    &kTextureCount,
+    &kNoise,
+    &kResolution,
+    &kMaxMaterialSize,
+    &kMaterialX,
+    &kMaterialY,
+    &kMaterialZ,
+    &kOriginX,
+    &kOriginY,
+    &kOriginZ,
+    &kMaxToolDiameter,
+    &kToolDiameter,
+    &kTipDiameter,
+    &kTipAngle,
+    &kToolKind,
+};
+
+float DefaultNumber(const SettingKey& key) {
+  float value = 0.0f;
+  ScanFloat(key.defaultText, value);
+  return value;
+}
+
+}  // namespace
+
+std::span<const SettingKey* const> AllSettingKeys() { return kAllKeys; }
+
+std::string TextureListKey(int32_t index) { return "TEXT" + std::to_string(index); }
+
+int32_t BringIntoRange(const SettingKey& key, int32_t value) {
+  switch (key.kind) {
+    case SettingKind::kFlag:
+      return value != 0 ? 1 : 0;
+    case SettingKind::kChoice:
+      return value >= key.min && value <= key.max ? value : key.defaultValue;
+    case SettingKind::kInteger:
+      return std::clamp(value, key.min, key.max);
+    case SettingKind::kText:
+    case SettingKind::kNumber:
+      break;
+  }
+  return value;
+}
+
+int32_t ReadSetting(const SettingsStore& store, const SettingKey& key) {
+  return ReadSetting(store, key, key.defaultValue);
+}
+
+int32_t ReadSetting(const SettingsStore& store, const SettingKey& key, int32_t defaultValue) {
+  const int32_t value = store.GetInt(key.section, key.key, defaultValue);
+  // A computed default outside the range is still brought into it; a choice then falls back
+  // to the caller's default only when that one is valid.
+  if (key.kind == SettingKind::kChoice && !(value >= key.min && value <= key.max))
+    return defaultValue >= key.min && defaultValue <= key.max ? defaultValue : key.defaultValue;
+  return BringIntoRange(key, value);
+}
+
+void WriteSetting(SettingsStore& store, const SettingKey& key, int32_t value) {
+  store.SetInt(key.section, key.key, value);
+}
+
+std::string ReadText(const SettingsStore& store, const SettingKey& key) {
+  return store.GetString(key.section, key.key, key.defaultText);
+}
+
+void WriteText(SettingsStore& store, const SettingKey& key, std::string_view value) {
+  store.SetString(key.section, key.key, value);
+}
+
+float ReadNumber(const SettingsStore& store, const SettingKey& key) {
+  const float fallback = DefaultNumber(key);
+  float value = fallback;
+  // A stored text that does not read as a number keeps the default, as "%f" leaves its target alone.
+  ScanFloat(store.GetString(key.section, key.key, key.defaultText), value);
+  if (std::isnan(value)) return fallback;
+  return std::clamp(value, key.minNumber, key.maxNumber);
+}
+
+void WriteNumber(SettingsStore& store, const SettingKey& key, float value) {
+  store.SetString(key.section, key.key, FormatProfileFloat(value));
+}
+
+}  // namespace kelvora
