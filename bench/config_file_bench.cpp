@@ -49,7 +49,7 @@ void BM_LoadConfiguration(benchmark::State& state) {
   const auto bytes = EncodeConfiguration(MakeWorkpiece(state.range(0) != 0));
   DocumentData doc;
   for (auto _ : state) {
-    FileResult result = ReadConfiguration(bytes.data(), bytes.size(), doc);
+    Result result = ReadConfiguration(bytes.data(), bytes.size(), doc);
     if (!result.ok) state.SkipWithError(result.message.c_str());
     benchmark::DoNotOptimize(doc.workpiece.heights.data());
   }

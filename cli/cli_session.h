@@ -19,6 +19,8 @@ class CliPrompts : public DocumentPrompts {
  public:
   SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
   void ShowMessage(const std::string& text, MessageIcon icon) override;
+  std::optional<std::string> ChooseFileToOpen(const FileRequest&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const FileRequest&) override { return std::nullopt; }
   int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
   bool SaveDocument() override { return false; }
 };

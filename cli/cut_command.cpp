@@ -245,7 +245,7 @@ int RunCutCommand(const std::vector<std::string>& rawArgs) {
     if (!WritePicture(picture.picture(), *out, pictureMessage)) status = 1;
   }
   if (auto out = args.Value("save")) {
-    FileResult saved = WriteConfiguration(d, *out);
+    Result saved = WriteConfiguration(d, *out);
     if (saved.ok) {
       d.modified = false;
     } else {

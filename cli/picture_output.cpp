@@ -28,7 +28,7 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
       message = "cannot encode the picture as PNG";
       return false;
     }
-    const FileResult written = WriteFileAtomically(path, reinterpret_cast<const char*>(png->data()), png->size());
+    const Result written = WriteFileAtomically(path, reinterpret_cast<const char*>(png->data()), png->size());
     if (written.ok) return true;
     message = written.message;
     return false;
@@ -37,8 +37,8 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
     message = "the picture name must end in .bmp or .png";
     return false;
   }
-  BmpExportResult written = WriteBmpFile(picture, path);
-  if (written.result != 0) return true;
+  Result written = WriteBmpFile(picture, path);
+  if (written.ok) return true;
   message = written.message;
   return false;
 }

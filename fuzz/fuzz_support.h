@@ -14,6 +14,8 @@ class SilentPrompts : public DocumentPrompts {
  public:
   SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
   void ShowMessage(const std::string&, MessageIcon) override {}
+  std::optional<std::string> ChooseFileToOpen(const FileRequest&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const FileRequest&) override { return std::nullopt; }
   int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
   bool SaveDocument() override { return false; }
 };

@@ -10,8 +10,8 @@
 namespace kelvora {
 namespace {
 
-FileResult FailureFromErrno(int error, const std::string& path) {
-  return FileResult::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
+Result FailureFromErrno(int error, const std::string& path) {
+  return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
 }
 
 // The file a save must replace: the target of a symbolic link rather than the link itself.
@@ -67,7 +67,7 @@ void SyncFolderOf(const std::string& target) {
 
 }  // namespace
 
-FileResult WriteFileAtomically(const std::string& path, const char* data, size_t size) {
+Result WriteFileAtomically(const std::string& path, const char* data, size_t size) {
   const std::string target = ResolveTarget(path);
   struct stat existing;
   const bool replacing = stat(target.c_str(), &existing) == 0;
@@ -93,7 +93,7 @@ FileResult WriteFileAtomically(const std::string& path, const char* data, size_t
     return FailureFromErrno(error, path);
   }
   SyncFolderOf(target);
-  return FileResult::Success();
+  return Result::Success();
 }
 
 }  // namespace kelvora

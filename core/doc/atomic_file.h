@@ -13,6 +13,6 @@ namespace kelvora {
 // complete new one. An existing file's permissions carry over; a symbolic link is followed
 // and its target replaced. On failure the temporary file is removed, `path` is untouched and
 // the result carries the file-error message for the cause with `path` in it.
-FileResult WriteFileAtomically(const std::string& path, const char* data, size_t size);
+Result WriteFileAtomically(const std::string& path, const char* data, size_t size);
 
 }  // namespace kelvora

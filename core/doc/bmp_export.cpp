@@ -29,7 +29,7 @@ size_t PixelBlockSize(const PixelBuffer& buffer) {
 // never read past its end.
 size_t ReadablePixelBytes(const PixelBuffer& buffer) { return std::min(PixelBlockSize(buffer), buffer.bytes.size()); }
 
-BmpExportResult Failure(FileErrorCause cause, std::string_view path) { return {0, FileErrorMessage(cause, path)}; }
+Result Failure(FileErrorCause cause, std::string_view path) { return Result::Failure(FileErrorMessage(cause, path)); }
 
 // Writes all of `data`, resuming after interruptions and partial writes. Returns 0 or errno.
 int WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -107,21 +107,21 @@ std::string FolderOfPath(std::string_view path) {
   return std::string(path.substr(0, separator));
 }
 
-BmpExportResult ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
-                          const SaveFileChooser& chooser) {
-  SaveFileRequest request;
+Result ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
+                 DocumentPrompts& prompts) {
+  FileRequest request;
   request.title = kBmpExportTitle;
   request.filter = kBmpExportFilter;
   request.defaultExtension = "bmp";
   request.proposedName = ProposedBmpName(documentTitle);
   request.initialFolder = ReadText(settings, settings::kExportFolder);
-  std::optional<std::string> chosen = chooser ? chooser(request) : std::nullopt;
+  std::optional<std::string> chosen = prompts.ChooseFileToSave(request);
   if (!chosen) return {};
   WriteText(settings, settings::kExportFolder, FolderOfPath(*chosen));
   return WriteBmpFile(buffer, *chosen);
 }
 
-BmpExportResult WriteBmpFile(const PixelBuffer& buffer, const std::string& path) {
+Result WriteBmpFile(const PixelBuffer& buffer, const std::string& path) {
   // Not truncated at open: the lock below comes first, so a file another program holds
   // locked keeps its content.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);

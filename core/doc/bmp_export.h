@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/document_prompts.h"
 #include "doc/settings_store.h"
 #include "sim/pixel_buffer.h"
+#include "sim/result.h"
 
 namespace kelvora {
 
@@ -42,34 +44,17 @@ std::string ProposedBmpName(std::string_view title);
 std::string FolderOfPath(std::string_view path);
 
 // What the save dialog is asked to show.
-struct SaveFileRequest {
-  std::string title;             // "Output to a BMP file"
-  std::string filter;            // "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||"
-  std::string defaultExtension;  // "bmp"
-  std::string proposedName;
-  std::string initialFolder;  // "FOLDER"/"EXPORT"
-};
-
-// The file chooser seam: the chosen full path, or nullopt when the user cancelled. The
-// chooser hides the read-only box and confirms before overwriting an existing file.
-using SaveFileChooser = std::function<std::optional<std::string>(const SaveFileRequest&)>;
-
-struct BmpExportResult {
-  int32_t result = 1;   // 0 when the file failed to open or to be written, 1 otherwise
-  std::string message;  // for the user, with the exclamation icon; empty on success and cancel
-};
-
 inline constexpr const char* kBmpExportTitle = "Output to a BMP file";
 inline constexpr const char* kBmpExportFilter = "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 
 // Asks for a file name (proposed from the document title, starting in "FOLDER"/"EXPORT"),
 // records the chosen folder and writes the BMP file. A write failure leaves the bytes
 // written so far in the file.
-BmpExportResult ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
-                          const SaveFileChooser& chooser);
+Result ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
+                 DocumentPrompts& prompts);
 
 // Writes the BMP file to `path` (created or truncated). On failure the message names the
 // cause and the path.
-BmpExportResult WriteBmpFile(const PixelBuffer& buffer, const std::string& path);
+Result WriteBmpFile(const PixelBuffer& buffer, const std::string& path);
 
 }  // namespace kelvora

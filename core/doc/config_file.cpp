@@ -282,26 +282,26 @@ LeadingString ClassifyLeadingString(const char* data, size_t size) {
   return leading == kConfigurationSignature ? LeadingString::kConfiguration : LeadingString::kOther;
 }
 
-FileResult ReadConfiguration(const char* data, size_t size, DocumentData& doc) {
+Result ReadConfiguration(const char* data, size_t size, DocumentData& doc) {
   ArchiveReader in(data, size);
   std::string signature;
   int32_t version = 0;
   if (!in.ReadString(signature) || signature != kConfigurationSignature || !in.ReadInt32(version) ||
       version > kConfigurationVersion) {
-    return FileResult::Failure(kUnexpectedFileFormat);
+    return Result::Failure(kUnexpectedFileFormat);
   }
   try {
     std::optional<DocumentData> next = CopySmallFields(doc);
     next->configLoaded = 1;
     // Files without a snapshot block keep the current one.
     if (version <= kLastRawVersion) next->startHeights = doc.startHeights;
-    if (!ReadBody(in, version, *next)) return FileResult::Failure(kUnexpectedFileFormat);
+    if (!ReadBody(in, version, *next)) return Result::Failure(kUnexpectedFileFormat);
     next->textureBitmap = std::move(doc.textureBitmap);
     doc = std::move(*next);
   } catch (const std::bad_alloc&) {
-    return FileResult::Failure(kFailedToOpenDocument);
+    return Result::Failure(kFailedToOpenDocument);
   }
-  return FileResult::Success();
+  return Result::Success();
 }
 
 std::vector<char> EncodeConfiguration(const DocumentData& doc) {
@@ -355,12 +355,12 @@ std::vector<char> EncodeConfiguration(const DocumentData& doc) {
   return out.Take();
 }
 
-FileResult WriteConfiguration(const DocumentData& doc, const std::string& path) {
+Result WriteConfiguration(const DocumentData& doc, const std::string& path) {
   std::vector<char> bytes;
   try {
     bytes = EncodeConfiguration(doc);
   } catch (const std::bad_alloc&) {
-    return FileResult::Failure(kFailedToSaveDocument);
+    return Result::Failure(kFailedToSaveDocument);
   }
   return WriteFileAtomically(path, bytes.data(), bytes.size());
 }

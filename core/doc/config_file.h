@@ -23,13 +23,13 @@ LeadingString ClassifyLeadingString(const char* data, size_t size);
 // does not hold keep their values, and lightVector is recomputed from the stored lightInput.
 // On failure `doc` is left exactly as it was and the result carries "Unexpected file format."
 // (or "Failed to open document." when memory runs out).
-FileResult ReadConfiguration(const char* data, size_t size, DocumentData& doc);
+Result ReadConfiguration(const char* data, size_t size, DocumentData& doc);
 
 // The version-94 bytes of the document.
 std::vector<char> EncodeConfiguration(const DocumentData& doc);
 
 // Writes the configuration to `path` through a temporary file renamed into place, so an
 // existing file survives a failed save. Failures carry the file-error message.
-FileResult WriteConfiguration(const DocumentData& doc, const std::string& path);
+Result WriteConfiguration(const DocumentData& doc, const std::string& path);
 
 }  // namespace kelvora

@@ -1,9 +1,10 @@
 #pragma once
 // Seam between the document's flows and the user: the "Save changes to %1?" question,
-// message boxes, the Workpiece Setup dialog and the save that a Yes asks for. The GUI
+// message boxes, file choosers, the Workpiece Setup dialog and the save that a Yes asks for. The GUI
 // answers with Qt dialogs; tests answer from a script.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,15 @@ struct WorkpieceSetupValues {
   bool operator==(const WorkpieceSetupValues&) const = default;
 };
 
+// What a file chooser is asked.
+struct FileRequest {
+  std::string title;             // "Output to a BMP file"
+  std::string filter;            // "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||"
+  std::string defaultExtension;  // "bmp", added to a name typed without one
+  std::string proposedName;
+  std::string initialFolder;  // e.g. "FOLDER"/"EXPORT"
+};
+
 class DocumentPrompts {
  public:
   virtual ~DocumentPrompts() = default;
@@ -49,6 +59,11 @@ class DocumentPrompts {
   // Shows the Workpiece Setup dialog on `values`; kDialogOk with the values changed by the
   // user, or kDialogCancel with `values` to be ignored.
   virtual int32_t RunWorkpieceSetup(WorkpieceSetupValues& values) = 0;
+  // The full path of an existing file the user chose, or nothing when they cancelled.
+  virtual std::optional<std::string> ChooseFileToOpen(const FileRequest& request) = 0;
+  // The full path to write to, or nothing on cancel. The chooser confirms before overwriting
+  // an existing file.
+  virtual std::optional<std::string> ChooseFileToSave(const FileRequest& request) = 0;
   // Saves the document as the answer Yes asks (file chooser, then the write). True only when
   // a file was chosen and written.
   virtual bool SaveDocument() = 0;

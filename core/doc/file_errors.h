@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "sim/result.h"
+
 namespace kelvora {
 
 enum class FileErrorCause {
@@ -27,15 +29,6 @@ FileErrorCause FileErrorCauseFromErrno(int error);
 
 // The message for a cause with `path` in place of %1.
 std::string FileErrorMessage(FileErrorCause cause, std::string_view path);
-
-// Result of a file operation of the document: ok, or the message the user must see.
-struct FileResult {
-  bool ok = true;
-  std::string message;
-
-  static FileResult Success() { return {}; }
-  static FileResult Failure(std::string text) { return {false, std::move(text)}; }
-};
 
 inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
 inline constexpr const char* kFailedToOpenDocument = "Failed to open document.";

@@ -58,8 +58,8 @@ class ScanImport {
   ScanImport(const IntRect& window, bool reliefView, DocumentData& doc)
       : window_(window), reliefView_(reliefView), doc_(doc), s_(StepsPerMm(doc.profile.resolution)) {}
 
-  FileResult Run(const char* data, size_t size) {
-    if (s_ <= 0) return FileResult::Failure(kUnexpectedFileFormat);
+  Result Run(const char* data, size_t size) {
+    if (s_ <= 0) return Result::Failure(kUnexpectedFileFormat);
     doc_.workpiece.zoom = 1;
     doc_.workpiece.zoomOffsetX = 0;
     doc_.workpiece.zoomOffsetY = 0;
@@ -86,12 +86,12 @@ class ScanImport {
         case 'E':
           return Finish(inLine);
         case 'W': {
-          FileResult window = SetWindow(tokens.Next());
+          Result window = SetWindow(tokens.Next());
           if (!window.ok) return window;
           break;
         }
         case 'S':
-          if (!haveWindow_) return FileResult::Failure(kUnexpectedFileFormat);
+          if (!haveWindow_) return Result::Failure(kUnexpectedFileFormat);
           StartLine();
           inLine = true;
           break;
@@ -111,9 +111,9 @@ class ScanImport {
  private:
   int64_t Convert(int64_t v) const { return s_ * v / 40; }
 
-  FileResult SetWindow(std::string_view token) {
+  Result SetWindow(std::string_view token) {
     int64_t v[4];
-    if (ReadNumbers(token, v, 4) != 4) return FileResult::Failure(kUnexpectedFileFormat);
+    if (ReadNumbers(token, v, 4) != 4) return Result::Failure(kUnexpectedFileFormat);
     x0s_ = Convert(v[0]);
     y0s_ = Convert(v[1]);
     x1s_ = Convert(v[2]);
@@ -121,7 +121,7 @@ class ScanImport {
     const int64_t width = x1s_ - x0s_;
     const int64_t depth = y1s_ - y0s_;
     if (width <= 0 || depth <= 0 || width > kMaxScanExtentSteps || depth > kMaxScanExtentSteps) {
-      return FileResult::Failure(kUnexpectedFileFormat);
+      return Result::Failure(kUnexpectedFileFormat);
     }
     CuttingProfile& profile = doc_.profile;
     Workpiece& w = doc_.workpiece;
@@ -133,16 +133,16 @@ class ScanImport {
       FitScaleToWindow(doc_, window_, reliefView_);
     }
     const int64_t cells = int64_t{w.matX} * w.matY;
-    if (w.matX <= 0 || w.matY <= 0 || cells > kMaxHeightCells) return FileResult::Failure(kUnexpectedFileFormat);
+    if (w.matX <= 0 || w.matY <= 0 || cells > kMaxHeightCells) return Result::Failure(kUnexpectedFileFormat);
     try {
       w.heights.assign(static_cast<size_t>(cells), 0.0f);
       previous_.assign(static_cast<size_t>(width), 0.0f);
       current_.assign(static_cast<size_t>(width), 0.0f);
     } catch (const std::bad_alloc&) {
-      return FileResult::Failure(kFailedToOpenDocument);
+      return Result::Failure(kFailedToOpenDocument);
     }
     haveWindow_ = true;
-    return FileResult::Success();
+    return Result::Success();
   }
 
   void StartLine() {
@@ -217,15 +217,15 @@ class ScanImport {
   }
 
   // The end of the data, by "E" or by the end of the file, closes an open line.
-  FileResult Finish(bool inLine) {
-    if (!haveWindow_) return FileResult::Failure(kUnexpectedFileFormat);
+  Result Finish(bool inLine) {
+    if (!haveWindow_) return Result::Failure(kUnexpectedFileFormat);
     if (inLine) EndLine();
     previous_ = {};
     current_ = {};
     const auto matZ = static_cast<int32_t>(std::min<int64_t>(highestZ_, std::numeric_limits<int32_t>::max()));
     doc_.workpiece.matZ = matZ;
     doc_.profile.materialSizeZ = static_cast<float>(matZ) / static_cast<float>(s_);
-    return FileResult::Success();
+    return Result::Success();
   }
 
   const IntRect window_;
@@ -245,7 +245,7 @@ class ScanImport {
 
 }  // namespace
 
-FileResult ImportScanData(const char* data, size_t size, const IntRect& window, bool reliefView, DocumentData& doc) {
+Result ImportScanData(const char* data, size_t size, const IntRect& window, bool reliefView, DocumentData& doc) {
   return ScanImport(window, reliefView, doc).Run(data, size);
 }
 

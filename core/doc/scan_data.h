@@ -21,6 +21,6 @@ inline constexpr int64_t kMaxScanExtentSteps = int64_t{1} << 22;
 // record before the first scan line, or the window is empty or too large; "Failed to open
 // document." when the memory is exhausted. `doc` may be partly changed on failure: the
 // caller works on a copy.
-FileResult ImportScanData(const char* data, size_t size, const IntRect& window, bool reliefView, DocumentData& doc);
+Result ImportScanData(const char* data, size_t size, const IntRect& window, bool reliefView, DocumentData& doc);
 
 }  // namespace kelvora

@@ -166,14 +166,14 @@ void UpperCaseToolPath(char* data, size_t size) {
   }
 }
 
-FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
+Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
   switch (ClassifyLeadingString(bytes.data(), bytes.size())) {
     case LeadingString::kConfiguration:
       return ReadConfiguration(bytes.data(), bytes.size(), doc);
     case LeadingString::kUnreadable:
       // A short tool path without an opening ends inside its "leading string"; it can never
       // be a configuration, so the lenient setting lets it through to the opening check.
-      if (!context.lenient) return FileResult::Failure(UnexpectedOpeningMessage());
+      if (!context.lenient) return Result::Failure(UnexpectedOpeningMessage());
       break;
     case LeadingString::kOther:
       break;
@@ -192,11 +192,11 @@ FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, Docume
   if (doc.toolPathStart > 0) {
     doc.workpieceResized = 0;
     if (!context.specialMode) ApplyHeaderSize(context, doc);
-    return FileResult::Success();
+    return Result::Success();
   }
   doc.workpieceResized = 0;
   if (StartsWith(doc.toolPathBuffer, kScanDataWord)) {
-    FileResult scan =
+    Result scan =
         ImportScanData(doc.toolPathBuffer.data(), doc.toolPathBuffer.size(), context.window, context.reliefView, doc);
     if (!scan.ok) return scan;
     ClearHeaderStrings(doc.profile);
@@ -206,10 +206,10 @@ FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, Docume
     doc.toolPathSize = 0;
     doc.workpieceUncut = 0;
     doc.configLoaded = 1;
-    return FileResult::Success();
+    return Result::Success();
   }
-  if (!OpeningAccepted(doc.toolPathBuffer, context)) return FileResult::Failure(UnexpectedOpeningMessage());
-  return FileResult::Success();
+  if (!OpeningAccepted(doc.toolPathBuffer, context)) return Result::Failure(UnexpectedOpeningMessage());
+  return Result::Success();
 }
 
 LoadOutcome LoadFile(const std::string& path, const LoadContext& context, DocumentData& doc) {
@@ -217,19 +217,19 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
   const std::string fullPath = FullPath(path);
   ReadResult read = ReadWholeFile(fullPath);
   if (!read.ok) {
-    outcome.result = FileResult::Failure(read.message);
+    outcome.result = Result::Failure(read.message);
     return outcome;
   }
   if (!read.bytes.empty()) {
     // A refused file must leave the document as it was before the open, tool path and
     // snapshot included, so the load works on a copy.
-    FileResult loaded;
+    Result loaded;
     try {
       DocumentData staged = doc;
       loaded = LoadBytes(std::move(read.bytes), context, staged);
       if (loaded.ok) doc = std::move(staged);
     } catch (const std::bad_alloc&) {
-      loaded = FileResult::Failure(kFailedToOpenDocument);
+      loaded = Result::Failure(kFailedToOpenDocument);
     }
     if (!loaded.ok) {
       doc.title = kUntitled;
@@ -240,7 +240,7 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
     }
   }
   RecordPath(fullPath, outcome, doc);
-  outcome.result = FileResult::Success();
+  outcome.result = Result::Success();
   return outcome;
 }
 

@@ -35,7 +35,7 @@ struct LoadContext {
 bool LenientSettingOn(const SettingsStore& store);
 
 struct LoadOutcome {
-  FileResult result;
+  Result result;
   // The file was opened and read but then refused: the document's title became "Untitled"
   // and the data side of the new-document step has run; the GUI finishes that step.
   bool refusedAfterOpen = false;
@@ -54,7 +54,7 @@ LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContex
 
 // Loads bytes already read from a file (the part of the load step after reading) into
 // `doc`, which is left partly changed when the result is a failure.
-FileResult LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc);
+Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc);
 
 // Upper-cases every byte 'a'..'z'.
 void UpperCaseToolPath(char* data, size_t size);

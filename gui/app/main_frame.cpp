@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/file_dialogs.h"
 #include "app/progress_status_bar.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
@@ -208,27 +207,25 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
 
 void CMainFrame::OpenWithDialog() {
   if (!app_.idle()) return;
-  const FileChoice choice{QStringLiteral("Open"), kOpenFilter, QStringLiteral("kvd"),
-                          QString::fromStdString(ReadText(store_, settings::kDocumentFolder)), QString()};
-  const std::optional<QString> path = ChooseFileToOpen(this, choice);
+  const FileRequest request{"Open", kOpenFilter, "kvd", "", ReadText(store_, settings::kDocumentFolder)};
+  const std::optional<std::string> path = prompts_.ChooseFileToOpen(request);
   if (!path) return;
-  WriteText(store_, settings::kDocumentFolder, FolderOfPath(path->toStdString()));
-  OpenFileInDocument(*path);
+  WriteText(store_, settings::kDocumentFolder, FolderOfPath(*path));
+  OpenFileInDocument(QString::fromStdString(*path));
 }
 
 bool CMainFrame::SaveCuttingConfiguration() {
   if (!app_.idle()) return false;
-  const FileChoice choice{QStringLiteral("Save As"), kSaveFilter, QStringLiteral("kvd"),
-                          QString::fromStdString(ReadText(store_, settings::kDocumentFolder)),
-                          QString::fromStdString(ProposedConfigurationName(doc_.data().title))};
-  const std::optional<QString> path = ChooseFileToSave(this, choice);
+  const FileRequest request{"Save As", kSaveFilter, "kvd", ProposedConfigurationName(doc_.data().title),
+                            ReadText(store_, settings::kDocumentFolder)};
+  const std::optional<std::string> path = prompts_.ChooseFileToSave(request);
   if (!path) return false;
-  WriteText(store_, settings::kDocumentFolder, FolderOfPath(path->toStdString()));
-  return SaveConfigurationTo(*path);
+  WriteText(store_, settings::kDocumentFolder, FolderOfPath(*path));
+  return SaveConfigurationTo(QString::fromStdString(*path));
 }
 
 bool CMainFrame::SaveConfigurationTo(const QString& path) {
-  const FileResult saved = WriteConfiguration(doc_.data(), path.toStdString());
+  const Result saved = WriteConfiguration(doc_.data(), path.toStdString());
   if (!saved.ok) {
     prompts_.ShowMessage(saved.message, MessageIcon::kExclamation);
     return false;

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "app/file_dialogs.h"
+
 namespace kelvora {
 namespace {
 
@@ -21,6 +23,16 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+FileChoice ChoiceFor(const FileRequest& request) {
+  return {QString::fromStdString(request.title), request.filter, QString::fromStdString(request.defaultExtension),
+          QString::fromStdString(request.initialFolder), QString::fromStdString(request.proposedName)};
+}
+
+std::optional<std::string> PathOf(const std::optional<QString>& chosen) {
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
+}
+
 }  // namespace
 
 SaveChangesAnswer CQtPrompts::AskSaveChanges(const std::string& question) {
@@ -34,6 +46,14 @@ SaveChangesAnswer CQtPrompts::AskSaveChanges(const std::string& question) {
 void CQtPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
   QMessageBox box(BoxIcon(icon), QStringLiteral("Kelvora"), QString::fromStdString(text), QMessageBox::Ok, parent_);
   box.exec();
+}
+
+std::optional<std::string> CQtPrompts::ChooseFileToOpen(const FileRequest& request) {
+  return PathOf(kelvora::ChooseFileToOpen(parent_, ChoiceFor(request)));
+}
+
+std::optional<std::string> CQtPrompts::ChooseFileToSave(const FileRequest& request) {
+  return PathOf(kelvora::ChooseFileToSave(parent_, ChoiceFor(request)));
 }
 
 }  // namespace kelvora

@@ -1,5 +1,5 @@
 #pragma once
-// The document's questions and messages as Qt message boxes. The save that a Yes to
+// The document's questions, messages and file choosers as Qt dialogs. The save that a Yes to
 // "Save changes to %1?" asks for is handed to the main frame.
 
 #include <QWidget>
@@ -19,6 +19,8 @@ class CQtPrompts : public DocumentPrompts {
 
   SaveChangesAnswer AskSaveChanges(const std::string& question) override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
+  std::optional<std::string> ChooseFileToOpen(const FileRequest& request) override;
+  std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   // No Workpiece Setup dialog yet: the flow sees a cancel.
   int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
   bool SaveDocument() override { return save_ ? save_() : false; }

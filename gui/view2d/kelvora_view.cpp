@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/file_dialogs.h"
 #include "app/kelvora_app.h"
 #include "dialogs/estimate_dialog.h"
 #include "doc/bmp_export.h"
@@ -150,16 +149,8 @@ void CKelvoraView::RotateCounterclockwise() {
 }
 
 void CKelvoraView::ExportBmpFile() {
-  const SaveFileChooser chooser = [this](const SaveFileRequest& request) -> std::optional<std::string> {
-    FileChoice choice{QString::fromStdString(request.title), request.filter,
-                      QString::fromStdString(request.defaultExtension), QString::fromStdString(request.initialFolder),
-                      QString::fromStdString(request.proposedName)};
-    std::optional<QString> path = ChooseFileToSave(this, choice);
-    if (!path) return std::nullopt;
-    return path->toStdString();
-  };
-  const BmpExportResult result = ExportBmp(picture_.picture(), doc_.data().title, store_, chooser);
-  if (!result.message.empty()) prompts_.ShowMessage(result.message, MessageIcon::kExclamation);
+  const Result result = ExportBmp(picture_.picture(), doc_.data().title, store_, prompts_);
+  if (!result.ok) prompts_.ShowMessage(result.message, MessageIcon::kExclamation);
 }
 
 void CKelvoraView::CopyPictureToClipboard() {

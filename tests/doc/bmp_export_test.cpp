@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "document_test_support.h"
 #include "render2d/image_buffer.h"
 
 namespace kelvora {
@@ -139,32 +140,29 @@ TEST(BmpNames, ProposedNameAndFolderPart) {
   rlimit limit{};
   limit.rlim_cur = limit.rlim_max = bytes;
   setrlimit(RLIMIT_FSIZE, &limit);
-  BmpExportResult r = WriteBmpFile(buffer, path);
-  std::exit(r.result == 0 && r.message == "Disk full while accessing " + path + "." ? 0 : 1);
+  Result r = WriteBmpFile(buffer, path);
+  std::exit(!r.ok && r.message == "Disk full while accessing " + path + "." ? 0 : 1);
 }
 
-class BmpExportTest : public testing::Test {
+class BmpExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) / ("bmp_export_" + std::to_string(::getpid()));
+    folder_ = fs::path(::testing::TempDir()) / ("bmp_export_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // A chooser that records the request and answers with `answer`.
-  SaveFileChooser Answer(std::optional<std::string> answer) {
-    return [this, answer](const SaveFileRequest& request) {
-      request_ = request;
-      ++asked_;
-      return answer;
-    };
+  // Prompts whose file chooser answers with `answer`; they record what they were asked.
+  testing::ScriptedPrompts& Answer(std::optional<std::string> answer) {
+    prompts_.fileAnswers.push_back(std::move(answer));
+    return prompts_;
   }
+  const FileRequest& request() const { return prompts_.fileRequests.back(); }
 
   fs::path folder_;
   MemorySettingsStore settings_;
-  SaveFileRequest request_;
-  int asked_ = 0;
+  testing::ScriptedPrompts prompts_;
 };
 
 TEST_F(BmpExportTest, WritesTheFileAndRemembersItsFolder) {
@@ -175,14 +173,14 @@ TEST_F(BmpExportTest, WritesTheFileAndRemembersItsFolder) {
   settings_.SetString("FOLDER", "EXPORT", "/previous");
   std::string path = (folder_ / "picture.bmp").string();
 
-  BmpExportResult result = ExportBmp(buffer, "part.prn", settings_, Answer(path));
-  EXPECT_EQ(result.result, 1);
+  Result result = ExportBmp(buffer, "part.prn", settings_, Answer(path));
+  EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.message, "");
-  EXPECT_EQ(request_.proposedName, "part.bmp");
-  EXPECT_EQ(request_.initialFolder, "/previous");
-  EXPECT_EQ(request_.title, "Output to a BMP file");
-  EXPECT_EQ(request_.filter, "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||");
-  EXPECT_EQ(request_.defaultExtension, "bmp");
+  EXPECT_EQ(request().proposedName, "part.bmp");
+  EXPECT_EQ(request().initialFolder, "/previous");
+  EXPECT_EQ(request().title, "Output to a BMP file");
+  EXPECT_EQ(request().filter, "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+  EXPECT_EQ(request().defaultExtension, "bmp");
   EXPECT_EQ(settings_.GetString("FOLDER", "EXPORT", ""), folder_.string());
 
   DecodedBmp bmp(ReadAll(path));
@@ -203,15 +201,15 @@ TEST_F(BmpExportTest, OverwritingTruncatesTheOldFile) {
   std::string path = (folder_ / "old.bmp").string();
   std::ofstream(path) << std::string(5000, 'x');
   PixelBuffer buffer = NumberedPicture(2, 2);
-  EXPECT_EQ(ExportBmp(buffer, "t", settings_, Answer(path)).result, 1);
+  EXPECT_TRUE(ExportBmp(buffer, "t", settings_, Answer(path)).ok);
   EXPECT_EQ(ReadAll(path), BmpFileBytes(buffer));
 }
 
 TEST_F(BmpExportTest, CancelWritesNothingAndKeepsTheFolder) {
   settings_.SetString("FOLDER", "EXPORT", "/kept");
-  BmpExportResult result = ExportBmp(NumberedPicture(2, 2), "part", settings_, Answer(std::nullopt));
-  EXPECT_EQ(asked_, 1);
-  EXPECT_EQ(result.result, 1);
+  Result result = ExportBmp(NumberedPicture(2, 2), "part", settings_, Answer(std::nullopt));
+  EXPECT_EQ(prompts_.fileRequests.size(), 1u);
+  EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.message, "");
   EXPECT_EQ(settings_.GetString("FOLDER", "EXPORT", ""), "/kept");
   EXPECT_TRUE(fs::is_empty(folder_));
@@ -219,8 +217,8 @@ TEST_F(BmpExportTest, CancelWritesNothingAndKeepsTheFolder) {
 
 TEST_F(BmpExportTest, MissingFolderGivesTheInvalidPathMessage) {
   std::string path = (folder_ / "missing" / "part.bmp").string();
-  BmpExportResult result = ExportBmp(NumberedPicture(2, 2), "part", settings_, Answer(path));
-  EXPECT_EQ(result.result, 0);
+  Result result = ExportBmp(NumberedPicture(2, 2), "part", settings_, Answer(path));
+  EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, path + " contains an invalid path.");
   // The folder was chosen, so it is remembered even though the file failed.
   EXPECT_EQ(settings_.GetString("FOLDER", "EXPORT", ""), (folder_ / "missing").string());
@@ -232,17 +230,17 @@ TEST_F(BmpExportTest, LockedFileGivesASharingViolationAndKeepsItsContent) {
   int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  BmpExportResult result = WriteBmpFile(NumberedPicture(2, 2), path);
+  Result result = WriteBmpFile(NumberedPicture(2, 2), path);
   ::close(holder);
-  EXPECT_EQ(result.result, 0);
+  EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "A sharing violation occurred while accessing " + path + ".");
   EXPECT_EQ(fs::file_size(path), 23u);
 }
 
 TEST_F(BmpExportTest, WriteFailureReportsTheCause) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  BmpExportResult result = WriteBmpFile(NumberedPicture(2, 2), "/dev/full");
-  EXPECT_EQ(result.result, 0);
+  Result result = WriteBmpFile(NumberedPicture(2, 2), "/dev/full");
+  EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Disk full while accessing /dev/full.");
 }
 
@@ -250,7 +248,7 @@ TEST_F(BmpExportTest, FailureDuringWritingKeepsTheBytesWrittenSoFar) {
   std::string path = (folder_ / "cut.bmp").string();
   PixelBuffer buffer = NumberedPicture(40, 10);
   // In a child process: a file-size limit of 100 bytes stops the write inside the pixels.
-  EXPECT_EXIT(WriteUnderFileSizeLimit(buffer, path, 100), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(WriteUnderFileSizeLimit(buffer, path, 100), ::testing::ExitedWithCode(0), "");
   auto written = ReadAll(path);
   auto whole = BmpFileBytes(buffer);
   ASSERT_EQ(written.size(), 100u);

@@ -494,7 +494,7 @@ TEST(ConfigurationFile, EveryTruncatedFileIsRefusedAndChangesNothing) {
     for (size_t cut = 0; cut < file.size(); cut += (cut > 200 && cut + 200 < file.size()) ? 997 : 1) {
       DocumentData doc = BeforeOlderFile();
       const DocumentData before = doc;
-      const FileResult result = ReadConfiguration(file.data(), cut, doc);
+      const Result result = ReadConfiguration(file.data(), cut, doc);
       ASSERT_FALSE(result.ok) << version << " cut at " << cut;
       EXPECT_EQ(result.message, "Unexpected file format.");
       ExpectSameDocument(before, doc);
@@ -542,7 +542,7 @@ TEST(ConfigurationFile, ImpossibleHeadersAreRefusedAndChangeNothing) {
   for (const auto& c : cases) {
     DocumentData doc = BeforeOlderFile();
     const DocumentData before = doc;
-    const FileResult result = ReadConfiguration(c.file.data(), c.file.size(), doc);
+    const Result result = ReadConfiguration(c.file.data(), c.file.size(), doc);
     EXPECT_FALSE(result.ok) << c.name;
     EXPECT_EQ(result.message, "Unexpected file format.") << c.name;
     ExpectSameDocument(before, doc);
@@ -599,7 +599,7 @@ TEST(ConfigurationFile, GridAboveTheWorkpieceLimitIsRefused) {
   const auto file = GridFile(94, side, side + 1, runs);
   DocumentData doc = BeforeOlderFile();
   const DocumentData before = doc;
-  const FileResult result = ReadConfiguration(file.data(), file.size(), doc);
+  const Result result = ReadConfiguration(file.data(), file.size(), doc);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Unexpected file format.");
   ExpectSameDocument(before, doc);
@@ -669,7 +669,7 @@ TEST_F(SavingFile, FailedWriteKeepsTheOldFile) {
   std::ofstream(path) << "old content";
   LimitFileSize(4096);
   DocumentData doc = GridDocument(200, 200, Counting(40000));  // 160 kB of literals
-  const FileResult result = WriteConfiguration(doc, path.string());
+  const Result result = WriteConfiguration(doc, path.string());
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Disk full while accessing " + path.string() + ".");
   EXPECT_EQ(Contents(path), "old content");
@@ -678,7 +678,7 @@ TEST_F(SavingFile, FailedWriteKeepsTheOldFile) {
 
 TEST_F(SavingFile, MissingFolderIsReported) {
   const auto path = folder_ / "missing" / "part.kvd";
-  const FileResult result = WriteConfiguration(SavedDocument(), path.string());
+  const Result result = WriteConfiguration(SavedDocument(), path.string());
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, path.string() + " was not found.");
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class ScriptedPrompts : public DocumentPrompts {
   std::vector<MessageIcon> icons;
   std::vector<WorkpieceSetupValues> dialogInputs;
   int saves = 0;
+  // File choosers answer from here in turn (nothing left: cancel) and record the requests.
+  std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<FileRequest> fileRequests;
 
   SaveChangesAnswer AskSaveChanges(const std::string& question) override {
     questions.push_back(question);
@@ -37,6 +41,8 @@ class ScriptedPrompts : public DocumentPrompts {
     messages.push_back(text);
     icons.push_back(icon);
   }
+  std::optional<std::string> ChooseFileToOpen(const FileRequest& request) override { return NextFile(request); }
+  std::optional<std::string> ChooseFileToSave(const FileRequest& request) override { return NextFile(request); }
   int32_t RunWorkpieceSetup(WorkpieceSetupValues& values) override {
     dialogInputs.push_back(values);
     // A script that runs out cancels, so a flow that loops for ever fails instead of hanging.
@@ -50,6 +56,15 @@ class ScriptedPrompts : public DocumentPrompts {
     bool ok = saveResults.empty() ? false : saveResults.front();
     if (!saveResults.empty()) saveResults.pop_front();
     return ok;
+  }
+
+ private:
+  std::optional<std::string> NextFile(const FileRequest& request) {
+    fileRequests.push_back(request);
+    if (fileAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
   }
 };
 

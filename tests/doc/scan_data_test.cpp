@@ -17,7 +17,7 @@ class ScanDataTest : public ::testing::Test {
   CKelvoraDoc doc{store};
   DocumentData& d = doc.data();
 
-  FileResult Import(const std::string& text) {
+  Result Import(const std::string& text) {
     return ImportScanData(text.data(), text.size(), kDefaultWindowRect, false, d);
   }
   float Cell(int32_t x, int32_t y) const { return d.workpiece.At(x, y); }
@@ -152,7 +152,7 @@ TEST_F(ScanDataTest, HostileFilesAreRefusedOrContained) {
     SCOPED_TRACE(c.what);
     MemorySettingsStore fresh;
     CKelvoraDoc other(fresh);
-    FileResult result = ImportScanData(c.text.data(), c.text.size(), kDefaultWindowRect, false, other.data());
+    Result result = ImportScanData(c.text.data(), c.text.size(), kDefaultWindowRect, false, other.data());
     EXPECT_EQ(result.ok, c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(result.message, "Unexpected file format.");
