@@ -3,7 +3,6 @@
 
 #include "app/kelvora_app.h"
 #include "app/main_frame.h"
-#include "app/qt_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "qt/qt_settings_store.h"
 
@@ -15,10 +14,7 @@ int main(int argc, char** argv) {
   kelvora::CKelvoraApp app;
   kelvora::QtSettingsStore store;
   kelvora::CKelvoraDoc doc(store);
-  kelvora::CQtPrompts prompts;
-  kelvora::CMainFrame frame(app, store, doc, prompts);
-  prompts.SetParent(&frame);
-  prompts.SetSaveHandler([&frame] { return frame.SaveCuttingConfiguration(); });
+  kelvora::CMainFrame frame(app, store, doc);
   frame.show();
 
   const QStringList arguments = QApplication::arguments();

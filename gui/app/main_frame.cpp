@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "app/progress_status_bar.h"
+#include "app/qt_prompts.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
 #include "doc/settings_keys.h"
@@ -31,9 +32,24 @@ std::string ProposedConfigurationName(const std::string& title) {
 
 }  // namespace
 
+CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, QWidget* parent)
+    : CMainFrame(app, store, doc, std::make_unique<CQtPrompts>(this, [this] { return SaveCuttingConfiguration(); }),
+                 nullptr, parent) {}
+
 CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,
                        QWidget* parent)
-    : QMainWindow(parent), app_(app), store_(store), doc_(doc), prompts_(prompts) {
+    : CMainFrame(app, store, doc, nullptr, &prompts, parent) {}
+
+CMainFrame::~CMainFrame() = default;
+
+CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc,
+                       std::unique_ptr<DocumentPrompts> ownPrompts, DocumentPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent),
+      app_(app),
+      store_(store),
+      doc_(doc),
+      ownPrompts_(std::move(ownPrompts)),
+      prompts_(prompts != nullptr ? *prompts : *ownPrompts_) {
   const IntRect placed = StoredWindowRect(store_);
   resize(std::max(320, placed.right - placed.left), std::max(240, placed.bottom - placed.top));
 

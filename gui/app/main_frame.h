@@ -4,6 +4,7 @@
 // cutting configuration, the busy state of long operations and the settings written at close.
 
 #include <QMainWindow>
+#include <memory>
 
 #include "app/kelvora_app.h"
 #include "doc/document_prompts.h"
@@ -39,9 +40,13 @@ struct FrameActions {
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  // The document and the store outlive the frame; the view reads its settings here.
+  // The document and the store outlive the frame; the view reads its settings here. The
+  // frame asks the user through Qt dialogs of its own.
+  CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, QWidget* parent = nullptr);
+  // The same with the questions answered by `prompts` (tests answer from a script).
   CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,
              QWidget* parent = nullptr);
+  ~CMainFrame() override;
 
   // Every way of opening ends here: "Save changes to %1?" first, then the load step, the
   // view's initialisation and the automatic start. False when nothing was loaded.
@@ -70,6 +75,8 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, std::unique_ptr<DocumentPrompts> ownPrompts,
+             DocumentPrompts* prompts, QWidget* parent);
   void CreateActions();
   void CreateMenusAndToolbar();
   void SetBusy(bool busy);
@@ -78,6 +85,7 @@ class CMainFrame : public QMainWindow {
   CKelvoraApp& app_;
   QtSettingsStore& store_;
   CKelvoraDoc& doc_;
+  std::unique_ptr<DocumentPrompts> ownPrompts_;  // when the frame asks through its own dialogs
   DocumentPrompts& prompts_;
   CKelvoraView* view_ = nullptr;
   CProgressStatusBar* statusBar_ = nullptr;

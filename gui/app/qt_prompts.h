@@ -11,11 +11,9 @@ namespace kelvora {
 
 class CQtPrompts : public DocumentPrompts {
  public:
-  explicit CQtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
-
-  void SetParent(QWidget* parent) { parent_ = parent; }
-  // The save flow (file chooser, then the write); true only when a file was written.
-  void SetSaveHandler(std::function<bool()> save) { save_ = std::move(save); }
+  // Dialogs open over `parent`; `save` is the save flow (file chooser, then the write) that
+  // a Yes asks for, true only when a file was written.
+  CQtPrompts(QWidget* parent, std::function<bool()> save) : parent_(parent), save_(std::move(save)) {}
 
   SaveChangesAnswer AskSaveChanges(const std::string& question) override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
@@ -23,7 +21,7 @@ class CQtPrompts : public DocumentPrompts {
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
   // No Workpiece Setup dialog yet: the flow sees a cancel.
   int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
-  bool SaveDocument() override { return save_ ? save_() : false; }
+  bool SaveDocument() override { return save_(); }
 
  private:
   QWidget* parent_;
