@@ -18,6 +18,7 @@ int32_t Saturate(int64_t v) {
 PictureRegion MapMoveToPicture(const MoveChange& change, const Workpiece& grid, int32_t orientation) {
   const int64_t matX = grid.matX;
   const int64_t matY = grid.matY;
+  // The widened cell rectangle (left, top, right, bottom) and the tool tip's cell and height.
   const int64_t L = change.cells.left;
   const int64_t T = change.cells.top;
   const int64_t Rt = change.cells.right;

@@ -139,8 +139,8 @@ bool RunFrame::StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, 
   const double dx = static_cast<double>(x) - prevX;
   const double dy = static_cast<double>(y) - prevY;
   const double dz = static_cast<double>(z) - prevZ;
-  const auto L = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-  AddTime(MoveTime(L, speed, accelDistance_));
+  const auto length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+  AddTime(MoveTime(length, speed, accelDistance_));
 
   const StraightMove move{prevX, prevY, prevZ, x, y, z};
   if (accounting_) {

@@ -188,8 +188,9 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
   const int32_t R = this->R();
   const float e = static_cast<float>(stepsPerMm_) * profile.tipDiameter * static_cast<float>(zoom_) /
                   static_cast<float>(scale_) * 0.5f;
-  const auto F = static_cast<float>(std::tan(profile.tipAngle * kDegreesToRadians));
-  const float H = r / F - e / F;
+  // The cone's slope and its height from the tip circle to the tool's full radius, in dots.
+  const auto slope = static_cast<float>(std::tan(profile.tipAngle * kDegreesToRadians));
+  const float coneHeight = r / slope - e / slope;
   const float e2 = std::min(e * e, r2);  // a tip sample must lie within the tool too
   const bool flatTip = profile.tipAngle >= 45.0f;
   // (289 - v) * zoom / (scale * 289): numerator and denominator are whole numbers, divided once.
@@ -209,9 +210,9 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
       } else if (k == kSamples) {
         const float x = static_cast<float>(j - R) + 0.5f, y = static_cast<float>(i - R) + 0.5f;
         const float d = std::sqrt(x * x + y * y);
-        value = H * (d - e) / (r - e);
+        value = coneHeight * (d - e) / (r - e);
       } else {
-        value = static_cast<float>(kSamples - k) / static_cast<float>(kSamples) + H;
+        value = static_cast<float>(kSamples - k) / static_cast<float>(kSamples) + coneHeight;
       }
       raster_[static_cast<size_t>(i) * w_ + j] = value;
       Paint(i, j, v > 0 ? 64 : 128);

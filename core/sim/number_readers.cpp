@@ -7,8 +7,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 ReadNumber ReadDecimal(ByteStream& stream) {
-  // Value and divisor are floats as the machine's own reader keeps them; the integer part
-  // loses precision beyond 2^24 like the original, which matters only for absurd inputs.
+  // The value is a float, as the machine's own reader keeps it, so the simulation lands on
+  // the same steps as the machine; the integer part loses precision beyond 2^24, which
+  // matters only for absurd inputs.
   float value = 0.0f;
   int32_t divisor = 0;
   bool negative = false;

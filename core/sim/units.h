@@ -44,7 +44,7 @@ inline float TopHeightDots(int32_t matZ, int32_t zoom, int32_t scale) {
 }
 
 // MulDiv: a * b / c with an exact intermediate, rounded to nearest, halves away from zero.
-// Returns -1 for c == 0, like the platform routine it stands for.
+// Returns -1 for c == 0: callers treat that as "no value", so a zero divisor never traps.
 constexpr int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
   if (c == 0) return -1;
   int64_t p = a * b;
