@@ -142,7 +142,7 @@ struct CuttingRunRequest {
   const char* data = nullptr;
   int32_t length = 0;
   bool zSmoothing = false;
-  SurfaceLook look;         // handed to the listeners as the run starts
+  SurfaceLook look = {};    // handed to the listeners as the run starts
   bool accounting = false;  // a cutting graph window is visible: accounting form for the whole run
   CuttingSink& sink;
   RunObserver& observer;
