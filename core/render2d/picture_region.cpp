@@ -6,14 +6,6 @@
 #include "sim/units.h"
 
 namespace kelvora {
-namespace {
-
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 PictureRegion MapMoveToPicture(const MoveChange& change, const Workpiece& grid, int32_t orientation) {
   const int64_t matX = grid.matX;
@@ -79,9 +71,9 @@ PictureRegion MapMoveToPicture(const MoveChange& change, const Workpiece& grid, 
     bottom = std::min<int64_t>(bottom, H + (matX + matY + 1) / 2 - 1);
   }
   PictureRegion region;
-  region.window = {Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
-  region.markerX = Saturate(markerX - change.halfWidth);
-  region.markerY = Saturate(markerY - change.halfWidth);
+  region.window = {SaturateToInt32(left), SaturateToInt32(top), SaturateToInt32(right), SaturateToInt32(bottom)};
+  region.markerX = SaturateToInt32(markerX - change.halfWidth);
+  region.markerY = SaturateToInt32(markerY - change.halfWidth);
   return region;
 }
 

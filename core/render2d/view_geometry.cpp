@@ -10,10 +10,6 @@ namespace {
 
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 
-int32_t SaturateToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), kInt32Max));
-}
-
 // The position a scroll bar keeps after its range changed: clamped into the new range.
 int32_t ClampScroll(int32_t position, int32_t total, int32_t client) {
   int32_t maximum = std::max(0, total - client);

@@ -10,6 +10,7 @@
 #include "sim/nc_code_reader.h"
 #include "sim/number_readers.h"
 #include "sim/plotter_reader.h"
+#include "sim/units.h"
 #include "sim/z_command_reader.h"
 
 namespace kelvora {
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(v < kInt32Min ? kInt32Min : v > kInt32Max ? kInt32Max : v); }
 
 // Truncation towards zero of a float that may be huge or infinite; NaN reads as 0.
 int64_t TruncSaturated(float v) {
@@ -92,7 +91,7 @@ EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
       y = tally.y() + TruncSaturated(Y);
       z = tally.z() + TruncSaturated(Z);
     }
-    tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), reader.speed(), false);
+    tally.MoveTo(SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(z), reader.speed(), false);
     return false;
   });
   return tally.result();
@@ -100,7 +99,7 @@ EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
 
 // Plotter-style positions stay in tool-path coordinates (no origin) and are whole steps
 // only where a move uses them.
-int32_t PlotterStep(float coordinate) { return Saturate(TruncSaturated(coordinate + 0.5f)); }
+int32_t PlotterStep(float coordinate) { return SaturateToInt32(TruncSaturated(coordinate + 0.5f)); }
 
 // Reader handler of the plotter-style scan: plunges count their depth once, lifts nothing.
 class PlotterTally {
@@ -123,7 +122,7 @@ class PlotterTally {
   const EstimateResult& result() const { return tally_.result(); }
 
  private:
-  int32_t PenDepth() const { return Saturate(setup_.matZ + reader_.penOffset()); }
+  int32_t PenDepth() const { return SaturateToInt32(setup_.matZ + reader_.penOffset()); }
 
   const EstimateSetup& setup_;
   PlotterReader& reader_;
@@ -156,7 +155,7 @@ EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
         const int64_t x = TruncSaturated(running[0] + 0.5f) - setup.originStepsX;
         const int64_t y = TruncSaturated(running[1] + 0.5f) - setup.originStepsY;
         const int64_t z = TruncSaturated(std::floor(running[2] + 0.5f)) + setup.matZ - setup.originStepsZ;
-        tally.MoveTo(Saturate(x), Saturate(y), Saturate(z), reader.feed(), false);
+        tally.MoveTo(SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(z), reader.feed(), false);
         return false;
       });
   return tally.result();
@@ -178,11 +177,11 @@ EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int
   EstimateSetup setup;
   setup.matZ = matZ;
   // In 64 bits: a resolution read from a configuration file may be anything.
-  setup.stepsPerMm = Saturate(static_cast<int64_t>(profile.resolution) * 10 / 254);
+  setup.stepsPerMm = SaturateToInt32(static_cast<int64_t>(profile.resolution) * 10 / 254);
   const float s = static_cast<float>(setup.stepsPerMm);
-  setup.originStepsX = Saturate(TruncSaturated(s * profile.originX + 0.5f) + zoomOffsetX);
-  setup.originStepsY = Saturate(TruncSaturated(s * profile.originY + 0.5f) + zoomOffsetY);
-  setup.originStepsZ = Saturate(TruncSaturated(s * profile.originZ + 0.5f));
+  setup.originStepsX = SaturateToInt32(TruncSaturated(s * profile.originX + 0.5f) + zoomOffsetX);
+  setup.originStepsY = SaturateToInt32(TruncSaturated(s * profile.originY + 0.5f) + zoomOffsetY);
+  setup.originStepsZ = SaturateToInt32(TruncSaturated(s * profile.originZ + 0.5f));
   setup.accelDistance = profile.accelDistance;
   return setup;
 }
@@ -206,7 +205,7 @@ std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t leng
   return EstimateToolPath(*set, data, length, setup);
 }
 
-int32_t NearestSecond(float seconds) { return Saturate(TruncSaturated(seconds + 0.5f)); }
+int32_t NearestSecond(float seconds) { return SaturateToInt32(TruncSaturated(seconds + 0.5f)); }
 
 std::string FormatElapsedTime(int64_t seconds) {
   if (seconds < 0) seconds = 0;

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "sim/units.h"
+
 namespace kelvora {
-namespace {
-
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 int64_t StepsToCells(int64_t v, int32_t zoom, int32_t scale) {
   if (scale < 1) scale = 1;
@@ -33,7 +27,7 @@ MoveChange ComputeMoveCells(const MoveCellsInput& in) {
   if (right < 1 || left >= in.matX || bottom < 1 || top >= in.matY) return change;
 
   change.offGrid = false;
-  change.cells = {Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+  change.cells = {SaturateToInt32(left), SaturateToInt32(top), SaturateToInt32(right), SaturateToInt32(bottom)};
   change.toolColumn = StepsToCells(in.newX, zoom, scale);
   change.toolRow = StepsToCells(in.newY, zoom, scale);
   // Below the bottom the tool is drawn at the bottom.

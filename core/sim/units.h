@@ -77,4 +77,9 @@ inline int32_t ThicknessSteps(int32_t stepsPerMm, float sizeMm) {
 
 inline constexpr double kDegreesToRadians = 0.017453292519944444;
 
+// v clamped into the int32 range.
+constexpr int32_t SaturateToInt32(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v));
+}
+
 }  // namespace kelvora
