@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "doc/settings_keys.h"
+#include "doc/tool_path_loader.h"
+#include "file_paths.h"
 #include "qt/qt_settings_store.h"
 #include "sim/units.h"
 
@@ -35,13 +37,8 @@ std::unique_ptr<SettingsStore> ReadSettingsFile(const std::string& path) {
 }
 }  // namespace
 
-CliSession::CliSession(const Arguments& args) {
-  if (auto file = args.Value("settings")) {
-    store_ = ReadSettingsFile(*file);
-  } else {
-    store_ = std::make_unique<MemorySettingsStore>();
-  }
-  if (args.Has("lenient")) WriteSetting(*store_, settings::kLenient, 1);
+CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : store_(std::move(store)) {
+  if (lenient) WriteSetting(*store_, settings::kLenient, 1);
   doc_ = std::make_unique<CKelvoraDoc>(*store_);
   // Without a stored thickness the document would start 500 dots thick whatever the
   // material height says; a script expects the block its sizes describe, so the thickness
@@ -60,6 +57,19 @@ bool CliSession::Load(const std::string& path) {
   context.window = StoredWindowRect(*store_);
   LoadOutcome outcome = LoadFile(*doc_, path, context, prompts_);
   return outcome.result.ok;
+}
+
+std::unique_ptr<CliSession> OpenSession(const SessionOptions& options) {
+  if (!options.settingsFile)
+    return std::make_unique<CliSession>(std::make_unique<MemorySettingsStore>(), options.lenient);
+  // QSettings takes a file it cannot read for an empty one; a script that names a settings
+  // file must not run on the defaults without noticing.
+  const Result readable = CheckReadableFile(*options.settingsFile);
+  if (!readable.ok) {
+    CliPrompts().ShowMessage(readable.message, MessageIcon::kExclamation);
+    return nullptr;
+  }
+  return std::make_unique<CliSession>(ReadSettingsFile(*options.settingsFile), options.lenient);
 }
 
 }  // namespace kelvora::cli

@@ -6,11 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "arguments.h"
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
-#include "doc/tool_path_loader.h"
+#include "options.h"
 
 namespace kelvora::cli {
 
@@ -27,9 +26,8 @@ class CliPrompts : public DocumentPrompts {
 
 class CliSession {
  public:
-  // --settings FILE selects an INI file (read only; the CLI never writes the user's settings).
-  // --lenient turns on "OPTION" "LENIENT" for this run.
-  explicit CliSession(const Arguments& args);
+  // `lenient` turns on "OPTION" "LENIENT" for this run.
+  CliSession(std::unique_ptr<SettingsStore> store, bool lenient);
 
   SettingsStore& Store() { return *store_; }
   CKelvoraDoc& Doc() { return *doc_; }
@@ -43,5 +41,9 @@ class CliSession {
   std::unique_ptr<CKelvoraDoc> doc_;
   CliPrompts prompts_;
 };
+
+// The session of a command: the settings file is read into memory (the CLI never writes the
+// user's settings). Null, with the file message printed, when that file cannot be read.
+std::unique_ptr<CliSession> OpenSession(const SessionOptions& options);
 
 }  // namespace kelvora::cli

@@ -1,11 +1,9 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "options.h"
 
 namespace kelvora::cli {
-// kelvora-cli info IN.kvd [--json]: what a saved configuration holds.
-int RunInfoCommand(const std::vector<std::string>& args);
-// kelvora-cli render IN.kvd --picture OUT [--view ...] [--color-surface] [--texture ...]:
-// the picture of a saved configuration's workpiece, without cutting.
-int RunRenderCommand(const std::vector<std::string>& args);
+// "info IN.kvd": what a saved cutting configuration holds. Exit status.
+int RunInfoCommand(const InfoOptions& options);
+// "render IN.kvd --picture OUT": the picture of a saved configuration. Exit status.
+int RunRenderCommand(const RenderOptions& options);
 }  // namespace kelvora::cli

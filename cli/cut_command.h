@@ -1,9 +1,7 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "options.h"
 
 namespace kelvora::cli {
-// kelvora-cli cut [FILE] [options]: load, cut, report; optionally write the picture and
-// the configuration.
-int RunCutCommand(const std::vector<std::string>& args);
+// "cut": the session, the run (cut_run) and its report (cut_report). Exit status.
+int RunCutCommand(const CutOptions& options);
 }  // namespace kelvora::cli

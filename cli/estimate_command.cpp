@@ -1,38 +1,29 @@
 #include "estimate_command.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "cli_session.h"
-#include "json_writer.h"
+#include "json_report.h"
+#include "sim/detection.h"
 #include "sim/estimate.h"
 #include "sim/units.h"
 
 namespace kelvora::cli {
 
-int RunEstimateCommand(const std::vector<std::string>& rawArgs) {
-  OptionSpec spec{{"json", "inch", "lenient"}, {"settings"}};
-  Arguments args;
-  std::string error;
-  if (!args.Parse(rawArgs, spec, error) || args.Positional().size() != 1) {
-    std::fprintf(stderr, "kelvora-cli estimate: %s\nusage: kelvora-cli estimate FILE [--json] [--inch]\n",
-                 error.empty() ? "expected one tool-path file" : error.c_str());
-    return 2;
-  }
-  CliSession session(args);
-  if (!session.Load(args.Positional()[0])) return 1;
+int RunEstimateCommand(const EstimateOptions& options) {
+  std::unique_ptr<CliSession> session = OpenSession(options.session);
+  if (!session || !session->Load(options.toolPath)) return 1;
 
-  const DocumentData& data = session.Doc().data();
+  const DocumentData& data = session->Doc().data();
   const Workpiece& wp = data.workpiece;
   const EstimateSetup setup = MakeEstimateSetup(data.profile, wp.matZ, wp.zoomOffsetX, wp.zoomOffsetY);
   const char* commands = data.ToolPathCommands();
   const int32_t length = commands != nullptr ? data.toolPathLength : 0;
   const std::optional<CommandSet> set = DetectCommandSet(commands, length);
-  const bool json = args.Has("json");
   if (!set) {
-    if (json) {
-      JsonObject out;
-      out.AddNull("command_set");
-      std::printf("%s\n", out.Text().c_str());
+    if (options.json) {
+      PrintJson(Json{{"command_set", nullptr}});
     } else {
       std::printf("No command set recognised: nothing to estimate.\n");
     }
@@ -40,19 +31,19 @@ int RunEstimateCommand(const std::vector<std::string>& rawArgs) {
   }
   const EstimateResult r = EstimateToolPath(*set, commands, length, setup);
   const int32_t s = setup.stepsPerMm;
-  if (json) {
-    JsonObject out;
-    out.Add("command_set", CommandSetName(*set));
-    out.Add("seconds", static_cast<double>(r.seconds));
-    out.Add("distance_mm", static_cast<double>(r.distance) / s);
-    out.AddRange("x", static_cast<double>(r.minX) / s, static_cast<double>(r.maxX) / s);
-    out.AddRange("y", static_cast<double>(r.minY) / s, static_cast<double>(r.maxY) / s);
+  if (options.json) {
+    Json report;
+    report["command_set"] = CommandSetName(*set);
+    report["seconds"] = r.seconds;
+    report["distance_mm"] = static_cast<double>(r.distance) / s;
+    report["x"] = {static_cast<double>(r.minX) / s, static_cast<double>(r.maxX) / s};
+    report["y"] = {static_cast<double>(r.minY) / s, static_cast<double>(r.maxY) / s};
     // Z relative to the top surface, as the dialog shows it.
-    out.AddRange("z", (static_cast<double>(r.minZ) - wp.matZ) / s, (static_cast<double>(r.maxZ) - wp.matZ) / s);
-    std::printf("%s\n", out.Text().c_str());
+    report["z"] = {(static_cast<double>(r.minZ) - wp.matZ) / s, (static_cast<double>(r.maxZ) - wp.matZ) / s};
+    PrintJson(report);
     return 0;
   }
-  const EstimateTexts t = FormatEstimate(r, wp.matZ, s, args.Has("inch"));
+  const EstimateTexts t = FormatEstimate(r, wp.matZ, s, options.inch);
   std::printf("Cutting Data Information\n");
   std::printf("Estimated Cutting Time:%s\n", t.cuttingTime.c_str());
   std::printf("Total Movement Distance:%s\n", t.distance.c_str());

@@ -1,8 +1,7 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "options.h"
 
 namespace kelvora::cli {
-// kelvora-cli estimate FILE [--json] [--inch] [--settings FILE] [--lenient]
-int RunEstimateCommand(const std::vector<std::string>& args);
+// "estimate FILE": the Cutting Data Information figures without cutting. Exit status.
+int RunEstimateCommand(const EstimateOptions& options);
 }  // namespace kelvora::cli

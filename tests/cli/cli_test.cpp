@@ -1,89 +1,38 @@
 // kelvora-cli end to end: the reports a script relies on, the error paths and the files written.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
+#include "cli_fixture.h"
+
+namespace kelvora::cli_test {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kelvora_cli_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-  static std::string Example(const std::string& name) { return std::string(KELVORA_SOURCE_DIR) + "/examples/" + name; }
-
-  CliRun Cli(const std::string& arguments) const {
-    const std::string errFile = Path("stderr.txt");
-    const std::string command = std::string(KELVORA_CLI) + " " + arguments + " 2>" + errFile;
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    return run;
-  }
-
-  // The number after "key": in a flat JSON object.
-  static double Number(const std::string& json, const std::string& key) {
-    std::smatch m;
-    const std::regex re("\"" + key + "\": (-?[0-9.eE+-]+)");
-    EXPECT_TRUE(std::regex_search(json, m, re)) << key << " missing in " << json;
-    return m.empty() ? 0.0 : std::stod(m[1]);
-  }
-
-  fs::path dir_;
-};
 
 TEST_F(CliTest, CutsTheDefaultBlockAndReportsHonestFigures) {
   CliRun r = Cli("cut " + Example("pocket.prn") + " --json");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\"command_set\": \"z\""), std::string::npos) << r.out;
-  EXPECT_EQ(Number(r.out, "matX"), 402);
-  EXPECT_EQ(Number(r.out, "matY"), 302);
-  EXPECT_EQ(Number(r.out, "matZ"), 800);
-  EXPECT_EQ(Number(r.out, "scale"), 4);
-  EXPECT_EQ(Number(r.out, "zoom"), 1);
-  EXPECT_EQ(Number(r.out, "resume_remaining"), 0);
+  EXPECT_EQ(Report(r)["command_set"], "z") << r.out;
+  EXPECT_EQ(Number(r, "matX"), 402);
+  EXPECT_EQ(Number(r, "matY"), 302);
+  EXPECT_EQ(Number(r, "matZ"), 800);
+  EXPECT_EQ(Number(r, "scale"), 4);
+  EXPECT_EQ(Number(r, "zoom"), 1);
+  EXPECT_EQ(Number(r, "resume_remaining"), 0);
   // The pocket is 2 mm deep everywhere it cuts: the footprint of a 3 mm end mill over a
   // 20 x 12 mm path covers about 23 x 15 mm less the rounded corners.
-  EXPECT_NEAR(Number(r.out, "min_height_mm"), -2.0, 1e-6);
-  EXPECT_NEAR(Number(r.out, "removed_mm3"), 2.0 * (23 * 15 - (4 - 3.14159) * 1.5 * 1.5), 8.0);
-  EXPECT_GT(Number(r.out, "seconds"), 0);
+  EXPECT_NEAR(Number(r, "min_height_mm"), -2.0, 1e-6);
+  EXPECT_NEAR(Number(r, "removed_mm3"), 2.0 * (23 * 15 - (4 - 3.14159) * 1.5 * 1.5), 8.0);
+  EXPECT_GT(Number(r, "seconds"), 0);
 
   // Options re-dimension the block as the Workpiece Setup dialog does.
   r = Cli("cut " + Example("pocket.prn") + " --workpiece 20,10,5 --resolution 2540 --scale 10 --json");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Number(r.out, "matX"), 202);
-  EXPECT_EQ(Number(r.out, "matY"), 102);
-  EXPECT_EQ(Number(r.out, "matZ"), 500);
+  EXPECT_EQ(Number(r, "matX"), 202);
+  EXPECT_EQ(Number(r, "matY"), 102);
+  EXPECT_EQ(Number(r, "matZ"), 500);
 }
 
 TEST_F(CliTest, StopAndResumeGiveTheUninterruptedResult) {
@@ -92,13 +41,13 @@ TEST_F(CliTest, StopAndResumeGiveTheUninterruptedResult) {
     ASSERT_EQ(whole.status, 0) << whole.err;
     CliRun stopped = Cli("cut " + Example(example) + " --json --stop-after 7");
     ASSERT_EQ(stopped.status, 0) << stopped.err;
-    EXPECT_NE(stopped.out.find("\"stopped\": true"), std::string::npos) << example;
-    EXPECT_GT(Number(stopped.out, "resume_remaining"), 0) << example;
-    EXPECT_EQ(Number(stopped.out, "moves"), 7) << example;
+    EXPECT_EQ(Report(stopped)["stopped"], true) << example;
+    EXPECT_GT(Number(stopped, "resume_remaining"), 0) << example;
+    EXPECT_EQ(Number(stopped, "moves"), 7) << example;
     CliRun resumed = Cli("cut " + Example(example) + " --json --stop-after 7 --resume");
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     for (const char* key : {"moves", "seconds", "removed_mm3", "min_height_mm", "resume_remaining"}) {
-      EXPECT_EQ(Number(resumed.out, key), Number(whole.out, key)) << example << " " << key;
+      EXPECT_EQ(Number(resumed, key), Number(whole, key)) << example << " " << key;
     }
   }
 }
@@ -133,7 +82,7 @@ TEST_F(CliTest, FailuresGetClearMessages) {
   EXPECT_NE(r.err.find("LENIENT"), std::string::npos) << r.err;
   r = Cli("cut " + bare + " --lenient --json");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\"command_set\": \"plotter\""), std::string::npos) << r.out;
+  EXPECT_EQ(Report(r)["command_set"], "plotter") << r.out;
 
   // An accepted opening with no command set in the stream: nothing simulated, status 0.
   const std::string empty = Write("nothing.prn", ";;^IN;V 15;" + std::string(60, ' '));
@@ -142,7 +91,7 @@ TEST_F(CliTest, FailuresGetClearMessages) {
   EXPECT_NE(r.out.find("nothing was simulated"), std::string::npos) << r.out;
   r = Cli("estimate " + empty + " --json");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("\"command_set\": null"), std::string::npos) << r.out;
+  EXPECT_TRUE(Report(r)["command_set"].is_null()) << r.out;
 
   EXPECT_EQ(Cli("cut " + Example("pocket.prn") + " --tool drill").status, 2);
   EXPECT_EQ(Cli("cut " + Example("pocket.prn") + " --workpiece 40,30").status, 2);
@@ -158,9 +107,9 @@ TEST_F(CliTest, EstimatePrintsTheDialogFields) {
   r = Cli("estimate " + Example("pocket.prn") + " --inch");
   EXPECT_NE(r.out.find(" inch"), std::string::npos) << r.out;
   r = Cli("estimate " + Example("relief.prn") + " --json");
-  EXPECT_NE(r.out.find("\"command_set\": \"nc\""), std::string::npos) << r.out;
-  EXPECT_GT(Number(r.out, "seconds"), 0);
-  EXPECT_GT(Number(r.out, "distance_mm"), 0);
+  EXPECT_EQ(Report(r)["command_set"], "nc") << r.out;
+  EXPECT_GT(Number(r, "seconds"), 0);
+  EXPECT_GT(Number(r, "distance_mm"), 0);
 }
 
 TEST_F(CliTest, SavedConfigurationReopensAndRedoes) {
@@ -168,17 +117,17 @@ TEST_F(CliTest, SavedConfigurationReopensAndRedoes) {
   ASSERT_EQ(Cli("cut " + Example("pocket.prn") + " --quiet --save " + kvd).status, 0);
   CliRun info = Cli("info " + kvd + " --json");
   ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_EQ(Number(info.out, "version"), 94);
-  EXPECT_NE(info.out.find("\"snapshot\": false"), std::string::npos);
-  EXPECT_EQ(Number(info.out, "tool_path_bytes"), static_cast<double>(fs::file_size(Example("pocket.prn"))));
+  EXPECT_EQ(Number(info, "version"), 94);
+  EXPECT_EQ(Report(info)["snapshot"], false);
+  EXPECT_EQ(Number(info, "tool_path_bytes"), static_cast<double>(fs::file_size(Example("pocket.prn"))));
 
   // The saved workpiece holds the cut; --redo cuts the stored tool path again into a fresh block.
   CliRun kept = Cli("cut --config " + kvd + " --json");
-  EXPECT_EQ(Number(kept.out, "removed_mm3"), 0);
-  EXPECT_NEAR(Number(kept.out, "min_height_mm"), -2.0, 1e-6);
+  EXPECT_EQ(Number(kept, "removed_mm3"), 0);
+  EXPECT_NEAR(Number(kept, "min_height_mm"), -2.0, 1e-6);
   CliRun redo = Cli("cut --config " + kvd + " --redo --json");
   CliRun first = Cli("cut " + Example("pocket.prn") + " --json");
-  EXPECT_EQ(Number(redo.out, "removed_mm3"), Number(first.out, "removed_mm3"));
+  EXPECT_EQ(Number(redo, "removed_mm3"), Number(first, "removed_mm3"));
 
   const std::string bmp = Path("pocket.bmp");
   ASSERT_EQ(Cli("render " + kvd + " --picture " + bmp).status, 0);
@@ -193,8 +142,8 @@ TEST_F(CliTest, TexturePicturesAreMappedAndBadOnesRefused) {
   const std::string plain = Path("plain.bmp");
   const std::string mapped = Path("mapped.bmp");
   ASSERT_EQ(Cli("cut " + Example("pocket.prn") + " --quiet --picture " + plain).status, 0);
-  CliRun r = Cli("cut " + Example("pocket.prn") + " --quiet --texture " + texture + " --texture-flags 2 --picture " +
-                 mapped);
+  CliRun r =
+      Cli("cut " + Example("pocket.prn") + " --quiet --texture " + texture + " --texture-flags 2 --picture " + mapped);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(fs::file_size(plain), fs::file_size(mapped));
   std::ifstream a(plain, std::ios::binary), b(mapped, std::ios::binary);
@@ -203,8 +152,9 @@ TEST_F(CliTest, TexturePicturesAreMappedAndBadOnesRefused) {
 
   const std::string notBmp = Write("not.bmp", "this is no picture");
   r = Cli("cut " + Example("pocket.prn") + " --texture " + notBmp);
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(notBmp), std::string::npos) << r.err;
 }
 
 }  // namespace
+}  // namespace kelvora::cli_test

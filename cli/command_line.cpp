@@ -1,0 +1,235 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "file_paths.h"
+
+namespace kelvora::cli {
+namespace {
+
+// ---- Value checks ---------------------------------------------------------------------
+
+// "a|b|c" for the help text, "a, b or c" for a message.
+std::string Names(std::span<const NamedValue> choices, bool forMessage) {
+  std::string names;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) names += !forMessage ? "|" : i + 1 == choices.size() ? " or " : ", ";
+    names += choices[i].name;
+  }
+  return names;
+}
+
+// One word of `choices`, replaced by the number it stands for.
+CLI::Validator Choice(std::span<const NamedValue> choices) {
+  return CLI::Validator(
+      [choices](std::string& text) -> std::string {
+        for (const NamedValue& choice : choices) {
+          if (text == choice.name) {
+            text = std::to_string(choice.value);
+            return {};
+          }
+        }
+        return "must be " + Names(choices, true);
+      },
+      "");
+}
+
+// Lengths and angles: NaN and infinity would pass every range test that follows.
+CLI::Validator Number(bool positive) {
+  return CLI::Validator(
+      [positive](const std::string& text) -> std::string {
+        double value = 0.0;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) return "must be a number";
+        if (positive && !(value > 0.0)) return "must be a positive number";
+        return {};
+      },
+      "");
+}
+
+CLI::Validator OneOf(int32_t first, int32_t second) {
+  const std::string message = "must be " + std::to_string(first) + " or " + std::to_string(second);
+  return CLI::Validator(
+      [=](const std::string& text) -> std::string {
+        int32_t value = 0;
+        return CLI::detail::lexical_cast(text, value) && (value == first || value == second) ? std::string() : message;
+      },
+      "");
+}
+
+// Every path the commands open or write, so that their messages name the full path.
+const CLI::Validator kFullPath(
+    [](std::string& path) {
+      path = FullPath(path);
+      return std::string();
+    },
+    "");
+
+// ---- The options of each command ------------------------------------------------------
+
+void AddSessionOptions(CLI::App& command, SessionOptions& o, bool withLenient) {
+  command.add_option("--settings", o.settingsFile, "INI settings to start from (read, never written)")
+      ->option_text("FILE")
+      ->transform(kFullPath);
+  if (withLenient) command.add_flag("--lenient", o.lenient, "accept tool paths without the usual opening");
+}
+
+CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
+  CLI::Option* picture = command.add_option("--picture", o.picture, "write the picture as BMP file or PNG")
+                             ->option_text("OUT.bmp|OUT.png")
+                             ->transform(kFullPath);
+  command.add_option("--view", o.orientation, "the view the picture shows (default plan)")
+      ->option_text(Names(kViewNames, false))
+      ->transform(Choice(kViewNames));
+  command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
+  command.add_option("--texture", o.texture, "map a 24-bit BMP picture onto the workpiece")
+      ->option_text("IMAGE.bmp")
+      ->transform(kFullPath);
+  command.add_option("--texture-flags", o.textureFlags, "texture mapping flags (bit 0 mapping on)")
+      ->option_text("N")
+      ->check(CLI::Range(0, 255));
+  command.add_option("--threads", o.threads, "threads that redraw the picture")
+      ->option_text("N")
+      ->check(CLI::Range(1, 256));
+  return picture;
+}
+
+CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
+  CLI::App* cut = app.add_subcommand("cut", "cut a tool path into the workpiece and report the result");
+  cut->add_option("FILE", o.toolPath, "the tool path to cut")->transform(kFullPath);
+  cut->add_option("--config", o.config, "start from a saved cutting configuration")
+      ->option_text("IN.kvd")
+      ->transform(kFullPath);
+  cut->add_flag("--redo", o.redo, "cut the configuration's tool path again into its block");
+
+  // Workpiece and tool; they win over the settings and over a header.
+  cut->add_option("--workpiece", o.workpieceSize, "block size in mm (re-dimensions the workpiece)")
+      ->option_text("X,Y,Z")
+      ->delimiter(',')
+      ->check(Number(true));
+  cut->add_option("--resolution", o.resolution, "machine steps per inch")
+      ->option_text("1016|2540")
+      ->check(OneOf(1016, 2540));
+  cut->add_option("--scale", o.scale, "machine steps per dot")->option_text("N")->check(CLI::Range(1, 2000));
+  cut->add_option("--tool", o.toolKind, "tool kind")
+      ->option_text(Names(kToolKindNames, false))
+      ->transform(Choice(kToolKindNames));
+  cut->add_option("--tool-dia", o.toolDiameter, "tool diameter in mm")->option_text("D")->check(Number(false));
+  cut->add_option("--tip-dia", o.tipDiameter, "engraving tip diameter in mm")->option_text("D")->check(Number(false));
+  cut->add_option("--tip-angle", o.tipAngle, "engraving tip angle in degrees")->option_text("A")->check(Number(false));
+  cut->add_option("--tool-profile", o.toolProfile, "custom tool: \"radius,height;\" entries in mm")
+      ->option_text("TEXT");
+  cut->add_option("--origin", o.origin, "tool-path coordinates of the block's corner and top, mm")
+      ->option_text("X,Y,Z")
+      ->delimiter(',')
+      ->check(Number(false));
+  cut->add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
+
+  // The run.
+  cut->add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
+  cut->add_flag("--animate", o.animate, "repaint the picture region by region during the run");
+  cut->add_option("--stop-after", o.stopAfter, "stop at the N-th move, as if Stop were pressed")
+      ->option_text("N")
+      ->check(CLI::Range(int64_t{1}, int64_t{2147483647}));
+  cut->add_flag("--resume", o.resume, "after --stop-after, continue the same run to the end");
+
+  // Results.
+  cut->add_option("--save", o.save, "write the cutting configuration after the run")
+      ->option_text("OUT.kvd")
+      ->transform(kFullPath);
+  AddPictureOptions(*cut, o.picture);
+  AddSessionOptions(*cut, o.session, true);
+  cut->add_flag("--json", o.json, "machine-readable report");
+  cut->add_flag("--quiet", o.quiet, "no report");
+
+  cut->callback([&o] {
+    if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
+  });
+  return cut;
+}
+
+CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
+  CLI::App* estimate = app.add_subcommand("estimate", "cutting-time estimate without cutting");
+  estimate->add_option("FILE", o.toolPath, "the tool path to estimate")->required()->transform(kFullPath);
+  estimate->add_flag("--json", o.json, "machine-readable report");
+  estimate->add_flag("--inch", o.inch, "lengths in inches");
+  AddSessionOptions(*estimate, o.session, true);
+  return estimate;
+}
+
+CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& o) {
+  CLI::App* info = app.add_subcommand("info", "what a saved cutting configuration holds");
+  info->add_option("IN.kvd", o.configuration, "the cutting configuration")->required()->transform(kFullPath);
+  info->add_flag("--json", o.json, "machine-readable report");
+  AddSessionOptions(*info, o.session, false);
+  return info;
+}
+
+CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
+  CLI::App* render = app.add_subcommand("render", "the picture of a saved configuration");
+  render->add_option("IN.kvd", o.configuration, "the cutting configuration")->required()->transform(kFullPath);
+  AddPictureOptions(*render, o.picture)->required();
+  AddSessionOptions(*render, o.session, false);
+  return render;
+}
+
+// The message, then the help of the command it concerns, on standard error.
+int UsageError(const CLI::App& app, const std::string& message) {
+  std::string where = app.get_name();
+  const auto selected = app.get_subcommands();
+  if (!selected.empty()) where += " " + selected.front()->get_name();
+  std::fprintf(stderr, "%s: %s\n%s", where.c_str(), message.c_str(), app.help().c_str());
+  return 2;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CLI::App app("The Kelvora simulator without windows, for batch work and scripts.", "kelvora-cli");
+  // A repeated option takes its last value, so a script can append to a command it was given.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.require_subcommand(1);
+
+  CutOptions cut;
+  EstimateOptions estimate;
+  InfoOptions info;
+  RenderOptions render;
+  const CLI::App* cutCommand = AddCutCommand(app, cut);
+  const CLI::App* estimateCommand = AddEstimateCommand(app, estimate);
+  const CLI::App* infoCommand = AddInfoCommand(app, info);
+  const CLI::App* renderCommand = AddRenderCommand(app, render);
+  const std::string exitStatuses =
+      "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error.";
+  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
+  app.footer(exitStatuses + "\nRun 'kelvora-cli COMMAND --help' for the options of a command.");
+
+  if (argc < 2) return {std::nullopt, UsageError(app, "expected a command")};
+  if (argv[1][0] != '-') {
+    const std::string word = argv[1];
+    if (word == "help") {
+      std::fputs(app.help().c_str(), stdout);
+      return {std::nullopt, 0};
+    }
+    if (app.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; }).empty()) {
+      return {std::nullopt, UsageError(app, "unknown command '" + word + "'")};
+    }
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return {std::nullopt, 0};
+  } catch (const CLI::ParseError& error) {
+    return {std::nullopt, UsageError(app, error.what())};
+  }
+  if (cutCommand->parsed()) return {std::move(cut), 0};
+  if (estimateCommand->parsed()) return {std::move(estimate), 0};
+  if (infoCommand->parsed()) return {std::move(info), 0};
+  if (renderCommand->parsed()) return {std::move(render), 0};
+  return {std::nullopt, UsageError(app, "expected a command")};
+}
+
+}  // namespace kelvora::cli

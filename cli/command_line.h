@@ -1,0 +1,22 @@
+#pragma once
+// The command line of kelvora-cli. Every command and every option is defined in
+// command_line.cpp, which checks the values and hands the commands plain options.
+
+#include <optional>
+#include <variant>
+
+#include "options.h"
+
+namespace kelvora::cli {
+
+using Command = std::variant<CutOptions, EstimateOptions, InfoOptions, RenderOptions>;
+
+struct ParsedCommandLine {
+  std::optional<Command> command;  // nothing: stop with exitStatus
+  int exitStatus = 0;              // 0 after help was printed, 2 after a usage error
+};
+
+// Parses the arguments of main. Help goes to standard output, usage errors to standard error.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace kelvora::cli

@@ -1,0 +1,88 @@
+#include "cut_report.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "document_report.h"
+#include "json_report.h"
+
+namespace kelvora::cli {
+namespace {
+
+void PrintJsonReport(const CutOptions& o, const CutFigures& f, const DocumentData& d) {
+  Json report;
+  if (f.commandSet) {
+    report["command_set"] = CommandSetName(*f.commandSet);
+  } else {
+    report["command_set"] = nullptr;
+  }
+  report["simulated"] = f.commandSet.has_value();
+  report["moves"] = f.moves;
+  report["seconds"] = f.seconds;
+  report["stopped"] = f.stopped;
+  report["removed_mm3"] = f.removedMm3;
+  report["volume_mm3"] = f.after.volumeMm3;
+  report["min_height_mm"] = f.after.minHeightMm;
+  report["cut_through_cells"] = f.after.cutThroughCells;
+  report["resume_remaining"] = f.resumeRemaining;
+  report["resume_x"] = f.resumeX;
+  report["resume_y"] = f.resumeY;
+  report["resume_z"] = f.resumeZ;
+  report["resume_seconds"] = f.resumeSeconds;
+  AddWorkpieceAndProfile(report, d);
+  report["zsmooth"] = d.zSmoothing != 0;
+  report["accounting"] = o.accounting;
+  PrintJson(report);
+}
+
+void PrintTextReport(const CutFigures& f, const DocumentData& d) {
+  const Workpiece& w = d.workpiece;
+  const CuttingProfile& p = d.profile;
+  if (!f.commandSet) {
+    if (f.cut) {
+      std::printf("No command set recognised: nothing was simulated.\n");
+    } else if (f.hasToolPath) {
+      std::printf("Configuration loaded; nothing was simulated (--redo cuts its tool path again).\n");
+    } else {
+      std::printf("No tool path to cut: nothing was simulated.\n");
+    }
+  } else {
+    std::printf("Command set:      %s\n", CommandSetName(*f.commandSet));
+    std::printf("Moves:            %lld%s\n", static_cast<long long>(f.moves), f.stopped ? " (stopped)" : "");
+    std::printf("Cutting time:     %.3f s\n", static_cast<double>(f.seconds));
+  }
+  std::printf("Workpiece:        %d x %d cells, %d steps thick, scale %d, zoom %d, %d steps/inch\n", w.matX, w.matY,
+              w.matZ, w.scale, w.zoom, p.resolution);
+  std::printf("Removed volume:   %.3f mm^3\n", f.removedMm3);
+  std::printf("Lowest point:     %.3f mm below the top\n", f.after.minHeightMm < 0.0 ? -f.after.minHeightMm : 0.0);
+  std::printf("Tool:             %s, %.3f mm", ToolKindName(p.toolKind), static_cast<double>(p.toolDiameter));
+  if (p.toolKind == kEngravingTool) {
+    std::printf(", tip %.3f mm at %.1f deg", static_cast<double>(p.tipDiameter), static_cast<double>(p.tipAngle));
+  }
+  std::printf("\n");
+  if (!p.machineName.empty() || p.accelDistance != 0.0f) {
+    std::printf("Machine:          %s (acceleration distance %.3f steps)\n", Latin1ToUtf8(p.machineName).c_str(),
+                static_cast<double>(p.accelDistance));
+  }
+  if (!p.appName.empty() || !p.docName.empty() || !p.materialName.empty()) {
+    std::printf("Header:           application \"%s\", document \"%s\", material \"%s\"\n",
+                Latin1ToUtf8(p.appName).c_str(), Latin1ToUtf8(p.docName).c_str(), Latin1ToUtf8(p.materialName).c_str());
+  }
+  if (f.stopped) {
+    std::printf("Resume at:        %d bytes left, X %d Y %d Z %d steps, %.3f s\n", f.resumeRemaining, f.resumeX,
+                f.resumeY, f.resumeZ, static_cast<double>(f.resumeSeconds));
+  }
+}
+
+}  // namespace
+
+void PrintCutReport(const CutOptions& options, const CutFigures& figures, const DocumentData& data) {
+  if (options.quiet) return;
+  if (options.json) {
+    PrintJsonReport(options, figures, data);
+  } else {
+    PrintTextReport(figures, data);
+  }
+}
+
+}  // namespace kelvora::cli

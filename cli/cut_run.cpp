@@ -1,0 +1,164 @@
+#include "cut_run.h"
+
+#include <cstdio>
+
+#include "doc/bmp_reader.h"
+#include "doc/config_file.h"
+#include "file_paths.h"
+#include "picture_output.h"
+#include "render2d/simulation_picture.h"
+#include "session/cutting_session.h"
+#include "terminal_progress.h"
+
+namespace kelvora::cli {
+namespace {
+
+int Fail(int exitStatus, const std::string& message) {
+  std::fprintf(stderr, "kelvora-cli cut: %s\n", message.c_str());
+  return exitStatus;
+}
+
+// Applied after loading, so that the options win over the settings and over a header, as a
+// user's own set-up would.
+int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, DocumentPrompts& prompts) {
+  DocumentData& d = doc.data();
+  CuttingProfile& p = d.profile;
+  // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
+  if (o.workpieceSize || o.resolution || o.scale) {
+    WorkpieceSetupValues setup = doc.SetupValues();
+    if (o.workpieceSize) {
+      setup.materialSizeX = (*o.workpieceSize)[0];
+      setup.materialSizeY = (*o.workpieceSize)[1];
+      setup.materialSizeZ = (*o.workpieceSize)[2];
+    }
+    if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
+    if (o.scale) setup.scale = *o.scale;
+    d.workpieceResized = 0;
+    if (!doc.ApplyWorkpieceSetup(setup, prompts)) return Fail(kExitUsage, "the workpiece does not fit in memory");
+  }
+  if (o.toolKind) p.toolKind = *o.toolKind;
+  // The largest diameter is the loaded profile's.
+  const struct {
+    const char* name;
+    const std::optional<float>& value;
+    float* field;
+    float low, high;
+  } lengths[] = {{"tool-dia", o.toolDiameter, &p.toolDiameter, 0.001f, p.maxToolDiameter},
+                 {"tip-dia", o.tipDiameter, &p.tipDiameter, 0.0f, p.maxToolDiameter},
+                 {"tip-angle", o.tipAngle, &p.tipAngle, 0.1f, 89.0f}};
+  for (const auto& length : lengths) {
+    if (!length.value) continue;
+    if (*length.value < length.low || *length.value > length.high) {
+      char range[96];
+      std::snprintf(range, sizeof range, "--%s: must be a number from %g to %g", length.name, length.low, length.high);
+      return Fail(kExitUsage, range);
+    }
+    *length.field = *length.value;
+  }
+  if (o.toolProfile) p.toolProfileText = *o.toolProfile;
+  if (o.origin) {
+    p.originX = (*o.origin)[0];
+    p.originY = (*o.origin)[1];
+    p.originZ = (*o.origin)[2];
+  }
+  if (o.zSmoothing) d.zSmoothing = 1;
+  return kExitDone;
+}
+
+int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession& session, SimulationPicture& picture) {
+  if (o.colorSurface) session.SetColorSurface(true);
+  if (o.texture) {
+    const Result readable = CheckReadableFile(*o.texture);
+    if (!readable.ok) return Fail(kExitFileProblem, readable.message);
+    PixelBuffer texture = ReadBmp24File(*o.texture);
+    if (texture.Empty()) return Fail(kExitFileProblem, "cannot read " + *o.texture + " as a 24-bit BMP picture");
+    d.textureBitmap = std::move(texture);
+    d.textureFile = *o.texture;
+    d.textureFlags |= 1;
+  }
+  // A picture given on the command line is meant to be seen: mapping stays on with it.
+  if (o.textureFlags) d.textureFlags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.threads) picture.SetRedrawThreads(*o.threads);
+  picture.SetOrientation(o.orientation);
+  return kExitDone;
+}
+
+// The picture and the configuration after the run; each failure is reported and gives 1.
+int WriteResults(const CutOptions& o, const PixelBuffer& picture, DocumentData& d) {
+  int status = kExitDone;
+  if (o.picture.picture) {
+    std::string message;
+    if (!WritePicture(picture, *o.picture.picture, message)) status = Fail(kExitFileProblem, message);
+  }
+  if (o.save) {
+    const Result saved = WriteConfiguration(d, *o.save);
+    if (saved.ok) {
+      d.modified = false;
+    } else {
+      status = Fail(kExitFileProblem, saved.message);
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
+  CutOutcome outcome;
+  CKelvoraDoc& doc = cli.Doc();
+  DocumentData& d = doc.data();
+  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {
+    outcome.exitStatus = kExitFileProblem;
+    return outcome;
+  }
+  outcome.exitStatus = ApplyWorkpieceAndTool(o, doc, cli.Prompts());
+  if (outcome.exitStatus != kExitDone) return outcome;
+
+  CuttingSession session(doc);
+  NoRepaintTarget offScreen;
+  SimulationPicture picture(offScreen);
+  session.AddListener(picture);
+  session.ReadSettings(cli.Store());
+  // Without --animate the picture is drawn once after the run: the same pixels, less work.
+  session.runState().animateCutting = o.animate ? 1 : 0;
+  session.SetAccounting(o.accounting);
+  outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture);
+  if (outcome.exitStatus != kExitDone) return outcome;
+  session.InitialiseForDocument(cli.Prompts());
+  picture.Rebuild(d.workpiece, session.Look());
+  if (o.redo) {
+    session.RedoCutting(cli.Prompts());
+    picture.Rebuild(d.workpiece, session.Look());
+  }
+
+  CutFigures& f = outcome.figures;
+  const WorkpieceStats before = MeasureWorkpiece(d.workpiece, session.runState().stepsPerMm);
+  f.hasToolPath = session.HasToolPath();
+  // A configuration alone is shown as saved; only a loaded tool path or --redo cuts.
+  f.cut = f.hasToolPath && (o.toolPath || o.redo);
+  if (f.cut) {
+    TerminalProgress progress(o.stopAfter);
+    CuttingRunResult run = session.StartResumeCutting(progress);
+    f.moves = run.movesExecuted;
+    if (run.stopped && o.resume) {
+      run = session.StartResumeCutting(progress);
+      f.moves += run.movesExecuted;
+    }
+    f.commandSet = run.commandSet;
+    f.seconds = run.seconds;
+    f.stopped = run.stopped;
+  }
+  const CuttingRunState& rs = session.runState();
+  f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
+  f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
+  f.resumeRemaining = rs.resumeRemaining;
+  f.resumeX = rs.resumeX;
+  f.resumeY = rs.resumeY;
+  f.resumeZ = rs.resumeZ;
+  f.resumeSeconds = rs.resumeSeconds;
+  outcome.ran = true;
+  outcome.exitStatus = WriteResults(o, picture.picture(), d);
+  return outcome;
+}
+
+}  // namespace kelvora::cli

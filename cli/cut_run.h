@@ -1,0 +1,40 @@
+#pragma once
+// The cut command's run: the files loaded into the session, the options applied to the
+// profile and the workpiece, the cutting, and the files written afterwards.
+
+#include <cstdint>
+#include <optional>
+
+#include "cli_session.h"
+#include "options.h"
+#include "sim/detection.h"
+#include "sim/workpiece_stats.h"
+
+namespace kelvora::cli {
+
+// What a report says about the run.
+struct CutFigures {
+  std::optional<CommandSet> commandSet;  // nothing: no command set recognised, or nothing cut
+  bool cut = false;                      // a tool path was run
+  bool hasToolPath = false;              // the document holds one (a configuration's, say)
+  int64_t moves = 0;
+  float seconds = 0.0f;
+  bool stopped = false;
+  double removedMm3 = 0.0;
+  WorkpieceStats after;
+  // Where a stopped run would resume.
+  int32_t resumeRemaining = 0;
+  int32_t resumeX = 0, resumeY = 0, resumeZ = 0;
+  float resumeSeconds = 0.0f;
+};
+
+struct CutOutcome {
+  int exitStatus = 0;
+  bool ran = false;  // the run took place, so there is a report (also when a file written after it failed)
+  CutFigures figures;
+};
+
+// Runs the cut in `session`. Failures are printed as they happen.
+CutOutcome RunCut(const CutOptions& options, CliSession& session);
+
+}  // namespace kelvora::cli

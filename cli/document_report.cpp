@@ -1,0 +1,35 @@
+#include "document_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "options.h"
+
+namespace kelvora::cli {
+
+void AddWorkpieceAndProfile(Json& report, const DocumentData& data) {
+  const Workpiece& w = data.workpiece;
+  const CuttingProfile& p = data.profile;
+  report["matX"] = w.matX;
+  report["matY"] = w.matY;
+  report["matZ"] = w.matZ;
+  report["scale"] = w.scale;
+  report["zoom"] = w.zoom;
+  report["zoom_offset_x"] = w.zoomOffsetX;
+  report["zoom_offset_y"] = w.zoomOffsetY;
+  report["resolution"] = p.resolution;
+  report["material_size_mm"] = {p.materialSizeX, p.materialSizeY, p.materialSizeZ};
+  report["origin_mm"] = {p.originX, p.originY, p.originZ};
+  report["tool"] = ToolKindName(p.toolKind);
+  report["tool_kind"] = p.toolKind;
+  report["tool_diameter_mm"] = p.toolDiameter;
+  report["tip_diameter_mm"] = p.tipDiameter;
+  report["tip_angle_deg"] = p.tipAngle;
+  report["tool_profile"] = Latin1ToUtf8(p.toolProfileText);
+  report["machine"] = Latin1ToUtf8(p.machineName);
+  report["accel_distance"] = p.accelDistance;
+  report["app_name"] = Latin1ToUtf8(p.appName);
+  report["doc_name"] = Latin1ToUtf8(p.docName);
+  report["material"] = Latin1ToUtf8(p.materialName);
+}
+
+}  // namespace kelvora::cli

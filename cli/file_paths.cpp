@@ -1,0 +1,39 @@
+#include "file_paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace kelvora::cli {
+
+std::string FullPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return path;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return path;
+  // Dropping "." and doubled separators never changes the file; dropping "name/.." does when
+  // name is a symbolic link, so such a path is resolved through the file system instead.
+  const bool climbs = std::any_of(absolute.begin(), absolute.end(), [](const fs::path& part) { return part == ".."; });
+  if (!climbs) return absolute.lexically_normal().string();
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  return error ? absolute.string() : resolved.string();
+}
+
+Result CheckReadableFile(const std::string& path) {
+  // Non-blocking, so that checking a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(errno), path));
+  struct stat info {};
+  int error = ::fstat(fd, &info) != 0 ? errno : 0;
+  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+  ::close(fd);
+  if (error != 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
+  return Result::Success();
+}
+
+}  // namespace kelvora::cli

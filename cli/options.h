@@ -1,0 +1,105 @@
+#pragma once
+// What a kelvora-cli command was asked to do, as plain values. command_line.cpp fills them from
+// the arguments and checks them; the commands read nothing else. Every path is a full path.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sim/cutting_profile.h"
+
+namespace kelvora::cli {
+
+// Exit statuses of every command.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
+inline constexpr int kExitUsage = 2;
+
+// A word on the command line and the value it stands for.
+struct NamedValue {
+  const char* name;
+  int32_t value;
+};
+
+inline constexpr NamedValue kToolKindNames[] = {
+    {"square", kSquareEndMill}, {"ball", kBallEndMill}, {"engraving", kEngravingTool}, {"custom", kCustomTool}};
+
+// --view: the 2D view's orientations (0..3 the relief views, 7 the plan view as the
+// application starts it).
+inline constexpr int32_t kPlanView = 7;
+inline constexpr NamedValue kViewNames[] = {
+    {"plan", kPlanView}, {"relief0", 0}, {"relief1", 1}, {"relief2", 2}, {"relief3", 3}};
+
+// The name of a tool kind in reports; "unknown" for a kind without one.
+inline const char* ToolKindName(int32_t kind) {
+  for (const NamedValue& tool : kToolKindNames) {
+    if (tool.value == kind) return tool.name;
+  }
+  return "unknown";
+}
+
+// Every command that opens a file starts a session from these.
+struct SessionOptions {
+  std::optional<std::string> settingsFile;  // INI file to start from, read only
+  bool lenient = false;                     // "OPTION" "LENIENT" on for this run
+};
+
+struct PictureOptions {
+  std::optional<std::string> picture;  // OUT.bmp or OUT.png
+  int32_t orientation = kPlanView;
+  bool colorSurface = false;
+  std::optional<std::string> texture;  // a 24-bit BMP picture, mapped onto the surface
+  std::optional<int32_t> textureFlags;
+  std::optional<int32_t> threads;  // picture redraw threads
+};
+
+struct CutOptions {
+  SessionOptions session;
+  std::optional<std::string> toolPath;
+  std::optional<std::string> config;  // start from a saved configuration
+  bool redo = false;                  // cut the configuration's tool path again
+  // Workpiece Setup: block size in mm, machine resolution, scale.
+  std::optional<std::array<float, 3>> workpieceSize;
+  std::optional<int32_t> resolution;
+  std::optional<int32_t> scale;
+  // Tool Setup. The diameters are range-checked once the loaded profile's limit is known.
+  std::optional<int32_t> toolKind;
+  std::optional<float> toolDiameter;
+  std::optional<float> tipDiameter;
+  std::optional<float> tipAngle;
+  std::optional<std::string> toolProfile;
+  std::optional<std::array<float, 3>> origin;  // mm
+  bool zSmoothing = false;
+  // The run.
+  bool accounting = false;
+  bool animate = false;
+  int64_t stopAfter = 0;  // 0: never stop
+  bool resume = false;
+  // Results.
+  std::optional<std::string> save;
+  PictureOptions picture;
+  bool json = false;
+  bool quiet = false;
+};
+
+struct EstimateOptions {
+  SessionOptions session;
+  std::string toolPath;
+  bool json = false;
+  bool inch = false;
+};
+
+struct InfoOptions {
+  SessionOptions session;
+  std::string configuration;
+  bool json = false;
+};
+
+struct RenderOptions {
+  SessionOptions session;
+  std::string configuration;
+  PictureOptions picture;  // picture is required
+};
+
+}  // namespace kelvora::cli

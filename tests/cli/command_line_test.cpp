@@ -1,0 +1,145 @@
+// kelvora-cli's command line: what a usage error and a file problem look like to a script
+// (exit status and message), and that each command's help lists its options.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace kelvora::cli_test {
+namespace {
+
+TEST_F(CliTest, UsageErrorsExitTwoBeforeAnythingRuns) {
+  struct Case {
+    const char* arguments;
+    const char* message;  // part of standard error
+  };
+  const Case cases[] = {
+      {"", "expected a command"},
+      {"bogus {prn}", "unknown command 'bogus'"},
+      {"cut", "expected one tool-path file (or --config IN.kvd)"},
+      {"cut {prn} {prn}", "not expected"},
+      {"cut {prn} --frobnicate", "--frobnicate"},
+      {"cut {prn} --scale", "--scale"},
+      {"cut {prn} --scale 0", "--scale"},
+      {"cut {prn} --scale 2.5", "--scale"},
+      {"cut {prn} --resolution 1000", "--resolution: must be 1016 or 2540"},
+      {"cut {prn} --tool drill", "--tool: must be square, ball, engraving or custom"},
+      {"cut {prn} --workpiece 40,30", "--workpiece"},
+      {"cut {prn} --workpiece 40,-30,20", "--workpiece: must be a positive number"},
+      {"cut {prn} --tool-dia nan", "--tool-dia: must be a number"},
+      // The largest diameter is the profile's (100 mm by default), known once the file is loaded.
+      {"cut {prn} --tool-dia 100.5", "--tool-dia: must be a number from 0.001 to 100"},
+      {"cut {prn} --tip-angle 90", "--tip-angle"},
+      {"cut {prn} --origin 1,2", "--origin"},
+      {"cut {prn} --origin 1,inf,2", "--origin: must be a number"},
+      {"cut {prn} --stop-after 0", "--stop-after"},
+      {"cut {prn} --view side", "--view: must be plan, relief0, relief1, relief2 or relief3"},
+      {"cut {prn} --texture-flags 256", "--texture-flags"},
+      {"cut {prn} --threads 0", "--threads"},
+      {"cut {prn} --json=maybe", "--json"},
+      {"estimate", "FILE"},
+      {"estimate {prn} --tool ball", "--tool"},
+      {"info", "IN.kvd"},
+      {"info {prn} --lenient", "--lenient"},
+      {"render {prn}", "--picture is required"},
+      {"render {prn} --picture p.bmp --json", "--json"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(Expand(c.arguments));
+    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.arguments;
+  }
+}
+
+TEST_F(CliTest, RepeatedOptionsTakeTheLastValueAndNegativeNumbersAreValues) {
+  const CliRun r = Cli(Expand("cut {prn} --json --scale 2 --scale 10 --origin=-10,0,0 --origin -1.5,-2,0"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Number(r, "scale"), 10);
+  EXPECT_EQ(Report(r)["origin_mm"], nlohmann::json({-1.5, -2.0, 0.0}));
+}
+
+TEST_F(CliTest, FileProblemsExitOneAndNameTheFullPath) {
+  fs::create_directories(dir_ / "sub");
+  Write("junk.bmp", "this is no picture");
+  fs::copy_file(Example("pocket.prn"), Path("tool.prn"));
+  struct Case {
+    const char* arguments;
+    const char* message;  // part of standard error, {dir} the scratch folder
+  };
+  const Case cases[] = {
+      {"cut sub/../missing.prn", "kelvora-cli: {dir}/missing.prn was not found."},
+      {"cut ./sub/./missing.prn", "kelvora-cli: {dir}/sub/missing.prn was not found."},
+      {"estimate sub//../missing.prn", "{dir}/missing.prn was not found."},
+      {"info missing.kvd", "{dir}/missing.kvd was not found."},
+      {"info ./tool.prn", "{dir}/tool.prn is not a cutting configuration"},
+      {"render sub/../missing.kvd --picture p.bmp", "{dir}/missing.kvd was not found."},
+      // A settings file that cannot be read is not taken for an empty one.
+      {"cut {prn} --settings sub/../missing.ini", "{dir}/missing.ini was not found."},
+      {"cut {prn} --settings sub", "{dir}/sub contains an invalid path."},
+      {"estimate {prn} --settings missing.ini", "{dir}/missing.ini was not found."},
+      {"info missing.kvd --settings missing.ini", "{dir}/missing.ini was not found."},
+      // A texture that cannot be read is a file problem, whatever the reason.
+      {"cut {prn} --texture sub/../missing.bmp", "{dir}/missing.bmp was not found."},
+      {"cut {prn} --texture sub", "{dir}/sub contains an invalid path."},
+      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a 24-bit BMP picture"},
+      // Files written after the run: the report still comes, the status says what failed.
+      {"cut {prn} --quiet --picture sub/../none/p.bmp", "{dir}/none/p.bmp"},
+      {"cut {prn} --quiet --picture p.gif", "must end in .bmp or .png"},
+      {"cut {prn} --quiet --save sub/../none/p.kvd", "{dir}/none/p.kvd"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(Expand(c.arguments));
+    EXPECT_EQ(r.status, 1) << c.arguments << "\n" << r.err;
+    EXPECT_NE(r.err.find(Expand(c.message)), std::string::npos) << c.arguments << "\n" << r.err;
+  }
+}
+
+TEST_F(CliTest, SettingsFileTakesEffect) {
+  // A plotter file without the accepted opening is refused unless the settings say LENIENT.
+  Write("bare.prn", "IN;PU0,0;PD400,0;PU0,0;" + std::string(60, ' '));
+  Write("lenient.ini", "[OPTION]\nLENIENT=1\n");
+  EXPECT_EQ(Cli("cut bare.prn --quiet").status, 1);
+  const CliRun r = Cli("cut bare.prn --json --settings lenient.ini");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Report(r)["command_set"], "plotter");
+}
+
+TEST_F(CliTest, HelpListsEveryOptionOfACommand) {
+  struct Case {
+    const char* command;
+    std::vector<const char*> options;
+  };
+  const Case cases[] = {
+      {"cut",
+       {"FILE",        "--workpiece",     "--resolution", "--scale",    "--tool ",      "--tool-dia", "--tip-dia",
+        "--tip-angle", "--tool-profile",  "--origin",     "--zsmooth",  "--accounting", "--animate",  "--stop-after",
+        "--resume",    "--config",        "--redo",       "--save",     "--picture",    "--view",     "--color-surface",
+        "--texture ",  "--texture-flags", "--threads",    "--settings", "--lenient",    "--json",     "--quiet"}},
+      {"estimate", {"FILE", "--json", "--inch", "--lenient", "--settings"}},
+      {"info", {"IN.kvd", "--json", "--settings"}},
+      {"render",
+       {"IN.kvd", "--picture", "--view", "--color-surface", "--texture ", "--texture-flags", "--threads",
+        "--settings"}},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(std::string(c.command) + " --help");
+    EXPECT_EQ(r.status, 0) << c.command;
+    for (const char* option : c.options) {
+      EXPECT_NE(r.out.find(option), std::string::npos) << c.command << " --help lacks " << option << "\n" << r.out;
+    }
+  }
+  for (const char* help : {"--help", "-h", "help"}) {
+    const CliRun r = Cli(help);
+    EXPECT_EQ(r.status, 0) << help;
+    for (const char* command : {"cut", "estimate", "info", "render"}) {
+      EXPECT_NE(r.out.find(command), std::string::npos) << help << " lacks " << command;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::cli_test
