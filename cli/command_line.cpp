@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,13 +41,23 @@ CLI::Validator Choice(std::span<const NamedValue> choices) {
       "");
 }
 
-// Lengths and angles: NaN and infinity would pass every range test that follows.
+// The whole text as a number, or nothing.
+std::optional<double> ReadNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (*end != '\0') return std::nullopt;
+  return value;
+}
+
+// Lengths and angles are floats: NaN, infinity and what overflows a float would pass every
+// range test that follows.
 CLI::Validator Number(bool positive) {
   return CLI::Validator(
       [positive](const std::string& text) -> std::string {
-        double value = 0.0;
-        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) return "must be a number";
-        if (positive && !(value > 0.0)) return "must be a positive number";
+        const std::optional<double> value = ReadNumber(text);
+        if (!value || !(std::fabs(*value) <= std::numeric_limits<float>::max())) return "must be a number";
+        if (positive && !(*value > 0.0)) return "must be a positive number";
         return {};
       },
       "");
@@ -54,8 +67,8 @@ CLI::Validator OneOf(int32_t first, int32_t second) {
   const std::string message = "must be " + std::to_string(first) + " or " + std::to_string(second);
   return CLI::Validator(
       [=](const std::string& text) -> std::string {
-        int32_t value = 0;
-        return CLI::detail::lexical_cast(text, value) && (value == first || value == second) ? std::string() : message;
+        const std::optional<double> value = ReadNumber(text);
+        return value && (*value == first || *value == second) ? std::string() : message;
       },
       "");
 }
@@ -176,13 +189,13 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
   return render;
 }
 
-// The message, then the help of the command it concerns, on standard error.
+// The message and where to find the options of the command it concerns, on standard error.
 int UsageError(const CLI::App& app, const std::string& message) {
   std::string where = app.get_name();
   const auto selected = app.get_subcommands();
   if (!selected.empty()) where += " " + selected.front()->get_name();
-  std::fprintf(stderr, "%s: %s\n%s", where.c_str(), message.c_str(), app.help().c_str());
-  return 2;
+  std::fprintf(stderr, "%s: %s\nRun '%s --help' for the options.\n", where.c_str(), message.c_str(), where.c_str());
+  return kExitUsage;
 }
 
 }  // namespace
@@ -211,7 +224,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const std::string word = argv[1];
     if (word == "help") {
       std::fputs(app.help().c_str(), stdout);
-      return {std::nullopt, 0};
+      return {std::nullopt, kExitDone};
     }
     if (app.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; }).empty()) {
       return {std::nullopt, UsageError(app, "unknown command '" + word + "'")};
@@ -221,14 +234,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::fputs(app.help().c_str(), stdout);
-    return {std::nullopt, 0};
+    return {std::nullopt, kExitDone};
   } catch (const CLI::ParseError& error) {
     return {std::nullopt, UsageError(app, error.what())};
   }
-  if (cutCommand->parsed()) return {std::move(cut), 0};
-  if (estimateCommand->parsed()) return {std::move(estimate), 0};
-  if (infoCommand->parsed()) return {std::move(info), 0};
-  if (renderCommand->parsed()) return {std::move(render), 0};
+  if (cutCommand->parsed()) return {std::move(cut), kExitDone};
+  if (estimateCommand->parsed()) return {std::move(estimate), kExitDone};
+  if (infoCommand->parsed()) return {std::move(info), kExitDone};
+  if (renderCommand->parsed()) return {std::move(render), kExitDone};
   return {std::nullopt, UsageError(app, "expected a command")};
 }
 
