@@ -4,8 +4,8 @@ headers, scan data and openings, and (when kelvora-cli is given) small cutting
 configurations saved by it.
 
 usage: make_seeds.py OUTDIR [--cli PATH/TO/kelvora-cli]
-Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip, OUTDIR/header_estimate and
-OUTDIR/texture.
+Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip, OUTDIR/header_estimate,
+OUTDIR/texture and OUTDIR/expression.
 """
 import argparse
 import os
@@ -37,6 +37,21 @@ OPENINGS = {
     "nc_code": "%\nG90\nG21\nG0X0Y0Z1\nG1Z-1F60\nX3Y2\nG91X-1\nG3X1Y1R1\nM30\n",
     "near_limits": ";;^IN;Z2147483647,2147483647,-2147483648;Z-2147483648,0,2147483647;",
     "scan_data": "VERSION 1\nW 0,0,120,80\nS 0,0,10 40,0,20 80,0,15\nS 0,40,5 A 40,40,0 80,40,30\nE\n",
+}
+
+# Texts typed into numeric fields, from plain numbers to the edges of the number reader.
+EXPRESSIONS = {
+    "product": "12.5*2",
+    "halves": "(40-3)/2",
+    "inch": "=1/8*25.4",
+    "negations": "-(2+3)*--4/-2",
+    "exponents": "1e3+2.5E-2-7e+1",
+    "mantissa_bound": "1234567890123+9999999999999.99",
+    "fraction_bound": "0.000000000012345678912345",
+    "divide_by_zero": "5/(1-1)",
+    "open_parenthesis": "((1+2)*3",
+    "trailing_text": " 12 mm",
+    "overflow": "1e308*10-1e400",
 }
 
 
@@ -95,6 +110,7 @@ def main():
     config = os.path.join(args.outdir, "config_round_trip")
     header = os.path.join(args.outdir, "header_estimate")
     texture = os.path.join(args.outdir, "texture")
+    expression = os.path.join(args.outdir, "expression")
 
     texts = dict(HEADERS)
     texts.update(OPENINGS)
@@ -109,6 +125,10 @@ def main():
     for w, h, top_down in ((1, 1, False), (3, 2, False), (5, 7, True), (16, 9, False)):
         for flags in (0x01, 0x03, 0x0d, 0x5f, 0xf1):
             write(texture, f"bmp_{w}x{h}{'_top_down' if top_down else ''}_{flags:02x}", bmp24(w, h, top_down), flags)
+    # Decimals byte: none, the dialogs' 1, 2 and 3, and a negative count.
+    for name, data in EXPRESSIONS.items():
+        for decimals in (0, 1, 2, 3, 0xff):
+            write(expression, f"{name}_{decimals:02x}", data, decimals)
     for name, data in configurations(args.cli):
         write(config, name, data)
         write(load, name + "_00", data, 0x00)
