@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "expr/expression_evaluator.h"
 #include "file_paths.h"
 
 namespace kelvora::cli {
@@ -50,14 +52,28 @@ std::optional<double> ReadNumber(const std::string& text) {
   return value;
 }
 
+// A plain number, or else an arithmetic expression as the dialogs' numeric fields take it
+// ("1/8*25.4"); the whole text must be used.
+std::optional<double> ReadNumberOrExpression(const std::string& text) {
+  if (std::optional<double> plain = ReadNumber(text)) return plain;
+  const ExpressionResult result = ExpressionEvaluator().Evaluate(text);
+  if (!result.ok || result.end != text.size()) return std::nullopt;
+  return result.value;
+}
+
 // Lengths and angles are floats: NaN, infinity and what overflows a float would pass every
-// range test that follows.
+// range test that follows. An expression is replaced by its value for the option to read.
 CLI::Validator Number(bool positive) {
   return CLI::Validator(
-      [positive](const std::string& text) -> std::string {
-        const std::optional<double> value = ReadNumber(text);
+      [positive](std::string& text) -> std::string {
+        const std::optional<double> value = ReadNumberOrExpression(text);
         if (!value || !(std::fabs(*value) <= std::numeric_limits<float>::max())) return "must be a number";
         if (positive && !(*value > 0.0)) return "must be a positive number";
+        if (!ReadNumber(text)) {
+          char shortest[32];
+          const auto written = std::to_chars(shortest, shortest + sizeof shortest, *value);
+          text.assign(shortest, written.ptr);
+        }
         return {};
       },
       "");
@@ -122,7 +138,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   cut->add_option("--workpiece", o.workpieceSize, "block size in mm (re-dimensions the workpiece)")
       ->option_text("X,Y,Z")
       ->delimiter(',')
-      ->check(Number(true));
+      ->transform(Number(true));
   cut->add_option("--resolution", o.resolution, "machine steps per inch")
       ->option_text("1016|2540")
       ->check(OneOf(1016, 2540));
@@ -130,15 +146,19 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   cut->add_option("--tool", o.toolKind, "tool kind")
       ->option_text(Names(kToolKindNames, false))
       ->transform(Choice(kToolKindNames));
-  cut->add_option("--tool-dia", o.toolDiameter, "tool diameter in mm")->option_text("D")->check(Number(false));
-  cut->add_option("--tip-dia", o.tipDiameter, "engraving tip diameter in mm")->option_text("D")->check(Number(false));
-  cut->add_option("--tip-angle", o.tipAngle, "engraving tip angle in degrees")->option_text("A")->check(Number(false));
+  cut->add_option("--tool-dia", o.toolDiameter, "tool diameter in mm")->option_text("D")->transform(Number(false));
+  cut->add_option("--tip-dia", o.tipDiameter, "engraving tip diameter in mm")
+      ->option_text("D")
+      ->transform(Number(false));
+  cut->add_option("--tip-angle", o.tipAngle, "engraving tip angle in degrees")
+      ->option_text("A")
+      ->transform(Number(false));
   cut->add_option("--tool-profile", o.toolProfile, "custom tool: \"radius,height;\" entries in mm")
       ->option_text("TEXT");
   cut->add_option("--origin", o.origin, "tool-path coordinates of the block's corner and top, mm")
       ->option_text("X,Y,Z")
       ->delimiter(',')
-      ->check(Number(false));
+      ->transform(Number(false));
   cut->add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
 
   // The run.

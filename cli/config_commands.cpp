@@ -61,7 +61,7 @@ int RunInfoCommand(const InfoOptions& options) {
               static_cast<double>(p.originZ), p.resolution);
   std::printf("Tool:        kind %d, diameter %.3f mm, tip %.3f mm at %.2f deg\n", p.toolKind,
               static_cast<double>(p.toolDiameter), static_cast<double>(p.tipDiameter), static_cast<double>(p.tipAngle));
-  if (!p.machineName.empty()) std::printf("Machine:     %s\n", Latin1ToUtf8(p.machineName).c_str());
+  if (!p.machineName.empty()) std::printf("Machine:     %s\n", DocumentText(p.machineName).c_str());
   std::printf("Snapshot:    %s\n", snapshot ? "stored" : "none");
   std::printf("Tool path:   %d bytes\n", d.toolPathLength);
   return kExitDone;

@@ -61,12 +61,12 @@ void PrintTextReport(const CutFigures& f, const DocumentData& d) {
   }
   std::printf("\n");
   if (!p.machineName.empty() || p.accelDistance != 0.0f) {
-    std::printf("Machine:          %s (acceleration distance %.3f steps)\n", Latin1ToUtf8(p.machineName).c_str(),
+    std::printf("Machine:          %s (acceleration distance %.3f steps)\n", DocumentText(p.machineName).c_str(),
                 static_cast<double>(p.accelDistance));
   }
   if (!p.appName.empty() || !p.docName.empty() || !p.materialName.empty()) {
     std::printf("Header:           application \"%s\", document \"%s\", material \"%s\"\n",
-                Latin1ToUtf8(p.appName).c_str(), Latin1ToUtf8(p.docName).c_str(), Latin1ToUtf8(p.materialName).c_str());
+                DocumentText(p.appName).c_str(), DocumentText(p.docName).c_str(), DocumentText(p.materialName).c_str());
   }
   if (f.stopped) {
     std::printf("Resume at:        %d bytes left, X %d Y %d Z %d steps, %.3f s\n", f.resumeRemaining, f.resumeX,

@@ -24,12 +24,12 @@ void AddWorkpieceAndProfile(Json& report, const DocumentData& data) {
   report["tool_diameter_mm"] = p.toolDiameter;
   report["tip_diameter_mm"] = p.tipDiameter;
   report["tip_angle_deg"] = p.tipAngle;
-  report["tool_profile"] = Latin1ToUtf8(p.toolProfileText);
-  report["machine"] = Latin1ToUtf8(p.machineName);
+  report["tool_profile"] = DocumentText(p.toolProfileText);
+  report["machine"] = DocumentText(p.machineName);
   report["accel_distance"] = p.accelDistance;
-  report["app_name"] = Latin1ToUtf8(p.appName);
-  report["doc_name"] = Latin1ToUtf8(p.docName);
-  report["material"] = Latin1ToUtf8(p.materialName);
+  report["app_name"] = DocumentText(p.appName);
+  report["doc_name"] = DocumentText(p.docName);
+  report["material"] = DocumentText(p.materialName);
 }
 
 }  // namespace kelvora::cli

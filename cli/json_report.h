@@ -11,9 +11,11 @@ namespace kelvora::cli {
 // Keys stay in the order they were added.
 using Json = nlohmann::ordered_json;
 
-// Document text as UTF-8. Header strings are tool-path bytes in no declared encoding; each
-// byte above 127 is read as Latin-1, so any byte sequence gives valid UTF-8.
-std::string Latin1ToUtf8(std::string_view bytes);
+// Document text as UTF-8. Header strings are tool-path bytes in no declared encoding: text
+// that already is valid UTF-8 (a header written on a UTF-8 desktop, or a 16-bit string of a
+// configuration file, which the reader turned into UTF-8) stays as it is; anything else is
+// read byte by byte as Latin-1. Any byte sequence gives valid UTF-8.
+std::string DocumentText(std::string_view bytes);
 
 void PrintJson(const Json& report);
 

@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SilentPrompts prompts;
   CuttingSession view(doc);
   NoRepaintTarget offScreen;
-  SimulationPicture picture(offScreen);
-  picture.SetOrientation(4 + (data[0] >> 6));
+  SimulationPicture shown(offScreen);
+  shown.SetOrientation(4 + (data[0] >> 6));
   view.InitialiseForDocument(prompts);
-  picture.Rebuild(d.workpiece, view.Look());
-  picture.SetOrientation((data[0] >> 6) & 3);
-  picture.Rebuild(d.workpiece, view.Look());
+  shown.Rebuild(d.workpiece, view.Look());
+  shown.SetOrientation((data[0] >> 6) & 3);
+  shown.Rebuild(d.workpiece, view.Look());
   return 0;
 }

@@ -120,5 +120,34 @@ TEST_F(CliTest, HeaderBytesAboveAsciiAreReportedAsLatin1InUtf8) {
   }
 }
 
+TEST_F(CliTest, HeaderTextThatIsUtf8AlreadyIsNotEncodedTwice) {
+  std::string toolPath = kHeaderToolPath;
+  toolPath.replace(toolPath.find("Caf\xE9"), 4, "Caf\xC3\xA9");  // written on a UTF-8 desktop
+  Write("header.prn", toolPath);
+  const CliRun r = Cli("cut header.prn --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Report(r)["app_name"], "Caf\u00e9");
+  EXPECT_EQ(Report(r)["machine"], "M\u00e9ka");  // a lone 0xE9 is still Latin-1
+}
+
+TEST_F(CliTest, NumericOptionsTakeExpressionsLikeTheDialogFields) {
+  Write("path.prn", ";;^IN;V 15;Z400,360,80;Z400,360,-40;Z800,360,-40;Z800,0,-40;Z0,0,80;\n");
+  struct Case {
+    const char* arguments;
+    int status;
+    double toolDiameter;
+  } cases[] = {
+      {"--tool-dia '1/8*25.4'", 0, 3.175}, {"--tool-dia 2.5", 0, 2.5},
+      {"--tool-dia '(1+2)*0.5'", 0, 1.5},  {"--tool-dia '1/8*'", 2, 0.0},  // an expression that does not end
+      {"--tool-dia 3mm", 2, 0.0},                                          // text after the number
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(std::string("cut path.prn --json ") + c.arguments);
+    ASSERT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+    if (c.status != 0) continue;
+    EXPECT_NEAR(Report(r)["tool_diameter_mm"].get<double>(), c.toolDiameter, 1e-6) << c.arguments;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::cli_test
