@@ -14,7 +14,7 @@ enum class MessageIcon { kNone, kInformation, kExclamation, kQuestion, kStop };
 
 enum class SaveChangesAnswer { kYes, kNo, kCancel };
 
-// Dialog results, as the platform numbers them.
+// Dialog results: OK and Cancel as the settings dialogs return them.
 inline constexpr int32_t kDialogOk = 1;
 inline constexpr int32_t kDialogCancel = 2;
 

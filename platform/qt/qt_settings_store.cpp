@@ -19,8 +19,9 @@ int32_t QtSettingsStore::GetInt(std::string_view section, std::string_view key, 
   QVariant v = settings_->value(KeyPath(section, key));
   if (!v.isValid()) return defaultValue;
   bool ok = false;
-  // Stored integers may be read back as strings from the INI file; "4294967295"-style
-  // unsigned values wrap as the platform store's DWORDs do.
+  // Stored integers may be read back as strings from the INI file. Colour words and light
+  // values are kept as unsigned 32-bit numbers ("4294967295"), which read back as their
+  // int32 bit pattern.
   qlonglong n = v.toLongLong(&ok);
   if (!ok) return defaultValue;
   return static_cast<int32_t>(static_cast<uint32_t>(n));
