@@ -14,15 +14,6 @@ int32_t FlatLevel(const ShadingSettings& s) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{direct} + s.brightnessSecondary, 0, kMaxShadingLevel));
 }
 
-namespace {
-
-int32_t RoundedShadeChannel(int32_t c, int32_t level, int32_t threshold) {
-  if (level <= threshold) return MulDiv(c, level, threshold);
-  return c + MulDiv(255 - c, level - threshold, 1000 - threshold);
-}
-
-}  // namespace
-
 uint32_t FlatColor(const ShadingSettings& s) {
   const int32_t level = FlatLevel(s);
   const int32_t t = ClampThreshold(s.shadingThreshold);

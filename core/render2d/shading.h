@@ -11,36 +11,21 @@
 #include <cstdint>
 
 #include "render2d/shading_ramp.h"
+#include "sim/shading_level.h"
 #include "sim/surface_look.h"
 
 namespace kelvora {
 
-inline constexpr int32_t kMaxShadingLevel = 1000;
-
 // A cell is flat when both upper neighbours have exactly its height.
 inline bool IsFlat(float centre, float left, float right) { return right == centre && left == centre; }
 
-// Level of a sloped cell. Levels are kept within 0..1000 so that they always index the ramp,
-// whatever brightness values the settings hold.
+// Level of a sloped cell, from the normal of its stencil.
 inline int32_t ShadingLevel(float centre, float left, float right, const ShadingSettings& s) {
   const float a = left - right;
   const float b = 2.0f * centre - left - right;
   const float n = std::sqrt(a * a + b * b + 4.0f);
-  const float nx = a / n;
-  const float ny = b / n;
-  const float nz = 2.0f / n;
-  const float d = nx * s.lightX + ny * s.lightY + nz * s.lightZ;
-  const float ambient = static_cast<float>(s.brightnessSecondary) * nz;
-  float v;
-  if (d >= 0.0f) {
-    v = static_cast<float>(s.brightnessPrimary) * d + ambient + 0.5f;
-  } else {
-    v = ambient + 0.5f;
-  }
-  // Compared before the conversion so that no out-of-range float is turned into an integer.
-  if (!(v < 1001.0f)) return kMaxShadingLevel;
-  if (v < 0.0f) return 0;
-  return static_cast<int32_t>(v);
+  return ShadingLevelOfNormal(a / n, b / n, 2.0f / n, s.lightX, s.lightY, s.lightZ, s.brightnessPrimary,
+                              s.brightnessSecondary);
 }
 
 // Level of a horizontal cell: MIN with light from below, else trunc(MAX * Lz + 0.5) + MIN.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sim/shading_level.h"
+
 namespace kelvora {
 
 using ShadingRamp = std::array<uint32_t, 1001>;
@@ -17,10 +19,6 @@ void BuildShadingRamp(int32_t red, int32_t green, int32_t blue, int32_t threshol
 inline int32_t ShadeChannel(int32_t c, int32_t level, int32_t threshold) {
   if (level <= threshold) return c * level / threshold;
   return c + (255 - c) * (level - threshold) / (1000 - threshold);
-}
-
-inline uint32_t ColorWord(int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint32_t>(blue) << 16 | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(red);
 }
 
 inline int32_t ClampThreshold(int32_t threshold) { return threshold < 1 ? 1 : (threshold > 999 ? 999 : threshold); }
