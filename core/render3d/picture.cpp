@@ -1,0 +1,45 @@
+#include "render3d/picture.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace kelvora {
+
+namespace {
+
+void ReleasePicture(PixelBuffer& picture) {
+  std::vector<uint8_t>().swap(picture.bytes);
+  picture.width = picture.height = picture.stride = 0;
+}
+
+}  // namespace
+
+PictureResult CreatePicture(PixelBuffer& picture, int32_t width, int32_t height) {
+  ReleasePicture(picture);
+  const PictureResult failed{false, kCouldNotDisplay3D};
+  if (width <= 0 || height <= 0) return failed;
+  // The BMP export and the clipboard block carry the pixel block and the file size as 32-bit
+  // numbers, with a 54-byte header in front.
+  constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+  const int64_t stride = (int64_t{width} * 3 + 3) & ~int64_t{3};
+  if (stride * height > kLimit - 54) return failed;
+  try {
+    picture.bytes.assign(static_cast<size_t>(stride * height), uint8_t{255});
+  } catch (const std::bad_alloc&) {
+    ReleasePicture(picture);
+    return failed;
+  } catch (const std::length_error&) {
+    ReleasePicture(picture);
+    return failed;
+  }
+  picture.width = width;
+  picture.height = height;
+  picture.stride = static_cast<int32_t>(stride);
+  return {true, {}};
+}
+
+void ClearPicture(PixelBuffer& picture) { std::fill(picture.bytes.begin(), picture.bytes.end(), uint8_t{255}); }
+
+}  // namespace kelvora

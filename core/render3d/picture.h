@@ -1,0 +1,28 @@
+#pragma once
+// The 3D view's picture: a 24-bit bottom-up pixel buffer of the drawing size, white when new.
+// A size that cannot be made into a picture is reported with the message the user sees.
+
+#include <cstdint>
+#include <string>
+
+#include "sim/pixel_buffer.h"
+
+namespace kelvora {
+
+inline constexpr const char* kCouldNotDisplay3D = "Could not perform 3D display.";
+
+struct PictureResult {
+  bool ok = false;
+  std::string message;  // empty when ok, else "Could not perform 3D display."
+};
+
+// Replaces the picture by a white one of width x height (the old pixels are released first, so
+// both are never held at once). Fails, leaving the picture empty, for a size that is not
+// positive, a pixel block beyond the 32-bit sizes of the BMP and clipboard formats, or when the
+// memory cannot be had.
+PictureResult CreatePicture(PixelBuffer& picture, int32_t width, int32_t height);
+
+// Sets every byte to 255 (white); does nothing to an empty picture.
+void ClearPicture(PixelBuffer& picture);
+
+}  // namespace kelvora
