@@ -36,9 +36,11 @@ template <typename ColorOf>
 void FillIfFacing(const Vec3& n, const ViewPoint& a, const ViewPoint& b, const ViewPoint& c, const ViewPoint* d,
                   const FacetLight& light, const ColorOf& colorOf, PixelBuffer& picture) {
   if (!(n.z > 0.0f)) return;
-  const int32_t level = FacetLevel(n.x, n.y, n.z, light);
   const ScreenPoint corners[4] = {a.screen, b.screen, c.screen, d != nullptr ? d->screen : ScreenPoint{}};
-  FillPolygon(picture, corners, d != nullptr ? 4 : 3, colorOf(level, light.threshold));
+  const int32_t count = d != nullptr ? 4 : 3;
+  if (!PolygonCanPaint(corners, count, picture.width, picture.height)) return;
+  const int32_t level = FacetLevel(n.x, n.y, n.z, light);
+  FillPolygon(picture, corners, count, colorOf(level, light.threshold));
 }
 
 template <typename ColorOf>

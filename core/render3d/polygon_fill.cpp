@@ -38,6 +38,19 @@ void PaintSpan(PixelBuffer& picture, int32_t row, int32_t from, int32_t to, uint
 
 }  // namespace
 
+bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, int32_t height) {
+  int32_t lowest = corners[0].r, highest = corners[0].r;
+  int32_t left = corners[0].x, right = corners[0].x;
+  for (int32_t i = 1; i < count; ++i) {
+    lowest = std::min(lowest, corners[i].r);
+    highest = std::max(highest, corners[i].r);
+    left = std::min(left, corners[i].x);
+    right = std::max(right, corners[i].x);
+  }
+  // Every crossing lies between the x of its edge's ends, so within left..right.
+  return lowest != highest && highest >= 0 && lowest < height && right >= 0 && left < width;
+}
+
 void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color) {
   if (picture.Empty() || count < 3 || count > 4) return;
   Edge edges[4];

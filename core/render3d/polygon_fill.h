@@ -17,4 +17,9 @@ namespace kelvora {
 // to the highest corner; a crossing is x0 + round(dx * (r - y0) / dy), halves away from zero.
 void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color);
 
+// False when FillPolygon would paint no pixel of a width x height picture whatever the
+// colour: all corners on one row (every edge horizontal), or all beyond one side of the
+// picture. Lets a renderer skip the shading of facets smaller than a pixel row.
+bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, int32_t height);
+
 }  // namespace kelvora
