@@ -8,11 +8,13 @@
 
 namespace kelvora {
 
+// Camera defaults and the zoom range a drag is held to.
 inline constexpr int32_t kDefaultElevation = 60;
 inline constexpr int32_t kDefaultAzimuth = -45;
 inline constexpr float kMinViewZoom = 0.05f;
 inline constexpr float kMaxViewZoom = 1000.0f;
 
+// What the user turned, zoomed and panned; a new view starts with the defaults.
 struct Camera {
   int32_t elevation = kDefaultElevation;  // "X": 0 looks straight down, 90 horizontally; 0..90
   int32_t azimuth = kDefaultAzimuth;      // "Z": turn about the vertical axis; -180..180

@@ -14,6 +14,7 @@
 
 namespace kelvora {
 
+// Caption of the progress display while detail rendering runs.
 inline constexpr const char* kRenderingCaption = "Rendering...";
 
 // How a drawing ended.

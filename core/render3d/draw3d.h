@@ -21,6 +21,7 @@ inline constexpr int32_t kConfirmQuick = 32;
 inline constexpr int32_t kConfirmDetail = 64;
 inline constexpr int32_t kDefaultRenderingFlags = kConfirmQuick | kMovingWireFrame;
 
+// A renderer of the 3D view.
 enum class Render3DMode {
   kWireFrame,
   kQuick,

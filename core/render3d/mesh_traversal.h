@@ -10,7 +10,8 @@
 
 namespace kelvora {
 
-inline constexpr int32_t kMeshStep = 8;  // wire frames and quick rendering
+// Mesh steps in cells: 8 for the wire frames and quick rendering, 1 for detail rendering.
+inline constexpr int32_t kMeshStep = 8;
 inline constexpr int32_t kDetailStep = 1;
 
 // Number of 8-cell steps across lo..hi-1: (hi - lo + 7) div 8.
@@ -29,6 +30,7 @@ struct SamplePositions {
   int32_t At(int32_t k) const { return k * step + lo < hi ? k * step + lo : hi - 1; }
 };
 
+// Which way the strips of a shaded rendering run.
 enum class StripAxis {
   kRows,     // a strip runs along x; strips follow one another in y
   kColumns,  // a strip runs along y; strips follow one another in x

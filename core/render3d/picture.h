@@ -9,8 +9,10 @@
 
 namespace kelvora {
 
+// The message of a picture (or a drawing's buffers) that could not be created.
 inline constexpr const char* kCouldNotDisplay3D = "Could not perform 3D display.";
 
+// Outcome of CreatePicture.
 struct PictureResult {
   bool ok = false;
   std::string message;  // empty when ok, else "Could not perform 3D display."

@@ -38,6 +38,7 @@ struct ViewPoint {
   ScreenPoint screen;
 };
 
+// Bound of screen coordinates: far enough out for any picture, near enough for exact edge sums.
 inline constexpr int32_t kScreenLimit = 1 << 29;
 
 class Projection {
@@ -54,13 +55,15 @@ class Projection {
   // Zoom and pan of a projected point, and its screen point.
   ViewPoint ToView(const ProjectedPoint& p) const;
 
-  // Column sx = trunc(width div 2 + zoom X + panX + 0.5) and row r likewise with the height,
-  // both held to +-2^29; NaN gives 0.
+  // Screen point of px = zoom X + panX, py = zoom Y + panY: sx = trunc(width div 2 + px + 0.5),
+  // r = trunc(height div 2 + py + 0.5), both held to +-2^29; NaN gives 0.
   ScreenPoint ToScreen(float px, float py) const;
 
   // Project and ToView in one.
   ViewPoint ProjectToView(float x, float y, float z) const { return ToView(Project(x, y, z)); }
 
+  // The stored trigonometric values (the light drag turns by the azimuth's), D, the view-space
+  // light vector, and what the set-up was made for.
   float CosElevation() const { return cosElevation_; }
   float SinElevation() const { return sinElevation_; }
   float CosAzimuth() const { return cosAzimuth_; }

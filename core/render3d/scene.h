@@ -11,6 +11,7 @@
 
 namespace kelvora {
 
+// The document's values a 3D drawing reads, and the view's base height.
 struct Scene3D {
   const Workpiece* workpiece = nullptr;              // must outlive the drawing; no heights: nothing drawn
   DisplayRegion region;                              // limited to the grid before use

@@ -19,6 +19,7 @@
 
 namespace kelvora {
 
+// One shaded drawing driven pass by pass; keeps its strips between drawings until Release().
 class ShadedMesh {
  public:
   // Prepares a drawing into `picture` with mesh step 1 or 8: camera set-up, strip plan, the

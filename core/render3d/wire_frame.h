@@ -15,6 +15,7 @@
 
 namespace kelvora {
 
+// The two wire frames.
 enum class WireFrameKind {
   kFull,  // confirmation drawing
   kFast,  // while dragging
