@@ -91,8 +91,8 @@ void BM_DetailRenderTextured(benchmark::State& state) {
   CreatePicture(texture, 256, 256);
   for (size_t i = 0; i < texture.bytes.size(); ++i) texture.bytes[i] = static_cast<uint8_t>(i * 7);
   Scene3D scene = DefaultScene(wp);
-  scene.textureFlags = 1 | 2;
-  scene.textureBitmap = &texture;
+  scene.look.textureFlags = 1 | 2;
+  scene.look.textureBitmap = &texture;
   const Camera camera = FittedCamera(wp.matX);
   PixelBuffer picture;
   CreatePicture(picture, 640, 480);

@@ -5,7 +5,9 @@
 
 namespace kelvora {
 
-bool DetailRenderingIsTextured(const Scene3D& scene) { return TextureModeOn(scene.textureFlags, scene.textureBitmap); }
+bool DetailRenderingIsTextured(const Scene3D& scene) {
+  return TextureModeOn(scene.look.textureFlags, scene.look.textureBitmap);
+}
 
 bool BeginDetailRendering(const Scene3D& scene, const Camera& camera, PixelBuffer& picture, ShadedMesh& mesh) {
   return mesh.Begin(scene, camera, picture, kDetailStep, DetailRenderingIsTextured(scene));

@@ -16,9 +16,9 @@ void ReleasePicture(PixelBuffer& picture) {
 
 }  // namespace
 
-PictureResult CreatePicture(PixelBuffer& picture, int32_t width, int32_t height) {
+Result CreatePicture(PixelBuffer& picture, int32_t width, int32_t height) {
   ReleasePicture(picture);
-  const PictureResult failed{false, kCouldNotDisplay3D};
+  const Result failed = Result::Failure(kCouldNotDisplay3D);
   if (width <= 0 || height <= 0) return failed;
   // The BMP export and the clipboard block carry the pixel block and the file size as 32-bit
   // numbers, with a 54-byte header in front.
@@ -37,7 +37,7 @@ PictureResult CreatePicture(PixelBuffer& picture, int32_t width, int32_t height)
   picture.width = width;
   picture.height = height;
   picture.stride = static_cast<int32_t>(stride);
-  return {true, {}};
+  return Result::Success();
 }
 
 void ClearPicture(PixelBuffer& picture) { std::fill(picture.bytes.begin(), picture.bytes.end(), uint8_t{255}); }

@@ -13,18 +13,22 @@ bool ShadedMesh::Begin(const Scene3D& scene, const Camera& camera, PixelBuffer& 
   if (workpiece_ == nullptr || !workpiece_->HasHeights() || picture.Empty()) return true;
   const Workpiece& wp = *workpiece_;
   const DisplayRegion region = ClampRegionToGrid(scene.region, wp.matX, wp.matY);
-  projection_ = Projection(camera, picture.width, picture.height,
-                           PerspectiveDistance(wp.matX, wp.matY, scene.effectiveRangeOn, region), scene.unitLight);
+  projection_ =
+      Projection(camera, picture.width, picture.height,
+                 PerspectiveDistance(wp.matX, wp.matY, scene.effectiveRangeOn, region), UnitLightOf(scene.look));
   plan_ = PlanStrips(camera.azimuth, region, step);
   if (plan_.count == 0) return true;
-  light_ = {projection_.ViewLight(), scene.brightnessPrimary, scene.brightnessSecondary, scene.shadingThreshold};
-  textured_ = textured && TextureModeOn(scene.textureFlags, scene.textureBitmap);
+  const SurfaceLook& look = scene.look;
+  light_ = {projection_.ViewLight(), look.shading.brightnessPrimary, look.shading.brightnessSecondary,
+            look.shading.shadingThreshold};
+  textured_ = textured && TextureModeOn(look.textureFlags, look.textureBitmap);
+  const uint32_t base = WorkpieceColorOf(look);
   if (textured_) {
-    texel_ = TexelLookup(*scene.textureBitmap, scene.textureFlags, wp.matX, wp.matY, wp.TopHeight());
-  } else if (!paletteBuilt_ || paletteBase_ != scene.workpieceColor || paletteThreshold_ != scene.shadingThreshold) {
-    palette_.Build(scene.workpieceColor, scene.shadingThreshold);
-    paletteBase_ = scene.workpieceColor;
-    paletteThreshold_ = scene.shadingThreshold;
+    texel_ = TexelLookup(*look.textureBitmap, look.textureFlags, wp.matX, wp.matY, wp.TopHeight());
+  } else if (!paletteBuilt_ || paletteBase_ != base || paletteThreshold_ != light_.threshold) {
+    palette_.Build(base, light_.threshold);
+    paletteBase_ = base;
+    paletteThreshold_ = light_.threshold;
     paletteBuilt_ = true;
   }
   centreX_ = region.CentreX();

@@ -73,7 +73,8 @@ bool TraceWireFrame(const Scene3D& scene, const Camera& camera, WireFrameKind ki
   const DisplayRegion region = ClampRegionToGrid(scene.region, wp.matX, wp.matY);
   if (region.Empty()) return true;
   const Projection projection(camera, width, height,
-                              PerspectiveDistance(wp.matX, wp.matY, scene.effectiveRangeOn, region), scene.unitLight);
+                              PerspectiveDistance(wp.matX, wp.matY, scene.effectiveRangeOn, region),
+                              UnitLightOf(scene.look));
   const int32_t step = kind == WireFrameKind::kFull ? kDetailStep : kMeshStep;
   const SamplePositions rowLines{region.y0, region.y1, kMeshStep};
   const SamplePositions columnLines{region.x0, region.x1, kMeshStep};

@@ -67,14 +67,14 @@ TEST(Picture3D, SizesThatCannotBeAPictureReportTheMessage) {
   const Case failures[] = {{0, 480}, {640, 0}, {-5, 10}, {100000, 100000}, {2147483647, 1}, {30000, 30000}};
   for (const Case& c : failures) {
     PixelBuffer picture = WhitePicture(4, 4);
-    const PictureResult result = CreatePicture(picture, c.width, c.height);
+    const Result result = CreatePicture(picture, c.width, c.height);
     EXPECT_FALSE(result.ok) << c.width << "x" << c.height;
     EXPECT_EQ(result.message, "Could not perform 3D display.");
     EXPECT_TRUE(picture.Empty());
     EXPECT_EQ(picture.width, 0);
   }
   PixelBuffer picture;
-  const PictureResult result = CreatePicture(picture, 641, 3);
+  const Result result = CreatePicture(picture, 641, 3);
   ASSERT_TRUE(result.ok);
   EXPECT_TRUE(result.message.empty());
   EXPECT_EQ(picture.stride, 1924);

@@ -52,8 +52,8 @@ TEST(ExpectedImages3D, SmallBlockInEveryMode) {
   for (const ImageCase& c : cases) {
     Scene3D scene = DefaultScene(wp);
     if (c.textured) {
-      scene.textureFlags = 1 | 32 | (0 << 6);  // repeated, projected from above at an angle
-      scene.textureBitmap = &texture;
+      scene.look.textureFlags = 1 | 32 | (0 << 6);  // repeated, projected from above at an angle
+      scene.look.textureBitmap = &texture;
     }
     Camera camera;
     camera.elevation = c.elevation;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render3d_test_support.h"
-#include "sim/shading_ramp.h"
+#include "sim/shading_level.h"
 
 namespace kelvora {
 namespace {

@@ -11,7 +11,7 @@
 #include "render3d/picture.h"
 #include "sim/pixel_buffer.h"
 #include "sim/run_observer.h"
-#include "sim/shading_ramp.h"
+#include "sim/shading_level.h"
 #include "sim/workpiece.h"
 
 namespace kelvora::testing {

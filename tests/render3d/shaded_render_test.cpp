@@ -151,8 +151,8 @@ TEST(ShadedRender3D, TexturedDetailTakesTheTexelOfCornerC2) {
   p[0] = 0, p[1] = 0, p[2] = 255;  // red
   p[3] = 0, p[4] = 255, p[5] = 0;  // green
   Scene3D scene = DefaultScene(wp);
-  scene.textureFlags = 1 | 2;
-  scene.textureBitmap = &texture;
+  scene.look.textureFlags = 1 | 2;
+  scene.look.textureBitmap = &texture;
   ASSERT_TRUE(DetailRenderingIsTextured(scene));
   PixelBuffer picture = WhitePicture(40, 40);
   RecordingObserver observer;
@@ -167,11 +167,11 @@ TEST(ShadedRender3D, TexturedDetailTakesTheTexelOfCornerC2) {
     EXPECT_EQ(PixelColor(picture, 31, row), testing::kWhite) << row;
   }
   // Texture mapping off, or no picture: the plain colour.
-  scene.textureFlags = 2;
+  scene.look.textureFlags = 2;
   EXPECT_FALSE(DetailRenderingIsTextured(scene));
-  scene.textureFlags = 3;
+  scene.look.textureFlags = 3;
   PixelBuffer none;
-  scene.textureBitmap = &none;
+  scene.look.textureBitmap = &none;
   EXPECT_FALSE(DetailRenderingIsTextured(scene));
   DetailRender(scene, StraightDown(0), picture, observer);
   EXPECT_EQ(PixelColor(picture, 15, 15), kTopColor);
@@ -187,8 +187,8 @@ TEST(ShadedRender3D, TextureOfTheWorkpieceColourGivesThePlainPicture) {
   Scene3D plain = DefaultScene(wp);
   plain.region = {0, 0, 30, 30};  // the whole grid: the high-end facets sample beyond it
   Scene3D textured = plain;
-  textured.textureFlags = 1 | 32 | (2 << 6);  // repeated, projected from the left
-  textured.textureBitmap = &texture;
+  textured.look.textureFlags = 1 | 32 | (2 << 6);  // repeated, projected from the left
+  textured.look.textureBitmap = &texture;
   for (const int32_t azimuth : {-45, 30, 100, 170}) {
     Camera camera = Fitted();
     camera.azimuth = azimuth;
