@@ -177,6 +177,46 @@ TEST(ShadedRender3D, TexturedDetailTakesTheTexelOfCornerC2) {
   EXPECT_EQ(PixelColor(picture, 15, 15), kTopColor);
 }
 
+// Projected from the left and repeated, a cell at height h takes texel column (x + trunc(h +
+// 0.5)) rem 16. Only column 4 is red: no cell of the 10-dot block reaches it, but the facets of
+// the right wall sample the cell x = 4 just past a region that ends at the grid's edge, and
+// that cell, off the grid, has height 0.
+TEST(ShadedRender3D, TexelBeyondTheGridHasHeightZero) {
+  const Workpiece wp = FlatWorkpiece(4, 4, 10.0f);
+  PixelBuffer texture = WhitePicture(16, 1);
+  for (int32_t u = 0; u < 16; ++u) {
+    uint8_t* p = texture.PixelAt(u, 0);
+    p[0] = u == 4 ? 0 : 255, p[1] = 0, p[2] = u == 4 ? 255 : 0;
+  }
+  Scene3D scene = DefaultScene(wp);
+  scene.look.textureFlags = 1 | 32 | (2 << 6);
+  scene.look.textureBitmap = &texture;
+  Camera camera;
+  camera.azimuth = 30;  // the right wall (+x) faces the viewer
+  camera.viewZoom = 6.0f;
+  const auto reddish = [](const PixelBuffer& picture) {
+    int32_t n = 0;
+    for (int32_t r = 0; r < picture.height; ++r) {
+      for (int32_t x = 0; x < picture.width; ++x) {
+        const uint8_t* p = picture.PixelAt(x, r);
+        n += p[2] > p[0] ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  RecordingObserver observer;
+  scene.region = {0, 0, 4, 4};
+  PixelBuffer edge = WhitePicture(64, 64);
+  DetailRender(scene, camera, edge, observer);
+  EXPECT_GT(reddish(edge), 20);
+  // The default region stops one column short: its right wall samples column 3 at height 10.
+  scene.region = DefaultDisplayRegion(4, 4);
+  PixelBuffer inside = WhitePicture(64, 64);
+  DetailRender(scene, camera, inside, observer);
+  EXPECT_EQ(reddish(inside), 0);
+  EXPECT_GT(InkedPixels(inside), 100);
+}
+
 // A one-texel texture of the workpiece colour shades every facet exactly like the plain
 // rendering, whatever the projection and the cells beyond the region.
 TEST(ShadedRender3D, TextureOfTheWorkpieceColourGivesThePlainPicture) {
