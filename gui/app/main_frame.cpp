@@ -13,6 +13,7 @@
 
 #include "app/progress_status_bar.h"
 #include "app/qt_prompts.h"
+#include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
 #include "doc/settings_keys.h"
@@ -49,7 +50,8 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
       store_(store),
       doc_(doc),
       ownPrompts_(std::move(ownPrompts)),
-      prompts_(prompts != nullptr ? *prompts : *ownPrompts_) {
+      prompts_(prompts != nullptr ? *prompts : *ownPrompts_),
+      printCommands_(std::make_unique<CPrintCommands>()) {
   const IntRect placed = StoredWindowRect(store_);
   resize(std::max(320, placed.right - placed.left), std::max(240, placed.bottom - placed.top));
 
@@ -57,6 +59,7 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   setStatusBar(statusBar_);
   view_ = new CKelvoraView(app_, doc_, prompts_, *statusBar_, store_, this);
   setCentralWidget(view_);
+  view_->SetPrintCommands(printCommands_.get());
   view_->ReadSettings(store_);
 
   CreateActions();
@@ -101,7 +104,27 @@ void CMainFrame::CreateActions() {
   a.rotateClockwise = viewCommand("Clockwise rotation", &CKelvoraView::RotateClockwise);
   a.rotateCounterclockwise = viewCommand("Counterclockwise rotation", &CKelvoraView::RotateCounterclockwise);
   a.colorSurface = viewCommand("Color Surface", &CKelvoraView::ToggleColorSurface);
-  for (QAction* checkable : {a.animate, a.zSmoothing, a.planView, a.reliefView, a.colorSurface}) {
+  a.printingLayout = viewCommand("Printing Layout...", &CKelvoraView::PrintingLayout);
+  a.print = viewCommand("Print...", &CKelvoraView::Print);
+  a.print->setShortcut(QKeySequence::Print);
+  a.printPreview = viewCommand("Print Preview", &CKelvoraView::PrintPreview);
+  a.printSetup = make("Print Setup...", [this] { printCommands_->PrintSetup(this); });
+  a.volumeGraph = viewCommand("Cutting Volume", &CKelvoraView::ToggleVolumeGraph);
+  a.bladeLengthGraph = viewCommand("Used Blade Length", &CKelvoraView::ToggleBladeLengthGraph);
+  static constexpr const char* kIntervalNames[12] = {
+      "0.1-second interval", "0.2-second interval", "0.5-second interval", "1-second interval",
+      "2-second interval",   "5-second interval",   "10-second interval",  "30-second interval",
+      "1-minute interval",   "2-minute interval",   "5-minute interval",   "10-minute interval"};
+  auto* intervals = new QActionGroup(this);
+  for (int32_t i = 0; i < 12; ++i) {
+    QAction* action = new QAction(QString::fromLatin1(kIntervalNames[i]), this);
+    connect(action, &QAction::triggered, view_, [this, i] { view_->SetGraphInterval(i); });
+    action->setCheckable(true);
+    intervals->addAction(action);
+    a.graphIntervals[static_cast<size_t>(i)] = action;
+  }
+  for (QAction* checkable :
+       {a.animate, a.zSmoothing, a.planView, a.reliefView, a.colorSurface, a.volumeGraph, a.bladeLengthGraph}) {
     checkable->setCheckable(true);
   }
   // The check marks follow the view's state, not the click.
@@ -120,6 +143,8 @@ void CMainFrame::CreateMenusAndToolbar() {
   exportMenu->addAction(a.exportBmp);
   exportMenu->addAction(a.exportClipboard);
   file->addSeparator();
+  for (QAction* action : {a.print, a.printPreview, a.printSetup, a.printingLayout}) file->addAction(action);
+  file->addSeparator();
   file->addAction(a.exit);
 
   QMenu* cutting = menuBar()->addMenu(QStringLiteral("&Cutting"));
@@ -136,7 +161,14 @@ void CMainFrame::CreateMenusAndToolbar() {
   view->addAction(a.rotateCounterclockwise);
   view->addSeparator();
   view->addAction(a.colorSurface);
-  for (QMenu* menu : {file, cutting, view}) connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+
+  QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
+  graph->addAction(a.volumeGraph);
+  graph->addAction(a.bladeLengthGraph);
+  QMenu* interval = graph->addMenu(QStringLiteral("Update Interval"));
+  for (QAction* action : a.graphIntervals) interval->addAction(action);
+  for (QMenu* menu : {file, cutting, view, graph})
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
   // Text buttons need more room than icons: the view buttons get a row of their own.
   QToolBar* bar = addToolBar(QStringLiteral("Main"));
@@ -185,6 +217,12 @@ void CMainFrame::UpdateCommandStates() {
   a.reliefView->setChecked(view_->IsReliefView());
   a.rotateClockwise->setEnabled(idle && view_->IsReliefView());
   a.rotateCounterclockwise->setEnabled(idle && view_->IsReliefView());
+  a.volumeGraph->setChecked(view_->volumeGraphShown());
+  a.bladeLengthGraph->setChecked(view_->bladeLengthGraphShown());
+  for (size_t i = 0; i < a.graphIntervals.size(); ++i) {
+    a.graphIntervals[i]->setChecked(static_cast<int32_t>(i) == view_->graphInterval());
+  }
+  for (QAction* action : {a.printingLayout, a.print, a.printPreview, a.printSetup}) action->setEnabled(idle);
 }
 
 void CMainFrame::SetBusy(bool busy) {

@@ -4,6 +4,7 @@
 // cutting configuration, the busy state of long operations and the settings written at close.
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
 #include "app/kelvora_app.h"
@@ -16,6 +17,7 @@ class QAction;
 namespace kelvora {
 
 class CKelvoraView;
+class CPrintCommands;
 class CProgressStatusBar;
 
 struct FrameActions {
@@ -35,6 +37,13 @@ struct FrameActions {
   QAction* rotateClockwise = nullptr;
   QAction* rotateCounterclockwise = nullptr;
   QAction* colorSurface = nullptr;
+  QAction* printingLayout = nullptr;
+  QAction* print = nullptr;
+  QAction* printPreview = nullptr;
+  QAction* printSetup = nullptr;
+  QAction* volumeGraph = nullptr;
+  QAction* bladeLengthGraph = nullptr;
+  std::array<QAction*, 12> graphIntervals{};
 };
 
 class CMainFrame : public QMainWindow {
@@ -67,6 +76,7 @@ class CMainFrame : public QMainWindow {
 
   CKelvoraView* view() const { return view_; }
   CProgressStatusBar* progressStatusBar() const { return statusBar_; }
+  CPrintCommands& printCommands() { return *printCommands_; }
   const FrameActions& actions() const { return actions_; }
 
  protected:
@@ -87,6 +97,7 @@ class CMainFrame : public QMainWindow {
   CKelvoraDoc& doc_;
   std::unique_ptr<DocumentPrompts> ownPrompts_;  // when the frame asks through its own dialogs
   DocumentPrompts& prompts_;
+  std::unique_ptr<CPrintCommands> printCommands_;
   CKelvoraView* view_ = nullptr;
   CProgressStatusBar* statusBar_ = nullptr;
   FrameActions actions_;

@@ -11,8 +11,10 @@
 
 #include "app/kelvora_app.h"
 #include "dialogs/estimate_dialog.h"
+#include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "qt/pixel_image.h"
+#include "session/print_source.h"
 #include "sim/estimate.h"
 
 namespace kelvora {
@@ -25,16 +27,26 @@ CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& 
       prompts_(prompts),
       observer_(observer),
       store_(store),
+      volumeGraph_(GraphKind::kCuttingVolume, app),
+      bladeLengthGraph_(GraphKind::kUsedBladeLength, app),
       session_(doc),
       picture_(*this) {
   session_.AddListener(picture_);
+  volumeGraph_.SetWindowChanged([this] { emit CommandStatesChanged(); });
+  bladeLengthGraph_.SetWindowChanged([this] { emit CommandStatesChanged(); });
   setFrameShape(QFrame::NoFrame);
   // Every paint covers its whole rectangle; the background is drawn by paintEvent.
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
 }
 
-CKelvoraView::~CKelvoraView() { session_.RemoveListener(picture_); }
+CKelvoraView::~CKelvoraView() {
+  session_.RemoveListener(picture_);
+  for (CCuttingGraph* graph : {&volumeGraph_, &bladeLengthGraph_}) {
+    graph->SetWindowChanged({});
+    graph->CloseWindow();
+  }
+}
 
 void CKelvoraView::ReadSettings(const SettingsStore& store) { session_.ReadSettings(store); }
 
@@ -70,6 +82,9 @@ bool CKelvoraView::CanRedo() const {
 
 void CKelvoraView::StartResumeCutting() {
   if (!app_.idle() || !session_.HasToolPath()) return;
+  // The accounting form serves the graphs shown when the run starts, for the whole run.
+  session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
+  session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
   lastRun_ = session_.StartResumeCutting(observer_);
   viewport()->update();
   emit CommandStatesChanged();
@@ -162,6 +177,41 @@ void CKelvoraView::CopyPictureToClipboard() {
   mime->setData(QStringLiteral("image/bmp"),
                 QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
   QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void CKelvoraView::ToggleVolumeGraph() {
+  volumeGraph_.Toggle(*this, bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
+}
+
+void CKelvoraView::ToggleBladeLengthGraph() {
+  bladeLengthGraph_.Toggle(*this, volumeGraph_, GraphIntervalSeconds(graphInterval_));
+}
+
+void CKelvoraView::SetGraphInterval(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(kGraphIntervals.size())) return;
+  graphInterval_ = index;
+  emit CommandStatesChanged();
+}
+
+PrintJob CKelvoraView::CurrentPrintJob() const {
+  const PixelBuffer& picture = picture_.picture();
+  return {&picture, PrintSourceRect(doc_.data(), picture_.orientation(), picture), logicalDpiX()};
+}
+
+void CKelvoraView::PrintingLayout() {
+  if (printCommands_ == nullptr) return;
+  const PrintJob job = CurrentPrintJob();
+  printCommands_->PrintingLayout(this, job.source.Width(), job.source.Height(), printPlacement_, app_.useInch());
+}
+
+void CKelvoraView::Print() {
+  if (printCommands_ == nullptr || picture_.picture().Empty()) return;
+  printCommands_->Print(this, CurrentPrintJob(), printPlacement_, false);
+}
+
+void CKelvoraView::PrintPreview() {
+  if (printCommands_ == nullptr) return;
+  printCommands_->PrintPreview(this, CurrentPrintJob(), printPlacement_);
 }
 
 QPoint CKelvoraView::ImageOrigin() const { return {-horizontalScrollBar()->value(), -verticalScrollBar()->value()}; }

@@ -9,13 +9,17 @@
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
+#include "qt/picture_print.h"
+#include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
 #include "sim/run_observer.h"
+#include "view2d/cutting_graph_window.h"
 
 namespace kelvora {
 
 class CKelvoraApp;
+class CPrintCommands;
 
 class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   Q_OBJECT
@@ -47,6 +51,17 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void RotateCounterclockwise();
   void ExportBmpFile();
   void CopyPictureToClipboard();
+  // "Cutting Volume", "Used Blade Length" and the twelve "Update Interval" choices (0..11).
+  void ToggleVolumeGraph();
+  void ToggleBladeLengthGraph();
+  void SetGraphInterval(int32_t index);
+  // "Printing Layout", "Print", "Print Preview" through the frame's printer.
+  void SetPrintCommands(CPrintCommands* printCommands) { printCommands_ = printCommands; }
+  void PrintingLayout();
+  void Print();
+  void PrintPreview();
+  // The picture to print now: the whole relief picture or the plan view's display region.
+  PrintJob CurrentPrintJob() const;
 
   // Enable and check rules.
   bool CanStartResume() const;
@@ -57,6 +72,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool animateCutting() const { return session_.runState().animateCutting != 0; }
   bool colorSurface() const { return session_.colorSurface(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
+  bool volumeGraphShown() const { return volumeGraph_.IsVisible(); }
+  bool bladeLengthGraphShown() const { return bladeLengthGraph_.IsVisible(); }
+  int32_t graphInterval() const { return graphInterval_; }
 
   // A rectangle of the picture, in top-down image coordinates, to repaint at the next paint.
   void InvalidateImageRect(const QRect& imageRect);
@@ -68,6 +86,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   const SimulationPicture& simulationPicture() const { return picture_; }
   bool firstDisplayDone() const { return !firstDisplay_; }
   const CuttingRunResult& lastRun() const { return lastRun_; }
+  CCuttingGraph& volumeGraph() { return volumeGraph_; }
+  CCuttingGraph& bladeLengthGraph() { return bladeLengthGraph_; }
+  PrintPlacement& printPlacement() { return printPlacement_; }
 
  signals:
   // Something an enable or check rule reads has changed.
@@ -92,8 +113,14 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   DocumentPrompts& prompts_;
   RunObserver& observer_;
   SettingsStore& store_;
+  // Declared before the session: the session's removal points at them while it lives.
+  CCuttingGraph volumeGraph_;
+  CCuttingGraph bladeLengthGraph_;
+  int32_t graphInterval_ = kDefaultGraphIntervalIndex;
   CuttingSession session_;
   SimulationPicture picture_;
+  PrintPlacement printPlacement_;
+  CPrintCommands* printCommands_ = nullptr;
   CuttingRunResult lastRun_;
   bool firstDisplay_ = true;
 };
