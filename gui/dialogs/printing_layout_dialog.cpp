@@ -13,15 +13,21 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace kelvora {
 namespace {
 
 QRect ToQRect(const IntRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-QString LengthText(float value, bool useInch) {
-  return QString::asprintf(useInch ? "%6.2lf" : "%6.1lf", static_cast<double>(value));
+// The C library's formatting, so that halves round as in every other number the program prints.
+QString Printed(const char* format, int decimals, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, decimals, value);
+  return QString::fromLatin1(text);
 }
+
+QString LengthText(float value, bool useInch) { return Printed("%6.*lf", useInch ? 2 : 1, static_cast<double>(value)); }
 
 QString UnitWord(bool useInch) { return useInch ? QStringLiteral("inch") : QStringLiteral("mm"); }
 
@@ -31,7 +37,7 @@ constexpr LayoutDrag kCorners[] = {LayoutDrag::kTopLeft, LayoutDrag::kTopRight, 
 }  // namespace
 
 QString NumericFieldText(double value, int decimals) {
-  QString text = QString::asprintf("%.*f", decimals, value);
+  QString text = Printed("%.*f", decimals, value);
   if (text.contains(QLatin1Char('.'))) {
     while (text.size() > 1 && text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.size() > 1 && text.endsWith(QLatin1Char('.'))) text.chop(1);

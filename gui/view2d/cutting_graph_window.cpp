@@ -78,19 +78,26 @@ void CCuttingGraph::Toggle(QWidget& view, const CCuttingGraph& other, float seco
   const CCuttingGraphWindow* otherWindow = other.window();
   const bool otherOpen = otherWindow != nullptr && otherWindow->isVisible();
   const IntRect otherRect = otherOpen ? ToIntRect(otherWindow->frameGeometry()) : IntRect{};
-  const QSize frameExtra = otherOpen ? otherWindow->frameGeometry().size() - otherWindow->size() : QSize(0, 0);
 
   window_ = new CCuttingGraphWindow(*this, app_, &view);
+  // The frame is known once the platform window exists; a window manager may add to it when
+  // the window is shown, so it is placed again then.
+  window_->winId();
   const QRect client(view.mapToGlobal(QPoint(0, 0)), view.size());
-  const QSize outer = window_->size() + frameExtra;
-  const IntRect placed =
-      PlaceGraphWindow(ToIntRect(client), outer.width(), outer.height(), 0, otherOpen ? &otherRect : nullptr);
-  window_->move(placed.left, placed.top);
+  auto place = [&] {
+    const QSize outer = window_->frameGeometry().size();
+    const IntRect placed =
+        PlaceGraphWindow(ToIntRect(client), outer.width(), outer.height(), 0, otherOpen ? &otherRect : nullptr);
+    window_->move(placed.left, placed.top);
+  };
+  place();
   const QSize chart = window_->ChartSize();
   graph_.Open(chart.width(), chart.height());
   graph_.SetSamplingInterval(seconds);
   window_->ShowTexts();
+  const QSize framed = window_->frameGeometry().size();
   window_->show();
+  if (window_->frameGeometry().size() != framed) place();
   view.activateWindow();
   view.setFocus();
   if (windowChanged_) windowChanged_();
