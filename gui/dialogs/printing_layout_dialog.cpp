@@ -15,19 +15,20 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "dialogs/numeric_edit.h"
+#include "expr/field_text.h"
+
 namespace kelvora {
 namespace {
 
 QRect ToQRect(const IntRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The C library's formatting, so that halves round as in every other number the program prints.
-QString Printed(const char* format, int decimals, double value) {
+QString LengthText(float value, bool useInch) {
   char text[64];
-  std::snprintf(text, sizeof text, format, decimals, value);
+  std::snprintf(text, sizeof text, "%6.*lf", useInch ? 2 : 1, static_cast<double>(value));
   return QString::fromLatin1(text);
 }
-
-QString LengthText(float value, bool useInch) { return Printed("%6.*lf", useInch ? 2 : 1, static_cast<double>(value)); }
 
 QString UnitWord(bool useInch) { return useInch ? QStringLiteral("inch") : QStringLiteral("mm"); }
 
@@ -35,15 +36,6 @@ constexpr LayoutDrag kCorners[] = {LayoutDrag::kTopLeft, LayoutDrag::kTopRight, 
                                    LayoutDrag::kBottomLeft};
 
 }  // namespace
-
-QString NumericFieldText(double value, int decimals) {
-  QString text = Printed("%.*f", decimals, value);
-  if (text.contains(QLatin1Char('.'))) {
-    while (text.size() > 1 && text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.size() > 1 && text.endsWith(QLatin1Char('.'))) text.chop(1);
-  }
-  return text;
-}
 
 CLayoutPreview::CLayoutPreview(PrintLayoutEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setMouseTracking(true);
@@ -142,7 +134,8 @@ CPrintingLayoutDialog::CPrintingLayoutDialog(const PrintLayout& layout, bool use
   const char* rows[] = {"Upper Left:", "Size:", "Lower Right:"};
   for (int row = 0; row < 3; ++row) grid->addWidget(new QLabel(QString::fromLatin1(rows[row]), position), row + 1, 0);
   for (int i = 0; i < 4; ++i) {
-    fields_[i] = new QLineEdit(position);
+    fields_[i] = new CNumericEdit(position);
+    fields_[i]->SetDecimals(editor_.decimals());
     fields_[i]->setAlignment(Qt::AlignRight);
     fields_[i]->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000.00")));
     grid->addWidget(fields_[i], 1 + i / 2, 1 + i % 2);
@@ -184,6 +177,8 @@ CPrintingLayoutDialog::CPrintingLayoutDialog(const PrintLayout& layout, bool use
 }
 
 void CPrintingLayoutDialog::FieldLeft(int field) {
+  // Return ends the editing without leaving the field: the expression is evaluated here then.
+  fields_[field]->Commit();
   bool ok = false;
   const float value = fields_[field]->text().trimmed().toFloat(&ok);
   // A text that is no number stays for the user to correct; OK then refuses it.
@@ -210,15 +205,15 @@ void CPrintingLayoutDialog::ShowValues() {
   const LayoutValues& v = editor_.values();
   const float shown[4] = {v.upperLeftX, v.upperLeftY, v.sizeX, v.sizeY};
   for (int i = 0; i < 4; ++i) {
-    fields_[i]->setText(NumericFieldText(static_cast<double>(shown[i]), editor_.decimals()));
+    fields_[i]->setText(QString::fromStdString(FormatFieldValue(static_cast<double>(shown[i]), editor_.decimals())));
   }
   lowerRight_[0]->setText(LengthText(v.lowerRightX, editor_.useInch()));
   lowerRight_[1]->setText(LengthText(v.lowerRightY, editor_.useInch()));
 }
 
 void CPrintingLayoutDialog::accept() {
-  for (QLineEdit* field : fields_) {
-    bool ok = false;
+  for (CNumericEdit* field : fields_) {
+    bool ok = field->Commit() != 0;
     field->text().trimmed().toDouble(&ok);
     if (!ok) {
       QMessageBox::warning(this, windowTitle(), QStringLiteral("Please enter a number."));

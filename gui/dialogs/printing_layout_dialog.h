@@ -11,9 +11,10 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 
 namespace kelvora {
+
+class CNumericEdit;
 
 // The preview area: paper, picture, handles; the mouse drags and resizes.
 class CLayoutPreview final : public QWidget {
@@ -49,10 +50,10 @@ class CPrintingLayoutDialog final : public QDialog {
   PrintPlacement placement() const { return editor_.layout().Placement(); }
   const PrintLayoutEditor& editor() const { return editor_; }
   CLayoutPreview* preview() const { return preview_; }
-  QLineEdit* upperLeftXField() const { return fields_[0]; }
-  QLineEdit* upperLeftYField() const { return fields_[1]; }
-  QLineEdit* sizeXField() const { return fields_[2]; }
-  QLineEdit* sizeYField() const { return fields_[3]; }
+  CNumericEdit* upperLeftXField() const { return fields_[0]; }
+  CNumericEdit* upperLeftYField() const { return fields_[1]; }
+  CNumericEdit* sizeXField() const { return fields_[2]; }
+  CNumericEdit* sizeYField() const { return fields_[3]; }
   QLabel* lowerRightXLabel() const { return lowerRight_[0]; }
   QLabel* lowerRightYLabel() const { return lowerRight_[1]; }
   QLabel* paperWidthLabel() const { return paper_[0]; }
@@ -67,13 +68,9 @@ class CPrintingLayoutDialog final : public QDialog {
 
   PrintLayoutEditor editor_;
   CLayoutPreview* preview_ = nullptr;
-  QLineEdit* fields_[4] = {};
+  CNumericEdit* fields_[4] = {};
   QLabel* lowerRight_[2] = {};
   QLabel* paper_[2] = {};
 };
-
-// A numeric field's text for a value: "%.*f" with the decimals, trailing zeros and then a
-// trailing "." removed.
-QString NumericFieldText(double value, int decimals);
 
 }  // namespace kelvora

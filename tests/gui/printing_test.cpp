@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "dialogs/numeric_edit.h"
 #include "dialogs/print_commands.h"
 #include "dialogs/printing_layout_dialog.h"
+#include "expr/field_text.h"
 #include "frame_fixture.h"
 #include "qt/picture_print.h"
 
@@ -237,7 +239,7 @@ class LayoutDialogTest : public ::testing::Test {
     dialog->show();
     QApplication::processEvents();
   }
-  void Type(QLineEdit* field, const char* text) {
+  void Type(CNumericEdit* field, const char* text) {
     field->setText(QString::fromLatin1(text));
     emit field->editingFinished();
   }
@@ -248,6 +250,9 @@ TEST_F(LayoutDialogTest, ShowsMillimetresAndKeepsTypedValuesOnThePaper) {
   EXPECT_EQ(dialog->paperWidthLabel()->text(), QStringLiteral(" 203.2"));
   EXPECT_EQ(dialog->paperLengthLabel()->text(), QStringLiteral(" 279.4"));
   EXPECT_EQ(dialog->upperLeftXField()->text(), QStringLiteral("25.4"));
+  Type(dialog->upperLeftXField(), "10+5.4");  // an expression, evaluated on leaving the field
+  EXPECT_EQ(dialog->upperLeftXField()->text(), QStringLiteral("15.4"));
+  EXPECT_EQ(dialog->placement().printOffsetX, 364);  // 15.4 mm at 600 per inch, 363.78
   Type(dialog->upperLeftXField(), "-3");
   EXPECT_EQ(dialog->upperLeftXField()->text(), QStringLiteral("0"));
   EXPECT_EQ(dialog->placement().printOffsetX, 0);
@@ -278,16 +283,8 @@ TEST_F(LayoutDialogTest, DraggingMovesThePictureAndTheMouseShowsWhatItWouldDo) {
   EXPECT_EQ(dialog->placement().printOffsetX, 600 + moved);
   EXPECT_EQ(dialog->placement().printOffsetY, 600);
   EXPECT_NE(dialog->lowerRightXLabel()->text(), before);
-  EXPECT_EQ(dialog->upperLeftXField()->text(),
-            NumericFieldText(static_cast<double>((600 + moved) * 25.4f / 600.0f), 1));
-}
-
-TEST(NumericFieldText, DecimalsWithoutTrailingZeros) {
-  EXPECT_EQ(NumericFieldText(25.0, 2), QStringLiteral("25"));
-  EXPECT_EQ(NumericFieldText(0.10, 2), QStringLiteral("0.1"));
-  EXPECT_EQ(NumericFieldText(3.7, 0), QStringLiteral("4"));
-  EXPECT_EQ(NumericFieldText(0.0, 1), QStringLiteral("0"));
-  EXPECT_EQ(NumericFieldText(-12.25, 1), QStringLiteral("-12.2"));
+  EXPECT_EQ(dialog->upperLeftXField()->text().toStdString(),
+            FormatFieldValue(static_cast<double>((600 + moved) * 25.4f / 600.0f), 1));
 }
 
 }  // namespace
