@@ -9,9 +9,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "expr/expression_evaluator.h"
 #include "file_paths.h"
+#include "render2d/cutting_graph.h"
 
 namespace kelvora::cli {
 namespace {
@@ -87,6 +89,39 @@ CLI::Validator OneOf(int32_t first, int32_t second) {
         return value && (*value == first || *value == second) ? std::string() : message;
       },
       "");
+}
+
+// One of the twelve update intervals of the cutting graphs, in seconds.
+CLI::Validator GraphInterval() {
+  std::string names;
+  for (float seconds : kGraphIntervals) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
+    names += names.empty() ? text : std::string(", ") + text;
+  }
+  return CLI::Validator(
+      [names](const std::string& text) -> std::string {
+        const std::optional<double> value = ReadNumber(text);
+        for (float seconds : kGraphIntervals) {
+          if (value && static_cast<float>(*value) == seconds) return {};
+        }
+        return "must be one of " + names + " seconds";
+      },
+      "");
+}
+
+// "X,Y": two whole numbers from 0 to the int32 limit; nothing for any other text.
+std::vector<int32_t> ReadOffset(const std::string& text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return {};
+  std::vector<int32_t> offset;
+  for (const std::string& part : {text.substr(0, comma), text.substr(comma + 1)}) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0) return {};
+    offset.push_back(value);
+  }
+  return offset;
 }
 
 // Every path the commands open or write, so that their messages name the full path.
@@ -174,6 +209,32 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
       ->option_text("OUT.kvd")
       ->transform(kFullPath);
   AddPictureOptions(*cut, o.picture);
+  CLI::Option* graphCsv =
+      cut->add_option("--graph-csv", o.graphCsv, "write the cutting graphs' samples (index, seconds, mm^3, mm)")
+          ->option_text("OUT.csv")
+          ->transform(kFullPath);
+  cut->add_option("--interval", o.graphInterval, "the graphs' update interval in seconds (default 1)")
+      ->option_text("S")
+      ->check(GraphInterval())
+      ->needs(graphCsv);
+  CLI::Option* pdf = cut->add_option("--pdf", o.pdf, "print the picture of --view on an A4 PDF page as Print does")
+                         ->option_text("OUT.pdf")
+                         ->transform(kFullPath);
+  cut->add_option_function<std::string>(
+         "--print-offset", [&o](const std::string& text) { o.printOffset = ReadOffset(text); },
+         "the picture's top-left corner on the page, 1/1200 inch")
+      ->option_text("X,Y")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return ReadOffset(text).size() == 2 ? std::string()
+                                                : std::string("needs two whole numbers X,Y of 0 or more");
+          },
+          ""))
+      ->needs(pdf);
+  cut->add_option("--print-scale", o.printScale, "the picture's magnification on paper (default 1)")
+      ->option_text("S")
+      ->transform(Number(true))
+      ->needs(pdf);
   AddSessionOptions(*cut, o.session, true);
   cut->add_flag("--json", o.json, "machine-readable report");
   cut->add_flag("--quiet", o.quiet, "no report");

@@ -5,9 +5,12 @@
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
 #include "file_paths.h"
+#include "graph_table.h"
 #include "picture_output.h"
+#include "qt/picture_print.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
+#include "session/print_source.h"
 #include "terminal_progress.h"
 
 namespace kelvora::cli {
@@ -83,13 +86,46 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
   return kExitDone;
 }
 
-// The picture and the configuration after the run; each failure is reported and gives 1.
-int WriteResults(const CutOptions& o, const PixelBuffer& picture, DocumentData& d) {
+// The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
+// per inch of a desktop, which the application's Print reads from its window.
+constexpr int32_t kScreenResolution = 96;
+
+// The page Print would print, as a PDF file.
+int WritePdf(const CutOptions& o, const SimulationPicture& picture, const DocumentData& d) {
+  PrintPlacement placement;
+  if (o.printOffset.size() == 2) {
+    placement.printOffsetX = o.printOffset[0];
+    placement.printOffsetY = o.printOffset[1];
+  }
+  if (o.printScale) placement.printScale = *o.printScale;
+  const PrintPlacement asked = placement;
+  const PixelBuffer& buffer = picture.picture();
+  const PrintJob job{&buffer, PrintSourceRect(d, picture.orientation(), buffer), kScreenResolution};
+  const Result written = WritePicturePdf(*o.pdf, job, placement);
+  if (!written.ok) return Fail(kExitFileProblem, written.message);
+  // Print keeps the picture on the paper the same way; say where it went instead.
+  if (!(placement == asked)) {
+    std::fprintf(stderr, "kelvora-cli cut: the picture did not fit the page: printed at %d,%d with scale %g\n",
+                 placement.printOffsetX, placement.printOffsetY, static_cast<double>(placement.printScale));
+  }
+  return kExitDone;
+}
+
+// The picture, the graphs, the PDF page and the configuration after the run; each failure is
+// reported and gives 1.
+int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const GraphTable& graphs,
+                 DocumentData& d) {
   int status = kExitDone;
+  const PixelBuffer& picture = simulationPicture.picture();
   if (o.picture.picture) {
     std::string message;
     if (!WritePicture(picture, *o.picture.picture, message)) status = Fail(kExitFileProblem, message);
   }
+  if (o.graphCsv) {
+    const Result written = graphs.WriteCsv(*o.graphCsv, o.graphInterval);
+    if (!written.ok) status = Fail(kExitFileProblem, written.message);
+  }
+  if (o.pdf && WritePdf(o, simulationPicture, d) != kExitDone) status = kExitFileProblem;
   if (o.save) {
     const Result saved = WriteConfiguration(d, *o.save);
     if (saved.ok) {
@@ -121,7 +157,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
   session.runState().animateCutting = o.animate ? 1 : 0;
-  session.SetAccounting(o.accounting);
+  // The graphs, when asked for, are shown to the run from its start: the accounting form.
+  GraphTable graphs;
+  if (o.graphCsv) session.AttachGraphs(&graphs.volume(), &graphs.bladeLength(), o.graphInterval);
+  session.SetAccounting(o.accounting || o.graphCsv.has_value());
   outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture);
   if (outcome.exitStatus != kExitDone) return outcome;
   session.InitialiseForDocument(cli.Prompts());
@@ -157,7 +196,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.resumeZ = rs.resumeZ;
   f.resumeSeconds = rs.resumeSeconds;
   outcome.ran = true;
-  outcome.exitStatus = WriteResults(o, picture.picture(), d);
+  outcome.exitStatus = WriteResults(o, picture, graphs, d);
   return outcome;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/cutting_profile.h"
 
@@ -79,6 +80,15 @@ struct CutOptions {
   // Results.
   std::optional<std::string> save;
   PictureOptions picture;
+  // The cutting graphs without their windows: every sample of the run in a CSV file, at one
+  // of the twelve update intervals (seconds). The run takes the accounting form.
+  std::optional<std::string> graphCsv;
+  float graphInterval = 1.0f;
+  // The picture printed on a PDF page as Print prints it, at this placement (printer pixels
+  // of the page's 1200 per inch, and the magnification).
+  std::optional<std::string> pdf;
+  std::vector<int32_t> printOffset;  // X, Y, or empty
+  std::optional<float> printScale;
   bool json = false;
   bool quiet = false;
 };

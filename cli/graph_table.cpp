@@ -1,0 +1,33 @@
+#include "graph_table.h"
+
+#include <cstdio>
+
+#include "doc/atomic_file.h"
+
+namespace kelvora::cli {
+
+// The run gives the volume of an interval first, then its blade length; a resumed run counts
+// from 1 again, so only the row just begun by the volume takes the length.
+void GraphTable::Column::AddSample(int32_t index, float value) {
+  std::vector<GraphRow>& rows = table_.rows_;
+  if (volume_ || rows.empty() || rows.back().index != index || table_.lengthGiven_) {
+    rows.push_back({index, 0.0f, 0.0f});
+    table_.lengthGiven_ = false;
+  }
+  (volume_ ? rows.back().volumeMm3 : rows.back().bladeLengthMm) = value;
+  if (!volume_) table_.lengthGiven_ = true;
+}
+
+Result GraphTable::WriteCsv(const std::string& path, float interval) const {
+  std::string text = "index,seconds,volume_mm3,blade_length_mm\n";
+  char line[128];
+  for (const GraphRow& row : rows_) {
+    std::snprintf(line, sizeof line, "%d,%.1f,%.6f,%.6f\n", row.index,
+                  static_cast<double>(row.index) * static_cast<double>(interval), static_cast<double>(row.volumeMm3),
+                  static_cast<double>(row.bladeLengthMm));
+    text += line;
+  }
+  return WriteFileAtomically(path, text.data(), text.size());
+}
+
+}  // namespace kelvora::cli

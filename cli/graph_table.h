@@ -1,0 +1,51 @@
+#pragma once
+// The cutting graphs without windows: both graphs are "shown" to the run, and every sample
+// they are given is kept in a table that is written as CSV.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/graph_sink.h"
+#include "sim/result.h"
+
+namespace kelvora::cli {
+
+struct GraphRow {
+  int32_t index = 0;
+  float volumeMm3 = 0.0f;
+  float bladeLengthMm = 0.0f;
+};
+
+class GraphTable {
+ public:
+  GraphSink& volume() { return volume_; }
+  GraphSink& bladeLength() { return bladeLength_; }
+  const std::vector<GraphRow>& rows() const { return rows_; }
+
+  // "index,seconds,volume_mm3,blade_length_mm", then one line per sample; the seconds are the
+  // sample's index times the interval. An existing file is replaced only by a complete one.
+  Result WriteCsv(const std::string& path, float interval) const;
+
+ private:
+  // Both graphs get a sample of the same index one after the other; the row is the index's.
+  class Column final : public GraphSink {
+   public:
+    Column(GraphTable& table, bool volume) : table_(table), volume_(volume) {}
+    bool IsVisible() const override { return true; }
+    void SetSamplingInterval(float) override {}
+    void SetScale(float) override {}
+    void AddSample(int32_t index, float value) override;
+
+   private:
+    GraphTable& table_;
+    bool volume_;
+  };
+
+  Column volume_{*this, true};
+  Column bladeLength_{*this, false};
+  std::vector<GraphRow> rows_;
+  bool lengthGiven_ = false;  // the last row has its blade length
+};
+
+}  // namespace kelvora::cli
