@@ -39,7 +39,7 @@ constexpr LayoutDrag kCorners[] = {LayoutDrag::kTopLeft, LayoutDrag::kTopRight, 
 
 CLayoutPreview::CLayoutPreview(PrintLayoutEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setMouseTracking(true);
-  setMinimumSize(160, 160);
+  setMinimumSize(200, 260);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 

@@ -21,7 +21,7 @@ class CLayoutPreview final : public QWidget {
   Q_OBJECT
  public:
   CLayoutPreview(PrintLayoutEditor& editor, QWidget* parent);
-  QSize sizeHint() const override { return {220, 220}; }
+  QSize sizeHint() const override { return {240, 320}; }
 
  signals:
   void LayoutChanged();

@@ -15,8 +15,8 @@ namespace {
 // The window's layout in dialog units (a quarter of the average character width across, an
 // eighth of the character height down), so that it grows with the font like a dialog.
 constexpr QRect kWindowUnits(0, 0, 187, 139);
-constexpr QRect kIntervalUnits(7, 4, 84, 20);
-constexpr QRect kMaximumUnits(96, 4, 84, 20);
+constexpr QRect kIntervalUnits(7, 4, 64, 20);
+constexpr QRect kMaximumUnits(72, 4, 108, 20);
 constexpr QRect kChartUnits(7, 28, 161, 104);
 constexpr QRect kArrowsUnits(170, 28, 10, 104);
 // Any three positions: only the arrows act, and the thumb is put back in the middle.
