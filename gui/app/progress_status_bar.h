@@ -49,6 +49,10 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   void RefreshPanes();
 
   void SetZoomText(const QString& text);
+  // The coordinate pane, shown at once.
+  void SetCoordinateText(const QString& text);
+  QString zoomText() const;
+  QString coordinateText() const;
 
   // The controls of the current progress display; null while none is shown.
   QProgressBar* progressBar() const { return progressBar_; }
