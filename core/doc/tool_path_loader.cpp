@@ -210,7 +210,8 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     doc.configLoaded = 1;
     return Result::Success();
   }
-  if (!OpeningAccepted(doc.toolPathBuffer, context)) return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
+  if (!OpeningAccepted(doc.toolPathBuffer, context))
+    return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
   return Result::Success();
 }
 

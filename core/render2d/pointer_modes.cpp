@@ -21,8 +21,7 @@ ImagePoint ConstrainZoomAnchor(ImagePoint point, const ZoomRectangle& rectangle,
 }
 
 ZoomRectangle PlaceZoomRectangle(int32_t matX, int32_t matY, const VisibleArea& visible) {
-  ZoomRectangle rectangle =
-      StartZoomRectangle(matX, matY, visible.right - visible.left, visible.bottom - visible.top);
+  ZoomRectangle rectangle = StartZoomRectangle(matX, matY, visible.right - visible.left, visible.bottom - visible.top);
   if (rectangle.left < visible.left) {
     const int32_t shift = visible.left - rectangle.left;
     rectangle.left += shift;

@@ -19,8 +19,8 @@ std::string FormatCoordinates(const PointerPosition& position, bool useInch) {
   char buffer[128];
   if (useInch) {
     constexpr float kInchPerMm = 0.03937008f;
-    std::snprintf(buffer, sizeof buffer, "x:%.03f, y:%.03f, z:%.05f", position.x * kInchPerMm,
-                  position.y * kInchPerMm, position.z * kInchPerMm);
+    std::snprintf(buffer, sizeof buffer, "x:%.03f, y:%.03f, z:%.05f", position.x * kInchPerMm, position.y * kInchPerMm,
+                  position.z * kInchPerMm);
   } else {
     std::snprintf(buffer, sizeof buffer, "x:%.02f, y:%.02f, z:%.04f", position.x, position.y, position.z);
   }

@@ -32,7 +32,7 @@ inline constexpr int kAcceptAnyOpening = 32900;  // "OPTION" "LENIENT"
 // View
 inline constexpr int kToolbar = 59392;
 inline constexpr int kStatusBar = 59393;
-inline constexpr int kPlanView = 32846;   // "2D Simulation"
+inline constexpr int kPlanView = 32846;    // "2D Simulation"
 inline constexpr int kReliefView = 32847;  // "3D Simulation"
 inline constexpr int kView3D = 32803;
 inline constexpr int kRotateClockwise = 32849;

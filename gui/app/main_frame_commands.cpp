@@ -20,11 +20,10 @@ using namespace command;
 
 // Commands whose dialogs, windows or output are not part of this window yet: their entries
 // stay in the menus, greyed.
-constexpr int kNotAvailable[] = {kNewWorkpiece,   kPrintingLayout,  kPrint,           kPrintPreview,
-                                 kView3D,         kFitToScreen,     kConfirmWireFrame, kConfirmQuick,
-                                 kConfirmDetail,  kMovingWireFrame, kMovingQuick,      kMouseZoom,
-                                 kMouseMovement,  kMouseRotation,   kToolSetup,        kLoadingPosition,
-                                 kTextureSetup,   kLightSetup,      kCuttingVolume,    kBladeLength};
+constexpr int kNotAvailable[] = {kNewWorkpiece,    kPrintingLayout,   kPrint,         kPrintPreview,  kView3D,
+                                 kFitToScreen,     kConfirmWireFrame, kConfirmQuick,  kConfirmDetail, kMovingWireFrame,
+                                 kMovingQuick,     kMouseZoom,        kMouseMovement, kMouseRotation, kToolSetup,
+                                 kLoadingPosition, kTextureSetup,     kLightSetup,    kCuttingVolume, kBladeLength};
 
 bool NotAvailable(int id) {
   for (int n : kNotAvailable)
@@ -35,10 +34,10 @@ bool NotAvailable(int id) {
 // Toolbar buttons that stay usable while a cutting run pumps its events.
 bool UsableWhileBusy(int id) { return id == kStopCutting || id == kAnimate || id == kShowGrid; }
 
-constexpr const char* kIntervalTexts[12] = {
-    "0.1-second interval", "0.2-second interval", "0.5-second interval", "1-second interval",
-    "2-second interval",   "5-second interval",   "10-second interval",  "30-second interval",
-    "1-minute interval",   "2-minute interval",   "5-minute interval",   "10-minute interval"};
+constexpr const char* kIntervalTexts[12] = {"0.1-second interval", "0.2-second interval", "0.5-second interval",
+                                            "1-second interval",   "2-second interval",   "5-second interval",
+                                            "10-second interval",  "30-second interval",  "1-minute interval",
+                                            "2-minute interval",   "5-minute interval",   "10-minute interval"};
 
 }  // namespace
 
@@ -155,9 +154,9 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::OriginalReducedScale);
   onView(AddCommand(kColorSurface, "Color Su&rface", "Shows the uncut surface in the surface colour"),
          &CKelvoraView::ToggleColorSurface);
-  onView(AddCommand(kTextureMapping, "Te&xture Mapping", "Shows the texture picture on the workpiece",
-                    "texture-mapping"),
-         &CKelvoraView::ToggleTextureMapping);
+  onView(
+      AddCommand(kTextureMapping, "Te&xture Mapping", "Shows the texture picture on the workpiece", "texture-mapping"),
+      &CKelvoraView::ToggleTextureMapping);
   auto* palettes = new QActionGroup(this);
   const struct {
     int id;
@@ -214,9 +213,8 @@ void CMainFrame::CreateCommands() {
 
   for (auto& [id, action] : commands_) {
     if (!action->shortcut().isEmpty())
-      action->setToolTip(action->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")) +
-                         QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) +
-                         QLatin1Char(')'));
+      action->setToolTip(action->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")) + QStringLiteral(" (") +
+                         action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
   }
 }
 
@@ -240,7 +238,8 @@ void CMainFrame::CreateMenus() {
 
   QMenu* cutting = menuBar()->addMenu(QStringLiteral("&Cutting"));
   add(cutting, {kStartResume, kStopCutting, kRedoCutting, kEstimate, 0});
-  add(cutting->addMenu(QStringLiteral("Cutting &Start")), {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions});
+  add(cutting->addMenu(QStringLiteral("Cutting &Start")),
+      {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions});
   add(cutting, {kAnimate, kZSmoothing, 0, kAcceptAnyOpening});
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -275,13 +274,41 @@ void CMainFrame::CreateToolBar() {
   // Every button of the one toolbar fits the default window width at this size.
   toolBar_->setIconSize(QSize(16, 16));
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-  const std::initializer_list<int> buttons = {
-      kNewWorkpiece,  kOpen,       kSaveConfiguration, 0,           kStartResume,  kStopCutting,   kRedoCutting,
-      kEstimate,      0,           kAnimate,           0,           kPlanView,     kReliefView,    kRotateClockwise,
-      kRotateCounterclockwise,     0,                  kShowGrid,   kEffectiveRange, kPartialZoom, 0,
-      kView3D,        kMouseRotation, kMouseZoom,      kMouseMovement, kFitToScreen, kConfirmWireFrame, kConfirmQuick,
-      kConfirmDetail, 0,           kTextureSetup,      kTextureMapping, kWorkpieceColor, kLightSetup, 0,
-      kHelpContents};
+  const std::initializer_list<int> buttons = {kNewWorkpiece,
+                                              kOpen,
+                                              kSaveConfiguration,
+                                              0,
+                                              kStartResume,
+                                              kStopCutting,
+                                              kRedoCutting,
+                                              kEstimate,
+                                              0,
+                                              kAnimate,
+                                              0,
+                                              kPlanView,
+                                              kReliefView,
+                                              kRotateClockwise,
+                                              kRotateCounterclockwise,
+                                              0,
+                                              kShowGrid,
+                                              kEffectiveRange,
+                                              kPartialZoom,
+                                              0,
+                                              kView3D,
+                                              kMouseRotation,
+                                              kMouseZoom,
+                                              kMouseMovement,
+                                              kFitToScreen,
+                                              kConfirmWireFrame,
+                                              kConfirmQuick,
+                                              kConfirmDetail,
+                                              0,
+                                              kTextureSetup,
+                                              kTextureMapping,
+                                              kWorkpieceColor,
+                                              kLightSetup,
+                                              0,
+                                              kHelpContents};
   for (int id : buttons) {
     if (id == 0) {
       toolBar_->addSeparator();
@@ -321,7 +348,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kAnimate, v.animateCutting());
   mark(kZSmoothing, v.zSmoothing());
   mark(kAcceptAnyOpening, LenientSettingOn(store_));
-  for (int id : {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions}) mark(id, v.cuttingStartTiming() == id);
+  for (int id : {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions})
+    mark(id, v.cuttingStartTiming() == id);
   set(kPlanView, idle);
   set(kReliefView, idle);
   mark(kPlanView, v.IsPlanView());

@@ -32,7 +32,8 @@ CSplashWindow::CSplashWindow(QWidget* owner)
   EnsureResources();
   setAttribute(Qt::WA_DeleteOnClose);
   setCursor(Qt::ArrowCursor);
-  const QScreen* screen = owner != nullptr && owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      owner != nullptr && owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
   picture_ = QPixmap(kPictureSize * ratio);
   picture_.fill(Qt::black);
@@ -54,7 +55,8 @@ CSplashWindow::~CSplashWindow() { qApp->removeEventFilter(this); }
 
 int CSplashWindow::NoticeFontPixels(int width, int height, int textWidth, int textHeight) {
   if (textWidth <= 0 || textHeight <= 0) return 10;
-  const double f = 0.8 * std::min(static_cast<double>(width - 150) / textWidth, static_cast<double>(height) / textHeight);
+  const double f =
+      0.8 * std::min(static_cast<double>(width - 150) / textWidth, static_cast<double>(height) / textHeight);
   return static_cast<int>(10 * f);
 }
 

@@ -15,9 +15,9 @@
 #include "dialogs/estimate_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
+#include "qt/pixel_image.h"
 #include "render2d/grid_title.h"
 #include "render2d/view_geometry.h"
-#include "qt/pixel_image.h"
 #include "sim/estimate.h"
 #include "view2d/view_cursors.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 // CKelvoraView: the 2D simulation view. A scrolling window around the core's cutting session
-// and the 2D picture that listens to its runs: it paints the picture buffer (bottom-up rows, so through a vertical flip) inside a
-// one-pixel black frame on a hatched grey background with the tool marker, the grid, the
-// effective-range hatch and the rubber bands of the pointer modes over it; it carries the
-// view's commands with their enable and check rules, its mouse and keys, and it coalesces
-// the repaint requests of a cutting run to the screen's refresh.
+// and the 2D picture that listens to its runs: it paints the picture buffer (bottom-up rows, so through a vertical
+// flip) inside a one-pixel black frame on a hatched grey background with the tool marker, the grid, the effective-range
+// hatch and the rubber bands of the pointer modes over it; it carries the view's commands with their enable and check
+// rules, its mouse and keys, and it coalesces the repaint requests of a cutting run to the screen's refresh.
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -16,8 +15,8 @@
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
 #include "render2d/grid_title.h"
-#include "render2d/pointer_modes.h"
 #include "render2d/palette.h"
+#include "render2d/pointer_modes.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
 #include "sim/run_observer.h"

@@ -7,8 +7,8 @@
 
 #include "app/kelvora_app.h"
 #include "doc/effective_range.h"
-#include "render2d/pointer_readout.h"
 #include "doc/settings_keys.h"
+#include "render2d/pointer_readout.h"
 #include "render2d/view_geometry.h"
 #include "view2d/kelvora_view.h"
 

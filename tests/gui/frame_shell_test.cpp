@@ -3,8 +3,6 @@
 // dialog is open or a run is busy, the splash and the About box.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,6 +10,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <filesystem>
 
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
@@ -138,8 +137,8 @@ TEST_F(FrameTest, PlacementIsWrittenAtCloseAndReadAtStart) {
   frame.reset();
   Create(kStartCuttingImmediately, true, options);
   EXPECT_TRUE(frame->placement().maximized);
-  EXPECT_EQ(frame->placement().normal, (IntRect{placed.left(), placed.top(), placed.left() + placed.width(),
-                                                   placed.top() + placed.height()}));
+  EXPECT_EQ(frame->placement().normal,
+            (IntRect{placed.left(), placed.top(), placed.left() + placed.width(), placed.top() + placed.height()}));
 }
 
 TEST_F(FrameTest, DefaultPlacementOnAFreshStore) {

@@ -16,12 +16,12 @@
 
 #include "../doc/document_test_support.h"
 #include "app/command_ids.h"
-#include "frame_fixture.h"
 #include "app/file_dialogs.h"
 #include "app/progress_status_bar.h"
 #include "dialogs/estimate_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/tool_path_loader.h"
+#include "frame_fixture.h"
 #include "session/cutting_session.h"
 #include "sim/run_listener.h"
 #include "view2d/kelvora_view.h"
