@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUrl>
 
@@ -330,6 +331,15 @@ void CMainFrame::ShowAbout() {
 }
 
 // Close and drops
+
+bool CMainFrame::event(QEvent* event) {
+  // When the pointer leaves a command, its prompt gives way to "Ready" again.
+  if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+    statusBar_->ShowIdleMessage();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
 
 void CMainFrame::WriteSettings() {
   if (settingsWritten_) return;

@@ -112,6 +112,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   CKelvoraApp& app() { return app_; }
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

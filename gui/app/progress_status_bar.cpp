@@ -131,6 +131,10 @@ QString CProgressStatusBar::timeText() const { return timePane_->text(); }
 
 void CProgressStatusBar::SetZoomText(const QString& text) { zoomPane_->setText(text); }
 
+void CProgressStatusBar::ShowIdleMessage() {
+  showMessage(progressBar_ != nullptr ? caption_ : QStringLiteral("Ready"));
+}
+
 void CProgressStatusBar::SetCoordinateText(const QString& text) {
   coordinatePane_->setText(text);
   if (coordinatePane_->isVisible()) coordinatePane_->repaint();

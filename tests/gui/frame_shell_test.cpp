@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -257,6 +258,13 @@ TEST_F(FrameTest, EveryMenuCommandHasAPromptAndTheToolbarHasIcons) {
     ASSERT_NE(Cmd(id), nullptr) << id;
     EXPECT_FALSE(Cmd(id)->isEnabled()) << id;
   }
+  // A prompt shows in the first pane while the pointer is over its command, then "Ready" again.
+  QStatusTipEvent over(Cmd(command::kOpen)->statusTip());
+  QApplication::sendEvent(frame.get(), &over);
+  EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Opens a tool path or a cutting configuration"));
+  QStatusTipEvent left{QString()};
+  QApplication::sendEvent(frame.get(), &left);
+  EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready"));
   // The help page lies beside the program.
   EXPECT_FALSE(CMainFrame::HelpPagePath(QFileInfo(QStringLiteral(KELVORA_APP)).absolutePath()).isEmpty());
 }
