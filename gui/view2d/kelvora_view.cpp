@@ -212,6 +212,7 @@ void CKelvoraView::ToggleEffectiveRange() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   kelvora::ToggleEffectiveRange(doc_.data());
   QApplication::restoreOverrideCursor();
+  UpdateCursor();
   Invalidate();
   emit CommandStatesChanged();
 }
@@ -317,6 +318,7 @@ void CKelvoraView::AfterOrientationChange(bool screenChanged) {
     if (!IsPlanView() && doc_.data().effectiveRangeState == kRangeBeingSet) FinishRangeDrag(doc_.data());
   }
   frame_->SetZoomText(doc_.data().workpiece.zoom);
+  UpdateCursor();
   Invalidate();
   emit CommandStatesChanged();
 }

@@ -114,8 +114,12 @@ TEST_F(ViewInputTest, CoordinateReadoutAndProbe) {
 TEST_F(ViewInputTest, EffectiveRangeByADrag) {
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
   Cmd(command::kStartResume)->trigger();
+  const Qt::CursorShape arrow = Viewport()->cursor().shape();
   Cmd(command::kEffectiveRange)->trigger();
   EXPECT_TRUE(Cmd(command::kEffectiveRange)->isChecked());
+  // The range has a pointer of its own.
+  EXPECT_EQ(Viewport()->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_NE(arrow, Qt::BitmapCursor);
   EXPECT_FALSE(Cmd(command::kPartialZoom)->isEnabled());
   // Switched on after a cut, the range takes the cut part.
   EXPECT_EQ(doc->data().effectiveRange, AutomaticRange(Block()));
