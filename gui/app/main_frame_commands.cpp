@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QToolBar>
+#include <map>
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
@@ -211,10 +212,17 @@ void CMainFrame::CreateCommands() {
   command(kHelpContents)->setShortcut(QKeySequence::HelpContents);
   on(AddCommand(kAbout, "&About Kelvora...", "Shows the version and the notice of Kelvora"), &CMainFrame::ShowAbout);
 
+  // Tooltips are the commands' short names; where a menu text says more, the short name is given.
+  const std::map<int, const char*> shortNames = {{kStopCutting, "Stops cutting"},
+                                                 {kExportBmp, "Export BMP File"},
+                                                 {kExportClipboard, "Outputs the clipboard contents"}};
   for (auto& [id, action] : commands_) {
+    const auto named = shortNames.find(id);
+    QString tip = named != shortNames.end() ? QString::fromUtf8(named->second)
+                                            : action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
     if (!action->shortcut().isEmpty())
-      action->setToolTip(action->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")) + QStringLiteral(" (") +
-                         action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+      tip += QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+    action->setToolTip(tip);
   }
 }
 

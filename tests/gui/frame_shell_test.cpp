@@ -253,6 +253,8 @@ TEST_F(FrameTest, EveryMenuCommandHasAPromptAndTheToolbarHasIcons) {
     // Crisp at twice the size as well.
     EXPECT_EQ(action->icon().pixmap(QSize(32, 32)).size(), QSize(32, 32)) << action->text().toStdString();
   }
+  EXPECT_EQ(Cmd(command::kStopCutting)->toolTip(), QStringLiteral("Stops cutting (Shift+F5)"));
+  EXPECT_EQ(Cmd(command::kRotateClockwise)->toolTip(), QStringLiteral("Clockwise rotation"));
   // Commands built elsewhere keep their entries, greyed.
   for (int id : {command::kNewWorkpiece, command::kView3D, command::kToolSetup, command::kPrint}) {
     ASSERT_NE(Cmd(id), nullptr) << id;
