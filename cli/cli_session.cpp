@@ -40,14 +40,7 @@ std::unique_ptr<SettingsStore> ReadSettingsFile(const std::string& path) {
 CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : store_(std::move(store)) {
   if (lenient) WriteSetting(*store_, settings::kLenient, 1);
   doc_ = std::make_unique<CKelvoraDoc>(*store_);
-  // Without a stored thickness the document would start 500 dots thick whatever the
-  // material height says; a script expects the block its sizes describe, so the thickness
-  // is taken from the material height as the Workpiece Setup dialog does.
-  if (!store_->Contains(settings::kMatZ.section, settings::kMatZ.key)) {
-    DocumentData& d = doc_->data();
-    d.workpiece.matZ = ThicknessSteps(StepsPerMm(d.profile.resolution), d.profile.materialSizeZ);
-    AllocateFlatHeights(d.workpiece);
-  }
+  UseMaterialThicknessUnlessStored(*store_, doc_->data());
 }
 
 bool CliSession::Load(const std::string& path) {

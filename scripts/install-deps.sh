@@ -3,7 +3,7 @@
 # only missing packages are installed. Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev googletest
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev googletest
           libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

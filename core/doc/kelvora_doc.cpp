@@ -157,6 +157,19 @@ void OnNewDocument(DocumentData& doc) {
   doc.pathName.clear();
 }
 
+void ReleaseToolPath(DocumentData& doc) {
+  doc.toolPathBuffer = {};
+  doc.toolPathStart = 0;
+  doc.toolPathLength = 0;
+  doc.toolPathSize = 0;
+}
+
+void UseMaterialThicknessUnlessStored(const SettingsStore& store, DocumentData& doc) {
+  if (store.Contains(settings::kMatZ.section, settings::kMatZ.key)) return;
+  doc.workpiece.matZ = ThicknessSteps(StepsPerMm(doc.profile.resolution), doc.profile.materialSizeZ);
+  AllocateFlatHeights(doc.workpiece);
+}
+
 CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window) {
   Workpiece& w = data_.workpiece;
   w.scale = ReadSetting(store, settings::kScale);

@@ -64,6 +64,16 @@ bool SnapshotFitsGrid(const DocumentData& doc);
 // path stay.
 void OnNewDocument(DocumentData& doc);
 
+// No tool path any more (after a file that was opened and refused, so that the untitled
+// document offers nothing to cut). Workpiece and snapshot stay.
+void ReleaseToolPath(DocumentData& doc);
+
+// Without a stored "OPTION" "MATZ" the constructed block is 500 dots thick whatever the
+// material height says; the application and kelvora-cli both call this right after
+// constructing the document, so that a fresh settings store gives a block as thick as its
+// material height (as the Workpiece Setup dialog computes it), the flat workpiece re-created.
+void UseMaterialThicknessUnlessStored(const SettingsStore& store, DocumentData& doc);
+
 class CKelvoraDoc {
  public:
   // Reads the document's keys and the profile from `store`, fits the grid to `window` (the

@@ -75,6 +75,8 @@ float DefaultNumber(const SettingKey& key) {
 
 std::span<const SettingKey* const> AllSettingKeys() { return kAllKeys; }
 
+std::string RecentFileKey(int32_t index) { return "File" + std::to_string(index + 1); }
+
 std::string TextureListKey(int32_t index) { return "TEXT" + std::to_string(index); }
 
 int32_t BringIntoRange(const SettingKey& key, int32_t value) {

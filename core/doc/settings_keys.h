@@ -127,6 +127,12 @@ std::span<const SettingKey* const> AllSettingKeys();
 // The name of entry `index` (0-based) of the recent-texture list: "TEXT0", "TEXT1", ...
 std::string TextureListKey(int32_t index);
 
+// The recent-file list of the File menu: texts "File1" .. "File7" of its own section.
+inline constexpr std::string_view kRecentFileSection = "Recent File List";
+inline constexpr int32_t kRecentFileCount = 7;
+// The name of entry `index` (0-based): "File1", "File2", ...
+std::string RecentFileKey(int32_t index);
+
 // Integer kinds: the stored value brought into range, or the key's default when absent.
 int32_t ReadSetting(const SettingsStore& store, const SettingKey& key);
 // The same with a default computed by the caller (still brought into range).

@@ -154,7 +154,9 @@ void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData&
 
 }  // namespace
 
-std::string UnexpectedOpeningMessage() { return std::string(kUnexpectedFileFormat) + "\n" + kLenientHint; }
+std::string UnexpectedOpeningMessage(const char* lenientHint) {
+  return std::string(kUnexpectedFileFormat) + "\n" + (lenientHint != nullptr ? lenientHint : kLenientHint);
+}
 
 bool LenientSettingOn(const SettingsStore& store) { return ReadSetting(store, settings::kLenient) == 1; }
 
@@ -173,7 +175,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     case LeadingString::kUnreadable:
       // A short tool path without an opening ends inside its "leading string"; it can never
       // be a configuration, so the lenient setting lets it through to the opening check.
-      if (!context.lenient) return Result::Failure(UnexpectedOpeningMessage());
+      if (!context.lenient) return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
       break;
     case LeadingString::kOther:
       break;
@@ -208,7 +210,8 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     doc.configLoaded = 1;
     return Result::Success();
   }
-  if (!OpeningAccepted(doc.toolPathBuffer, context)) return Result::Failure(UnexpectedOpeningMessage());
+  if (!OpeningAccepted(doc.toolPathBuffer, context))
+    return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
   return Result::Success();
 }
 

@@ -17,8 +17,9 @@ namespace kelvora {
 inline constexpr const char* kLenientHint =
     "To simulate tool paths that lack the usual opening, turn on the setting OPTION/LENIENT.";
 
-// "Unexpected file format." followed by the hint about "OPTION" "LENIENT".
-std::string UnexpectedOpeningMessage();
+// "Unexpected file format." followed by the hint about "OPTION" "LENIENT", or by another hint
+// that names the switch where the user can reach it.
+std::string UnexpectedOpeningMessage(const char* lenientHint = kLenientHint);
 
 // Name of the hand-over file of a second instance; deleted once it has been loaded.
 inline constexpr const char* kHandOverFileName = "$KELVORA.TMP";
@@ -29,6 +30,8 @@ struct LoadContext {
   bool lenient = false;                 // "OPTION" "LENIENT": accept any stream that has a command set
   IntRect window = kDefaultWindowRect;  // for the scale fit when a file changes the workpiece size
   bool reliefView = false;              // the 2D view shows a relief view
+  // Second line of the refusal of an unexpected opening.
+  const char* lenientHint = kLenientHint;
 };
 
 // "OPTION" "LENIENT" (default 0) is 1.

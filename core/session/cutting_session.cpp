@@ -39,6 +39,10 @@ void CuttingSession::ReadSettings(const SettingsStore& store) {
   cuttingStartTiming_ = ReadSetting(store, settings::kCuttingStart);
 }
 
+void CuttingSession::SetCuttingStartTiming(int32_t timing) {
+  if (timing >= kStartCuttingImmediately && timing <= kWaitForInstructions) cuttingStartTiming_ = timing;
+}
+
 void CuttingSession::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kAnimate, runState_.animateCutting);
   WriteSetting(store, settings::kColorSurface, colorSurface_ ? 1 : 0);
@@ -122,6 +126,22 @@ void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
+}
+
+int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {
+  const int32_t result = doc_.NewWorkpiece(prompts);
+  if (result != kDialogOk) return result;
+  const DocumentData& d = doc_.data();
+  runState_.stepsPerMm = StepsPerMm(d.profile.resolution);
+  RebuildFootprint();
+  runState_.resumeRemaining = d.toolPathLength;
+  runState_.resumePending = 0;
+  return result;
+}
+
+void CuttingSession::RedoAtNewZoom(DocumentPrompts& prompts) {
+  doc_.DiscardSnapshot();
+  RedoCutting(prompts);
 }
 
 }  // namespace kelvora

@@ -54,6 +54,14 @@ class CuttingSession {
 
   void RebuildFootprint();
 
+  // "New Workpiece...": the document's flow with the Workpiece Setup dialog; on OK the steps
+  // per mm, footprint and resume bookkeeping follow the new block (the views then rebuild
+  // their pictures). Returns the dialog result.
+  int32_t NewWorkpiece(DocumentPrompts& prompts);
+  // After the zoom window changed ("Partial Zoom", "Original Reduced Scale"): the snapshot no
+  // longer fits, so it is dropped and the workpiece redone at the new dot size.
+  void RedoAtNewZoom(DocumentPrompts& prompts);
+
   // How the surface looks now: the document's light, colours and texture with "Color Surface".
   SurfaceLook Look() const;
 
@@ -67,6 +75,8 @@ class CuttingSession {
   CuttingRunState& runState() { return runState_; }
   const CuttingRunState& runState() const { return runState_; }
   int32_t cuttingStartTiming() const { return cuttingStartTiming_; }
+  // One of the three timings; any other value is ignored.
+  void SetCuttingStartTiming(int32_t timing);
   const Footprint& footprint() const { return footprint_; }
   bool HasToolPath() const { return doc_.data().ToolPathCommands() != nullptr; }
   CKelvoraDoc& document() { return doc_; }

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <vector>
 
+#include "app/dialog_registry.h"
+
 namespace kelvora {
 
 QStringList QtNameFilters(std::string_view pairs) {
@@ -44,7 +46,7 @@ std::optional<QString> Run(QWidget* parent, const FileChoice& choice, QFileDialo
   dialog.setDefaultSuffix(choice.defaultSuffix);
   if (!choice.folder.isEmpty() && QDir(choice.folder).exists()) dialog.setDirectory(choice.folder);
   if (!choice.proposedName.isEmpty()) dialog.selectFile(choice.proposedName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (ExecRegistered(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }
 

@@ -1,23 +1,36 @@
 #include "app/main_frame.h"
 
 #include <QAction>
-#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QTimer>
+#include <QScreen>
+#include <QStatusTipEvent>
 #include <QToolBar>
+#include <QUrl>
 
+#include "app/about_dialog.h"
+#include "app/command_ids.h"
 #include "app/progress_status_bar.h"
 #include "app/qt_prompts.h"
+#include "app/resources.h"
+#include "app/splash_window.h"
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
+#include "doc/hand_over.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
+#include "render2d/pointer_readout.h"
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {
@@ -25,26 +38,40 @@ namespace {
 
 constexpr const char* kOpenFilter = "Kelvora File (*.kvd)|*.kvd|Tool-path File (*.prn)|*.prn|All Files (*.*)|*.*||";
 constexpr const char* kSaveFilter = "Kelvora File (*.kvd)|*.kvd|All Files (*.*)|*.*||";
+// The refusal of an unexpected opening names the switch of this window.
+constexpr const char* kMenuLenientHint =
+    "To simulate tool paths that lack the usual opening, turn on \"Accept Any Opening\" in the Cutting menu.";
 
 std::string ProposedConfigurationName(const std::string& title) {
   const size_t dot = title.rfind('.');
   return (dot == std::string::npos ? title : title.substr(0, dot)) + ".kvd";
 }
 
+IntRect ToIntRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+QRect ToQRect(const IntRect& r) {
+  return QRect(r.left, r.top, std::max(320, r.right - r.left), std::max(240, r.bottom - r.top));
+}
+
+IntRect PrimaryWorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? ToIntRect(screen->availableGeometry()) : IntRect{0, 0, 1024, 768};
+}
+
 }  // namespace
 
-CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, QWidget* parent)
+CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, const FrameOptions& options,
+                       QWidget* parent)
     : CMainFrame(app, store, doc, std::make_unique<CQtPrompts>(this, [this] { return SaveCuttingConfiguration(); }),
-                 nullptr, parent) {}
+                 nullptr, options, parent) {}
 
 CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,
-                       QWidget* parent)
-    : CMainFrame(app, store, doc, nullptr, &prompts, parent) {}
-
-CMainFrame::~CMainFrame() = default;
+                       const FrameOptions& options, QWidget* parent)
+    : CMainFrame(app, store, doc, nullptr, &prompts, options, parent) {}
 
 CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc,
-                       std::unique_ptr<DocumentPrompts> ownPrompts, DocumentPrompts* prompts, QWidget* parent)
+                       std::unique_ptr<DocumentPrompts> ownPrompts, DocumentPrompts* prompts,
+                       const FrameOptions& options, QWidget* parent)
     : QMainWindow(parent),
       app_(app),
       store_(store),
@@ -52,190 +79,102 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
       ownPrompts_(std::move(ownPrompts)),
       prompts_(prompts != nullptr ? *prompts : *ownPrompts_),
       printCommands_(std::make_unique<CPrintCommands>()) {
-  const IntRect placed = StoredWindowRect(store_);
-  resize(std::max(320, placed.right - placed.left), std::max(240, placed.bottom - placed.top));
+  EnsureResources();
+  setWindowIcon(QIcon(QStringLiteral(":/kelvora.svg")));
+  placement_ = ReadWindowPlacement(store_, DefaultWindowRect(options.workArea ? *options.workArea : PrimaryWorkArea()));
+  setGeometry(ToQRect(placement_.normal));
 
   statusBar_ = new CProgressStatusBar([this](bool busy) { SetBusy(busy); }, this);
   setStatusBar(statusBar_);
   view_ = new CKelvoraView(app_, doc_, prompts_, *statusBar_, store_, this);
   setCentralWidget(view_);
+  view_->SetFrame(this);
   view_->SetPrintCommands(printCommands_.get());
   view_->ReadSettings(store_);
+  recentFiles_.Read(store_);
 
-  CreateActions();
-  CreateMenusAndToolbar();
+  CreateCommands();
+  CreateMenus();
+  CreateToolBar();
   connect(view_, &CKelvoraView::CommandStatesChanged, this, &CMainFrame::UpdateCommandStates);
   setAcceptDrops(true);
 
+  blinkTimer_.setInterval(500);
+  connect(&blinkTimer_, &QTimer::timeout, this, &CMainFrame::ToggleBlink);
+  idleTimer_.setSingleShot(true);
+  connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::IdlePass);
+
   view_->InitialiseForDocument();
-  statusBar_->SetZoomText(QStringLiteral("%1x").arg(doc_.data().workpiece.zoom));
-  UpdateTitle();
   UpdateCommandStates();
+  if (options.showSplash) ShowSplash(this);
 }
 
-void CMainFrame::CreateActions() {
-  auto make = [this](const char* text, auto slot) {
-    auto* action = new QAction(QString::fromLatin1(text), this);
-    connect(action, &QAction::triggered, this, slot);
-    return action;
-  };
-  auto viewCommand = [this](const char* text, void (CKelvoraView::*command)()) {
-    auto* action = new QAction(QString::fromLatin1(text), this);
-    connect(action, &QAction::triggered, view_, command);
-    return action;
-  };
-  FrameActions& a = actions_;
-  a.open = make("Open...", &CMainFrame::OpenWithDialog);
-  a.open->setShortcut(QKeySequence::Open);
-  a.saveConfiguration = make("Save Cutting Configuration...", &CMainFrame::SaveCuttingConfiguration);
-  a.saveConfiguration->setShortcut(QKeySequence::Save);
-  a.exportBmp = viewCommand("BMP File...", &CKelvoraView::ExportBmpFile);
-  a.exportClipboard = viewCommand("Clipboard", &CKelvoraView::CopyPictureToClipboard);
-  a.exportClipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  a.exit = make("Exit", &QWidget::close);
-  a.startResume = viewCommand("Start/Resume Cutting", &CKelvoraView::StartResumeCutting);
-  a.stop = viewCommand("Stops cutting", &CKelvoraView::StopCutting);
-  a.redo = viewCommand("Redo Cutting", &CKelvoraView::RedoCutting);
-  a.estimate = viewCommand("Estimate Cutting Time", &CKelvoraView::EstimateCuttingTime);
-  a.animate = viewCommand("Animate", &CKelvoraView::ToggleAnimate);
-  a.zSmoothing = viewCommand("Z-axis Smoothing", &CKelvoraView::ToggleZSmoothing);
-  a.planView = viewCommand("2D Simulation", &CKelvoraView::ShowPlanView);
-  a.reliefView = viewCommand("3D Simulation", &CKelvoraView::ShowReliefView);
-  a.rotateClockwise = viewCommand("Clockwise rotation", &CKelvoraView::RotateClockwise);
-  a.rotateCounterclockwise = viewCommand("Counterclockwise rotation", &CKelvoraView::RotateCounterclockwise);
-  a.colorSurface = viewCommand("Color Surface", &CKelvoraView::ToggleColorSurface);
-  a.printingLayout = viewCommand("Printing Layout...", &CKelvoraView::PrintingLayout);
-  a.print = viewCommand("Print...", &CKelvoraView::Print);
-  a.print->setShortcut(QKeySequence::Print);
-  a.printPreview = viewCommand("Print Preview", &CKelvoraView::PrintPreview);
-  a.printSetup = make("Print Setup...", [this] { printCommands_->PrintSetup(this); });
-  a.volumeGraph = viewCommand("Cutting Volume", &CKelvoraView::ToggleVolumeGraph);
-  a.bladeLengthGraph = viewCommand("Used Blade Length", &CKelvoraView::ToggleBladeLengthGraph);
-  static constexpr const char* kIntervalNames[12] = {
-      "0.1-second interval", "0.2-second interval", "0.5-second interval", "1-second interval",
-      "2-second interval",   "5-second interval",   "10-second interval",  "30-second interval",
-      "1-minute interval",   "2-minute interval",   "5-minute interval",   "10-minute interval"};
-  auto* intervals = new QActionGroup(this);
-  for (int32_t i = 0; i < 12; ++i) {
-    QAction* action = new QAction(QString::fromLatin1(kIntervalNames[i]), this);
-    connect(action, &QAction::triggered, view_, [this, i] { view_->SetGraphInterval(i); });
-    action->setCheckable(true);
-    intervals->addAction(action);
-    a.graphIntervals[static_cast<size_t>(i)] = action;
-  }
-  for (QAction* checkable :
-       {a.animate, a.zSmoothing, a.planView, a.reliefView, a.colorSurface, a.volumeGraph, a.bladeLengthGraph}) {
-    checkable->setCheckable(true);
-  }
-  // The check marks follow the view's state, not the click.
-  auto* screens = new QActionGroup(this);
-  screens->addAction(a.planView);
-  screens->addAction(a.reliefView);
-}
+CMainFrame::~CMainFrame() { blinkTimer_.stop(); }
 
-void CMainFrame::CreateMenusAndToolbar() {
-  const FrameActions& a = actions_;
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(a.open);
-  file->addAction(a.saveConfiguration);
-  file->addSeparator();
-  QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
-  exportMenu->addAction(a.exportBmp);
-  exportMenu->addAction(a.exportClipboard);
-  file->addSeparator();
-  for (QAction* action : {a.print, a.printPreview, a.printSetup, a.printingLayout}) file->addAction(action);
-  file->addSeparator();
-  file->addAction(a.exit);
-
-  QMenu* cutting = menuBar()->addMenu(QStringLiteral("&Cutting"));
-  for (QAction* action : {a.startResume, a.stop, a.redo, a.estimate}) cutting->addAction(action);
-  cutting->addSeparator();
-  cutting->addAction(a.animate);
-  cutting->addAction(a.zSmoothing);
-
-  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  view->addAction(a.planView);
-  view->addAction(a.reliefView);
-  view->addSeparator();
-  view->addAction(a.rotateClockwise);
-  view->addAction(a.rotateCounterclockwise);
-  view->addSeparator();
-  view->addAction(a.colorSurface);
-
-  QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
-  graph->addAction(a.volumeGraph);
-  graph->addAction(a.bladeLengthGraph);
-  QMenu* interval = graph->addMenu(QStringLiteral("Update Interval"));
-  for (QAction* action : a.graphIntervals) interval->addAction(action);
-  for (QMenu* menu : {file, cutting, view, graph})
-    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
-
-  // Text buttons need more room than icons: the view buttons get a row of their own.
-  QToolBar* bar = addToolBar(QStringLiteral("Main"));
-  bar->setObjectName(QStringLiteral("MainToolBar"));
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (QAction* action : {a.open, a.saveConfiguration}) bar->addAction(action);
-  bar->addSeparator();
-  for (QAction* action : {a.startResume, a.stop, a.redo, a.estimate}) bar->addAction(action);
-  addToolBarBreak();
-  QToolBar* viewBar = addToolBar(QStringLiteral("View"));
-  viewBar->setObjectName(QStringLiteral("ViewToolBar"));
-  viewBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  viewBar->addAction(a.animate);
-  viewBar->addSeparator();
-  for (QAction* action : {a.planView, a.reliefView, a.rotateClockwise, a.rotateCounterclockwise}) {
-    viewBar->addAction(action);
+void CMainFrame::ShowPlaced() {
+  if (placement_.maximized) {
+    showMaximized();
+  } else {
+    showNormal();
   }
 }
 
-void CMainFrame::EnableCommands(bool enabled) {
-  for (QAction* menu : menuBar()->actions()) menu->setEnabled(enabled);
-  UpdateCommandStates();
+// ViewFrame
+
+void CMainFrame::SetTitleText(const std::string& text) {
+  titleText_ = text;
+  UpdateCaption();
 }
 
-void CMainFrame::UpdateCommandStates() {
-  const FrameActions& a = actions_;
-  const bool idle = app_.idle();
-  a.open->setEnabled(idle);
-  a.saveConfiguration->setEnabled(idle);
-  a.exportBmp->setEnabled(idle);
-  a.exportClipboard->setEnabled(idle);
-  a.exit->setEnabled(idle);
-  a.startResume->setEnabled(view_->CanStartResume());
-  a.stop->setEnabled(!idle);
-  a.redo->setEnabled(view_->CanRedo());
-  a.estimate->setEnabled(idle && view_->CanEstimate());
-  a.animate->setChecked(view_->animateCutting());
-  a.zSmoothing->setChecked(view_->zSmoothing());
-  a.zSmoothing->setEnabled(idle);
-  a.colorSurface->setChecked(view_->colorSurface());
-  a.colorSurface->setEnabled(idle);
-  // A run draws into the picture of the orientation it started with: no switching meanwhile.
-  a.planView->setEnabled(idle);
-  a.reliefView->setEnabled(idle);
-  a.planView->setChecked(view_->IsPlanView());
-  a.reliefView->setChecked(view_->IsReliefView());
-  a.rotateClockwise->setEnabled(idle && view_->IsReliefView());
-  a.rotateCounterclockwise->setEnabled(idle && view_->IsReliefView());
-  a.volumeGraph->setChecked(view_->volumeGraphShown());
-  a.bladeLengthGraph->setChecked(view_->bladeLengthGraphShown());
-  for (size_t i = 0; i < a.graphIntervals.size(); ++i) {
-    a.graphIntervals[i]->setChecked(static_cast<int32_t>(i) == view_->graphInterval());
-  }
-  for (QAction* action : {a.printingLayout, a.print, a.printPreview, a.printSetup}) action->setEnabled(idle);
-}
-
-void CMainFrame::SetBusy(bool busy) {
-  app_.SetIdle(!busy);
-  EnableCommands(!busy);
-  setAcceptDrops(!busy);
-}
-
-void CMainFrame::UpdateTitle() {
+void CMainFrame::UpdateCaption() {
+  // The document's name first, as a file manager's window list shows it, then the block.
   const std::string& title = doc_.data().title;
-  setWindowTitle(title.empty() ? QStringLiteral("Kelvora")
-                               : QString::fromStdString(title) + QStringLiteral(" - Kelvora"));
+  const QString name = QString::fromStdString(title.empty() ? std::string(kUntitled) : title);
+  setWindowTitle(titleText_.empty() ? name : name + QStringLiteral(" - ") + QString::fromStdString(titleText_));
 }
+
+void CMainFrame::SetZoomText(int zoom) { statusBar_->SetZoomText(QString::fromStdString(FormatZoomText(zoom))); }
+
+void CMainFrame::SetCoordinates(const PointerPosition& position) {
+  statusBar_->SetCoordinateText(QString::fromStdString(FormatCoordinates(position, app_.useInch())));
+}
+
+void CMainFrame::ClearCoordinates() { statusBar_->SetCoordinateText(QString()); }
+
+void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
+
+void CMainFrame::SetBlinking(bool on) {
+  if (on) {
+    if (!blinkTimer_.isActive()) blinkTimer_.start();
+    return;
+  }
+  if (!blinkTimer_.isActive()) return;
+  blinkTimer_.stop();
+  if (blinkDimmed_) ToggleBlink();
+}
+
+void CMainFrame::ToggleBlink() {
+  // The greyed look without disabling the button: it stays clickable while it blinks.
+  QAction* start = command(command::kStartResume);
+  const QIcon normal(QStringLiteral(":/icons/start.svg"));
+  if (dimmedStartIcon_.isNull()) {
+    for (int side : {16, 24, 32, 48}) dimmedStartIcon_.addPixmap(normal.pixmap(QSize(side, side), QIcon::Disabled));
+  }
+  blinkDimmed_ = !blinkDimmed_;
+  start->setIcon(blinkDimmed_ ? dimmedStartIcon_ : normal);
+}
+
+// DialogRegistry
+
+void CMainFrame::RegisterDialog(QWidget* dialog) { dialogStack_.emplace_back(dialog); }
+
+void CMainFrame::UnregisterDialog() {
+  if (!dialogStack_.empty()) dialogStack_.pop_back();
+  // A path handed over while the dialog was open is picked up once it has gone.
+  if (dialogStack_.empty()) idleTimer_.start(0);
+}
+
+// Opening and saving
 
 bool CMainFrame::OpenFileInDocument(const QString& path) {
   if (!app_.idle()) return false;
@@ -247,14 +186,21 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
   context.lenient = LenientSettingOn(store_);
   context.window = StoredWindowRect(store_);
   context.reliefView = view_->IsReliefView();
+  context.lenientHint = kMenuLenientHint;
   const LoadOutcome outcome = LoadFile(doc_, path.toStdString(), context, prompts_);
-  // A refused file leaves the workpiece and the previous tool path as they were; the view is
-  // not initialised again, so that the refusal does not start cutting the old tool path anew.
   if (outcome.result.ok) {
+    if (outcome.addToRecentList) recentFiles_.Add(doc_.data().pathName);
+    UpdateRecentFileMenu();
     view_->InitialiseForDocument();
-    statusBar_->SetZoomText(QStringLiteral("%1x").arg(doc_.data().workpiece.zoom));
+  } else if (outcome.refusedAfterOpen) {
+    // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
+    // so that the title, the picture and the commands agree.
+    ReleaseToolPath(doc_.data());
+    view_->session().runState().resumeRemaining = 0;
+    view_->session().runState().resumePending = 0;
+    SetBlinking(false);
   }
-  UpdateTitle();
+  UpdateCaption();
   UpdateCommandStates();
   return outcome.result.ok;
 }
@@ -268,6 +214,20 @@ void CMainFrame::OpenWithDialog() {
   OpenFileInDocument(QString::fromStdString(*path));
 }
 
+void CMainFrame::OpenRecentFile(int index) {
+  const std::vector<std::string>& paths = recentFiles_.paths();
+  if (index < 0 || static_cast<size_t>(index) >= paths.size()) return;
+  const QString path = QString::fromStdString(paths[static_cast<size_t>(index)]);
+  if (!QFileInfo::exists(path)) {
+    // The file has gone: say so, and let it leave the list.
+    OpenFileInDocument(path);
+    recentFiles_.Remove(static_cast<size_t>(index));
+    UpdateRecentFileMenu();
+    return;
+  }
+  OpenFileInDocument(path);
+}
+
 bool CMainFrame::SaveCuttingConfiguration() {
   if (!app_.idle()) return false;
   const FileRequest request{"Save As", kSaveFilter, "kvd", ProposedConfigurationName(doc_.data().title),
@@ -279,17 +239,121 @@ bool CMainFrame::SaveCuttingConfiguration() {
 }
 
 bool CMainFrame::SaveConfigurationTo(const QString& path) {
-  const Result saved = WriteConfiguration(doc_.data(), path.toStdString());
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  const Result saved = WriteConfiguration(doc_.data(), fullPath.toStdString());
   if (!saved.ok) {
     prompts_.ShowMessage(saved.message, MessageIcon::kExclamation);
     return false;
   }
   DocumentData& d = doc_.data();
-  d.title = QFileInfo(path).fileName().toStdString();
-  d.pathName = path.toStdString();
+  d.title = QFileInfo(fullPath).fileName().toStdString();
+  d.pathName = fullPath.toStdString();
   d.modified = false;
-  UpdateTitle();
+  recentFiles_.Add(d.pathName);
+  UpdateRecentFileMenu();
+  UpdateCaption();
   return true;
+}
+
+// Hand-over from a further start
+
+void CMainFrame::OpenPendingRequested() {
+  QMetaObject::invokeMethod(this, &CMainFrame::OnOpenPending, Qt::QueuedConnection);
+  idleTimer_.start(0);
+}
+
+void CMainFrame::OnOpenPending() {
+  // The path waits while a run is busy; the idle pass after it posts the request again.
+  if (!app_.idle()) return;
+  for (auto it = dialogStack_.rbegin(); it != dialogStack_.rend(); ++it) {
+    if (auto* dialog = qobject_cast<QDialog*>(it->data())) {
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    } else if (QWidget* widget = it->data()) {
+      QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+    }
+  }
+  setEnabled(true);
+  if (app_.pendingPath().empty() || !dialogStack_.empty() || QApplication::activeModalWidget() != nullptr) return;
+  const QString path = QString::fromStdString(app_.pendingPath());
+  app_.SetPendingPath({});
+  raise();
+  activateWindow();
+  OpenFileInDocument(path);
+}
+
+void CMainFrame::IdlePass() {
+  // Like the platform's idle processing, this does not run inside a dialog's own loop.
+  if (!dialogStack_.empty() || QApplication::activeModalWidget() != nullptr || !app_.idle()) {
+    if (app_.idle()) idleTimer_.start(50);
+    return;
+  }
+  store_.Sync();
+  std::string pending = app_.pendingPath();
+  const bool post = TakeOfferedPath(store_, pending);
+  app_.SetPendingPath(pending);
+  if (!post) return;
+  store_.Sync();
+  QMetaObject::invokeMethod(this, &CMainFrame::OnOpenPending, Qt::QueuedConnection);
+}
+
+// Busy bracket, help, About
+
+void CMainFrame::SetBusy(bool busy) {
+  app_.SetIdle(!busy);
+  EnableCommands(!busy);
+  setAcceptDrops(!busy);
+  view_->OnRunBusy(busy);
+  // A path handed over during the run is opened now.
+  if (!busy) idleTimer_.start(0);
+}
+
+void CMainFrame::ToggleLenient() {
+  WriteSetting(store_, settings::kLenient, LenientSettingOn(store_) ? 0 : 1);
+  UpdateCommandStates();
+}
+
+QString CMainFrame::HelpPagePath(const QString& programFolder) {
+  const QStringList candidates = {programFolder + QStringLiteral("/kelvora-help.html"),
+                                  programFolder + QStringLiteral("/../share/kelvora/kelvora-help.html")};
+  for (const QString& candidate : candidates) {
+    if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
+  }
+  return {};
+}
+
+void CMainFrame::ShowHelp() {
+  const QString page = HelpPagePath(QCoreApplication::applicationDirPath());
+  if (page.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+    prompts_.ShowMessage("The help page could not be shown.", MessageIcon::kExclamation);
+  }
+}
+
+void CMainFrame::ShowAbout() {
+  CAboutDialog about(app_, this);
+  ExecRegistered(about);
+}
+
+// Close and drops
+
+bool CMainFrame::event(QEvent* event) {
+  // When the pointer leaves a command, its prompt gives way to "Ready" again.
+  if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+    statusBar_->ShowIdleMessage();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::WriteSettings() {
+  if (settingsWritten_) return;
+  placement_.maximized = isMaximized();
+  placement_.normal = ToIntRect(isMaximized() || isMinimized() ? normalGeometry() : geometry());
+  WriteWindowPlacement(store_, placement_);
+  recentFiles_.Write(store_);
+  doc_.WriteSettings(store_);
+  view_->WriteSettings(store_);
+  store_.Sync();
+  settingsWritten_ = true;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -298,12 +362,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!settingsWritten_) {
-    doc_.WriteSettings(store_);
-    view_->WriteSettings(store_);
-    store_.Sync();
-    settingsWritten_ = true;
-  }
+  SetBlinking(false);
+  WriteSettings();
   event->accept();
 }
 

@@ -1,18 +1,32 @@
 #pragma once
-// CMainFrame: the program's one top-level window. Menus and toolbar, the status bar with
-// the progress display, the 2D view in the client area; opening, dropped files, saving the
-// cutting configuration, the busy state of long operations and the settings written at close.
+// CMainFrame: the program's one top-level window. Menus and toolbar, the status bar with the
+// progress display and its panes, the 2D view in the client area; its placement, the title,
+// the blinking Start/Resume reminder, the busy state of long operations, the dialogs open over
+// it, opening (menu, recent list, command line, drops, a further start of the program) and
+// saving the cutting configuration, help and About, and the settings written at close.
 
+#include <QIcon>
 #include <QMainWindow>
-#include <array>
+#include <QPointer>
+#include <QTimer>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/dialog_registry.h"
 #include "app/kelvora_app.h"
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
+#include "doc/recent_files.h"
+#include "doc/window_placement.h"
 #include "qt/qt_settings_store.h"
+#include "sim/int_rect.h"
+#include "view2d/view_frame.h"
 
 class QAction;
+class QMenu;
+class QToolBar;
 
 namespace kelvora {
 
@@ -20,87 +34,129 @@ class CKelvoraView;
 class CPrintCommands;
 class CProgressStatusBar;
 
-struct FrameActions {
-  QAction* open = nullptr;
-  QAction* saveConfiguration = nullptr;
-  QAction* exportBmp = nullptr;
-  QAction* exportClipboard = nullptr;
-  QAction* exit = nullptr;
-  QAction* startResume = nullptr;
-  QAction* stop = nullptr;
-  QAction* redo = nullptr;
-  QAction* estimate = nullptr;
-  QAction* animate = nullptr;
-  QAction* zSmoothing = nullptr;
-  QAction* planView = nullptr;
-  QAction* reliefView = nullptr;
-  QAction* rotateClockwise = nullptr;
-  QAction* rotateCounterclockwise = nullptr;
-  QAction* colorSurface = nullptr;
-  QAction* printingLayout = nullptr;
-  QAction* print = nullptr;
-  QAction* printPreview = nullptr;
-  QAction* printSetup = nullptr;
-  QAction* volumeGraph = nullptr;
-  QAction* bladeLengthGraph = nullptr;
-  std::array<QAction*, 12> graphIntervals{};
+struct FrameOptions {
+  bool showSplash = false;  // the splash picture at creation
+  // The desktop's work area for the default rectangle; the primary screen's when none.
+  std::optional<IntRect> workArea;
 };
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   Q_OBJECT
  public:
   // The document and the store outlive the frame; the view reads its settings here. The
   // frame asks the user through Qt dialogs of its own.
-  CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, QWidget* parent = nullptr);
+  CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, const FrameOptions& options = {},
+             QWidget* parent = nullptr);
   // The same with the questions answered by `prompts` (tests answer from a script).
   CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,
-             QWidget* parent = nullptr);
+             const FrameOptions& options = {}, QWidget* parent = nullptr);
   ~CMainFrame() override;
+
+  // Shows the window as it was placed: maximised or at its stored rectangle.
+  void ShowPlaced();
 
   // Every way of opening ends here: "Save changes to %1?" first, then the load step, the
   // view's initialisation and the automatic start. False when nothing was loaded.
   bool OpenFileInDocument(const QString& path);
   // "Open...": the file dialog, then OpenFileInDocument.
   void OpenWithDialog();
+  // An entry of the recent-file list; a file that cannot be opened any more leaves the list.
+  void OpenRecentFile(int index);
   // "Save Cutting Configuration...": the file dialog, then SaveConfigurationTo. True only
   // when a file was chosen and written.
   bool SaveCuttingConfiguration();
   // Writes the configuration; a failure is shown and leaves the document modified.
   bool SaveConfigurationTo(const QString& path);
 
+  // A further start of the program has left a path in the store (or wants to): the dialogs
+  // open over the window close, and the next idle pass opens the file.
+  void OpenPendingRequested();
+  // The open request itself: ignored while a long operation runs; otherwise closes the
+  // registered dialogs and opens a pending path.
+  void OnOpenPending();
+  // Takes a path offered through the store and posts the open request for it.
+  void IdlePass();
+
   // Greys (false) or restores (true) the menus and the toolbar buttons of commands that
-  // could start a second long operation.
+  // could start a second long operation; "Stops cutting" follows the opposite state.
   void EnableCommands(bool enabled);
   // Enable and check marks from the rules of the commands.
   void UpdateCommandStates();
 
+  // ViewFrame.
+  void SetTitleText(const std::string& text) override;
+  void SetZoomText(int zoom) override;
+  void SetCoordinates(const PointerPosition& position) override;
+  void ClearCoordinates() override;
+  void EnableRotationButtons(bool enabled) override;
+  void SetBlinking(bool on) override;
+  bool blinking() const { return blinkTimer_.isActive(); }
+
+  // DialogRegistry.
+  void RegisterDialog(QWidget* dialog) override;
+  void UnregisterDialog() override;
+  int dialogCount() const { return static_cast<int>(dialogStack_.size()); }
+
+  // "Contents": the help page beside the program in the desktop's browser. The page's path,
+  // empty when none is installed.
+  static QString HelpPagePath(const QString& programFolder);
+  void ShowHelp();
+  void ShowAbout();
+
   CKelvoraView* view() const { return view_; }
-  CProgressStatusBar* progressStatusBar() const { return statusBar_; }
   CPrintCommands& printCommands() { return *printCommands_; }
-  const FrameActions& actions() const { return actions_; }
+  CProgressStatusBar* progressStatusBar() const { return statusBar_; }
+  // The action of a command identity (command_ids.h); null for an unknown one.
+  QAction* command(int id) const;
+  QToolBar* toolBar() const { return toolBar_; }
+  const RecentFileList& recentFiles() const { return recentFiles_; }
+  const WindowPlacement& placement() const { return placement_; }
+  CKelvoraApp& app() { return app_; }
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, std::unique_ptr<DocumentPrompts> ownPrompts,
-             DocumentPrompts* prompts, QWidget* parent);
-  void CreateActions();
-  void CreateMenusAndToolbar();
+             DocumentPrompts* prompts, const FrameOptions& options, QWidget* parent);
+  // In main_frame_commands.cpp.
+  void CreateCommands();
+  void CreateMenus();
+  void CreateToolBar();
+  QAction* AddCommand(int id, const char* text, const char* prompt, const char* icon = nullptr);
+  void UpdateRecentFileMenu();
+  void UpdateViewCommandStates(bool idle);
+
   void SetBusy(bool busy);
-  void UpdateTitle();
+  void ToggleBlink();
+  void UpdateCaption();
+  void ToggleLenient();
+  void WriteSettings();
 
   CKelvoraApp& app_;
   QtSettingsStore& store_;
   CKelvoraDoc& doc_;
   std::unique_ptr<DocumentPrompts> ownPrompts_;  // when the frame asks through its own dialogs
-  DocumentPrompts& prompts_;
   std::unique_ptr<CPrintCommands> printCommands_;
+  DocumentPrompts& prompts_;
   CKelvoraView* view_ = nullptr;
   CProgressStatusBar* statusBar_ = nullptr;
-  FrameActions actions_;
+  QToolBar* toolBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  std::map<int, QAction*> commands_;
+  std::vector<QAction*> recentActions_;
+  QAction* recentSeparator_ = nullptr;
+  RecentFileList recentFiles_;
+  WindowPlacement placement_;
+  QTimer blinkTimer_;
+  bool blinkDimmed_ = false;
+  QIcon dimmedStartIcon_;
+  QTimer idleTimer_;
+  std::vector<QPointer<QWidget>> dialogStack_;
+  std::string titleText_;
   bool settingsWritten_ = false;
 };
 

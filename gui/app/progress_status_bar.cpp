@@ -31,6 +31,7 @@ namespace {
 QLabel* AddPane(QStatusBar* bar, const QString& templateText) {
   auto* pane = new QLabel(templateText, bar);
   pane->setAlignment(Qt::AlignCenter);
+  pane->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(templateText) + 8);
   bar->addPermanentWidget(pane);
   return pane;
@@ -129,6 +130,19 @@ void CProgressStatusBar::SetElapsedTime(int seconds) {
 QString CProgressStatusBar::timeText() const { return timePane_->text(); }
 
 void CProgressStatusBar::SetZoomText(const QString& text) { zoomPane_->setText(text); }
+
+void CProgressStatusBar::ShowIdleMessage() {
+  showMessage(progressBar_ != nullptr ? caption_ : QStringLiteral("Ready"));
+}
+
+void CProgressStatusBar::SetCoordinateText(const QString& text) {
+  coordinatePane_->setText(text);
+  if (coordinatePane_->isVisible()) coordinatePane_->repaint();
+}
+
+QString CProgressStatusBar::zoomText() const { return zoomPane_->text(); }
+
+QString CProgressStatusBar::coordinateText() const { return coordinatePane_->text(); }
 
 void CProgressStatusBar::SetBusy(bool busy) { busyHandler_(busy); }
 

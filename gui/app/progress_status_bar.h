@@ -49,6 +49,13 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   void RefreshPanes();
 
   void SetZoomText(const QString& text);
+  // Pane 0 when no command prompt is shown: the caption of a running progress display, else
+  // "Ready".
+  void ShowIdleMessage();
+  // The coordinate pane, shown at once.
+  void SetCoordinateText(const QString& text);
+  QString zoomText() const;
+  QString coordinateText() const;
 
   // The controls of the current progress display; null while none is shown.
   QProgressBar* progressBar() const { return progressBar_; }

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "app/dialog_registry.h"
 #include "app/file_dialogs.h"
 
 namespace kelvora {
@@ -36,8 +37,13 @@ std::optional<std::string> PathOf(const std::optional<QString>& chosen) {
 }  // namespace
 
 SaveChangesAnswer CQtPrompts::AskSaveChanges(const std::string& question) {
-  const auto answer = QMessageBox::question(parent_, QStringLiteral("Kelvora"), QString::fromStdString(question),
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Kelvora"), QString::fromStdString(question),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  ExecRegistered(box);
+  // A box closed from outside (a file handed over by a further start) counts as Cancel.
+  const auto answer = box.standardButton(box.clickedButton());
   if (answer == QMessageBox::Yes) return SaveChangesAnswer::kYes;
   if (answer == QMessageBox::No) return SaveChangesAnswer::kNo;
   return SaveChangesAnswer::kCancel;
@@ -45,7 +51,7 @@ SaveChangesAnswer CQtPrompts::AskSaveChanges(const std::string& question) {
 
 void CQtPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
   QMessageBox box(BoxIcon(icon), QStringLiteral("Kelvora"), QString::fromStdString(text), QMessageBox::Ok, parent_);
-  box.exec();
+  ExecRegistered(box);
 }
 
 std::optional<std::string> CQtPrompts::ChooseFileToOpen(const FileRequest& request) {

@@ -2,20 +2,26 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QGuiApplication>
 #include <QMimeData>
-#include <QPaintEvent>
-#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 
+#include "app/dialog_registry.h"
+#include "app/file_dialogs.h"
 #include "app/kelvora_app.h"
 #include "dialogs/estimate_dialog.h"
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
+#include "doc/effective_range.h"
 #include "qt/pixel_image.h"
+#include "render2d/grid_title.h"
+#include "render2d/view_geometry.h"
 #include "session/print_source.h"
 #include "sim/estimate.h"
+#include "view2d/view_cursors.h"
 
 namespace kelvora {
 
@@ -37,7 +43,17 @@ CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& 
   setFrameShape(QFrame::NoFrame);
   // Every paint covers its whole rectangle; the background is drawn by paintEvent.
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  rangeCursor_ = EffectiveRangeCursor();
+  zoomCursor_ = PartialZoomCursor();
+  // One repaint per screen refresh is all the eye can follow during a run.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const qreal rate = screen->refreshRate();
+    if (rate >= 20.0 && rate <= 240.0) repaintIntervalMs_ = static_cast<int>(1000.0 / rate);
+  }
+  repaintTimer_.setSingleShot(true);
+  connect(&repaintTimer_, &QTimer::timeout, this, &CKelvoraView::FlushRepaints);
 }
 
 CKelvoraView::~CKelvoraView() {
@@ -56,22 +72,54 @@ void CKelvoraView::RebuildPicture() { picture_.Rebuild(doc_.data().workpiece, se
 
 void CKelvoraView::RedrawPicture() { picture_.FullRedraw(doc_.data().workpiece, session_.Look()); }
 
+void CKelvoraView::RebuildPalette() {
+  const DocumentData& d = doc_.data();
+  palette_ = BuildPalette(d.paletteMode, d.objR, d.objG, d.objB, d.surfaceColor);
+}
+
 void CKelvoraView::InvalidateRect(const IntRect& imageRect) {
   InvalidateImageRect(QRect(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height()));
 }
 
 void CKelvoraView::InitialiseForDocument() {
+  EndProbe();
+  EndZoomMode();
   session_.InitialiseForDocument(prompts_);
   RebuildPicture();
+  RebuildPalette();
+  frame_->SetZoomText(doc_.data().workpiece.zoom);
   UpdateScrollGeometry(true);
-  viewport()->update();
+  UpdateTitle();
+  Invalidate();
   emit CommandStatesChanged();
   // Before the first display the first paint starts the run, once the window can show it.
-  if (!firstDisplay_ && doc_.data().configLoaded == 0) StartAutomatically();
+  if (!firstDisplay_ && doc_.data().configLoaded == 0) StartAutomatically(false);
 }
 
-void CKelvoraView::StartAutomatically() {
-  if (session_.ShouldStartAutomatically()) StartResumeCutting();
+void CKelvoraView::StartAutomatically(bool invalidate) {
+  if (!session_.HasToolPath()) return;
+  if (session_.ShouldStartAutomatically()) {
+    StartResumeCutting();
+    if (invalidate) Invalidate();
+    return;
+  }
+  if (!reminderStarted_) {
+    frame_->SetBlinking(true);
+    reminderStarted_ = true;
+  }
+}
+
+void CKelvoraView::OnRunBusy(bool busy) {
+  runBusy_ = busy;
+  if (busy && reminderStarted_) {
+    frame_->SetBlinking(false);
+    reminderStarted_ = false;
+  }
+  UpdateCursor();
+  if (!busy) {
+    FlushRepaints();
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool CKelvoraView::CanStartResume() const { return app_.idle() && session_.runState().resumeRemaining > 0; }
@@ -80,24 +128,49 @@ bool CKelvoraView::CanRedo() const {
   return app_.idle() && session_.runState().resumeRemaining != doc_.data().toolPathLength;
 }
 
+bool CKelvoraView::CanPartialZoom() const { return IsPlanView() && doc_.data().effectiveRangeState == kRangeOff; }
+
+int CKelvoraView::NewWorkpiece() {
+  if (!app_.idle()) return kDialogCancel;
+  const int result = session_.NewWorkpiece(prompts_);
+  if (result == kDialogOk) {
+    // The picture is re-created whether or not its size changed: a re-creation of the same
+    // size costs one allocation and keeps the sequence simple.
+    picture_.ParkToolMarker();
+    RebuildPicture();
+    UpdateScrollGeometry(true);
+    UpdateTitle();
+    frame_->SetZoomText(doc_.data().workpiece.zoom);
+  }
+  Invalidate();
+  emit CommandStatesChanged();
+  return result;
+}
+
 void CKelvoraView::StartResumeCutting() {
   if (!app_.idle() || !session_.HasToolPath()) return;
+  EndProbe();
+  EndZoomMode();
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
   lastRun_ = session_.StartResumeCutting(observer_);
-  viewport()->update();
+  FlushRepaints();
+  Invalidate();
   emit CommandStatesChanged();
 }
 
 void CKelvoraView::RedoCutting() {
   if (!app_.idle()) return;
   session_.RedoCutting(prompts_);
+  picture_.ParkToolMarker();
   RebuildPicture();
+  frame_->SetZoomText(doc_.data().workpiece.zoom);
   UpdateScrollGeometry(false);
-  viewport()->update();
+  UpdateTitle();
+  Invalidate();
   emit CommandStatesChanged();
-  StartAutomatically();
+  StartAutomatically(true);
 }
 
 void CKelvoraView::EstimateCuttingTime() {
@@ -111,7 +184,12 @@ void CKelvoraView::EstimateCuttingTime() {
   QApplication::restoreOverrideCursor();
   if (!result) return;
   CEstimateDialog dialog(FormatEstimate(*result, w.matZ, setup.stepsPerMm, app_.useInch()), this);
-  dialog.exec();
+  ExecRegistered(dialog);
+}
+
+void CKelvoraView::SetCuttingStartTiming(int32_t timing) {
+  session_.SetCuttingStartTiming(timing);
+  emit CommandStatesChanged();
 }
 
 void CKelvoraView::ToggleAnimate() {
@@ -120,7 +198,7 @@ void CKelvoraView::ToggleAnimate() {
   if (state.animateCutting == 0 && !app_.idle()) RedrawPicture();
   state.animateCutting = state.animateCutting != 0 ? 0 : 1;
   picture_.ParkToolMarker();
-  viewport()->update();
+  Invalidate();
   emit CommandStatesChanged();
 }
 
@@ -130,11 +208,110 @@ void CKelvoraView::ToggleZSmoothing() {
   emit CommandStatesChanged();
 }
 
+void CKelvoraView::ToggleShowGrid() {
+  if (!IsPlanView()) return;
+  gridOn_ = !gridOn_;
+  UpdateTitle();
+  Invalidate();
+  emit CommandStatesChanged();
+}
+
 void CKelvoraView::ToggleColorSurface() {
   session_.SetColorSurface(!session_.colorSurface());
-  RedrawPicture();
-  viewport()->update();
+  Redraw();
   emit CommandStatesChanged();
+}
+
+void CKelvoraView::ToggleEffectiveRange() {
+  if (!IsPlanView()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  kelvora::ToggleEffectiveRange(doc_.data());
+  QApplication::restoreOverrideCursor();
+  UpdateCursor();
+  Invalidate();
+  emit CommandStatesChanged();
+}
+
+void CKelvoraView::ToggleTextureMapping() {
+  if (!CanMapTexture()) return;
+  DocumentData& d = doc_.data();
+  d.textureFlags ^= 1;
+  d.refresh = 1;
+  Redraw();
+  emit CommandStatesChanged();
+}
+
+void CKelvoraView::SelectPaletteMode(int32_t mode) {
+  if (kelvora::SelectPaletteMode(doc_.data().paletteMode, mode)) {
+    RebuildPalette();
+    Redraw();
+  }
+  emit CommandStatesChanged();
+}
+
+void CKelvoraView::OriginalReducedScale() {
+  if (!app_.idle() || !CanRestoreScale()) return;
+  EndZoomMode();
+  ResetZoom(doc_.data().workpiece);
+  session_.RedoAtNewZoom(prompts_);
+  picture_.ParkToolMarker();
+  RebuildPicture();
+  frame_->SetZoomText(doc_.data().workpiece.zoom);
+  UpdateScrollGeometry(true);
+  UpdateTitle();
+  Invalidate();
+  emit CommandStatesChanged();
+  StartAutomatically(true);
+}
+
+void CKelvoraView::ChooseWorkpieceColor() {
+  const DocumentData& d = doc_.data();
+  QColorDialog dialog(QColor(d.objR, d.objG, d.objB), this);
+  dialog.setWindowTitle(QStringLiteral("Workpiece Color"));
+  if (ExecRegistered(dialog) != QDialog::Accepted) return;
+  const QColor chosen = dialog.selectedColor();
+  ApplyWorkpieceColor(chosen.red(), chosen.green(), chosen.blue());
+}
+
+void CKelvoraView::ApplyWorkpieceColor(int red, int green, int blue) {
+  DocumentData& d = doc_.data();
+  red = ClampColorChannel(red);
+  green = ClampColorChannel(green);
+  blue = ClampColorChannel(blue);
+  if (red == d.objR && green == d.objG && blue == d.objB) return;
+  d.objR = red;
+  d.objG = green;
+  d.objB = blue;
+  d.refresh = 1;
+  RebuildPalette();
+  Redraw();
+}
+
+void CKelvoraView::ChooseSurfaceColor() {
+  const uint32_t c = doc_.data().surfaceColor;
+  QColorDialog dialog(QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff), this);
+  dialog.setWindowTitle(QStringLiteral("Surface Color"));
+  if (ExecRegistered(dialog) != QDialog::Accepted) return;
+  const QColor chosen = dialog.selectedColor();
+  ApplySurfaceColor(static_cast<uint32_t>(chosen.red()) | static_cast<uint32_t>(chosen.green()) << 8 |
+                    static_cast<uint32_t>(chosen.blue()) << 16);
+}
+
+void CKelvoraView::ApplySurfaceColor(uint32_t color) {
+  DocumentData& d = doc_.data();
+  color &= 0x00ffffffu;
+  const bool changed = color != d.surfaceColor;
+  d.surfaceColor = color;
+  // Stored either way; shown only where the surface colour is in use.
+  if (!changed || !session_.colorSurface()) return;
+  RebuildPalette();
+  Redraw();
+}
+
+void CKelvoraView::Redraw() {
+  RedrawPicture();
+  frame_->SetZoomText(doc_.data().workpiece.zoom);
+  Invalidate();
 }
 
 void CKelvoraView::SetOrientation(int32_t orientation) {
@@ -142,17 +319,36 @@ void CKelvoraView::SetOrientation(int32_t orientation) {
   picture_.SetOrientation(orientation);
   RebuildPicture();
   picture_.ParkToolMarker();
-  if (screenChanged) UpdateScrollGeometry(true);
-  viewport()->update();
+  AfterOrientationChange(screenChanged);
+}
+
+void CKelvoraView::AfterOrientationChange(bool screenChanged) {
+  if (screenChanged) {
+    EndProbe();
+    EndZoomMode();
+    UpdateScrollGeometry(true);
+    // The readout belongs to the plan view; a relief shows no coordinates.
+    frame_->ClearCoordinates();
+    frame_->EnableRotationButtons(IsReliefView());
+    if (!IsPlanView() && doc_.data().effectiveRangeState == kRangeBeingSet) FinishRangeDrag(doc_.data());
+  }
+  frame_->SetZoomText(doc_.data().workpiece.zoom);
+  UpdateCursor();
+  Invalidate();
   emit CommandStatesChanged();
 }
 
+// A run draws into the picture of the orientation it started with: no switching meanwhile.
 void CKelvoraView::ShowPlanView() {
   if (app_.idle() && IsReliefView()) SetOrientation(picture_.orientation() + 4);
 }
 
 void CKelvoraView::ShowReliefView() {
   if (app_.idle() && IsPlanView()) SetOrientation(picture_.orientation() - 4);
+}
+
+void CKelvoraView::ToggleScreen() {
+  if (app_.idle()) SetOrientation((picture_.orientation() + 4) % 8);
 }
 
 void CKelvoraView::RotateClockwise() {
@@ -173,11 +369,76 @@ void CKelvoraView::CopyPictureToClipboard() {
   if (picture.Empty()) return;
   const std::vector<uint8_t> file = BmpFileBytes(picture);
   auto* mime = new QMimeData;
-  mime->setImageData(ToImage(picture));
+  mime->setImageData(kelvora::ToImage(picture));
   mime->setData(QStringLiteral("image/bmp"),
                 QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
   QGuiApplication::clipboard()->setMimeData(mime);
 }
+
+std::string CKelvoraView::TitleText() const {
+  const DocumentData& d = doc_.data();
+  const Workpiece& w = d.workpiece;
+  const CuttingProfile& p = d.profile;
+  const GridScale grid = ComputeGridScale(w.zoom, p.resolution, w.scale, app_.useInch());
+  const TitleTexts texts =
+      MakeTitleTexts(p.materialSizeX, p.materialSizeY, p.materialSizeZ, w.scale, w.zoom, p.resolution, grid);
+  return gridOn_ ? texts.gridTitle : texts.title;
+}
+
+void CKelvoraView::UpdateTitle() { frame_->SetTitleText(TitleText()); }
+
+QPoint CKelvoraView::ImageOrigin() const { return {-horizontalScrollBar()->value(), -verticalScrollBar()->value()}; }
+
+void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
+  pendingRepaint_ |= imageRect;
+  if (!sinceLastRepaint_.isValid() || sinceLastRepaint_.elapsed() >= repaintIntervalMs_) {
+    FlushRepaints();
+  } else if (!repaintTimer_.isActive()) {
+    repaintTimer_.start(repaintIntervalMs_ - static_cast<int>(sinceLastRepaint_.elapsed()));
+  }
+}
+
+void CKelvoraView::FlushRepaints() {
+  repaintTimer_.stop();
+  sinceLastRepaint_.start();
+  if (pendingRepaint_.isEmpty()) return;
+  viewport()->update(pendingRepaint_.translated(ImageOrigin()));
+  pendingRepaint_ = QRect();
+}
+
+void CKelvoraView::Invalidate() { viewport()->update(); }
+
+void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
+  const PixelBuffer& picture = picture_.picture();
+  const QSize client = viewport()->size();
+  const struct {
+    QScrollBar* bar;
+    int total;
+    int client;
+  } axes[] = {{horizontalScrollBar(), picture.width, client.width()},
+              {verticalScrollBar(), picture.height, client.height()}};
+  for (const auto& a : axes) {
+    a.bar->setRange(0, std::max(0, a.total - a.client));
+    a.bar->setPageStep(std::max(1, a.client));
+    a.bar->setSingleStep(std::max(1, a.total / 100));
+    if (!centreRelief) continue;
+    if (IsPlanView()) {
+      a.bar->setValue(0);
+    } else if (a.bar == verticalScrollBar()) {
+      // A relief taller than the window opens at its top, where the top face is.
+      a.bar->setValue(0);
+    } else if (a.total > a.client) {
+      a.bar->setValue((a.total - a.client) / 2);
+    }
+  }
+}
+
+void CKelvoraView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollGeometry(false);
+}
+
+void CKelvoraView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CKelvoraView::ToggleVolumeGraph() {
   volumeGraph_.Toggle(*this, bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
@@ -212,69 +473,6 @@ void CKelvoraView::Print() {
 void CKelvoraView::PrintPreview() {
   if (printCommands_ == nullptr) return;
   printCommands_->PrintPreview(this, CurrentPrintJob(), printPlacement_);
-}
-
-QPoint CKelvoraView::ImageOrigin() const { return {-horizontalScrollBar()->value(), -verticalScrollBar()->value()}; }
-
-void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
-  viewport()->update(imageRect.translated(ImageOrigin()));
-}
-
-void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
-  const PixelBuffer& picture = picture_.picture();
-  const QSize client = viewport()->size();
-  const struct {
-    QScrollBar* bar;
-    int total;
-    int client;
-  } axes[] = {{horizontalScrollBar(), picture.width, client.width()},
-              {verticalScrollBar(), picture.height, client.height()}};
-  for (const auto& a : axes) {
-    a.bar->setRange(0, std::max(0, a.total - a.client));
-    a.bar->setPageStep(std::max(1, a.client));
-    a.bar->setSingleStep(std::max(1, a.total / 100));
-    if (!centreRelief) continue;
-    if (IsPlanView()) {
-      a.bar->setValue(0);
-    } else if (a.total > a.client) {
-      a.bar->setValue((a.total - a.client) / 2);
-    }
-  }
-}
-
-void CKelvoraView::resizeEvent(QResizeEvent* event) {
-  QAbstractScrollArea::resizeEvent(event);
-  UpdateScrollGeometry(false);
-}
-
-void CKelvoraView::scrollContentsBy(int, int) { viewport()->update(); }
-
-void CKelvoraView::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  const PixelBuffer& picture = picture_.picture();
-  const QRect image(ImageOrigin(), QSize(picture.width, picture.height));
-  const QRegion background = QRegion(event->rect()) - (picture.Empty() ? QRegion() : QRegion(image));
-  for (const QRect& r : background) {
-    painter.fillRect(r, palette().color(QPalette::Window));
-    painter.fillRect(r, QBrush(QColor(128, 128, 128), Qt::DiagCrossPattern));
-  }
-  if (!picture.Empty()) {
-    painter.setClipRect(image & event->rect());
-    painter.save();
-    // Buffer row 0 is the bottom line of the picture.
-    painter.translate(image.left(), image.top() + picture.height);
-    painter.scale(1.0, -1.0);
-    painter.drawImage(0, 0, UpsideDownView(picture));
-    painter.restore();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(image.adjusted(0, 0, -1, -1));
-  }
-  if (firstDisplay_) {
-    firstDisplay_ = false;
-    // The run pumps events itself; it must not start inside a paint.
-    if (doc_.data().configLoaded == 0) QTimer::singleShot(0, this, [this] { StartAutomatically(); });
-  }
 }
 
 }  // namespace kelvora

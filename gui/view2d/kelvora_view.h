@@ -1,20 +1,29 @@
 #pragma once
 // CKelvoraView: the 2D simulation view. A scrolling window around the core's cutting session
 // and the 2D picture that listens to its runs: it paints the picture buffer (bottom-up rows, so through a vertical
-// flip) inside a one-pixel black frame on a hatched grey background, repaints the rectangles a cutting run reports, and
-// carries the view's commands with their enable and check rules.
+// flip) inside a one-pixel black frame on a hatched grey background with the tool marker, the grid, the effective-range
+// hatch and the rubber bands of the pointer modes over it; it carries the view's commands with their enable and check
+// rules, its mouse and keys, and it coalesces the repaint requests of a cutting run to the screen's refresh.
 
 #include <QAbstractScrollArea>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <vector>
 
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
 #include "qt/picture_print.h"
+#include "render2d/grid_title.h"
+#include "render2d/palette.h"
+#include "render2d/pointer_modes.h"
 #include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
 #include "sim/run_observer.h"
 #include "view2d/cutting_graph_window.h"
+#include "view2d/view_frame.h"
 
 namespace kelvora {
 
@@ -24,7 +33,7 @@ class CPrintCommands;
 class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   Q_OBJECT
  public:
-  // `observer` shows the progress of runs; `store` keeps the export folder.
+  // `observer` shows the progress of runs; `store` keeps the export folder and "SECRET" "NOISE".
   CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& prompts, RunObserver& observer,
                SettingsStore& store, QWidget* parent = nullptr);
   ~CKelvoraView() override;
@@ -32,25 +41,38 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // "OPTION" "ANIME", "SURFACE", "BEGINCUT".
   void ReadSettings(const SettingsStore& store);
   void WriteSettings(SettingsStore& store) const;
+  // The window that shows the title and the panes.
+  void SetFrame(ViewFrame* frame) { frame_ = frame != nullptr ? frame : &silentFrame_; }
 
-  // After a new document or an opened file: picture, footprint and scrolling set up, and,
-  // once the view has been shown, the automatic start of cutting.
+  // After a new document or an opened file: picture, footprint and scrolling set up, the
+  // title handed to the frame, and, once the view has been shown, the automatic start.
   void InitialiseForDocument();
+  // The busy bracket of a run as the view sees it: the wait cursor, and the reminder stops.
+  void OnRunBusy(bool busy);
 
   // Commands.
+  int NewWorkpiece();
   void StartResumeCutting();
   void StopCutting() { session_.runState().stopRequested = 1; }
   void RedoCutting();
   void EstimateCuttingTime();
+  void SetCuttingStartTiming(int32_t timing);
   void ToggleAnimate();
   void ToggleZSmoothing();
+  void ToggleShowGrid();
   void ToggleColorSurface();
+  void ToggleEffectiveRange();
+  void ToggleTextureMapping();
+  void SelectPaletteMode(int32_t mode);
+  void StartPartialZoom();
+  void OriginalReducedScale();
   void ShowPlanView();
   void ShowReliefView();
+  void ToggleScreen();
   void RotateClockwise();
   void RotateCounterclockwise();
-  void ExportBmpFile();
-  void CopyPictureToClipboard();
+  void ChooseWorkpieceColor();
+  void ChooseSurfaceColor();
   // "Cutting Volume", "Used Blade Length" and the twelve "Update Interval" choices (0..11).
   void ToggleVolumeGraph();
   void ToggleBladeLengthGraph();
@@ -62,33 +84,59 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void PrintPreview();
   // The picture to print now: the whole relief picture or the plan view's display region.
   PrintJob CurrentPrintJob() const;
+  void ExportBmpFile();
+  void CopyPictureToClipboard();
+  // Colour commands without the dialog (the dialog's OK ends here).
+  void ApplyWorkpieceColor(int red, int green, int blue);
+  void ApplySurfaceColor(uint32_t color);
 
   // Enable and check rules.
   bool CanStartResume() const;
   bool CanRedo() const;
   bool CanEstimate() const { return session_.HasToolPath(); }
+  bool CanPartialZoom() const;
+  bool CanRestoreScale() const { return doc_.data().workpiece.zoom > 1; }
+  bool CanMapTexture() const { return !doc_.data().textureBitmap.Empty(); }
   bool IsPlanView() const { return picture_.orientation() > 3; }
   bool IsReliefView() const { return picture_.orientation() < 4; }
   bool animateCutting() const { return session_.runState().animateCutting != 0; }
   bool colorSurface() const { return session_.colorSurface(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
+  bool gridOn() const { return gridOn_; }
+  bool textureMapping() const { return (doc_.data().textureFlags & 1) != 0; }
+  int32_t cuttingStartTiming() const { return session_.cuttingStartTiming(); }
+  int32_t paletteMode() const { return doc_.data().paletteMode; }
+  int32_t graphInterval() const { return graphInterval_; }
   bool volumeGraphShown() const { return volumeGraph_.IsVisible(); }
   bool bladeLengthGraphShown() const { return bladeLengthGraph_.IsVisible(); }
-  int32_t graphInterval() const { return graphInterval_; }
+  CCuttingGraph& volumeGraph() { return volumeGraph_; }
+  CCuttingGraph& bladeLengthGraph() { return bladeLengthGraph_; }
+  PrintPlacement& printPlacement() { return printPlacement_; }
 
-  // A rectangle of the picture, in top-down image coordinates, to repaint at the next paint.
+  // The current title text (with the grid spacing while the grid is on).
+  std::string TitleText() const;
+
+  // A rectangle of the picture, in top-down image coordinates, to repaint. Requests are
+  // gathered and handed to the window at most once per screen refresh.
   void InvalidateImageRect(const QRect& imageRect);
+  // Hands the gathered requests to the window now.
+  void FlushRepaints();
   // Where the picture's top-left pixel lies in the viewport.
   QPoint ImageOrigin() const;
+
+  // Pointer modes, for the frame's states and for tests.
+  bool probing() const { return probing_; }
+  bool zoomMode() const { return zoomMode_; }
+  ImagePoint probePoint() const { return probePoint_; }
+  const ZoomRectangle& zoomRectangle() const { return zoomRectangle_; }
 
   CuttingSession& session() { return session_; }
   const CuttingSession& session() const { return session_; }
   const SimulationPicture& simulationPicture() const { return picture_; }
+  // The palette of the current mode (empty with "Do Not Use").
+  const std::vector<PaletteEntry>& framePalette() const { return palette_; }
   bool firstDisplayDone() const { return !firstDisplay_; }
   const CuttingRunResult& lastRun() const { return lastRun_; }
-  CCuttingGraph& volumeGraph() { return volumeGraph_; }
-  CCuttingGraph& bladeLengthGraph() { return bladeLengthGraph_; }
-  PrintPlacement& printPlacement() { return printPlacement_; }
 
  signals:
   // Something an enable or check rule reads has changed.
@@ -98,31 +146,88 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
-  void StartAutomatically();
-  void SetOrientation(int32_t orientation);
-  // Scroll ranges from the picture size; a relief picture larger than the window is centred.
-  void UpdateScrollGeometry(bool centreRelief);
+  void StartAutomatically(bool invalidate);
+  void Redraw();
   void RebuildPicture();
   void RedrawPicture();
+  void RebuildPalette();
   void InvalidateRect(const IntRect& imageRect) override;
+  void SetOrientation(int32_t orientation);
+  void AfterOrientationChange(bool screenChanged);
+  void UpdateTitle();
+  // Scroll ranges from the picture size; a relief picture larger than the window is centred.
+  void UpdateScrollGeometry(bool centreRelief);
+  void Invalidate();
+
+  // Painting, in kelvora_view_paint.cpp.
+  void PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty);
+  void PaintMarker(QPainter& painter, const QRect& image);
+  void PaintGrid(QPainter& painter, const QRect& image);
+  void PaintRangeHatch(QPainter& painter, const QRect& image);
+  void PaintRubberBands(QPainter& painter, const QRect& image);
+
+  // Pointer, in kelvora_view_input.cpp.
+  ImagePoint ToImage(const QPoint& viewportPoint) const;
+  QPoint ToViewport(const ImagePoint& imagePoint) const;
+  void ShowCoordinates(const QPoint& viewportPoint);
+  bool AutoScroll(const QPoint& viewportPoint);
+  void MoveCursorTo(const ImagePoint& imagePoint);
+  void Capture();
+  void ReleaseCapture();
+  void EndProbe();
+  void EndZoomMode();
+  void CommitPartialZoom();
+  void UpdateCursor();
+  VisibleArea Visible() const;
 
   CKelvoraApp& app_;
   CKelvoraDoc& doc_;
   DocumentPrompts& prompts_;
   RunObserver& observer_;
   SettingsStore& store_;
-  // Declared before the session: the session's removal points at them while it lives.
   CCuttingGraph volumeGraph_;
   CCuttingGraph bladeLengthGraph_;
-  int32_t graphInterval_ = kDefaultGraphIntervalIndex;
   CuttingSession session_;
   SimulationPicture picture_;
-  PrintPlacement printPlacement_;
-  CPrintCommands* printCommands_ = nullptr;
+  std::vector<PaletteEntry> palette_;
+  SilentViewFrame silentFrame_;
+  ViewFrame* frame_ = &silentFrame_;
   CuttingRunResult lastRun_;
   bool firstDisplay_ = true;
+  bool gridOn_ = false;
+  bool reminderStarted_ = false;
+  bool runBusy_ = false;
+  int32_t graphInterval_ = kDefaultGraphIntervalIndex;
+  PrintPlacement printPlacement_;
+  CPrintCommands* printCommands_ = nullptr;
+
+  // Pointer modes.
+  bool captured_ = false;
+  bool probing_ = false;
+  ImagePoint probePoint_{-1, -1};
+  bool zoomMode_ = false;
+  bool zoomRectangleShown_ = false;
+  ZoomRectangle zoomRectangle_;
+  bool ignoreNextPress_ = false;
+  QCursor rangeCursor_;
+  QCursor zoomCursor_;
+
+  // Repaints gathered during a run.
+  QRect pendingRepaint_;
+  QElapsedTimer sinceLastRepaint_;
+  QTimer repaintTimer_;
+  int repaintIntervalMs_ = 16;
+
+  std::vector<GridLine> gridLines_;  // reused by every paint
 };
 
 }  // namespace kelvora

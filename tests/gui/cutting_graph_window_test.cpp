@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "frame_fixture.h"
+#include "shown_frame_fixture.h"
 
 namespace kelvora {
 namespace {
@@ -15,12 +15,12 @@ using GraphWindowTest = testing::ShownFrame;
 
 TEST_F(GraphWindowTest, WindowsOpenAtTheViewsRightEdgeOneBelowTheOther) {
   Create();
-  actions().volumeGraph->trigger();
+  Cmd(command::kCuttingVolume)->trigger();
   CCuttingGraphWindow* volume = view().volumeGraph().window();
   ASSERT_NE(volume, nullptr);
   EXPECT_TRUE(volume->isVisible());
   EXPECT_EQ(volume->windowTitle(), QStringLiteral("Cutting volume"));
-  EXPECT_TRUE(actions().volumeGraph->isChecked());
+  EXPECT_TRUE(Cmd(command::kCuttingVolume)->isChecked());
   const QRect client(view().mapToGlobal(QPoint(0, 0)), view().size());
   const QRect first = volume->frameGeometry();
   EXPECT_EQ(first.right(), client.right());
@@ -28,26 +28,26 @@ TEST_F(GraphWindowTest, WindowsOpenAtTheViewsRightEdgeOneBelowTheOther) {
   // As many samples as the chart is wide.
   EXPECT_EQ(static_cast<int>(view().volumeGraph().graph().samples().size()), volume->ChartSize().width());
 
-  actions().bladeLengthGraph->trigger();
+  Cmd(command::kBladeLength)->trigger();
   CCuttingGraphWindow* length = view().bladeLengthGraph().window();
   ASSERT_NE(length, nullptr);
   EXPECT_EQ(length->windowTitle(), QStringLiteral("Used blade length"));
   EXPECT_EQ(length->frameGeometry().top(), first.bottom() + 1);
   EXPECT_EQ(length->frameGeometry().right(), client.right());
 
-  actions().volumeGraph->trigger();
+  Cmd(command::kCuttingVolume)->trigger();
   EXPECT_EQ(view().volumeGraph().window(), nullptr);
   EXPECT_FALSE(view().volumeGraph().IsVisible());
-  EXPECT_FALSE(actions().volumeGraph->isChecked());
-  EXPECT_TRUE(actions().bladeLengthGraph->isChecked());
+  EXPECT_FALSE(Cmd(command::kCuttingVolume)->isChecked());
+  EXPECT_TRUE(Cmd(command::kBladeLength)->isChecked());
 }
 
 TEST_F(GraphWindowTest, AnAccountingRunFeedsTheShownGraphAndTheNextRunKeepsItsSamples) {
   Create();
   Open("pocket.prn");
-  actions().bladeLengthGraph->trigger();
+  Cmd(command::kBladeLength)->trigger();
   const CuttingGraph& graph = view().bladeLengthGraph().graph();
-  actions().startResume->trigger();
+  Cmd(command::kStartResume)->trigger();
   ASSERT_TRUE(view().lastRun().commandSet.has_value());
   // About 30 seconds at one sample per second; the volume graph is not shown and gets nothing.
   const int32_t firstRun = graph.writePosition();
@@ -60,13 +60,13 @@ TEST_F(GraphWindowTest, AnAccountingRunFeedsTheShownGraphAndTheNextRunKeepsItsSa
   EXPECT_GT(graph.runningMaximum(), 0.0f);
 
   // Two samples a second in the next run, after the samples of the first.
-  actions().graphIntervals[1]->trigger();
+  Cmd(command::kInterval0 + 1)->trigger();
   EXPECT_EQ(view().graphInterval(), 1);
-  EXPECT_TRUE(actions().graphIntervals[1]->isChecked());
-  EXPECT_FALSE(actions().graphIntervals[3]->isChecked());
+  EXPECT_TRUE(Cmd(command::kInterval0 + 1)->isChecked());
+  EXPECT_FALSE(Cmd(command::kInterval0 + 3)->isChecked());
   const std::vector<float> kept(graph.samples().begin(), graph.samples().begin() + firstRun);
-  actions().redo->trigger();
-  actions().startResume->trigger();
+  Cmd(command::kRedoCutting)->trigger();
+  Cmd(command::kStartResume)->trigger();
   EXPECT_EQ(window->intervalLabel()->text(), QStringLiteral("Update time\n(0.2 seconds)"));
   const int32_t secondRun = static_cast<int32_t>(view().lastRun().seconds / 0.2f);
   ASSERT_LT(firstRun + secondRun + 1, static_cast<int32_t>(graph.samples().size()));
@@ -77,7 +77,7 @@ TEST_F(GraphWindowTest, AnAccountingRunFeedsTheShownGraphAndTheNextRunKeepsItsSa
 TEST_F(GraphWindowTest, TheWindowRefusesToCloseDuringARun) {
   Create();
   Open("pocket.prn");
-  actions().volumeGraph->trigger();
+  Cmd(command::kCuttingVolume)->trigger();
   CCuttingGraphWindow* window = view().volumeGraph().window();
   bool closedDuringRun = true, asked = false;
   {
@@ -86,7 +86,7 @@ TEST_F(GraphWindowTest, TheWindowRefusesToCloseDuringARun) {
       asked = true;
       closedDuringRun = window->close();
     });
-    actions().startResume->trigger();
+    Cmd(command::kStartResume)->trigger();
   }
   ASSERT_TRUE(asked);
   EXPECT_FALSE(closedDuringRun);
@@ -94,16 +94,16 @@ TEST_F(GraphWindowTest, TheWindowRefusesToCloseDuringARun) {
   EXPECT_GT(view().volumeGraph().graph().writePosition(), 0);
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(view().volumeGraph().IsVisible());
-  EXPECT_FALSE(actions().volumeGraph->isChecked());
+  EXPECT_FALSE(Cmd(command::kCuttingVolume)->isChecked());
   // Opened again, it starts empty.
-  actions().volumeGraph->trigger();
+  Cmd(command::kCuttingVolume)->trigger();
   EXPECT_EQ(view().volumeGraph().graph().writePosition(), 0);
   for (float v : view().volumeGraph().graph().samples()) EXPECT_EQ(v, 0.0f);
 }
 
 TEST_F(GraphWindowTest, ScaleArrowsHalveAndDoubleTheFullScale) {
   Create();
-  actions().bladeLengthGraph->trigger();
+  Cmd(command::kBladeLength)->trigger();
   CCuttingGraph& graph = view().bladeLengthGraph();
   graph.SetScale(3.0f);
   QScrollBar* arrows = graph.window()->scaleArrows();

@@ -1,31 +1,35 @@
 #pragma once
-// A main frame over a settings file of its own, shown once so that its first display is over,
-// for the tests of the graph windows and of printing.
+// A main frame over a settings file of its own, for the GUI tests.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../doc/document_test_support.h"
+#include "app/kelvora_app.h"
 #include "app/main_frame.h"
+#include "doc/kelvora_doc.h"
+#include "qt/qt_settings_store.h"
 #include "session/cutting_session.h"
 #include "sim/run_listener.h"
 #include "view2d/kelvora_view.h"
 
-namespace kelvora::testing {
+namespace kelvora {
 
-inline const std::string kExampleFolder = std::string(KELVORA_SOURCE_DIR) + "/examples/";
-
-// Calls `onMove` after every move of a run while attached.
-class CallOnMove final : public RunListener {
+// Calls `onMove` after every move of an animated run while attached.
+class MoveListener final : public RunListener {
  public:
-  CallOnMove(CuttingSession& session, std::function<void()> onMove) : session_(session), onMove_(std::move(onMove)) {
+  MoveListener(CuttingSession& session, std::function<void()> onMove) : session_(session), onMove_(std::move(onMove)) {
     session_.AddListener(*this);
   }
-  ~CallOnMove() override { session_.RemoveListener(*this); }
+  ~MoveListener() override { Detach(); }
+  void Detach() { session_.RemoveListener(*this); }
   void RunStarting(const Workpiece&, const SurfaceLook&) override {}
   void MoveDone(const MoveChange&) override { onMove_(); }
   void RunFinished(bool) override {}
@@ -35,35 +39,49 @@ class CallOnMove final : public RunListener {
   std::function<void()> onMove_;
 };
 
-class ShownFrame : public ::testing::Test {
+inline const std::string kExamples = std::string(KELVORA_SOURCE_DIR) + "/examples/";
+
+// Processes events until `done` holds or about two seconds have passed.
+inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 2000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// A frame over a settings file of its own, shown once so that its first display is over.
+class FrameTest : public ::testing::Test {
  protected:
-  void Create(int32_t cuttingStartTiming = kWaitForInstructions) {
-    ini = QString::fromStdString((folder.path() / "kelvora.ini").string());
+  void SetUp() override { ini = QString::fromStdString((folder.path() / "kelvora.ini").string()); }
+
+  void Create(int32_t cuttingStartTiming = kStartCuttingImmediately, bool startupComplete = true,
+              const FrameOptions& options = {}) {
     store = std::make_unique<QtSettingsStore>(ini);
     store->SetInt("OPTION", "BEGINCUT", cuttingStartTiming);
     doc = std::make_unique<CKelvoraDoc>(*store);
-    frame = std::make_unique<CMainFrame>(app, *store, *doc, prompts);
-    frame->resize(900, 700);
+    UseMaterialThicknessUnlessStored(*store, doc->data());
+    frame = std::make_unique<CMainFrame>(app, *store, *doc, prompts, options);
     frame->show();
     for (int i = 0; i < 1000 && !frame->view()->firstDisplayDone(); ++i) QApplication::processEvents();
     ASSERT_TRUE(frame->view()->firstDisplayDone());
     QApplication::processEvents();
-    app.SetStartupComplete();
-  }
-  void Open(const char* example) {
-    ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExampleFolder + example)));
+    if (startupComplete) app.SetStartupComplete();
   }
 
   CKelvoraView& view() { return *frame->view(); }
-  const FrameActions& actions() { return frame->actions(); }
+  QAction* Cmd(int id) { return frame->command(id); }
+  std::vector<float> Heights() { return doc->data().workpiece.heights; }
 
-  TempFolder folder;
+  testing::TempFolder folder;
   QString ini;
   CKelvoraApp app{QLocale::MetricSystem};
-  ScriptedPrompts prompts;
+  testing::ScriptedPrompts prompts;
   std::unique_ptr<QtSettingsStore> store;
   std::unique_ptr<CKelvoraDoc> doc;
   std::unique_ptr<CMainFrame> frame;
 };
 
-}  // namespace kelvora::testing
+}  // namespace kelvora

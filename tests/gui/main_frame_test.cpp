@@ -15,11 +15,13 @@
 #include <memory>
 
 #include "../doc/document_test_support.h"
+#include "app/command_ids.h"
 #include "app/file_dialogs.h"
 #include "app/progress_status_bar.h"
 #include "dialogs/estimate_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/tool_path_loader.h"
+#include "frame_fixture.h"
 #include "session/cutting_session.h"
 #include "sim/run_listener.h"
 #include "view2d/kelvora_view.h"
@@ -27,67 +29,18 @@
 namespace kelvora {
 namespace {
 
-// Calls `onMove` after every move of an animated run while attached.
-class MoveListener final : public RunListener {
- public:
-  MoveListener(CuttingSession& session, std::function<void()> onMove) : session_(session), onMove_(std::move(onMove)) {
-    session_.AddListener(*this);
-  }
-  ~MoveListener() override { Detach(); }
-  void Detach() { session_.RemoveListener(*this); }
-  void RunStarting(const Workpiece&, const SurfaceLook&) override {}
-  void MoveDone(const MoveChange&) override { onMove_(); }
-  void RunFinished(bool) override {}
-
- private:
-  CuttingSession& session_;
-  std::function<void()> onMove_;
-};
-
-const std::string kExamples = std::string(KELVORA_SOURCE_DIR) + "/examples/";
-
-// A frame over a settings file of its own, shown once so that its first display is over.
-class FrameTest : public ::testing::Test {
- protected:
-  void SetUp() override { ini = QString::fromStdString((folder.path() / "kelvora.ini").string()); }
-
-  void Create(int32_t cuttingStartTiming = kStartCuttingImmediately, bool startupComplete = true) {
-    store = std::make_unique<QtSettingsStore>(ini);
-    store->SetInt("OPTION", "BEGINCUT", cuttingStartTiming);
-    doc = std::make_unique<CKelvoraDoc>(*store);
-    frame = std::make_unique<CMainFrame>(app, *store, *doc, prompts);
-    frame->show();
-    for (int i = 0; i < 1000 && !frame->view()->firstDisplayDone(); ++i) QApplication::processEvents();
-    ASSERT_TRUE(frame->view()->firstDisplayDone());
-    QApplication::processEvents();
-    if (startupComplete) app.SetStartupComplete();
-  }
-
-  CKelvoraView& view() { return *frame->view(); }
-  const FrameActions& actions() { return frame->actions(); }
-  std::vector<float> Heights() { return doc->data().workpiece.heights; }
-
-  testing::TempFolder folder;
-  QString ini;
-  CKelvoraApp app{QLocale::MetricSystem};
-  testing::ScriptedPrompts prompts;
-  std::unique_ptr<QtSettingsStore> store;
-  std::unique_ptr<CKelvoraDoc> doc;
-  std::unique_ptr<CMainFrame> frame;
-};
-
 TEST_F(FrameTest, OpeningAnExampleWaitsThenStartResumeCutsIt) {
   Create(kWaitForInstructions);
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
-  EXPECT_EQ(frame->windowTitle(), QStringLiteral("pocket.prn - Kelvora"));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("pocket.prn - Kelvora <X:40.0, Y:30.0, Z:20.0> (1dot: 1/10mm)"));
   const std::vector<uint8_t> flat = view().simulationPicture().picture().bytes;
   const std::vector<float> uncut = Heights();
   ASSERT_FALSE(flat.empty());
-  EXPECT_TRUE(actions().startResume->isEnabled());
-  EXPECT_FALSE(actions().redo->isEnabled());
-  EXPECT_TRUE(actions().estimate->isEnabled());
+  EXPECT_TRUE(Cmd(command::kStartResume)->isEnabled());
+  EXPECT_FALSE(Cmd(command::kRedoCutting)->isEnabled());
+  EXPECT_TRUE(Cmd(command::kEstimate)->isEnabled());
 
-  actions().startResume->trigger();
+  Cmd(command::kStartResume)->trigger();
   EXPECT_TRUE(view().lastRun().commandSet.has_value());
   EXPECT_FALSE(view().lastRun().stopped);
   EXPECT_GT(view().lastRun().movesExecuted, 0);
@@ -95,8 +48,8 @@ TEST_F(FrameTest, OpeningAnExampleWaitsThenStartResumeCutsIt) {
   EXPECT_NE(view().simulationPicture().picture().bytes, flat);
   EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready"));
   // A complete run leaves nothing to resume.
-  EXPECT_FALSE(actions().startResume->isEnabled());
-  EXPECT_TRUE(actions().redo->isEnabled());
+  EXPECT_FALSE(Cmd(command::kStartResume)->isEnabled());
+  EXPECT_TRUE(Cmd(command::kRedoCutting)->isEnabled());
   EXPECT_TRUE(app.idle());
   EXPECT_TRUE(doc->IsModified());
 }
@@ -109,8 +62,8 @@ TEST_F(FrameTest, RunStoppedFromTheStatusBarResumesToTheSameHeights) {
   MoveListener moves(view().session(), [&] {
     if (++repaints != 40) return;
     idleDuringRun = app.idle();
-    openEnabledDuringRun = actions().open->isEnabled();
-    stopEnabledDuringRun = actions().stop->isEnabled();
+    openEnabledDuringRun = Cmd(command::kOpen)->isEnabled();
+    stopEnabledDuringRun = Cmd(command::kStopCutting)->isEnabled();
     closedDuringRun = frame->close();
     ASSERT_NE(bar.stopButton(), nullptr);
     bar.stopButton()->click();
@@ -125,19 +78,19 @@ TEST_F(FrameTest, RunStoppedFromTheStatusBarResumesToTheSameHeights) {
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(app.idle());
   EXPECT_GT(view().session().runState().resumeRemaining, 0);
-  EXPECT_TRUE(actions().startResume->isEnabled());
-  EXPECT_TRUE(actions().redo->isEnabled());
-  EXPECT_FALSE(actions().stop->isEnabled());
+  EXPECT_TRUE(Cmd(command::kStartResume)->isEnabled());
+  EXPECT_TRUE(Cmd(command::kRedoCutting)->isEnabled());
+  EXPECT_FALSE(Cmd(command::kStopCutting)->isEnabled());
 
   moves.Detach();
-  actions().startResume->trigger();
+  Cmd(command::kStartResume)->trigger();
   ASSERT_FALSE(view().lastRun().stopped);
   EXPECT_EQ(view().session().runState().resumeRemaining, 0);
   const std::vector<float> resumed = Heights();
   const std::vector<uint8_t> resumedPicture = view().simulationPicture().picture().bytes;
 
   // Redo restores the block and, under the default timing, cuts it again without a stop.
-  actions().redo->trigger();
+  Cmd(command::kRedoCutting)->trigger();
   ASSERT_FALSE(view().lastRun().stopped);
   EXPECT_EQ(Heights(), resumed);
   EXPECT_EQ(view().simulationPicture().picture().bytes, resumedPicture);
@@ -147,7 +100,7 @@ TEST_F(FrameTest, StopsCuttingCommandEndsTheRunAtTheNextMove) {
   Create();
   int repaints = 0;
   MoveListener moves(view().session(), [&] {
-    if (++repaints == 10) actions().stop->trigger();
+    if (++repaints == 10) Cmd(command::kStopCutting)->trigger();
   });
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
   EXPECT_TRUE(view().lastRun().stopped);
@@ -156,10 +109,10 @@ TEST_F(FrameTest, StopsCuttingCommandEndsTheRunAtTheNextMove) {
 
 TEST_F(FrameTest, SettingsAreWrittenBackAtCloseButNotWhileBusy) {
   Create();
-  actions().colorSurface->trigger();
-  actions().zSmoothing->trigger();
-  EXPECT_TRUE(actions().colorSurface->isChecked());
-  EXPECT_TRUE(actions().zSmoothing->isChecked());
+  Cmd(command::kColorSurface)->trigger();
+  Cmd(command::kZSmoothing)->trigger();
+  EXPECT_TRUE(Cmd(command::kColorSurface)->isChecked());
+  EXPECT_TRUE(Cmd(command::kZSmoothing)->isChecked());
 
   app.SetIdle(false);
   EXPECT_FALSE(frame->close());
@@ -197,7 +150,10 @@ TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUpAndTheRefusalCutsNothing) {
 
   EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(path)));
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], UnexpectedOpeningMessage());
+  EXPECT_EQ(prompts.messages[0].rfind("Unexpected file format.\n", 0), 0u);
+  // The hint names the switch in the window, not a key of the settings file.
+  EXPECT_NE(prompts.messages[0].find("\"Accept Any Opening\" in the Cutting menu"), std::string::npos);
+  EXPECT_EQ(prompts.messages[0].find("LENIENT"), std::string::npos);
   EXPECT_EQ(prompts.icons[0], MessageIcon::kExclamation);
   EXPECT_EQ(doc->data().title, kUntitled);
   // The previous tool path is not cut a second time.
@@ -243,12 +199,12 @@ TEST_F(FrameTest, EstimateShowsTheDialogForTheLoadedToolPath) {
     if (auto* label = modal->findChild<QLabel*>(QStringLiteral("cuttingTime"))) shownTime = label->text();
     modal->close();
   });
-  actions().estimate->trigger();
+  Cmd(command::kEstimate)->trigger();
   EXPECT_EQ(title, QStringLiteral("Cutting Data Information"));
   EXPECT_FALSE(shownTime.isEmpty());
   // An estimate cuts nothing.
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_TRUE(actions().startResume->isEnabled());
+  EXPECT_TRUE(Cmd(command::kStartResume)->isEnabled());
 }
 
 TEST_F(FrameTest, SavingTheConfigurationClearsModifiedOnlyWhenWritten) {
@@ -269,42 +225,43 @@ TEST_F(FrameTest, SavingTheConfigurationClearsModifiedOnlyWhenWritten) {
   // The configuration opens again with nothing left to resume.
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(target)));
   EXPECT_EQ(view().session().runState().resumeRemaining, 0);
-  EXPECT_FALSE(actions().startResume->isEnabled());
+  EXPECT_FALSE(Cmd(command::kStartResume)->isEnabled());
 }
 
 TEST_F(FrameTest, ScreensAndRotationsFollowTheOrientation) {
   Create();
   const Workpiece& w = doc->data().workpiece;
-  EXPECT_TRUE(actions().planView->isChecked());
-  EXPECT_FALSE(actions().rotateClockwise->isEnabled());
-  EXPECT_FALSE(actions().estimate->isEnabled());  // no tool path yet
+  EXPECT_TRUE(Cmd(command::kPlanView)->isChecked());
+  EXPECT_FALSE(Cmd(command::kRotateClockwise)->isEnabled());
+  EXPECT_FALSE(Cmd(command::kEstimate)->isEnabled());  // no tool path yet
 
-  actions().reliefView->trigger();
+  Cmd(command::kReliefView)->trigger();
   EXPECT_EQ(view().simulationPicture().orientation(), 3);
-  EXPECT_TRUE(actions().reliefView->isChecked());
-  EXPECT_TRUE(actions().rotateClockwise->isEnabled());
+  EXPECT_TRUE(Cmd(command::kReliefView)->isChecked());
+  EXPECT_TRUE(Cmd(command::kRotateClockwise)->isEnabled());
   EXPECT_EQ(view().simulationPicture().picture().width, w.matX + w.matY);
-  actions().rotateClockwise->trigger();
+  Cmd(command::kRotateClockwise)->trigger();
   EXPECT_EQ(view().simulationPicture().orientation(), 0);
-  actions().rotateCounterclockwise->trigger();
+  Cmd(command::kRotateCounterclockwise)->trigger();
   EXPECT_EQ(view().simulationPicture().orientation(), 3);
 
-  // A relief picture larger than the window is shown from its middle.
+  // A relief picture larger than the window is shown from the middle of its width and from
+  // its top, where the top face is.
   frame->resize(420, 320);
   QApplication::processEvents();
-  actions().planView->trigger();
-  actions().reliefView->trigger();
+  Cmd(command::kPlanView)->trigger();
+  Cmd(command::kReliefView)->trigger();
   const QSize client = view().viewport()->size();
   const PixelBuffer& relief = view().simulationPicture().picture();
   ASSERT_GT(relief.width, client.width());
   ASSERT_GT(relief.height, client.height());
-  EXPECT_EQ(view().ImageOrigin(), QPoint(-(relief.width - client.width()) / 2, -(relief.height - client.height()) / 2));
+  EXPECT_EQ(view().ImageOrigin(), QPoint(-(relief.width - client.width()) / 2, 0));
 
-  actions().planView->trigger();
+  Cmd(command::kPlanView)->trigger();
   EXPECT_EQ(view().ImageOrigin(), QPoint(0, 0));
   EXPECT_EQ(view().simulationPicture().orientation(), 7);
   EXPECT_EQ(view().simulationPicture().picture().width, w.matX);
-  EXPECT_FALSE(actions().rotateCounterclockwise->isEnabled());
+  EXPECT_FALSE(Cmd(command::kRotateCounterclockwise)->isEnabled());
 }
 
 TEST_F(FrameTest, PaintedPictureIsFlippedAndFramedOnAHatchedBackground) {
@@ -348,7 +305,7 @@ TEST_F(FrameTest, PaintedPictureIsFlippedAndFramedOnAHatchedBackground) {
 TEST_F(FrameTest, ClipboardGetsTheUprightPictureAndItsBmpBytes) {
   Create();
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
-  actions().exportClipboard->trigger();
+  Cmd(command::kExportClipboard)->trigger();
   const PixelBuffer& picture = view().simulationPicture().picture();
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);

@@ -15,8 +15,8 @@
 #include "dialogs/print_commands.h"
 #include "dialogs/printing_layout_dialog.h"
 #include "expr/field_text.h"
-#include "frame_fixture.h"
 #include "qt/picture_print.h"
+#include "shown_frame_fixture.h"
 
 namespace kelvora {
 namespace {
@@ -193,7 +193,7 @@ TEST_F(PrintViewTest, PrintingLayoutDoesNothingWithoutAPrinter) {
       modal->close();
     }
   });
-  actions().printingLayout->trigger();
+  Cmd(command::kPrintingLayout)->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(dialogShown);
   EXPECT_EQ(view().printPlacement(), PrintPlacement{});
@@ -223,7 +223,7 @@ TEST_F(PrintViewTest, PrintingLayoutStoresTheDraggedCornerOfTheView) {
     SendMouse(preview, QEvent::MouseButtonRelease, handle + QPoint(10, 4), Qt::NoButton);
     dialog->accept();
   });
-  actions().printingLayout->trigger();
+  Cmd(command::kPrintingLayout)->trigger();
   EXPECT_EQ(shown, (PrintPlacement{600, 600, 1.0f}));
   EXPECT_EQ(view().printPlacement().printOffsetX, 600);
   EXPECT_EQ(view().printPlacement().printOffsetY, 600);

@@ -1,0 +1,148 @@
+// Painting of the 2D view: the picture buffer and what is drawn over it.
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "app/kelvora_app.h"
+#include "doc/effective_range.h"
+#include "qt/pixel_image.h"
+#include "render2d/grid_title.h"
+#include "view2d/kelvora_view.h"
+
+namespace kelvora {
+namespace {
+
+QPen GridPenOf(GridPen pen) {
+  switch (pen) {
+    case GridPen::kThick:
+      return QPen(Qt::black, 2);
+    case GridPen::kThin:
+      return QPen(Qt::black, 1);
+    case GridPen::kGrey:
+      return QPen(QColor(128, 128, 128), 1);
+    case GridPen::kLight:
+      break;
+  }
+  return QPen(QColor(192, 192, 192), 1);
+}
+
+}  // namespace
+
+void CKelvoraView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const PixelBuffer& picture = picture_.picture();
+  const QRect image(ImageOrigin(), QSize(picture.width, picture.height));
+  const QRegion background = QRegion(event->rect()) - (picture.Empty() ? QRegion() : QRegion(image));
+  for (const QRect& r : background) {
+    painter.fillRect(r, palette().color(QPalette::Window));
+    painter.fillRect(r, QBrush(QColor(128, 128, 128), Qt::DiagCrossPattern));
+  }
+  if (!picture.Empty()) {
+    painter.save();
+    painter.setClipRect(image & event->rect());
+    PaintPicture(painter, image, event->rect());
+    PaintMarker(painter, image);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(image.adjusted(0, 0, -1, -1));
+    if (IsPlanView()) {
+      if (gridOn_) PaintGrid(painter, image);
+      if (doc_.data().effectiveRangeState == kRangeOn) PaintRangeHatch(painter, image);
+      PaintRubberBands(painter, image);
+    }
+    painter.restore();
+  }
+  if (firstDisplay_) {
+    firstDisplay_ = false;
+    UpdateTitle();
+    // The run pumps events itself; it must not start inside a paint.
+    QTimer::singleShot(0, this, [this] {
+      Redraw();
+      if (doc_.data().configLoaded == 0) StartAutomatically(false);
+    });
+  }
+}
+
+void CKelvoraView::PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty) {
+  const PixelBuffer& picture = picture_.picture();
+  // Buffer row 0 is the bottom line of the picture: only the rows of the dirty rectangle are
+  // copied, through a vertical flip.
+  const QRect part = (dirty & image).translated(-image.topLeft());
+  if (part.isEmpty()) return;
+  const QImage view = UpsideDownView(picture);
+  const QRect source(part.left(), picture.height - 1 - part.bottom(), part.width(), part.height());
+  painter.save();
+  painter.translate(image.left(), image.top() + picture.height);
+  painter.scale(1.0, -1.0);
+  painter.drawImage(QPoint(source.left(), source.top()), view, source);
+  painter.restore();
+}
+
+void CKelvoraView::PaintMarker(QPainter& painter, const QRect& image) {
+  const PixelBuffer& marker = session_.footprint().Image();
+  if (picture_.toolMarkerParked() || marker.Empty() || !animateCutting()) return;
+  // Where the marker is 1 the picture stays, where it is 0 the white brush shows through: the
+  // tool area appears as a light patch over the picture.
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
+  painter.translate(image.left() + picture_.toolMarkerX(), image.top() + picture_.toolMarkerY() + marker.height);
+  painter.scale(1.0, -1.0);
+  painter.drawImage(0, 0, UpsideDownView(marker));
+  painter.restore();
+}
+
+void CKelvoraView::PaintGrid(QPainter& painter, const QRect& image) {
+  const Workpiece& w = doc_.data().workpiece;
+  const GridScale grid = ComputeGridScale(w.zoom, doc_.data().profile.resolution, w.scale, app_.useInch());
+  painter.save();
+  VerticalGridLines(image.width(), grid, gridLines_);
+  for (const GridLine& line : gridLines_) {
+    painter.setPen(GridPenOf(line.pen));
+    const int x = image.left() + line.position;
+    painter.drawLine(x, image.top(), x, image.bottom());
+  }
+  HorizontalGridLines(image.height(), grid, gridLines_);
+  for (const GridLine& line : gridLines_) {
+    painter.setPen(GridPenOf(line.pen));
+    const int y = image.top() + line.position;
+    painter.drawLine(image.right(), y, image.left(), y);
+  }
+  painter.restore();
+}
+
+void CKelvoraView::PaintRangeHatch(QPainter& painter, const QRect& image) {
+  const RangeRectangle r = NormalisedRange(doc_.data().effectiveRange);
+  QPainterPath outside;
+  outside.setFillRule(Qt::OddEvenFill);
+  outside.addRect(image);
+  outside.addRect(QRect(QPoint(r[0], r[1]), QPoint(r[2] - 1, r[3] - 1)).translated(image.topLeft()) & image);
+  painter.save();
+  painter.setBackgroundMode(Qt::TransparentMode);
+  painter.fillPath(outside, QBrush(QColor(128, 128, 128), Qt::DiagCrossPattern));
+  painter.restore();
+}
+
+void CKelvoraView::PaintRubberBands(QPainter& painter, const QRect& image) {
+  // Drawn inverted, so that the bands show on every colour of the picture.
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.setBrush(Qt::NoBrush);
+  const Workpiece& w = doc_.data().workpiece;
+  const QPoint o = image.topLeft();
+  if (probing_ && probePoint_.x >= 0) {
+    painter.drawLine(o.x(), o.y() + probePoint_.y, o.x() + w.matX - 1, o.y() + probePoint_.y);
+    painter.drawLine(o.x() + probePoint_.x, o.y(), o.x() + probePoint_.x, o.y() + w.matY - 1);
+  }
+  if (doc_.data().effectiveRangeState == kRangeBeingSet) {
+    const RangeRectangle r = NormalisedRange(doc_.data().effectiveRange);
+    painter.drawRect(QRect(o + QPoint(r[0], r[1]), o + QPoint(r[2], r[3])));
+  }
+  if (zoomMode_ && zoomRectangleShown_) {
+    const ZoomRectangle& z = zoomRectangle_;
+    painter.drawRect(QRect(o + QPoint(z.left, z.top), o + QPoint(z.right - 1, z.bottom - 1)));
+  }
+  painter.restore();
+}
+
+}  // namespace kelvora

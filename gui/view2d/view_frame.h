@@ -1,0 +1,35 @@
+#pragma once
+// What the 2D view asks of the window around it: the caption, the zoom and coordinate panes,
+// the rotation buttons and the blinking Start/Resume reminder. The main frame implements it;
+// a view without a frame (a test, a benchmark) uses the silent one.
+
+#include <string>
+
+#include "render2d/pointer_readout.h"
+
+namespace kelvora {
+
+class ViewFrame {
+ public:
+  virtual ~ViewFrame() = default;
+  virtual void SetTitleText(const std::string& text) = 0;
+  virtual void SetZoomText(int zoom) = 0;
+  virtual void SetCoordinates(const PointerPosition& position) = 0;
+  virtual void ClearCoordinates() = 0;
+  virtual void EnableRotationButtons(bool enabled) = 0;
+  virtual void SetBlinking(bool on) = 0;
+};
+
+class SilentViewFrame : public ViewFrame {
+ public:
+  void SetTitleText(const std::string& text) override { title = text; }
+  void SetZoomText(int) override {}
+  void SetCoordinates(const PointerPosition&) override {}
+  void ClearCoordinates() override {}
+  void EnableRotationButtons(bool) override {}
+  void SetBlinking(bool on) override { blinking = on; }
+  std::string title;
+  bool blinking = false;
+};
+
+}  // namespace kelvora
