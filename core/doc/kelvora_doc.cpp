@@ -201,9 +201,14 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> wind
   data_.textureFile = ReadText(store, settings::kTextureFile);
   if (!data_.textureFile.empty()) data_.textureBitmap = ReadBmp24File(data_.textureFile);
   data_.paletteMode = ReadSetting(store, settings::kPalette);
-  data_.lightInput = {DecodeLightComponent(ReadSetting(store, settings::kLightX)),
-                      DecodeLightComponent(ReadSetting(store, settings::kLightY)),
-                      DecodeLightComponent(ReadSetting(store, settings::kLightZ))};
+  const std::array<int32_t, 3> storedLight = {ReadSetting(store, settings::kLightX),
+                                              ReadSetting(store, settings::kLightY),
+                                              ReadSetting(store, settings::kLightZ)};
+  data_.lightInput = {DecodeLightComponent(storedLight[0]), DecodeLightComponent(storedLight[1]),
+                      DecodeLightComponent(storedLight[2])};
+  // The zero vector the user may enter reads back as three tiny negative components, which
+  // would light the surface from below; it stays the zero vector (light from above).
+  if (storedLight == std::array<int32_t, 3>{100, 100, 100}) data_.lightInput = {0.0f, 0.0f, 0.0f};
   data_.lightVector = NormalizedLight(data_.lightInput);
   data_.brightnessPrimary = ReadSetting(store, settings::kBrightnessPrimary);
   data_.brightnessSecondary = ReadSetting(store, settings::kBrightnessSecondary);

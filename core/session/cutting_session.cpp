@@ -73,6 +73,11 @@ void CuttingSession::RebuildFootprint() {
   footprint_.Build(d.profile, StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
 }
 
+void CuttingSession::ApplyToolSetup(const ToolSetupValues& values) {
+  kelvora::ApplyToolSetup(values, doc_.data().profile);
+  RebuildFootprint();
+}
+
 void CuttingSession::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval) {
   removal_.AttachGraphs(volumeGraph, lengthGraph, samplingInterval);
 }

@@ -10,6 +10,7 @@
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
+#include "doc/tool_setup.h"
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
 #include "sim/graph_sink.h"
@@ -61,6 +62,8 @@ class CuttingSession {
   // After the zoom window changed ("Partial Zoom", "Original Reduced Scale"): the snapshot no
   // longer fits, so it is dropped and the workpiece redone at the new dot size.
   void RedoAtNewZoom(DocumentPrompts& prompts);
+  // "Tool Setup..." accepted: the tool fields of the profile and the footprint.
+  void ApplyToolSetup(const ToolSetupValues& values);
 
   // How the surface looks now: the document's light, colours and texture with "Color Surface".
   SurfaceLook Look() const;

@@ -110,5 +110,41 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
   }
 }
 
+TEST(CuttingSession, NewWorkpieceAndToolSetupRebuildTheFootprint) {
+  MemorySettingsStore store;
+  CKelvoraDoc doc(store);
+  testing::ScriptedPrompts prompts;
+  LoadContext context;
+  ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/pocket.prn", context, prompts).result.ok);
+  CuttingSession session(doc);
+  session.InitialiseForDocument(prompts);
+  const int32_t side = session.footprint().w();
+  session.runState().resumeRemaining = 0;
+
+  // Cancel: nothing follows.
+  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
+  EXPECT_EQ(session.NewWorkpiece(prompts), kDialogCancel);
+  EXPECT_EQ(session.runState().resumeRemaining, 0);
+
+  // 1/100 mm: two and a half times the steps per mm, a footprint as many cells wider.
+  prompts.dialogSteps.push_back([](WorkpieceSetupValues& v) {
+    v.resolutionChoice = 1;
+    return kDialogOk;
+  });
+  EXPECT_EQ(session.NewWorkpiece(prompts), kDialogOk);
+  EXPECT_EQ(session.runState().stepsPerMm, 100);
+  EXPECT_EQ(session.footprint().stepsPerMm(), 100);
+  EXPECT_GT(session.footprint().w(), 2 * side);
+  EXPECT_EQ(session.runState().resumeRemaining, doc.data().toolPathLength);
+
+  ToolSetupValues tool = ToolSetupOf(doc.data().profile);
+  tool.toolKind = kEngravingTool;
+  tool.diameter = 6.0f;
+  tool.profileText = "1,1";
+  session.ApplyToolSetup(tool);
+  EXPECT_EQ(ToolSetupOf(doc.data().profile), tool);
+  EXPECT_GT(session.footprint().w(), 4 * side);
+}
+
 }  // namespace
 }  // namespace kelvora
