@@ -5,10 +5,16 @@
 namespace kelvora {
 
 ScopedDialogRegistration::ScopedDialogRegistration(QDialog* dialog) {
-  QWidget* parent = dialog != nullptr ? dialog->parentWidget() : nullptr;
-  if (parent == nullptr) return;
-  registry_ = dynamic_cast<DialogRegistry*>(parent->window());
-  if (registry_ != nullptr) registry_->RegisterDialog(dialog);
+  QWidget* above = dialog != nullptr ? dialog->parentWidget() : nullptr;
+  while (above != nullptr) {
+    QWidget* window = above->window();
+    registry_ = dynamic_cast<DialogRegistry*>(window);
+    if (registry_ != nullptr) {
+      registry_->RegisterDialog(dialog);
+      return;
+    }
+    above = window->parentWidget();
+  }
 }
 
 ScopedDialogRegistration::~ScopedDialogRegistration() {

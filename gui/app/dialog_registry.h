@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs open over the main window, so that a file handed over by a further start of the
-// program can close them before it is opened. A dialog registers with the registry of its
-// parent's window for as long as it runs.
+// program can close them before it is opened. A dialog registers with the registry of the
+// first window up its chain of parents that is one, for as long as it runs.
 
 class QDialog;
 class QWidget;
@@ -15,8 +15,8 @@ class DialogRegistry {
   virtual void UnregisterDialog() = 0;
 };
 
-// Registers `dialog` with the DialogRegistry of its parent's window, if that window is one,
-// until destroyed.
+// Registers `dialog` with the DialogRegistry above it, if there is one, until destroyed. A
+// dialog opened over another dialog registers with the main window too.
 class ScopedDialogRegistration {
  public:
   explicit ScopedDialogRegistration(QDialog* dialog);

@@ -11,6 +11,7 @@
 #include "doc/kelvora_doc.h"
 #include "doc/settings_keys.h"
 #include "doc/window_placement.h"
+#include "qt/pixel_image.h"
 #include "qt/qt_settings_store.h"
 
 int main(int argc, char** argv) {
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
   }
   kelvora::CKelvoraDoc doc(store, fitWindow);
   kelvora::UseMaterialThicknessUnlessStored(store, doc.data());
+  // The texture dialog takes any picture Qt reads; the core reads only 24-bit BMP files.
+  kelvora::DocumentData& data = doc.data();
+  if (data.textureBitmap.Empty() && !data.textureFile.empty()) {
+    data.textureBitmap = kelvora::ReadPictureFile(QString::fromStdString(data.textureFile));
+  }
   kelvora::FrameOptions options;
   options.showSplash = !parser.isSet(noSplash);
   kelvora::CMainFrame frame(app, store, doc, options);

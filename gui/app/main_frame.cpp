@@ -25,6 +25,7 @@
 #include "app/resources.h"
 #include "app/splash_window.h"
 #include "dialogs/print_commands.h"
+#include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
 #include "doc/hand_over.h"
@@ -62,7 +63,12 @@ IntRect PrimaryWorkArea() {
 
 CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, const FrameOptions& options,
                        QWidget* parent)
-    : CMainFrame(app, store, doc, std::make_unique<CQtPrompts>(this, [this] { return SaveCuttingConfiguration(); }),
+    : CMainFrame(app, store, doc,
+                 std::make_unique<CQtPrompts>(
+                     this, [this] { return SaveCuttingConfiguration(); },
+                     [this](WorkpieceSetupValues& values) {
+                       return RunWorkpieceSetupDialog(this, values, app_.useInch(), store_);
+                     }),
                  nullptr, options, parent) {}
 
 CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& doc, DocumentPrompts& prompts,

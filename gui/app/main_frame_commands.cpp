@@ -22,9 +22,8 @@ using namespace command;
 
 // Commands whose dialogs, windows or output are not part of this window yet: their entries
 // stay in the menus, greyed.
-constexpr int kNotAvailable[] = {kNewWorkpiece,  kView3D,          kFitToScreen,     kConfirmWireFrame, kConfirmQuick,
-                                 kConfirmDetail, kMovingWireFrame, kMovingQuick,     kMouseZoom,        kMouseMovement,
-                                 kMouseRotation, kToolSetup,       kLoadingPosition, kTextureSetup,     kLightSetup};
+constexpr int kNotAvailable[] = {kView3D,          kFitToScreen, kConfirmWireFrame, kConfirmQuick, kConfirmDetail,
+                                 kMovingWireFrame, kMovingQuick, kMouseZoom,        kMouseMovement, kMouseRotation};
 
 bool NotAvailable(int id) {
   for (int n : kNotAvailable)
@@ -190,14 +189,17 @@ void CMainFrame::CreateCommands() {
   AddCommand(kMovingQuick, "&Quick Rendering", "Draws quickly while the 3D view moves");
 
   // Settings
-  AddCommand(kToolSetup, "&Tool Setup...", "Sets up the cutting tool");
-  AddCommand(kLoadingPosition, "Workpiece &Loading Position...", "Sets where the workpiece lies on the machine");
-  AddCommand(kTextureSetup, "Te&xture Setup...", "Chooses the texture picture", "texture-setup");
+  onView(AddCommand(kToolSetup, "&Tool Setup...", "Sets up the cutting tool"), &CKelvoraView::ToolSetup);
+  onView(AddCommand(kLoadingPosition, "Workpiece &Loading Position...", "Sets where the workpiece lies on the machine"),
+         &CKelvoraView::WorkpieceLoadingPosition);
+  onView(AddCommand(kTextureSetup, "Te&xture Setup...", "Chooses the texture picture", "texture-setup"),
+         &CKelvoraView::TextureSetup);
   onView(AddCommand(kWorkpieceColor, "&Workpiece Color...", "Chooses the colour of the material", "workpiece-color"),
          &CKelvoraView::ChooseWorkpieceColor);
   onView(AddCommand(kSurfaceColor, "&Surface Color...", "Chooses the colour of the uncut surface"),
          &CKelvoraView::ChooseSurfaceColor);
-  AddCommand(kLightSetup, "&Light-source Setup...", "Sets the direction and brightness of the light", "light-setup");
+  onView(AddCommand(kLightSetup, "&Light-source Setup...", "Sets the direction and brightness of the light", "light-setup"),
+         &CKelvoraView::LightSourceSetup);
 
   // Graph
   onView(AddCommand(kCuttingVolume, "Cutting &Volume", "Shows the volume cut per interval"),

@@ -12,20 +12,25 @@ namespace kelvora {
 class CQtPrompts : public DocumentPrompts {
  public:
   // Dialogs open over `parent`; `save` is the save flow (file chooser, then the write) that
-  // a Yes asks for, true only when a file was written.
-  CQtPrompts(QWidget* parent, std::function<bool()> save) : parent_(parent), save_(std::move(save)) {}
+  // a Yes asks for, true only when a file was written; `workpieceSetup` runs the Workpiece
+  // Setup dialog (none: the flow sees a cancel).
+  CQtPrompts(QWidget* parent, std::function<bool()> save,
+             std::function<int32_t(WorkpieceSetupValues&)> workpieceSetup = {})
+      : parent_(parent), save_(std::move(save)), workpieceSetup_(std::move(workpieceSetup)) {}
 
   SaveChangesAnswer AskSaveChanges(const std::string& question) override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   std::optional<std::string> ChooseFileToOpen(const FileRequest& request) override;
   std::optional<std::string> ChooseFileToSave(const FileRequest& request) override;
-  // No Workpiece Setup dialog yet: the flow sees a cancel.
-  int32_t RunWorkpieceSetup(WorkpieceSetupValues&) override { return kDialogCancel; }
+  int32_t RunWorkpieceSetup(WorkpieceSetupValues& values) override {
+    return workpieceSetup_ ? workpieceSetup_(values) : kDialogCancel;
+  }
   bool SaveDocument() override { return save_(); }
 
  private:
   QWidget* parent_;
   std::function<bool()> save_;
+  std::function<int32_t(WorkpieceSetupValues&)> workpieceSetup_;
 };
 
 }  // namespace kelvora

@@ -15,6 +15,7 @@
 #include "dialogs/estimate_dialog.h"
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
+#include "doc/texture_setup.h"
 #include "doc/effective_range.h"
 #include "qt/pixel_image.h"
 #include "render2d/grid_title.h"
@@ -234,9 +235,7 @@ void CKelvoraView::ToggleEffectiveRange() {
 
 void CKelvoraView::ToggleTextureMapping() {
   if (!CanMapTexture()) return;
-  DocumentData& d = doc_.data();
-  d.textureFlags ^= 1;
-  d.refresh = 1;
+  kelvora::ToggleTextureMapping(doc_.data());
   Redraw();
   emit CommandStatesChanged();
 }

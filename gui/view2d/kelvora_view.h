@@ -14,6 +14,7 @@
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
+#include "doc/texture_setup.h"
 #include "qt/picture_print.h"
 #include "render2d/grid_title.h"
 #include "render2d/palette.h"
@@ -73,6 +74,11 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void RotateCounterclockwise();
   void ChooseWorkpieceColor();
   void ChooseSurfaceColor();
+  // The setup dialogs, in kelvora_view_settings.cpp.
+  void ToolSetup();
+  void WorkpieceLoadingPosition();
+  void LightSourceSetup();
+  void TextureSetup();
   // "Cutting Volume", "Used Blade Length" and the twelve "Update Interval" choices (0..11).
   void ToggleVolumeGraph();
   void ToggleBladeLengthGraph();
@@ -96,7 +102,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool CanEstimate() const { return session_.HasToolPath(); }
   bool CanPartialZoom() const;
   bool CanRestoreScale() const { return doc_.data().workpiece.zoom > 1; }
-  bool CanMapTexture() const { return !doc_.data().textureBitmap.Empty(); }
+  bool CanMapTexture() const { return CanToggleTextureMapping(doc_.data()); }
   bool IsPlanView() const { return picture_.orientation() > 3; }
   bool IsReliefView() const { return picture_.orientation() < 4; }
   bool animateCutting() const { return session_.runState().animateCutting != 0; }

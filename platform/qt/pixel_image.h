@@ -2,6 +2,7 @@
 // QImage views of the core's bottom-up 24-bit pixel buffers.
 
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,5 +21,13 @@ QImage ToImage(const PixelBuffer& buffer);
 // The picture as the bytes of a PNG file (upright, 24-bit), ready to be saved like any other
 // file; nothing when the buffer is empty or Qt cannot encode it.
 std::optional<std::vector<uint8_t>> EncodePng(const PixelBuffer& buffer);
+
+// A picture of any kind in the 24-bit, bottom-up form of the texel lookup. Transparent parts
+// are laid over white, as a picture viewer shows them. Empty for a null image.
+PixelBuffer PixelBufferFromImage(const QImage& image);
+
+// Reads any picture file Qt can decode (BMP of every depth, PNG, JPEG, ...) into that form;
+// an empty buffer when the file cannot be read.
+PixelBuffer ReadPictureFile(const QString& path);
 
 }  // namespace kelvora
