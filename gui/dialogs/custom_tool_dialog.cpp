@@ -11,7 +11,8 @@ CCustomToolDialog::CCustomToolDialog(const QString& profileText, QWidget* parent
     : CSettingsDialog(parent), text_(new QPlainTextEdit(this)) {
   setWindowTitle(QStringLiteral("Custom Tool Setup"));
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(QStringLiteral("&Profile: radius,height in mm; one pair per entry, each ended by \";\""), this);
+  auto* label =
+      new QLabel(QStringLiteral("&Profile: radius,height in mm; one pair per entry, each ended by \";\""), this);
   label->setBuddy(text_);
   layout->addWidget(label);
   text_->setObjectName(QStringLiteral("profileText"));

@@ -30,8 +30,7 @@ std::optional<float> ReadFloat(QWidget* dialog, QLineEdit* field, std::optional<
   return std::nullopt;
 }
 
-std::optional<int32_t> ReadInteger(QWidget* dialog, QLineEdit* field, std::optional<IntegerRange> range,
-                                   bool refuse) {
+std::optional<int32_t> ReadInteger(QWidget* dialog, QLineEdit* field, std::optional<IntegerRange> range, bool refuse) {
   const IntegerReading reading = ReadIntegerField(FieldText(field), range);
   if (reading.ok) return reading.value;
   if (refuse) RefuseField(dialog, field, reading.message);

@@ -162,7 +162,7 @@ void CLightSetupDialog::PlaceSlider(Control control) {
   if (IsVector(control)) {
     position = VectorSliderPosition(values_.vector[static_cast<size_t>(control)]);
   } else {
-    const int32_t value = control == kPrimary ? values_.primary
+    const int32_t value = control == kPrimary     ? values_.primary
                           : control == kSecondary ? values_.secondary
                                                   : values_.threshold;
     position = BrightnessSliderPosition(value);
@@ -231,8 +231,8 @@ bool CLightSetupDialog::eventFilter(QObject* watched, QEvent* event) {
     QWidget* next = QApplication::focusWidget();
     // Cancel and OK do their own reading (or none); a window or menu taking the focus for a
     // moment is no leaving of the field.
-    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                         next != ok_ && next != cancel_ && (next == nullptr || next->window() == this);
+    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != ok_ &&
+                         next != cancel_ && (next == nullptr || next->window() == this);
     const auto found = std::find(fields_.begin(), fields_.end(), watched);
     if (leaving && found != fields_.end()) {
       reading_ = true;

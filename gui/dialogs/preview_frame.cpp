@@ -15,9 +15,7 @@ CPreviewFrame::CPreviewFrame(int lines, QWidget* parent) : QFrame(parent), side_
   setFixedSize(side_ + frame, side_ + frame);
 }
 
-int32_t CPreviewFrame::PictureSide() const {
-  return static_cast<int32_t>(std::lround(side_ * devicePixelRatioF()));
-}
+int32_t CPreviewFrame::PictureSide() const { return static_cast<int32_t>(std::lround(side_ * devicePixelRatioF())); }
 
 void CPreviewFrame::SetPicture(const PixelBuffer* picture) {
   picture_ = picture;

@@ -34,8 +34,9 @@ CTextureSetupDialog::CTextureSetupDialog(const DocumentData& doc, SettingsStore&
     : CSettingsDialog(parent),
       store_(store),
       prompts_(prompts),
-      load_(load ? std::move(load)
-                 : PictureLoader([](const std::string& path) { return ReadPictureFile(QString::fromStdString(path)); })),
+      load_(load ? std::move(load) : PictureLoader([](const std::string& path) {
+        return ReadPictureFile(QString::fromStdString(path));
+      })),
       session_(doc, store) {
   setWindowTitle(QStringLiteral("Texture Setup"));
   auto* layout = new QVBoxLayout(this);

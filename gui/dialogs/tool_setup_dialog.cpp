@@ -67,8 +67,7 @@ CToolSetupDialog::CToolSetupDialog(const ToolSetupValues& values, bool inch, con
     labels_[i] = label;
     fields_[i] = field;
     spins_[i] = spin;
-    connect(spin, &CSpinButtons::spun, this,
-            [this, i](SpinAction action) { Spin(static_cast<ToolSpin>(i), action); });
+    connect(spin, &CSpinButtons::spun, this, [this, i](SpinAction action) { Spin(static_cast<ToolSpin>(i), action); });
   }
   diameterLabel_ = labels_[kDiameter];
   grid->setColumnStretch(1, 1);

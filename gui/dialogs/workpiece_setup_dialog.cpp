@@ -37,8 +37,8 @@ QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
 
 }  // namespace
 
-CWorkpieceSetupDialog::CWorkpieceSetupDialog(const WorkpieceSetupValues& values, bool inch,
-                                             const SettingsStore& store, QWidget* parent)
+CWorkpieceSetupDialog::CWorkpieceSetupDialog(const WorkpieceSetupValues& values, bool inch, const SettingsStore& store,
+                                             QWidget* parent)
     : CSettingsDialog(parent),
       values_(values),
       inch_(inch),

@@ -255,10 +255,15 @@ TEST_F(FrameTest, EveryMenuCommandHasAPromptAndTheToolbarHasIcons) {
   }
   EXPECT_EQ(Cmd(command::kStopCutting)->toolTip(), QStringLiteral("Stops cutting (Shift+F5)"));
   EXPECT_EQ(Cmd(command::kRotateClockwise)->toolTip(), QStringLiteral("Clockwise rotation"));
-  // Commands built elsewhere keep their entries, greyed.
-  for (int id : {command::kNewWorkpiece, command::kView3D, command::kToolSetup}) {
+  // Commands built elsewhere keep their entries, greyed; the setup dialogs are there.
+  for (int id : {command::kView3D, command::kFitToScreen}) {
     ASSERT_NE(Cmd(id), nullptr) << id;
     EXPECT_FALSE(Cmd(id)->isEnabled()) << id;
+  }
+  for (int id : {command::kNewWorkpiece, command::kToolSetup, command::kLoadingPosition, command::kTextureSetup,
+                 command::kLightSetup}) {
+    ASSERT_NE(Cmd(id), nullptr) << id;
+    EXPECT_TRUE(Cmd(id)->isEnabled()) << id;
   }
   // A prompt shows in the first pane while the pointer is over its command, then "Ready" again.
   QStatusTipEvent over(Cmd(command::kOpen)->statusTip());
