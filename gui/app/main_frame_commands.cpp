@@ -22,7 +22,7 @@ using namespace command;
 
 // Commands whose dialogs, windows or output are not part of this window yet: their entries
 // stay in the menus, greyed.
-constexpr int kNotAvailable[] = {kView3D,          kFitToScreen, kConfirmWireFrame, kConfirmQuick, kConfirmDetail,
+constexpr int kNotAvailable[] = {kView3D,          kFitToScreen, kConfirmWireFrame, kConfirmQuick,  kConfirmDetail,
                                  kMovingWireFrame, kMovingQuick, kMouseZoom,        kMouseMovement, kMouseRotation};
 
 bool NotAvailable(int id) {
@@ -198,7 +198,8 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::ChooseWorkpieceColor);
   onView(AddCommand(kSurfaceColor, "&Surface Color...", "Chooses the colour of the uncut surface"),
          &CKelvoraView::ChooseSurfaceColor);
-  onView(AddCommand(kLightSetup, "&Light-source Setup...", "Sets the direction and brightness of the light", "light-setup"),
+  onView(AddCommand(kLightSetup, "&Light-source Setup...", "Sets the direction and brightness of the light",
+                    "light-setup"),
          &CKelvoraView::LightSourceSetup);
 
   // Graph

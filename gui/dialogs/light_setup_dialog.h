@@ -9,7 +9,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "doc/light_setup.h"
-#include "render2d/light_preview.h"
+#include "render3d/light_preview.h"
 
 class QLineEdit;
 class QPushButton;

@@ -13,7 +13,7 @@
 #include "dialogs/preview_frame.h"
 #include "doc/settings_keys.h"
 #include "qt/pixel_image.h"
-#include "render2d/texture_preview.h"
+#include "render3d/texture_preview.h"
 
 namespace kelvora {
 namespace {

@@ -1,4 +1,4 @@
-#include "render2d/light_preview.h"
+#include "render3d/light_preview.h"
 
 #include <gtest/gtest.h>
 

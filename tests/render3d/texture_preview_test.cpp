@@ -1,4 +1,4 @@
-#include "render2d/texture_preview.h"
+#include "render3d/texture_preview.h"
 
 #include <gtest/gtest.h>
 

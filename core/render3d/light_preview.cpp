@@ -1,20 +1,11 @@
-#include "render2d/light_preview.h"
+#include "render3d/light_preview.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "sim/shading_level.h"
+
 namespace kelvora {
-namespace {
-
-// trunc(v) within 0..1000; compared before the conversion so that no out-of-range float is
-// turned into an integer (brightness values up to 1000 keep v far below that anyway).
-int32_t LimitedLevel(float v) {
-  if (!(v < 1001.0f)) return 1000;
-  if (v < 0.0f) return 0;
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
 
 std::vector<float> PreviewHemisphere(int32_t side) {
   const int32_t c = std::max(side, 0);
@@ -66,14 +57,12 @@ LightPreview::LightPreview(int32_t side) : side_(std::max(side, 0)) {
 
 void LightPreview::Draw(const std::array<float, 3>& unitLight, int32_t primary, int32_t secondary, int32_t threshold) {
   const int32_t c = side_;
-  const float bp = static_cast<float>(primary);
-  const float bs = static_cast<float>(secondary);
   for (int32_t i = 1; i < c - 1; ++i) {
     uint8_t* pixel = picture_.PixelAt(1, i);
     for (int32_t j = 1; j < c - 1; ++j, pixel += 3) {
       const PreviewNormal& n = normals_[static_cast<size_t>(i) * c + j];
-      const float dot = n.x * unitLight[0] + n.y * unitLight[1] + n.z * unitLight[2];
-      const int32_t level = dot >= 0.0f ? LimitedLevel(n.z * bs + dot * bp + 0.5f) : LimitedLevel(n.z * bs + 0.5f);
+      const int32_t level =
+          ShadingLevelOfNormal(n.x, n.y, n.z, unitLight[0], unitLight[1], unitLight[2], primary, secondary);
       const uint32_t color = PreviewLevelColor(level, threshold);
       pixel[0] = static_cast<uint8_t>(color >> 16);
       pixel[1] = static_cast<uint8_t>(color >> 8);
