@@ -140,8 +140,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   QtSettingsStore& store_;
   CKelvoraDoc& doc_;
   std::unique_ptr<DocumentPrompts> ownPrompts_;  // when the frame asks through its own dialogs
-  std::unique_ptr<CPrintCommands> printCommands_;
   DocumentPrompts& prompts_;
+  std::unique_ptr<CPrintCommands> printCommands_;
   CKelvoraView* view_ = nullptr;
   CProgressStatusBar* statusBar_ = nullptr;
   QToolBar* toolBar_ = nullptr;

@@ -24,8 +24,12 @@ TEST(FieldExchange, FloatFieldsReadPlainNumbersOnly) {
   for (const auto& c : cases) {
     const FloatReading reading = ReadFloatField(c.text);
     EXPECT_EQ(reading.ok, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(reading.value, c.value) << c.text;
-    if (!c.ok) EXPECT_EQ(reading.message, "Please enter a number.") << c.text;
+    if (c.ok) {
+      EXPECT_EQ(reading.value, c.value) << c.text;
+    }
+    if (!c.ok) {
+      EXPECT_EQ(reading.message, "Please enter a number.") << c.text;
+    }
   }
 }
 
@@ -82,7 +86,9 @@ TEST(FieldExchange, IntegerFields) {
     const IntegerReading reading = ReadIntegerField(c.text, c.range);
     EXPECT_EQ(reading.ok, c.ok) << c.text;
     EXPECT_EQ(reading.message, c.message) << c.text;
-    if (reading.message != std::string("Please enter an integer.")) EXPECT_EQ(reading.value, c.value) << c.text;
+    if (reading.message != std::string("Please enter an integer.")) {
+      EXPECT_EQ(reading.value, c.value) << c.text;
+    }
   }
 }
 

@@ -216,7 +216,9 @@ TEST(PhysicalMemory, MemTotalOfMeminfo) {
   EXPECT_EQ(PhysicalMemoryBytes((folder.path() / "missing").string()), std::nullopt);
   // This machine answers with something plausible.
   const std::optional<uint64_t> here = PhysicalMemoryBytes();
-  if (here) EXPECT_GT(*here, uint64_t{1} << 24);
+  if (here) {
+    EXPECT_GT(*here, uint64_t{1} << 24);
+  }
 }
 
 }  // namespace

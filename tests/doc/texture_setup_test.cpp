@@ -61,7 +61,9 @@ TEST(TextureOptions, FlagsBothWays) {
     EXPECT_EQ(TextureOptionsOfFlags(c.flags).fit, c.options.fit) << c.flags;
     EXPECT_EQ(TextureOptionsOfFlags(c.flags).mirror, c.options.mirror) << c.flags;
     EXPECT_EQ(TextureOptionsOfFlags(c.flags).projection, c.options.projection) << c.flags;
-    if (c.options.projection) EXPECT_EQ(TextureOptionsOfFlags(c.flags).projectionMode, c.options.projectionMode);
+    if (c.options.projection) {
+      EXPECT_EQ(TextureOptionsOfFlags(c.flags).projectionMode, c.options.projectionMode);
+    }
     EXPECT_EQ(TextureFlagsOfOptions(c.options, c.flags), c.back) << c.flags;
   }
 }
@@ -176,7 +178,9 @@ TEST_F(TextureSessionTest, ApplyReportsAChangeOnlyWhenMappingIsOnAndSomethingCha
     d.textureFlags = 2 | 0xc0 | (c.mappingOn ? 1 : 0);
     MemorySettingsStore s;
     TextureSetupSession session(d, s);
-    if (c.loadPicture) ASSERT_TRUE(session.SelectFile("/t/a.bmp", fake.Loader(), s));
+    if (c.loadPicture) {
+      ASSERT_TRUE(session.SelectFile("/t/a.bmp", fake.Loader(), s));
+    }
     TextureOptions options = session.startOptions();
     if (c.changeFlags) options.mirror = true;
     const bool reported = ApplyTextureSetup(d, session.Accept(options, s));
