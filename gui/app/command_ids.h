@@ -50,6 +50,8 @@ inline constexpr int kPaletteModeOptimized = 32800;
 
 // 3D view (its own window, built elsewhere)
 inline constexpr int kFitToScreen = 32804;
+inline constexpr int kFitToWindow = 32854;
+inline constexpr int kSpecifySize = 32810;
 inline constexpr int kConfirmWireFrame = 32805;
 inline constexpr int kConfirmQuick = 32806;
 inline constexpr int kConfirmDetail = 32807;

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUrl>
@@ -33,6 +34,7 @@
 #include "doc/tool_path_loader.h"
 #include "render2d/pointer_readout.h"
 #include "view2d/kelvora_view.h"
+#include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
 namespace {
@@ -92,14 +94,18 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
 
   statusBar_ = new CProgressStatusBar([this](bool busy) { SetBusy(busy); }, this);
   setStatusBar(statusBar_);
-  view_ = new CKelvoraView(app_, doc_, prompts_, *statusBar_, store_, this);
-  setCentralWidget(view_);
+  // The 3D view joins the 2D view here the first time it is shown.
+  views_ = new QStackedWidget(this);
+  view_ = new CKelvoraView(app_, doc_, prompts_, *statusBar_, store_, views_);
+  views_->addWidget(view_);
+  setCentralWidget(views_);
   view_->SetFrame(this);
   view_->SetPrintCommands(printCommands_.get());
   view_->ReadSettings(store_);
   recentFiles_.Read(store_);
 
   CreateCommands();
+  ConnectView3DCommands();
   CreateMenus();
   CreateToolBar();
   connect(view_, &CKelvoraView::CommandStatesChanged, this, &CMainFrame::UpdateCommandStates);
@@ -186,6 +192,7 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
   if (!app_.idle()) return false;
   if (!doc_.SaveModified(prompts_)) return false;
   doc_.OnNewDocument();
+  DestroyView3D();
   LoadContext context;
   context.startupComplete = app_.startupComplete();
   context.specialMode = app_.specialMode();
@@ -358,6 +365,7 @@ void CMainFrame::WriteSettings() {
   recentFiles_.Write(store_);
   doc_.WriteSettings(store_);
   view_->WriteSettings(store_);
+  if (view3D_ != nullptr) view3D_->WriteSettings(store_);
   store_.Sync();
   settingsWritten_ = true;
 }

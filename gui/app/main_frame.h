@@ -26,11 +26,13 @@
 
 class QAction;
 class QMenu;
+class QStackedWidget;
 class QToolBar;
 
 namespace kelvora {
 
 class CKelvoraView;
+class CKelvora3DView;
 class CPrintCommands;
 class CProgressStatusBar;
 
@@ -103,7 +105,16 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void ShowHelp();
   void ShowAbout();
 
+  // "3D View": shows the 3D view in place of the 2D view (made the first time) or the 2D
+  // view again; either way the mouse tool becomes rotation.
+  void ToggleView3D();
+  // The new-document step's part: back to the 2D view, and the 3D view destroyed.
+  void DestroyView3D();
+
   CKelvoraView* view() const { return view_; }
+  // Null until "3D View" is first chosen (and after a new document).
+  CKelvora3DView* view3D() const { return view3D_; }
+  bool show3D() const { return show3D_; }
   CPrintCommands& printCommands() { return *printCommands_; }
   CProgressStatusBar* progressStatusBar() const { return statusBar_; }
   // The action of a command identity (command_ids.h); null for an unknown one.
@@ -129,6 +140,9 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   QAction* AddCommand(int id, const char* text, const char* prompt, const char* icon = nullptr);
   void UpdateRecentFileMenu();
   void UpdateViewCommandStates(bool idle);
+  // In main_frame_view3d.cpp.
+  void ConnectView3DCommands();
+  void UpdateView3DCommandStates(bool idle);
 
   void SetBusy(bool busy);
   void ToggleBlink();
@@ -143,6 +157,9 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   DocumentPrompts& prompts_;
   std::unique_ptr<CPrintCommands> printCommands_;
   CKelvoraView* view_ = nullptr;
+  QStackedWidget* views_ = nullptr;
+  CKelvora3DView* view3D_ = nullptr;
+  bool show3D_ = false;
   CProgressStatusBar* statusBar_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QMenu* recentMenu_ = nullptr;

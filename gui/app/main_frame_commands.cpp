@@ -20,17 +20,6 @@ namespace {
 
 using namespace command;
 
-// Commands whose dialogs, windows or output are not part of this window yet: their entries
-// stay in the menus, greyed.
-constexpr int kNotAvailable[] = {kView3D,          kFitToScreen, kConfirmWireFrame, kConfirmQuick,  kConfirmDetail,
-                                 kMovingWireFrame, kMovingQuick, kMouseZoom,        kMouseMovement, kMouseRotation};
-
-bool NotAvailable(int id) {
-  for (int n : kNotAvailable)
-    if (n == id) return true;
-  return false;
-}
-
 // Toolbar buttons that stay usable while a cutting run pumps its events.
 bool UsableWhileBusy(int id) { return id == kStopCutting || id == kAnimate || id == kShowGrid; }
 
@@ -182,6 +171,8 @@ void CMainFrame::CreateCommands() {
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
   AddCommand(kMouseMovement, "&Movement", "Moves the 3D view with the mouse", "mouse-movement");
   AddCommand(kFitToScreen, "&Fit to Screen", "Fits the 3D view into the window", "fit-to-screen");
+  AddCommand(kFitToWindow, "Fit to &Window", "Makes the 3D picture as large as the window");
+  AddCommand(kSpecifySize, "Specify Si&ze...", "Sets the size of the 3D picture in pixels");
   AddCommand(kConfirmWireFrame, "&Wire Frame", "Draws the 3D view as a wire frame", "wire-frame");
   AddCommand(kConfirmQuick, "&Quick Rendering", "Draws the 3D view quickly", "quick-rendering");
   AddCommand(kConfirmDetail, "&Detail Rendering", "Draws the 3D view in detail", "detail-rendering");
@@ -266,7 +257,7 @@ void CMainFrame::CreateMenus() {
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
-  add(view, {kFitToScreen});
+  add(view, {kFitToScreen, kFitToWindow, kSpecifySize});
   add(view->addMenu(QStringLiteral("Co&nfirmation Drawing")), {kConfirmWireFrame, kConfirmQuick, kConfirmDetail});
   add(view->addMenu(QStringLiteral("Draw &While Moving")), {kMovingWireFrame, kMovingQuick});
 
@@ -389,16 +380,13 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   for (int i = 0; i < 12; ++i) mark(kInterval0 + i, v.graphInterval() == i);
   mark(kCuttingVolume, v.volumeGraphShown());
   mark(kBladeLength, v.bladeLengthGraphShown());
+  UpdateView3DCommandStates(idle);
 }
 
 void CMainFrame::UpdateCommandStates() {
   const bool idle = app_.idle();
   for (auto& [id, action] : commands_) {
-    if (NotAvailable(id)) {
-      action->setEnabled(false);
-    } else if (!UsableWhileBusy(id)) {
-      action->setEnabled(idle);
-    }
+    if (!UsableWhileBusy(id)) action->setEnabled(idle);
   }
   UpdateViewCommandStates(idle);
 }

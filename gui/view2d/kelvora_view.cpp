@@ -131,6 +131,20 @@ bool CKelvoraView::CanRedo() const {
 
 bool CKelvoraView::CanPartialZoom() const { return IsPlanView() && doc_.data().effectiveRangeState == kRangeOff; }
 
+void CKelvoraView::ReactivateAfter3DView() {
+  frame_->ClearCoordinates();
+  DocumentData& d = doc_.data();
+  if (d.refresh == 0) return;
+  picture_.ParkToolMarker();
+  RebuildPicture();
+  UpdateScrollGeometry(false);
+  UpdateTitle();
+  Invalidate();
+  if (d.workpieceUncut != 0) session_.runState().resumeRemaining = d.toolPathLength;
+  d.refresh = 0;
+  emit CommandStatesChanged();
+}
+
 int CKelvoraView::NewWorkpiece() {
   if (!app_.idle()) return kDialogCancel;
   const int result = session_.NewWorkpiece(prompts_);

@@ -48,6 +48,10 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // After a new document or an opened file: picture, footprint and scrolling set up, the
   // title handed to the frame, and, once the view has been shown, the automatic start.
   void InitialiseForDocument();
+  // Shown again in place of the 3D view: what changed meanwhile (the light dragged there, a
+  // texture switched) is drawn anew when the document's refresh flag says so, and the 3D
+  // view's camera text leaves the coordinate pane.
+  void ReactivateAfter3DView();
   // The busy bracket of a run as the view sees it: the wait cursor, and the reminder stops.
   void OnRunBusy(bool busy);
 

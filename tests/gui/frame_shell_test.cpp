@@ -255,11 +255,9 @@ TEST_F(FrameTest, EveryMenuCommandHasAPromptAndTheToolbarHasIcons) {
   }
   EXPECT_EQ(Cmd(command::kStopCutting)->toolTip(), QStringLiteral("Stops cutting (Shift+F5)"));
   EXPECT_EQ(Cmd(command::kRotateClockwise)->toolTip(), QStringLiteral("Clockwise rotation"));
-  // Commands built elsewhere keep their entries, greyed; the setup dialogs are there.
-  for (int id : {command::kView3D, command::kFitToScreen}) {
-    ASSERT_NE(Cmd(id), nullptr) << id;
-    EXPECT_FALSE(Cmd(id)->isEnabled()) << id;
-  }
+  // The 3D view's commands: "3D View" is there, the others wait until it is shown.
+  EXPECT_TRUE(Cmd(command::kView3D)->isEnabled());
+  EXPECT_FALSE(Cmd(command::kFitToScreen)->isEnabled());
   for (int id : {command::kNewWorkpiece, command::kToolSetup, command::kLoadingPosition, command::kTextureSetup,
                  command::kLightSetup}) {
     ASSERT_NE(Cmd(id), nullptr) << id;
