@@ -141,13 +141,72 @@ void AddSessionOptions(CLI::App& command, SessionOptions& o, bool withLenient) {
   if (withLenient) command.add_flag("--lenient", o.lenient, "accept tool paths without the usual opening");
 }
 
+// "W,H": two whole numbers from 1 to the int32 range, nothing else.
+std::optional<std::array<int32_t, 2>> ReadPictureSize(const std::string& text) {
+  std::array<int32_t, 2> size{};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (size_t i = 0; i < 2; ++i) {
+    const auto [next, error] = std::from_chars(at, end, size[i]);
+    if (error != std::errc() || size[i] < 1) return std::nullopt;
+    at = next;
+    if (i == 0) {
+      if (at == end || *at != ',') return std::nullopt;
+      ++at;
+    }
+  }
+  if (at != end) return std::nullopt;
+  return size;
+}
+
+// The camera belongs to the 3D view's picture.
+void CheckCameraOptions(const PictureOptions& o) {
+  if (o.camera.Any() && !o.view3D) {
+    throw CLI::ValidationError(
+        "--elevation, --azimuth, --view-zoom, --size and --fit need --view wire, quick or detail");
+  }
+}
+
 CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
   CLI::Option* picture = command.add_option("--picture", o.picture, "write the picture as BMP file or PNG")
                              ->option_text("OUT.bmp|OUT.png")
                              ->transform(kFullPath);
-  command.add_option("--view", o.orientation, "the view the picture shows (default plan)")
+  command
+      .add_option_function<int32_t>(
+          "--view",
+          [&o](const int32_t& view) {
+            if (Is3DView(view)) {
+              o.view3D = view;
+            } else {
+              o.orientation = view;
+              o.view3D.reset();
+            }
+          },
+          "the view the picture shows (default plan); wire, quick and detail draw the 3D view")
       ->option_text(Names(kViewNames, false))
       ->transform(Choice(kViewNames));
+  CameraOptions& c = o.camera;
+  command.add_option("--elevation", c.elevation, "3D view: elevation in whole degrees, 0 from above (default 60)")
+      ->option_text("E")
+      ->check(CLI::Range(0, 90));
+  command.add_option("--azimuth", c.azimuth, "3D view: azimuth in whole degrees (default -45)")
+      ->option_text("A")
+      ->check(CLI::Range(-180, 180));
+  command.add_option("--view-zoom", c.viewZoom, "3D view: zoom (default 1)")
+      ->option_text("Z")
+      ->transform(Number(true))
+      ->check(CLI::Range(0.05, 1000.0));
+  command
+      .add_option_function<std::string>(
+          "--size", [&c](const std::string& text) { c.size = ReadPictureSize(text); },
+          "3D view: picture size in pixels (default 640,480)")
+      ->option_text("W,H")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return ReadPictureSize(text) ? std::string() : std::string("must be two positive whole numbers W,H");
+          },
+          ""));
+  command.add_flag("--fit", c.fitToScreen, "3D view: Fit to Screen before drawing");
   command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
   command.add_option("--texture", o.texture, "map a 24-bit BMP picture onto the workpiece")
       ->option_text("IMAGE.bmp")
@@ -241,6 +300,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
 
   cut->callback([&o] {
     if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
+    CheckCameraOptions(o.picture);
   });
   return cut;
 }
@@ -267,6 +327,7 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
   render->add_option("IN.kvd", o.configuration, "the cutting configuration")->required()->transform(kFullPath);
   AddPictureOptions(*render, o.picture)->required();
   AddSessionOptions(*render, o.session, false);
+  render->callback([&o] { CheckCameraOptions(o.picture); });
   return render;
 }
 

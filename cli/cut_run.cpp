@@ -6,6 +6,7 @@
 #include "doc/config_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "picture3d.h"
 #include "picture_output.h"
 #include "qt/picture_print.h"
 #include "render2d/simulation_picture.h"
@@ -91,7 +92,7 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
 constexpr int32_t kScreenResolution = 96;
 
 // The page Print would print, as a PDF file.
-int WritePdf(const CutOptions& o, const SimulationPicture& picture, const DocumentData& d) {
+int WritePdf(const CutOptions& o, const PrintJob& job) {
   PrintPlacement placement;
   if (o.printOffset.size() == 2) {
     placement.printOffsetX = o.printOffset[0];
@@ -99,8 +100,6 @@ int WritePdf(const CutOptions& o, const SimulationPicture& picture, const Docume
   }
   if (o.printScale) placement.printScale = *o.printScale;
   const PrintPlacement asked = placement;
-  const PixelBuffer& buffer = picture.picture();
-  const PrintJob job{&buffer, PrintSourceRect(d, picture.orientation(), buffer), kScreenResolution};
   const Result written = WritePicturePdf(*o.pdf, job, placement);
   if (!written.ok) return Fail(kExitFileProblem, written.message);
   // Print keeps the picture on the paper the same way; say where it went instead.
@@ -112,20 +111,32 @@ int WritePdf(const CutOptions& o, const SimulationPicture& picture, const Docume
 }
 
 // The picture, the graphs, the PDF page and the configuration after the run; each failure is
-// reported and gives 1.
-int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const GraphTable& graphs,
-                 DocumentData& d) {
+// reported and gives 1. The 3D view's picture is drawn here, from the workpiece as the run
+// left it, and printed whole.
+int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const SurfaceLook& look,
+                 const GraphTable& graphs, DocumentData& d) {
   int status = kExitDone;
-  const PixelBuffer& picture = simulationPicture.picture();
-  if (o.picture.picture) {
-    std::string message;
-    if (!WritePicture(picture, *o.picture.picture, message)) status = Fail(kExitFileProblem, message);
+  const PixelBuffer& picture2D = simulationPicture.picture();
+  PixelBuffer picture3D;
+  std::string message;
+  const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
+                     Render3DPicture(o.picture, d, look, picture3D, message);
+  if (!drawn) status = Fail(kExitFileProblem, message);
+  if (o.picture.picture && drawn &&
+      !WritePicture(o.picture.view3D ? picture3D : picture2D, *o.picture.picture, message)) {
+    status = Fail(kExitFileProblem, message);
   }
   if (o.graphCsv) {
     const Result written = graphs.WriteCsv(*o.graphCsv, o.graphInterval);
     if (!written.ok) status = Fail(kExitFileProblem, written.message);
   }
-  if (o.pdf && WritePdf(o, simulationPicture, d) != kExitDone) status = kExitFileProblem;
+  if (o.pdf && drawn) {
+    const PrintJob job = o.picture.view3D
+                             ? PrintJob{&picture3D, IntRect{0, 0, picture3D.width, picture3D.height}, kScreenResolution}
+                             : PrintJob{&picture2D, PrintSourceRect(d, simulationPicture.orientation(), picture2D),
+                                        kScreenResolution};
+    if (WritePdf(o, job) != kExitDone) status = kExitFileProblem;
+  }
   if (o.save) {
     const Result saved = WriteConfiguration(d, *o.save);
     if (saved.ok) {
@@ -196,7 +207,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.resumeZ = rs.resumeZ;
   f.resumeSeconds = rs.resumeSeconds;
   outcome.ran = true;
-  outcome.exitStatus = WriteResults(o, picture, graphs, d);
+  outcome.exitStatus = WriteResults(o, picture, session.Look(), graphs, d);
   return outcome;
 }
 

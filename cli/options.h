@@ -27,10 +27,18 @@ inline constexpr NamedValue kToolKindNames[] = {
     {"square", kSquareEndMill}, {"ball", kBallEndMill}, {"engraving", kEngravingTool}, {"custom", kCustomTool}};
 
 // --view: the 2D view's orientations (0..3 the relief views, 7 the plan view as the
-// application starts it).
+// application starts it), or the 3D view drawn with one of its confirmation drawings (the
+// "3D" "REND" bits 16, 32, 64).
 inline constexpr int32_t kPlanView = 7;
+inline constexpr int32_t kView3DWireFrame = 16;
+inline constexpr int32_t kView3DQuick = 32;
+inline constexpr int32_t kView3DDetail = 64;
 inline constexpr NamedValue kViewNames[] = {
-    {"plan", kPlanView}, {"relief0", 0}, {"relief1", 1}, {"relief2", 2}, {"relief3", 3}};
+    {"plan", kPlanView},        {"relief0", 0},          {"relief1", 1},           {"relief2", 2}, {"relief3", 3},
+    {"wire", kView3DWireFrame}, {"quick", kView3DQuick}, {"detail", kView3DDetail}};
+inline constexpr bool Is3DView(int32_t view) {
+  return view == kView3DWireFrame || view == kView3DQuick || view == kView3DDetail;
+}
 
 // The name of a tool kind in reports; "unknown" for a kind without one.
 inline const char* ToolKindName(int32_t kind) {
@@ -46,9 +54,22 @@ struct SessionOptions {
   bool lenient = false;                     // "OPTION" "LENIENT" on for this run
 };
 
+// The camera and picture of a 3D view picture; nothing given: the view's defaults.
+struct CameraOptions {
+  std::optional<int32_t> elevation;            // whole degrees, 0..90
+  std::optional<int32_t> azimuth;              // whole degrees, -180..180
+  std::optional<float> viewZoom;               // 0.05..1000
+  std::optional<std::array<int32_t, 2>> size;  // pixels; 640 x 480 otherwise
+  bool fitToScreen = false;                    // "Fit to Screen" before drawing
+  // Any of them given, so that they can be refused without a 3D view.
+  bool Any() const { return elevation || azimuth || viewZoom || size || fitToScreen; }
+};
+
 struct PictureOptions {
   std::optional<std::string> picture;  // OUT.bmp or OUT.png
-  int32_t orientation = kPlanView;
+  int32_t orientation = kPlanView;     // the 2D view's, unless view3D is set
+  std::optional<int32_t> view3D;       // kView3DWireFrame, kView3DQuick or kView3DDetail
+  CameraOptions camera;
   bool colorSurface = false;
   std::optional<std::string> texture;  // a 24-bit BMP picture, mapped onto the surface
   std::optional<int32_t> textureFlags;
