@@ -180,6 +180,7 @@ void CMainFrame::ToggleView3D() {
     view_->setFocus();
     view_->ReactivateAfter3DView();
   }
+  statusBar_->EnableViewPanes(!show3D_);
   if (view3D_ != nullptr) view3D_->SetMouseTool(kMouseToolRotate);
   UpdateCommandStates();
 }

@@ -142,6 +142,13 @@ void CProgressStatusBar::SetCoordinateText(const QString& text) {
 
 QString CProgressStatusBar::zoomText() const { return zoomPane_->text(); }
 
+void CProgressStatusBar::EnableViewPanes(bool enabled) {
+  zoomPane_->setEnabled(enabled);
+  timePane_->setEnabled(enabled);
+}
+
+bool CProgressStatusBar::viewPanesEnabled() const { return zoomPane_->isEnabled(); }
+
 QString CProgressStatusBar::coordinateText() const { return coordinatePane_->text(); }
 
 void CProgressStatusBar::SetBusy(bool busy) { busyHandler_(busy); }

@@ -52,6 +52,9 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   // Pane 0 when no command prompt is shown: the caption of a running progress display, else
   // "Ready".
   void ShowIdleMessage();
+  // The zoom and time panes belong to the 2D view: greyed while the 3D view is shown.
+  void EnableViewPanes(bool enabled);
+  bool viewPanesEnabled() const;
   // The coordinate pane, shown at once.
   void SetCoordinateText(const QString& text);
   QString zoomText() const;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/dialog_registry.h"
 #include "app/kelvora_app.h"
 #include "app/progress_status_bar.h"
 #include "dialogs/print_commands.h"
@@ -198,7 +199,7 @@ void CKelvora3DView::FitToWindow() {
 void CKelvora3DView::SpecifySize() {
   if (!app_.idle()) return;
   CDrawingSizeDialog dialog(drawingSize_.specifiedWidth(), drawingSize_.specifiedHeight(), this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (ExecRegistered(dialog) != QDialog::Accepted) return;
   ApplySpecifiedSize(dialog.drawingWidth(), dialog.drawingHeight());
 }
 

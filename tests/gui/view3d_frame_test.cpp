@@ -9,10 +9,10 @@
 #include <QStackedWidget>
 #include <memory>
 
-#include "frame_fixture.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/progress_status_bar.h"
+#include "frame_fixture.h"
 #include "render3d/draw3d.h"
 #include "render3d/view_mouse.h"
 #include "view2d/kelvora_view.h"
@@ -45,6 +45,7 @@ TEST_F(Frame3DTest, TheViewIsMadeOnceShownInPlaceOfThe2DViewAndKeptWhileHidden) 
   EXPECT_EQ(view->picture().width, view->viewport()->width());
   EXPECT_EQ(view->picture().height, view->viewport()->height());
   EXPECT_EQ(frame->progressStatusBar()->coordinateText(), QStringLiteral("X: 60, Z:-45, zoom:1.00"));
+  EXPECT_FALSE(frame->progressStatusBar()->viewPanesEnabled());
   EXPECT_TRUE(Command(command::kConfirmQuick)->isChecked());
   EXPECT_TRUE(Command(command::kMouseRotation)->isChecked());
   // The 2D view's run commands do not reach it meanwhile.
@@ -63,6 +64,7 @@ TEST_F(Frame3DTest, TheViewIsMadeOnceShownInPlaceOfThe2DViewAndKeptWhileHidden) 
   EXPECT_TRUE(frame->view()->isVisible());
   EXPECT_EQ(frame->view3D(), view);
   EXPECT_EQ(frame->progressStatusBar()->coordinateText(), QString());
+  EXPECT_TRUE(frame->progressStatusBar()->viewPanesEnabled());
   // Shown again: the same camera and picture; the mouse tool back to rotation.
   Command(command::kView3D)->trigger();
   EXPECT_EQ(frame->view3D(), view);

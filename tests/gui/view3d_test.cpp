@@ -16,12 +16,14 @@
 #include "../render3d/render3d_test_support.h"
 #include "app/kelvora_app.h"
 #include "app/progress_status_bar.h"
+#include "dialogs/numeric_edit.h"
 #include "qt/qt_settings_store.h"
 #include "render3d/draw3d.h"
 #include "render3d/light_drag.h"
 #include "render3d/quick_render.h"
 #include "render3d/view_mouse.h"
 #include "render3d/wire_frame.h"
+#include "view3d/drawing_size_dialog.h"
 #include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
@@ -300,6 +302,27 @@ TEST_F(View3DTest, SettingsAreReadAtConstructionAndWrittenAtDestruction) {
   EXPECT_EQ(store->GetInt("3D", "SIZE_X", 0), 70);
   EXPECT_EQ(store->GetInt("3D", "SIZE_Y", 0), 40);
   EXPECT_EQ(store->GetInt("3D", "FIT", -1), 0);
+}
+
+TEST(DrawingSizeDialog, FieldsTakeExpressionsAndGiveWholeNumbers) {
+  CDrawingSizeDialog dialog(640, 480);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drawing Size Selection"));
+  EXPECT_EQ(dialog.widthField()->text(), QStringLiteral("640"));
+  dialog.widthField()->setText(QStringLiteral("(1024+256)/4"));
+  dialog.heightField()->setText(QStringLiteral(" 100000 "));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.drawingWidth(), 320);
+  EXPECT_EQ(dialog.drawingHeight(), 100000);  // not range-limited
+  EXPECT_EQ(dialog.widthField()->text(), QStringLiteral("320"));
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  };
+  const Case cases[] = {{"12", 12},         {" -3 ", -3}, {"0", 0}, {"2147483647", 2147483647},
+                        {"2147483648", {}}, {"12.5", {}}, {"", {}}, {"1e3", {}},
+                        {"12 px", {}}};
+  for (const Case& c : cases) EXPECT_EQ(ReadIntegerText(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 }  // namespace
