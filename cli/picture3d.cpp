@@ -1,5 +1,6 @@
 #include "picture3d.h"
 
+#include "doc/effective_range.h"
 #include "render3d/display_region.h"
 #include "render3d/draw3d.h"
 #include "render3d/fit_to_screen.h"
@@ -21,9 +22,9 @@ bool Render3DPicture(const PictureOptions& o, const DocumentData& d, const Surfa
   const Workpiece& wp = d.workpiece;
   Scene3D scene;
   scene.workpiece = &wp;
-  scene.effectiveRangeOn = d.effectiveRangeState != 0;
-  scene.region =
-      scene.effectiveRangeOn ? EffectiveRangeRegion(wp.matY, d.effectiveRange) : DefaultDisplayRegion(wp.matX, wp.matY);
+  scene.effectiveRangeOn = d.effectiveRangeState != kRangeOff;
+  const CellRange cells = RangeInCells(d);
+  scene.region = {cells.left, cells.bottom, cells.right, cells.top};
   scene.baseHeight = BaseHeight(wp, scene.region);
   scene.look = look;
 

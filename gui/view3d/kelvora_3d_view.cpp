@@ -20,6 +20,7 @@
 #include "app/progress_status_bar.h"
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
+#include "doc/effective_range.h"
 #include "doc/settings_keys.h"
 #include "qt/pixel_image.h"
 #include "render3d/display_region.h"
@@ -114,9 +115,9 @@ Scene3D CKelvora3DView::MakeScene() const {
   const Workpiece& wp = d.workpiece;
   Scene3D scene;
   scene.workpiece = &wp;
-  scene.effectiveRangeOn = d.effectiveRangeState != 0;
-  scene.region =
-      scene.effectiveRangeOn ? EffectiveRangeRegion(wp.matY, d.effectiveRange) : DefaultDisplayRegion(wp.matX, wp.matY);
+  scene.effectiveRangeOn = d.effectiveRangeState != kRangeOff;
+  const CellRange cells = RangeInCells(d);
+  scene.region = {cells.left, cells.bottom, cells.right, cells.top};
   scene.baseHeight = baseHeight_;
   scene.look = session_.Look();
   return scene;

@@ -287,6 +287,24 @@ TEST_F(View3DTest, APictureThatCannotBeMadeIsReportedAndTheViewStaysUsable) {
   EXPECT_EQ(view->picture().width, view->viewport()->width());
 }
 
+TEST_F(View3DTest, TheEffectiveRangeIsTheBlockItShows) {
+  Create();
+  DocumentData& d = doc->data();
+  d.effectiveRangeState = 1;
+  d.effectiveRange = {4, 6, 30, 20};  // left, top, right, bottom of the plan view's image
+  d.refresh = 1;
+  view->Activate();
+  view->SizeUpdate();
+  Scene3D scene = SceneOfView();
+  scene.region = {4, 48 - 20, 30, 48 - 6};  // its rows upside down
+  scene.effectiveRangeOn = true;
+  scene.baseHeight = BaseHeight(d.workpiece, scene.region);
+  EXPECT_EQ(view->baseHeight(), scene.baseHeight);
+  PixelBuffer expected = testing::WhitePicture(view->picture().width, view->picture().height);
+  ASSERT_TRUE(QuickRender(scene, view->camera(), expected));
+  EXPECT_TRUE(view->picture().bytes == expected.bytes);
+}
+
 TEST_F(View3DTest, SettingsAreReadAtConstructionAndWrittenAtDestruction) {
   store->SetInt("3D", "REND", 64 | 2);
   store->SetInt("3D", "SIZE_X", 50);
