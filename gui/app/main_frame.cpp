@@ -121,7 +121,11 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   if (options.showSplash) ShowSplash(this);
 }
 
-CMainFrame::~CMainFrame() { blinkTimer_.stop(); }
+CMainFrame::~CMainFrame() {
+  blinkTimer_.stop();
+  // Before the 2D view, whose cutting session the 3D view listens to.
+  delete view3D_;
+}
 
 void CMainFrame::ShowPlaced() {
   if (placement_.maximized) {
