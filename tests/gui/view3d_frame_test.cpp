@@ -12,10 +12,14 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/progress_status_bar.h"
+#include "dialog_test_support.h"
+#include "dialogs/light_setup_dialog.h"
+#include "dialogs/numeric_edit.h"
 #include "frame_fixture.h"
 #include "render3d/draw3d.h"
 #include "render3d/view_mouse.h"
 #include "view2d/kelvora_view.h"
+#include "view3d/drawing_size_dialog.h"
 #include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
@@ -124,6 +128,51 @@ TEST_F(Frame3DTest, TheLightDraggedInThe3DViewShowsInThe2DView) {
   Command(command::kView3D)->trigger();
   EXPECT_EQ(doc->data().refresh, 0);
   EXPECT_NE(frame->view()->simulationPicture().picture().bytes, before);
+}
+
+TEST_F(Frame3DTest, TheSettingsCommandsDrawThe3DViewWhileItIsShown) {
+  Command(command::kView3D)->trigger();
+  CKelvora3DView* view = frame->view3D();
+  ASSERT_NE(view, nullptr);
+  const std::vector<uint8_t> before = view->picture().bytes;
+
+  // "Specify Size" through its dialog, the fields taking expressions.
+  testing::OnNextModal([](QWidget* modal) {
+    auto* dialog = qobject_cast<CDrawingSizeDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    // A text that is no number is refused and the dialog stays.
+    testing::TypeInto(dialog->widthField(), QStringLiteral("wide"));
+    QString message;
+    testing::AnswerNextMessage(&message, QMessageBox::Ok, dialog);
+    testing::DialogButton(dialog, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(message, QStringLiteral("Please enter an integer."));
+    EXPECT_TRUE(dialog->isVisible());
+    testing::TypeInto(dialog->widthField(), QStringLiteral("100*2"));
+    testing::TypeInto(dialog->heightField(), QStringLiteral("150"));
+    testing::DialogButton(dialog, QDialogButtonBox::Ok)->click();
+  });
+  Command(command::kSpecifySize)->trigger();
+  EXPECT_EQ(view->picture().width, 200);
+  EXPECT_EQ(view->picture().height, 150);
+  EXPECT_FALSE(view->drawingSize().fit());
+  Command(command::kFitToWindow)->trigger();
+  EXPECT_EQ(view->picture().bytes, before);
+
+  // "Light-source Setup": nothing changed, nothing drawn; a new threshold draws the 3D view.
+  doc->data().refresh = 0;
+  testing::OnNextModal([](QWidget* modal) { testing::DialogButton(modal, QDialogButtonBox::Ok)->click(); });
+  Command(command::kLightSetup)->trigger();
+  EXPECT_EQ(doc->data().refresh, 0);
+  testing::OnNextModal([](QWidget* modal) {
+    auto* light = qobject_cast<CLightSetupDialog*>(modal);
+    ASSERT_NE(light, nullptr);
+    testing::TypeInto(light->field(CLightSetupDialog::kThreshold), QStringLiteral("500"));
+    testing::DialogButton(light, QDialogButtonBox::Ok)->click();
+  });
+  Command(command::kLightSetup)->trigger();
+  EXPECT_EQ(doc->data().shadingThreshold, 500);
+  EXPECT_NE(view->picture().bytes, before);
+  EXPECT_TRUE(frame->show3D());
 }
 
 }  // namespace
