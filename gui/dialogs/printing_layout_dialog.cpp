@@ -109,6 +109,12 @@ void CLayoutPreview::mouseReleaseEvent(QMouseEvent* event) {
   UpdatePointer(event->position().toPoint());
 }
 
+// The fields are destroyed after this dialog's own part, and a field that had the focus
+// reports its editing finished on the way: by then there is no dialog left to hear it.
+CPrintingLayoutDialog::~CPrintingLayoutDialog() {
+  for (CNumericEdit* field : fields_) field->disconnect(this);
+}
+
 PrintLayout CPrintingLayoutDialog::WithScreenResolution(PrintLayout layout, int32_t screenResolution) {
   layout.screenResolution = screenResolution;
   return layout;

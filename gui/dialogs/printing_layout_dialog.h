@@ -45,6 +45,7 @@ class CPrintingLayoutDialog final : public QDialog {
   // `layout` holds the printer's page, the picture size and the view's placement; the
   // screen resolution is taken from this dialog's own window.
   CPrintingLayoutDialog(const PrintLayout& layout, bool useInch, QWidget* parent = nullptr);
+  ~CPrintingLayoutDialog() override;
 
   // The offsets and the magnification as the user left them.
   PrintPlacement placement() const { return editor_.layout().Placement(); }
