@@ -37,6 +37,14 @@ QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
 
 }  // namespace
 
+// The fields outlive this dialog's own part while the widget tree is torn down, and a field
+// that had the focus reports leaving it on the way: by then there is no estimate to update.
+CWorkpieceSetupDialog::~CWorkpieceSetupDialog() {
+  for (CNumericEdit* field : sizes_) {
+    if (field != nullptr) field->disconnect(this);
+  }
+}
+
 CWorkpieceSetupDialog::CWorkpieceSetupDialog(const WorkpieceSetupValues& values, bool inch, const SettingsStore& store,
                                              QWidget* parent)
     : CSettingsDialog(parent),

@@ -33,6 +33,7 @@ class CWorkpieceSetupDialog : public CSettingsDialog {
   // `store` gives "MATERIAL" "MAX" and, for the dialogs opened from here, "TOOL" "MAXR".
   CWorkpieceSetupDialog(const WorkpieceSetupValues& values, bool inch, const SettingsStore& store,
                         QWidget* parent = nullptr);
+  ~CWorkpieceSetupDialog() override;
 
   // The values the caller reads after OK (lengths in mm).
   const WorkpieceSetupValues& values() const { return values_; }
