@@ -94,6 +94,8 @@ const char* CommandSetName(CommandSet set) {
       return "plotter";
     case kNcCodeSet:
       return "nc";
+    case kStandardGcodeSet:
+      return "gcode";
   }
   return "";
 }
