@@ -169,8 +169,7 @@ class GcodeTally final : public gcode::MotionSink {
   GcodeTally(const gcode::StepMapping& steps, const EstimateSetup& setup) : steps_(steps), tally_(setup) {}
 
   bool Move(const gcode::Point3& to, double speed) override {
-    tally_.MoveTo(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm),
-                  false);
+    tally_.MoveTo(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm), false);
     return false;
   }
   void Dwell(double seconds) override { dwell_ += seconds; }

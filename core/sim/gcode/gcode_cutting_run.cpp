@@ -42,10 +42,9 @@ class FrameMotionSink final : public gcode::MotionSink {
   }
 
   void LineStarted(int32_t /*offset*/, int32_t next) override {
-    // Never 0 before the program ends, so that a stop on the last line can be resumed.
     ByteStream& stream = frame_.stream();
     stream.cursor = data_ + next;
-    stream.remaining = std::max(frame_.length() - next, 1);
+    stream.remaining = frame_.length() - next;
   }
 
   bool Poll() override {
@@ -113,8 +112,15 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
   std::optional<gcode::GcodeError> error;
   if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
-  // A program that ended or failed has nothing left to resume.
-  if (outcome.end != gcode::GcodeEnd::kStopped) frame.stream().remaining = 0;
+  if (outcome.end == gcode::GcodeEnd::kStopped) {
+    // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
+    // holes) to resume.
+    frame.stream().remaining = std::max(frame.stream().remaining, 1);
+    state.resumeRemaining = std::max(state.resumeRemaining, 1);
+  } else {
+    // A program that ended or failed has nothing left to resume.
+    frame.stream().remaining = 0;
+  }
   frame.End();
   return error;
 }
