@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kelvora {
 
@@ -20,5 +21,30 @@ std::optional<CommandSet> DetectCommandSet(const char* data, int32_t length);
 
 // "z", "plotter", "nc" or "gcode".
 const char* CommandSetName(CommandSet set);
+
+// Which reader NC files get ("OPTION" "GCODE"): decided by the file, or always the classic NC
+// interpreter, or always standard G-code.
+enum GcodeReaderChoice : int32_t {
+  kGcodeByFile = 0,
+  kGcodeClassic = 1,
+  kGcodeStandard = 2,
+};
+
+// The opening of classic NC code.
+inline constexpr std::string_view kClassicNcOpening = "%\nG90\n";
+// The openings of the Z-command and plotter-style sets.
+inline constexpr std::string_view kClassicPlotterOpenings[] = {";;^IN;", ";;^DF;", ";IN;", ";^IN;"};
+
+// The upper-cased bytes begin with one of the classic openings.
+bool HasClassicOpening(const char* data, int32_t length);
+
+// The name ends in ".nc", ".ngc", ".gcode", ".tap" or ".cnc", in any letter case.
+bool HasGcodeExtension(std::string_view fileName);
+
+// Whether the tool path `commands` of the file `fileName` is read as standard G-code: never
+// with kGcodeClassic, always with kGcodeStandard. By file, a G-code extension without a
+// classic opening reads as standard G-code, and so does a cutting configuration (".kvd", whose
+// tool path came from some file) without one; every other file, ".prn" included, stays classic.
+bool ReadsAsStandardGcode(GcodeReaderChoice choice, std::string_view fileName, const char* commands, int32_t length);
 
 }  // namespace kelvora
