@@ -56,6 +56,10 @@ struct DocumentData {
   int32_t toolPathStart = 0;         // offset into toolPathBuffer
   int32_t toolPathLength = 0;
   int32_t toolPathSize = 0;
+  // The tool path came from a file whose name marks G-code (".nc", ".ngc" ...), or from a
+  // cutting configuration whose tool path has no classic opening: by file it is read as
+  // standard G-code.
+  int32_t toolPathGcodeFile = 0;
   std::string textureFile;
 
   const char* ToolPathCommands() const {

@@ -175,8 +175,16 @@ void UpperCaseToolPath(char* data, size_t size) {
 
 Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
   switch (ClassifyLeadingString(bytes.data(), bytes.size())) {
-    case LeadingString::kConfiguration:
-      return ReadConfiguration(bytes.data(), bytes.size(), doc);
+    case LeadingString::kConfiguration: {
+      Result read = ReadConfiguration(bytes.data(), bytes.size(), doc);
+      // The file the tool path came from is not recorded; without a classic opening it can only
+      // have been let in as standard G-code.
+      if (read.ok) {
+        const char* commands = doc.ToolPathCommands();
+        doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
+      }
+      return read;
+    }
     case LeadingString::kUnreadable:
       // A short tool path without an opening ends inside its "leading string"; it can never
       // be a configuration, so the lenient setting lets it through to the opening check, and
@@ -198,6 +206,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   doc.toolPathStart = ReadIntegratedHeader(doc.toolPathBuffer.data(), n, doc.profile);
   UpperCaseToolPath(doc.toolPathBuffer.data(), doc.toolPathBuffer.size());
   doc.toolPathLength = n - doc.toolPathStart;
+  doc.toolPathGcodeFile = HasGcodeExtension(context.fileName) ? 1 : 0;
 
   if (doc.toolPathStart > 0) {
     doc.workpieceResized = 0;
@@ -214,6 +223,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     doc.toolPathStart = 0;
     doc.toolPathLength = 0;
     doc.toolPathSize = 0;
+    doc.toolPathGcodeFile = 0;
     doc.workpieceUncut = 0;
     doc.configLoaded = 1;
     return Result::Success();

@@ -9,7 +9,7 @@ namespace kelvora {
 bool ToolPathIsStandardGcode(const DocumentData& doc) {
   const char* commands = doc.ToolPathCommands();
   if (commands == nullptr) return false;
-  return ReadsAsStandardGcode(static_cast<GcodeReaderChoice>(doc.gcodeReader), doc.pathName, commands,
+  return ReadsAsStandardGcode(static_cast<GcodeReaderChoice>(doc.gcodeReader), doc.toolPathGcodeFile != 0, commands,
                               doc.toolPathLength);
 }
 

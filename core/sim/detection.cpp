@@ -146,7 +146,7 @@ bool HasGcodeExtension(std::string_view fileName) {
   return false;
 }
 
-bool ReadsAsStandardGcode(GcodeReaderChoice choice, std::string_view fileName, const char* commands, int32_t length) {
+bool ReadsAsStandardGcode(GcodeReaderChoice choice, bool gcodeFile, const char* commands, int32_t length) {
   switch (choice) {
     case kGcodeClassic:
       return false;
@@ -155,9 +155,7 @@ bool ReadsAsStandardGcode(GcodeReaderChoice choice, std::string_view fileName, c
     case kGcodeByFile:
       break;
   }
-  if (HasClassicOpening(commands, length)) return false;
-  char buffer[8];
-  return HasGcodeExtension(fileName) || ExtensionOf(fileName, buffer, sizeof buffer) == "kvd";
+  return gcodeFile && !HasClassicOpening(commands, length);
 }
 
 }  // namespace kelvora

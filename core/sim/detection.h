@@ -41,10 +41,9 @@ bool HasClassicOpening(const char* data, int32_t length);
 // The name ends in ".nc", ".ngc", ".gcode", ".tap" or ".cnc", in any letter case.
 bool HasGcodeExtension(std::string_view fileName);
 
-// Whether the tool path `commands` of the file `fileName` is read as standard G-code: never
-// with kGcodeClassic, always with kGcodeStandard. By file, a G-code extension without a
-// classic opening reads as standard G-code, and so does a cutting configuration (".kvd", whose
-// tool path came from some file) without one; every other file, ".prn" included, stays classic.
-bool ReadsAsStandardGcode(GcodeReaderChoice choice, std::string_view fileName, const char* commands, int32_t length);
+// Whether the tool path `commands` is read as standard G-code: never with kGcodeClassic,
+// always with kGcodeStandard; by file, when `gcodeFile` (its file's name marks G-code) and it
+// does not begin with a classic opening. Every other file, ".prn" included, stays classic.
+bool ReadsAsStandardGcode(GcodeReaderChoice choice, bool gcodeFile, const char* commands, int32_t length);
 
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "doc/config_file.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_path_reader.h"
 #include "doc/tool_table_json.h"
@@ -77,15 +78,20 @@ TEST_F(GcodeToolPathTest, TheFileDecidesTheReaderUnlessTheUserDoes) {
 }
 
 TEST_F(GcodeToolPathTest, AConfigurationKeepsItsToolPathReaderByItsOpening) {
-  DocumentData configuration = d;
-  configuration.pathName = "/work/part.kvd";
-  configuration.toolPathBuffer.assign(kGcode.begin(), kGcode.end());
-  configuration.toolPathLength = static_cast<int32_t>(kGcode.size());
-  EXPECT_TRUE(ToolPathIsStandardGcode(configuration));
-  const std::string classic = "%\nG90\nX1.\n";
-  configuration.toolPathBuffer.assign(classic.begin(), classic.end());
-  configuration.toolPathLength = static_cast<int32_t>(classic.size());
-  EXPECT_FALSE(ToolPathIsStandardGcode(configuration));
+  struct Case {
+    std::string file;
+    std::string bytes;
+    bool standard;
+  } cases[] = {{"part.nc", kGcode, true}, {"part.prn", Long("%\nG90\n"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(Load(c.file, c.bytes).result.ok);
+    ASSERT_TRUE(WriteConfiguration(d, (folder.path() / "saved.kvd").string()).ok);
+    d.toolPathGcodeFile = -1;
+    ASSERT_TRUE(LoadFile((folder.path() / "saved.kvd").string(), context, d).result.ok);
+    EXPECT_EQ(d.configLoaded, 1);
+    EXPECT_EQ(ToolPathIsStandardGcode(d), c.standard);
+  }
 }
 
 TEST_F(GcodeToolPathTest, LinesAreNumberedFromTheFileStartPastAHeader) {
