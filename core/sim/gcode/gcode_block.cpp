@@ -1,5 +1,6 @@
 #include "sim/gcode/gcode_block.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelvora::gcode {
@@ -30,6 +31,11 @@ constexpr OwordKeyword kOwordKeywords[] = {
 // Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
 // have no effect; the others carry values of the commands.
 constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
+constexpr auto kKnownWord = [] {
+  std::array<bool, 26> known{};
+  for (char c : kValueWords) known[static_cast<size_t>(c - 'A')] = true;
+  return known;
+}();
 constexpr std::string_view kOtherAxes = "ABCUVW";
 
 }  // namespace
@@ -151,7 +157,22 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
     return Fail(std::string("unknown word \"") + letter + "\"");
   }
   double value = 0.0;
-  if (!expressions_.ReadRealValue(cursor, value)) {
+  // Most words are plain numbers: read them without the expression reader.
+  const char first = cursor.Peek();
+  bool plain = false;
+  if (IsDigit(first) || first == '.') {
+    plain = ReadUnsignedNumber(cursor, value);
+  } else if (first == '-') {
+    const char* sign = cursor.position();
+    cursor.Skip();
+    plain = ReadUnsignedNumber(cursor, value);
+    if (plain) {
+      value = -value;
+    } else {
+      cursor.MoveTo(sign);
+    }
+  }
+  if (!plain && !expressions_.ReadRealValue(cursor, value)) {
     return Fail(std::string("the ") + letter + " word: " + expressions_.error());
   }
   if (!std::isfinite(value) || std::fabs(value) > 1.0e15) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sim/gcode/gcode_line_reader.h"
 
@@ -63,11 +64,14 @@ void ControlFlow::Scan(const char* data, int32_t length, int32_t firstLine) {
   numberedSubs_.clear();
   namedSubs_.clear();
   Reset();
+  // Without any 'O' there is no O-word line to find.
+  if (length <= 0 || std::memchr(data, 'O', static_cast<size_t>(length)) == nullptr) return;
+  const bool returns = std::memchr(data, '\r', static_cast<size_t>(length)) != nullptr;
   char nameBuffer[kLongestName + 1];
   std::string ignored;
   int32_t line = firstLine;
   for (int32_t offset = 0; offset < length; ++line) {
-    const ProgramLine span = LineAt(data, length, offset);
+    const ProgramLine span = LineAt(data, length, offset, returns);
     offset = span.next;
     LineCursor cursor(data + span.begin, data + span.end);
     if (cursor.Peek() == '/') cursor.Skip();

@@ -150,6 +150,7 @@ bool ExpressionReader::Finite(double value) {
 
 bool ExpressionReader::ValueOf(const ParameterRef& ref, double& value) {
   if (ref.number >= 0) {
+    predefined_.BeforeReading(ref.number);
     value = parameters_.Numbered(ref.number);
     return true;
   }

@@ -21,6 +21,8 @@ class PredefinedValues {
   virtual ~PredefinedValues() = default;
   // True when `name` (upper case, leading '_' included) is one of them; its value then.
   virtual bool Predefined(std::string_view name, double& value) const = 0;
+  // Before numbered parameter `number` is read: a chance to bring it up to date.
+  virtual void BeforeReading(int32_t number) = 0;
 };
 
 // A parameter named on a line: a number, or a name without its '<' '>' (blanks removed).
@@ -33,7 +35,7 @@ inline constexpr size_t kLongestName = 255;
 
 class ExpressionReader {
  public:
-  ExpressionReader(Parameters& parameters, const PredefinedValues& predefined)
+  ExpressionReader(Parameters& parameters, PredefinedValues& predefined)
       : parameters_(parameters), predefined_(predefined) {}
 
   // A real value at the cursor: an optionally signed number, a parameter, a bracketed
@@ -61,7 +63,7 @@ class ExpressionReader {
   bool Finite(double value);
 
   Parameters& parameters_;
-  const PredefinedValues& predefined_;
+  PredefinedValues& predefined_;
   std::string error_;
   char readBuffer_[kLongestName + 1] = {};
 };

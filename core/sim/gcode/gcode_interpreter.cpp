@@ -56,6 +56,7 @@ GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const Gcode
       parser_(expressions_),
       motion_(options_.motion, modal_, parameters_, sink_) {
   control_.Scan(data_, length_, options_.firstLine);
+  returns_ = length_ > 0 && std::memchr(data_, '\r', static_cast<size_t>(length_)) != nullptr;
 }
 
 bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
@@ -94,10 +95,14 @@ bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   return true;
 }
 
-void GcodeInterpreter::PublishState() {
-  parameters_.SetNumbered(kCoordinateSystem, modal_.coordinateSystem);
-  parameters_.SetNumbered(kCurrentTool, modal_.currentTool);
-  for (int32_t a = 0; a < 3; ++a) parameters_.SetNumbered(kCurrentPosition + a, motion_.ProgramCoordinate(a));
+void GcodeInterpreter::BeforeReading(int32_t number) {
+  if (number == kCoordinateSystem) {
+    parameters_.SetNumbered(number, modal_.coordinateSystem);
+  } else if (number == kCurrentTool) {
+    parameters_.SetNumbered(number, modal_.currentTool);
+  } else if (number >= kCurrentPosition && number < kCurrentPosition + 3) {
+    parameters_.SetNumbered(number, motion_.ProgramCoordinate(number - kCurrentPosition));
+  }
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
@@ -131,11 +136,9 @@ GcodeOutcome GcodeInterpreter::Run() {
       outcome.end = GcodeEnd::kStopped;
       return outcome;
     }
-    const ProgramLine span = LineAt(data_, length_, at.offset);
+    const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
     sink_.LineStarted(span.begin, span.next);
     ProgramPosition next{span.next, at.line + 1};
-    // Parameters are read while the line is parsed; keep the ones that mirror the state fresh.
-    if (std::memchr(data_ + span.begin, '#', static_cast<size_t>(span.end - span.begin)) != nullptr) PublishState();
     if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
     if (block_.percent) {
       if (contentSeen && percentOpened) return outcome;  // the closing '%'

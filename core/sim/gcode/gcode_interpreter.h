@@ -57,7 +57,8 @@ class GcodeInterpreter final : private PredefinedValues {
   enum class Step : uint8_t { kGoOn, kStopped, kEnd, kFailed };
 
   bool Predefined(std::string_view name, double& value) const override;
-  void PublishState();
+  // The numbered parameters that mirror the state (coordinate system, tool, position).
+  void BeforeReading(int32_t number) override;
   Step Fail(std::string message);
   Step Execute();
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
@@ -67,6 +68,7 @@ class GcodeInterpreter final : private PredefinedValues {
 
   const char* data_;
   int32_t length_;
+  bool returns_ = true;  // the data holds a carriage return
   GcodeOptions options_;
   MotionSink& sink_;
   Parameters parameters_;

@@ -17,15 +17,23 @@ double PowerOfTen(int32_t exponent) {
 
 }  // namespace
 
-ProgramLine LineAt(const char* data, int32_t length, int32_t offset) {
+ProgramLine LineAt(const char* data, int32_t length, int32_t offset, bool returns) {
   ProgramLine line;
   line.begin = offset;
-  int32_t p = offset;
-  while (p < length && data[p] != '\n' && data[p] != '\r') ++p;
-  line.end = p;
-  if (p < length && data[p] == '\r') ++p;
-  if (p < length && data[p] == '\n' && (p == line.end || data[p - 1] == '\r')) ++p;
-  line.next = p;
+  const char* start = data + offset;
+  const auto rest = static_cast<size_t>(length - offset);
+  const auto* feed = static_cast<const char*>(std::memchr(start, '\n', rest));
+  const char* stop = feed != nullptr ? feed : data + length;
+  // A carriage return ends the line too, unless it is the first half of "\r\n".
+  const auto* ret =
+      returns ? static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(stop - start))) : nullptr;
+  if (ret != nullptr && ret + 1 != feed) {
+    line.end = static_cast<int32_t>(ret - data);
+    line.next = line.end + 1;
+    return line;
+  }
+  line.end = static_cast<int32_t>((ret != nullptr ? ret : stop) - data);
+  line.next = feed != nullptr ? static_cast<int32_t>(feed - data) + 1 : length;
   return line;
 }
 
@@ -36,38 +44,40 @@ bool ReadUnsignedNumber(LineCursor& cursor, double& value) {
   int32_t significant = 0;
   int32_t exponent = 0;
   bool digits = false;
-  char c = cursor.Peek();
-  while (IsDigit(c)) {
-    digits = true;
-    if (significant < 19) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-      if (mantissa != 0) ++significant;
-    } else {
-      ++exponent;
-    }
-    cursor.Skip();
-    c = cursor.Peek();
-  }
-  if (c == '.') {
-    const char* point = cursor.position();
-    cursor.Skip();
-    c = cursor.Peek();
-    while (IsDigit(c)) {
-      digits = true;
-      if (significant < 19) {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-        if (mantissa != 0) ++significant;
-        --exponent;
+  bool point = false;
+  cursor.Peek();
+  const char* const start = cursor.position();
+  for (;;) {
+    // The digits themselves, read straight from the line; a blank or comment between them
+    // is passed over below.
+    const char* p = cursor.position();
+    const char* const end = cursor.end();
+    for (; p < end; ++p) {
+      const char c = *p;
+      if (IsDigit(c)) {
+        digits = true;
+        if (significant < 19) {
+          mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+          if (mantissa != 0) ++significant;
+          if (point) --exponent;
+        } else if (!point) {
+          ++exponent;
+        }
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
       }
-      cursor.Skip();
-      c = cursor.Peek();
     }
-    if (!digits) {
-      cursor.MoveTo(point);
-      return false;
-    }
+    cursor.MoveTo(p);
+    if (p == end || (*p != ' ' && *p != '\t' && *p != '\r' && *p != '(')) break;
+    const char next = cursor.Peek();
+    if (!IsDigit(next) && (next != '.' || point)) break;
   }
-  if (!digits) return false;
+  if (!digits) {
+    cursor.MoveTo(start);
+    return false;
+  }
   const auto m = static_cast<double>(mantissa);
   value = exponent < 0 ? m / PowerOfTen(-exponent) : m * PowerOfTen(exponent);
   return true;

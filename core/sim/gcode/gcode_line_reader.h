@@ -17,8 +17,8 @@ struct ProgramLine {
 };
 
 // The line that starts at `offset` (0 <= offset < length). A line ends at '\n', at "\r\n", at a
-// lone '\r' or at the end of the data.
-ProgramLine LineAt(const char* data, int32_t length, int32_t offset);
+// lone '\r' or at the end of the data. `returns` false promises that the data holds no '\r'.
+ProgramLine LineAt(const char* data, int32_t length, int32_t offset, bool returns = true);
 
 // Reads the significant characters of one line.
 class LineCursor {

@@ -62,10 +62,18 @@ double GcodeMotion::ProgramCoordinate(int32_t axis) const {
 
 Point3 GcodeMotion::Target(const Block& block) const {
   Point3 target = position_;
+  const int32_t system = std::clamp(modal_.coordinateSystem, 1, 9);
+  const bool g92 = parameters_.Numbered(kG92Applied) != 0.0;
   for (int32_t a = 0; a < 3; ++a) {
     if (!block.Has(kAxisLetters[a])) continue;
     const double value = block.Value(kAxisLetters[a]) * modal_.unit;
-    Axis(target, a) = modal_.absolute ? value + Offset(a) : Axis(position_, a) + value;
+    if (!modal_.absolute) {
+      Axis(target, a) = Axis(position_, a) + value;
+      continue;
+    }
+    double offset = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
+    if (g92) offset += parameters_.Numbered(kG92Offset + a);
+    Axis(target, a) = value + offset;
   }
   return target;
 }
@@ -118,7 +126,8 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
   }
   double speed = settings_.rapidSpeed;
   if (!rapid) {
-    const double length = std::hypot(target.x - position_.x, target.y - position_.y, target.z - position_.z);
+    const double dx = target.x - position_.x, dy = target.y - position_.y, dz = target.z - position_.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   }
   return MoveTo(target, speed) ? MotionResult::kStopped : MotionResult::kDone;

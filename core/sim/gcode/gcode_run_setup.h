@@ -36,9 +36,13 @@ struct StepMapping {
   int32_t matZ = 0;
 
   static int64_t Nearest(double steps) {
-    constexpr double kLimit = 1073741823.0;
-    if (!(steps == steps)) return 0;
-    return static_cast<int64_t>(std::floor(std::fmin(std::fmax(steps, -4.0 * kLimit), 4.0 * kLimit) + 0.5));
+    // Far past the position limit, yet within int64; NaN has no position at all.
+    constexpr double kLimit = 4.0e9;
+    if (!(steps > -kLimit)) return steps == steps ? static_cast<int64_t>(-kLimit) : 0;
+    if (steps > kLimit) return static_cast<int64_t>(kLimit);
+    const double up = steps + 0.5;
+    const auto truncated = static_cast<int64_t>(up);
+    return static_cast<double>(truncated) > up ? truncated - 1 : truncated;
   }
   static int32_t Clamp(int64_t steps) {
     constexpr int64_t kLimit = (int64_t{1} << 30) - 1;
