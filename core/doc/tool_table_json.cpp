@@ -19,8 +19,10 @@ struct JsonValue {
   enum Kind { kNull, kBool, kNumber, kString, kArray, kObject } kind = kNull;
   double number = 0.0;
   std::string text;
-  std::vector<std::pair<std::string, JsonValue>> members;
-  std::vector<JsonValue> items;
+  // An object's members: names[i] holds values[i]. (A vector may hold the incomplete type,
+  // a pair may not.)
+  std::vector<std::string> names;
+  std::vector<JsonValue> values;
 };
 
 // A strict reader of RFC 8259 JSON.
@@ -99,14 +101,15 @@ class JsonReader {
     for (;;) {
       SkipBlanks();
       if (p_ >= text_.size() || text_[p_] != '"') return Fail("a name in quotes is expected");
-      std::pair<std::string, JsonValue> member;
-      if (!ReadString(member.first)) return false;
+      std::string name;
+      if (!ReadString(name)) return false;
       SkipBlanks();
       if (p_ >= text_.size() || text_[p_] != ':') return Fail("':' is expected");
       ++p_;
       SkipBlanks();
-      if (!ReadValue(member.second, depth + 1)) return false;
-      value.members.push_back(std::move(member));
+      value.names.push_back(std::move(name));
+      value.values.emplace_back();
+      if (!ReadValue(value.values.back(), depth + 1)) return false;
       SkipBlanks();
       if (p_ < text_.size() && text_[p_] == ',') {
         ++p_;
@@ -130,8 +133,8 @@ class JsonReader {
     }
     for (;;) {
       SkipBlanks();
-      value.items.emplace_back();
-      if (!ReadValue(value.items.back(), depth + 1)) return false;
+      value.values.emplace_back();
+      if (!ReadValue(value.values.back(), depth + 1)) return false;
       SkipBlanks();
       if (p_ < text_.size() && text_[p_] == ',') {
         ++p_;
@@ -297,7 +300,9 @@ bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableE
     return false;
   }
   bool hasDiameter = false, hasTip = false;
-  for (const auto& [name, field] : value.members) {
+  for (size_t m = 0; m < value.names.size(); ++m) {
+    const std::string& name = value.names[m];
+    const JsonValue& field = value.values[m];
     auto positive = [&](float& target, double limit) {
       if (field.kind != JsonValue::kNumber || !(field.number > 0.0) || field.number >= limit) {
         message = tool + "\"" + name + "\" must be a number above 0" +
@@ -420,7 +425,9 @@ ToolTableRead ReadToolTableJson(std::string_view text) {
     read.message = "the tool table is an object of tool numbers, such as {\"1\": {\"diameter_mm\": 3}}";
     return read;
   }
-  for (const auto& [key, value] : document.members) {
+  for (size_t m = 0; m < document.names.size(); ++m) {
+    const std::string& key = document.names[m];
+    const JsonValue& value = document.values[m];
     int32_t number = 0;
     if (!ToolNumber(key, number)) {
       read.message = "tool \"" + key + "\": tool numbers are whole numbers of 0 or more";

@@ -166,11 +166,12 @@ EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
 // The moves of a standard G-code program, tallied like those of the other sets.
 class GcodeTally final : public gcode::MotionSink {
  public:
-  GcodeTally(const gcode::StepMapping& steps, const EstimateSetup& setup) : steps_(steps), tally_(setup) {}
+  GcodeTally(const gcode::StepMapping& steps, const EstimateSetup& setup)
+      : steps_(steps), tally_(setup), moveLimit_(setup.gcodeMoveLimit) {}
 
   bool Move(const gcode::Point3& to, double speed) override {
     tally_.MoveTo(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm), false);
-    return false;
+    return ++moves_ >= moveLimit_;
   }
   void Dwell(double seconds) override { dwell_ += seconds; }
   bool ChangeTool(int32_t, std::string&) override { return true; }
@@ -187,6 +188,8 @@ class GcodeTally final : public gcode::MotionSink {
  private:
   const gcode::StepMapping& steps_;
   MoveTally tally_;
+  const int64_t moveLimit_;
+  int64_t moves_ = 0;
   double dwell_ = 0.0;
 };
 
@@ -208,6 +211,10 @@ EstimateResult ScanStandardGcode(const char* data, int32_t length, const Estimat
   const gcode::GcodeOutcome outcome = interpreter.Run();
   EstimateResult result = tally.Result();
   if (outcome.end == gcode::GcodeEnd::kFailed) result.gcodeError = outcome.error;
+  if (outcome.end == gcode::GcodeEnd::kStopped) {
+    result.gcodeError = gcode::GcodeError{
+        interpreter.line(), "more than " + std::to_string(setup.gcodeMoveLimit) + " moves: the estimate ends here"};
+  }
   return result;
 }
 

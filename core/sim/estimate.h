@@ -28,6 +28,8 @@ struct EstimateSetup {
   int32_t scale = 4;
   int32_t zoom = 1;
   int64_t gcodeLineLimit = 100'000'000;
+  // The estimate has no Stop: a program that makes more moves than this ends it with a fault.
+  int64_t gcodeMoveLimit = 200'000'000;
   int32_t firstLine = 1;
 };
 

@@ -184,6 +184,15 @@ TEST(GcodeCuttingRun, EstimateCoversStandardGcode) {
   EXPECT_EQ(result->minZ, 760);
   EXPECT_EQ(result->maxZ, 800);
 
+  // Without a Stop button, the estimate ends a program that moves without end.
+  EstimateSetup bounded = setup;
+  bounded.gcodeMoveLimit = 1000;
+  const std::string endless = "G91 F600\nO1 WHILE [1]\nG1 X1\nO1 ENDWHILE\n";
+  result = EstimateCuttingTime(endless.data(), static_cast<int32_t>(endless.size()), bounded);
+  ASSERT_TRUE(result && result->gcodeError);
+  EXPECT_EQ(*result->gcodeError, (gcode::GcodeError{3, "more than 1000 moves: the estimate ends here"}));
+  EXPECT_EQ(result->maxX, 1000 * 40);
+
   const std::string faulty = "G0 X10\nG1 X20\n";
   result = EstimateCuttingTime(faulty.data(), static_cast<int32_t>(faulty.size()), setup);
   ASSERT_TRUE(result && result->gcodeError);

@@ -13,9 +13,10 @@ constexpr double kTwoPi = 2.0 * kPi;
 // End points closer than this (mm) in the plane are the same point: the arc is a full circle.
 constexpr double kSamePoint = 1.0e-9;
 
-// Far more chords than any arc on a workpiece needs; only an arc of absurd radius gets here,
-// and it is then drawn a little coarser instead of taking millions of moves per turn.
+// Far more chords than any arc on a workpiece needs; only an arc of absurd radius or number of
+// turns gets here, and it is then drawn coarser instead of taking millions of moves.
 constexpr int64_t kMostChordsPerTurn = int64_t{1} << 16;
+constexpr int64_t kMostChords = int64_t{1} << 20;
 
 std::string Millimetres(double value) {
   char text[64];
@@ -101,7 +102,8 @@ int64_t ChordCount(const Arc& arc, double deviation) {
   if (deviation < r) step = std::min(step, 2.0 * std::acos(1.0 - deviation / r));
   const double sweep = std::fabs(arc.sweep);
   const double turns = std::ceil(sweep / kTwoPi);
-  const double most = static_cast<double>(kMostChordsPerTurn) * std::max(turns, 1.0);
+  const double most =
+      std::min(static_cast<double>(kMostChordsPerTurn) * std::max(turns, 1.0), static_cast<double>(kMostChords));
   const double n = std::ceil(sweep / step);
   if (!(n >= 1.0)) return 1;
   return static_cast<int64_t>(std::min(n, most));

@@ -51,6 +51,8 @@ class GcodeInterpreter final : private PredefinedValues {
   GcodeOutcome Run();
 
   const Point3& position() const { return motion_.position(); }
+  // The line running, or the last one run.
+  int32_t line() const { return line_; }
   const ModalState& modal() const { return modal_; }
 
  private:
