@@ -153,7 +153,7 @@ def main():
         for decimals in (0, 1, 2, 3, 0xff):
             write(expression, f"{name}_{decimals:02x}", data, decimals)
     for name, data in GCODE.items():
-        # Flag byte: plain, resumed with accounting, smoothing with animation at zoom 2.
+        # Flag byte: plain, resumed without a tool table, animated relief with smoothing at zoom 2.
         for flags in (0x00, 0x03, 0x5c):
             write(gcode, f"{name}_{flags:02x}", data, flags)
     for name, data in configurations(args.cli):
