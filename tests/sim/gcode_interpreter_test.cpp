@@ -344,6 +344,8 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G81 X1 Z-1 F60", 1, "needs its R level"},
       {"G83 X1 Z-1 R1 F60", 1, "Q depth"},
       {"G0 Z1\nG81 Z2 R1 F60", 2, "above its R level"},
+      {"G83 Z-1 R1 Q.00001 F60", 1, "more than 100000 pecks"},
+      {"G73 Z-1 R1 Q.000000000000000000000000000001 F60", 1, "more than 100000 pecks"},
       {"G18 G81 Z-1 R1 F60", 1, "XY plane"},
       {"G10 L1 P1 R2", 1, "L2 and L20"},
       {"G91 G53 G0 X1", 1, "G53 needs absolute"},

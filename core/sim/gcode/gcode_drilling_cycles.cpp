@@ -33,7 +33,9 @@ class Path {
 bool Peck(const DrillHole& hole, Path& path) {
   double depth = hole.r;
   for (;;) {
-    const double next = std::max(depth - hole.peck, hole.bottom);
+    // A peck too small to change the depth at all (a Q of 1e-20) goes straight to the bottom.
+    double next = depth - hole.peck;
+    if (!(next < depth) || next < hole.bottom) next = hole.bottom;
     if (path.FeedTo(next)) return true;
     depth = next;
     if (depth <= hole.bottom) return false;

@@ -156,6 +156,10 @@ bool ExpressionReader::ValueOf(const ParameterRef& ref, double& value) {
   }
   if (predefined_.Predefined(ref.name, value)) return true;
   if (parameters_.Named(ref.name, value)) return true;
+  if (ref.name[0] != '_' && parameters_.callDepth() > 0) {
+    return Fail("parameter #<" + std::string(ref.name) +
+                "> has no value in this subroutine (a name without a leading '_' belongs to the part that sets it)");
+  }
   return Fail("parameter #<" + std::string(ref.name) + "> has no value");
 }
 

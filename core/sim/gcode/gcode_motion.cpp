@@ -11,8 +11,9 @@ constexpr char kAxisLetters[3] = {'X', 'Y', 'Z'};
 // The lift of G73 between pecks and the stop short of the depth reached in G83.
 constexpr double kPeckBackOff = 0.254;
 
-// Full turns an arc's P word may ask for.
+// Full turns an arc's P word may ask for, and pecks of one hole.
 constexpr double kMostTurns = 10000.0;
+constexpr double kMostPecks = 100000.0;
 
 double& Axis(Point3& p, int32_t axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 double Axis(const Point3& p, int32_t axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -230,6 +231,9 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
     hole.bottom = hole.r + modal.cycleZ * unit;
   }
   if (hole.bottom > hole.r) return fail("the cycle's Z depth lies above its R level");
+  if (pecking && (hole.r - hole.bottom) / (modal.cycleQ * unit) > kMostPecks) {
+    return fail("the peck depth Q is too small: a hole would take more than 100000 pecks");
+  }
   hole.clearance = modal.retractToR ? hole.r : std::max(position_.z, hole.r);
   hole.peck = modal.cycleQ * unit;
   hole.dwell = modal.cycleP;
