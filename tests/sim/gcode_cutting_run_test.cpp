@@ -214,10 +214,13 @@ class GcodeVolumeTest : public ::testing::Test {
     footprint_.Build(profile_, 40, 1, 1);
   }
 
-  CuttingRunResult Cut(const std::string& text, const gcode::ToolTable& table = {}) {
+  // Cuts `text`; with `stopEvery` > 0 the run is stopped at every stopEvery-th move and resumed
+  // until it is done.
+  CuttingRunResult Cut(const std::string& text, const gcode::ToolTable& table = {}, int stopEvery = 0) {
     const std::string bytes = Upper(text);
     gcode::FootprintToolChanger changer(table, profile_, footprint_, removal_, 40, 1, 1);
-    NullRunObserver observer;
+    testing::FakeObserver observer;
+    observer.stopAtCheck = stopEvery;
     CuttingRunRequest request{.workpiece = workpiece_,
                               .profile = profile_,
                               .data = bytes.data(),
@@ -229,6 +232,12 @@ class GcodeVolumeTest : public ::testing::Test {
     state_.ResetForToolPath(1016, request.length);
     CuttingRunResult result = RunCutting(state_, request);
     EXPECT_EQ(&removal_.footprint(), &footprint_);  // the Tool Setup tool again after the run
+    for (int runs = 1; result.stopped && runs < 10000; ++runs) {
+      observer.stopAtCheck = observer.stopChecks + stopEvery;
+      state_.RequestResume(request.length);
+      result = RunCutting(state_, request);
+      EXPECT_EQ(&removal_.footprint(), &footprint_);
+    }
     return result;
   }
   // mm^3 below the top surface.
@@ -347,6 +356,23 @@ TEST_F(GcodeVolumeTest, CutsLandWhereTheProgramSays) {
   workpiece_.heights.assign(workpiece_.heights.size(), workpiece_.TopHeight());
   Cut("T7 M6\nG0 X5 Y10 Z1\nG1 Z-1 F100\nX15\n");
   EXPECT_NEAR(DepthAt(10.0, 11.9), 0.0, 1e-6);
+}
+
+TEST_F(GcodeVolumeTest, ResumingAfterAToolChangeCutsWithTheNewTool) {
+  gcode::ToolTableEntry small, wide;
+  small.diameter = 1.0f;
+  wide.kind = kBallEndMill;
+  wide.diameter = 4.0f;
+  const gcode::ToolTable table{{1, small}, {2, wide}};
+  const std::string program =
+      "T1 M6\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG2 I3\nG0 Z1\nT2 M6\nG0 X4 Y15\nG1 Z-1.5\nG3 X16 R6\nG0 Z1\n";
+  Cut(program, table);
+  const std::vector<float> whole = workpiece_.heights;
+  for (int stopEvery : {1, 7, 40}) {
+    workpiece_.heights.assign(workpiece_.heights.size(), workpiece_.TopHeight());
+    Cut(program, table, stopEvery);
+    EXPECT_EQ(workpiece_.heights, whole) << "stopping every " << stopEvery;
+  }
 }
 
 TEST_F(GcodeVolumeTest, WhatWasCutBeforeAFaultStays) {
