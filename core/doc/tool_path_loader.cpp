@@ -117,7 +117,7 @@ bool OpeningAccepted(const std::vector<char>& bytes, const LoadContext& context,
   if (context.specialMode) return true;
   // Openings accepted whatever the state of the application; compared with the upper-cased
   // buffer.
-  for (std::string_view opening : kClassicPlotterOpenings) {
+  for (std::string_view opening : kZCommandAndPlotterOpenings) {
     if (StartsWith(bytes, opening)) return true;
   }
   if (context.startupComplete && StartsWith(bytes, kClassicNcOpening)) return true;

@@ -131,7 +131,7 @@ std::string_view ExtensionOf(std::string_view fileName, char* buffer, size_t cap
 
 bool HasClassicOpening(const char* data, int32_t length) {
   if (StartsWith(data, length, kClassicNcOpening)) return true;
-  for (std::string_view opening : kClassicPlotterOpenings) {
+  for (std::string_view opening : kZCommandAndPlotterOpenings) {
     if (StartsWith(data, length, opening)) return true;
   }
   return false;

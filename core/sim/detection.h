@@ -33,7 +33,7 @@ enum GcodeReaderChoice : int32_t {
 // The opening of classic NC code.
 inline constexpr std::string_view kClassicNcOpening = "%\nG90\n";
 // The openings of the Z-command and plotter-style sets.
-inline constexpr std::string_view kClassicPlotterOpenings[] = {";;^IN;", ";;^DF;", ";IN;", ";^IN;"};
+inline constexpr std::string_view kZCommandAndPlotterOpenings[] = {";;^IN;", ";;^DF;", ";IN;", ";^IN;"};
 
 // The upper-cased bytes begin with one of the classic openings.
 bool HasClassicOpening(const char* data, int32_t length);
