@@ -167,6 +167,14 @@ void CheckCameraOptions(const PictureOptions& o) {
   }
 }
 
+// By default an NC file's name and opening choose its reader (".nc", ".ngc", ".gcode", ".tap",
+// ".cnc" without the classic opening read as standard G-code).
+void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
+  command.add_option("--gcode", reader, "read NC files as standard G-code or as classic NC code")
+      ->option_text(Names(kGcodeReaderNames, false))
+      ->transform(Choice(kGcodeReaderNames));
+}
+
 CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
   CLI::Option* picture = command.add_option("--picture", o.picture, "write the picture as BMP file or PNG")
                              ->option_text("OUT.bmp|OUT.png")
@@ -254,6 +262,10 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
       ->delimiter(',')
       ->transform(Number(false));
   cut->add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
+  AddGcodeReaderOption(*cut, o.gcodeReader);
+  cut->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 as JSON")
+      ->option_text("FILE.json")
+      ->transform(kFullPath);
 
   // The run.
   cut->add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
@@ -310,6 +322,7 @@ CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
   estimate->add_option("FILE", o.toolPath, "the tool path to estimate")->required()->transform(kFullPath);
   estimate->add_flag("--json", o.json, "machine-readable report");
   estimate->add_flag("--inch", o.inch, "lengths in inches");
+  AddGcodeReaderOption(*estimate, o.gcodeReader);
   AddSessionOptions(*estimate, o.session, true);
   return estimate;
 }

@@ -20,6 +20,11 @@ void PrintJsonReport(const CutOptions& o, const CutFigures& f, const DocumentDat
   report["moves"] = f.moves;
   report["seconds"] = f.seconds;
   report["stopped"] = f.stopped;
+  if (f.gcodeError) {
+    report["gcode_error"] = {{"line", f.gcodeError->line}, {"message", f.gcodeError->message}};
+  } else {
+    report["gcode_error"] = nullptr;
+  }
   report["removed_mm3"] = f.removedMm3;
   report["volume_mm3"] = f.after.volumeMm3;
   report["min_height_mm"] = f.after.minHeightMm;
@@ -50,6 +55,7 @@ void PrintTextReport(const CutFigures& f, const DocumentData& d) {
     std::printf("Command set:      %s\n", CommandSetName(*f.commandSet));
     std::printf("Moves:            %lld%s\n", static_cast<long long>(f.moves), f.stopped ? " (stopped)" : "");
     std::printf("Cutting time:     %.3f s\n", static_cast<double>(f.seconds));
+    if (f.gcodeError) std::printf("G-code fault:     %s\n", gcode::FormatGcodeError(*f.gcodeError).c_str());
   }
   std::printf("Workpiece:        %d x %d cells, %d steps thick, scale %d, zoom %d, %d steps/inch\n", w.matX, w.matY,
               w.matZ, w.scale, w.zoom, p.resolution);

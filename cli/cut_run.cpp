@@ -1,9 +1,12 @@
 #include "cut_run.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
+#include "doc/tool_table_json.h"
 #include "file_paths.h"
 #include "graph_table.h"
 #include "picture3d.h"
@@ -87,6 +90,19 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
   return kExitDone;
 }
 
+// --tool-table: the file's table replaces the one of the settings.
+int ReadToolTableFile(const std::string& path, DocumentData& d) {
+  const Result readable = CheckReadableFile(path);
+  if (!readable.ok) return Fail(kExitFileProblem, readable.message);
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  ToolTableRead table = ReadToolTableJson(text.str());
+  if (!table.ok) return Fail(kExitFileProblem, path + ": " + table.message);
+  d.toolTable = std::move(table.table);
+  return kExitDone;
+}
+
 // The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
 // per inch of a desktop, which the application's Print reads from its window.
 constexpr int32_t kScreenResolution = 96;
@@ -154,6 +170,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   DocumentData& d = doc.data();
+  // The reader decides whether the load accepts a file without the classic opening.
+  if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
+  if (o.toolTable) {
+    outcome.exitStatus = ReadToolTableFile(*o.toolTable, d);
+    if (outcome.exitStatus != kExitDone) return outcome;
+  }
   if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {
     outcome.exitStatus = kExitFileProblem;
     return outcome;
@@ -197,6 +219,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     f.commandSet = run.commandSet;
     f.seconds = run.seconds;
     f.stopped = run.stopped;
+    f.gcodeError = run.gcodeError;
   }
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
@@ -208,6 +231,9 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.resumeSeconds = rs.resumeSeconds;
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, session.Look(), graphs, d);
+  // What was cut before a fault is written and reported like any other run; the fault itself
+  // makes the file one that was not read through.
+  if (f.gcodeError) outcome.exitStatus = Fail(kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));
   return outcome;
 }
 

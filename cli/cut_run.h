@@ -8,6 +8,7 @@
 #include "cli_session.h"
 #include "options.h"
 #include "sim/detection.h"
+#include "sim/gcode/gcode_error.h"
 #include "sim/workpiece_stats.h"
 
 namespace kelvora::cli {
@@ -20,6 +21,7 @@ struct CutFigures {
   int64_t moves = 0;
   float seconds = 0.0f;
   bool stopped = false;
+  std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
   double removedMm3 = 0.0;
   WorkpieceStats after;
   // Where a stopped run would resume.

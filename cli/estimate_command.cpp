@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_session.h"
+#include "doc/tool_path_reader.h"
 #include "json_report.h"
 #include "sim/detection.h"
 #include "sim/estimate.h"
@@ -13,14 +14,18 @@ namespace kelvora::cli {
 
 int RunEstimateCommand(const EstimateOptions& options) {
   std::unique_ptr<CliSession> session = OpenSession(options.session);
-  if (!session || !session->Load(options.toolPath)) return 1;
+  if (!session) return 1;
+  // The reader decides whether the load accepts a file without the classic opening.
+  if (options.gcodeReader) session->Doc().data().gcodeReader = *options.gcodeReader;
+  if (!session->Load(options.toolPath)) return 1;
 
   const DocumentData& data = session->Doc().data();
   const Workpiece& wp = data.workpiece;
-  const EstimateSetup setup = MakeEstimateSetup(data.profile, wp.matZ, wp.zoomOffsetX, wp.zoomOffsetY);
+  const EstimateSetup setup = EstimateSetupFor(data);
   const char* commands = data.ToolPathCommands();
   const int32_t length = commands != nullptr ? data.toolPathLength : 0;
-  const std::optional<CommandSet> set = DetectCommandSet(commands, length);
+  std::optional<CommandSet> set = DetectCommandSet(commands, length);
+  if (setup.standardGcode) set = length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt;
   if (!set) {
     if (options.json) {
       PrintJson(Json{{"command_set", nullptr}});
@@ -31,9 +36,19 @@ int RunEstimateCommand(const EstimateOptions& options) {
   }
   const EstimateResult r = EstimateToolPath(*set, commands, length, setup);
   const int32_t s = setup.stepsPerMm;
+  // The totals cover the moves before a fault; the fault makes the file one not read through.
+  const int status = r.gcodeError ? 1 : 0;
+  if (r.gcodeError) {
+    std::fprintf(stderr, "kelvora-cli estimate: %s\n", gcode::FormatGcodeError(*r.gcodeError).c_str());
+  }
   if (options.json) {
     Json report;
     report["command_set"] = CommandSetName(*set);
+    if (r.gcodeError) {
+      report["gcode_error"] = {{"line", r.gcodeError->line}, {"message", r.gcodeError->message}};
+    } else {
+      report["gcode_error"] = nullptr;
+    }
     report["seconds"] = r.seconds;
     report["distance_mm"] = static_cast<double>(r.distance) / s;
     report["x"] = {static_cast<double>(r.minX) / s, static_cast<double>(r.maxX) / s};
@@ -41,7 +56,7 @@ int RunEstimateCommand(const EstimateOptions& options) {
     // Z relative to the top surface, as the dialog shows it.
     report["z"] = {(static_cast<double>(r.minZ) - wp.matZ) / s, (static_cast<double>(r.maxZ) - wp.matZ) / s};
     PrintJson(report);
-    return 0;
+    return status;
   }
   const EstimateTexts t = FormatEstimate(r, wp.matZ, s, options.inch);
   std::printf("Cutting Data Information\n");
@@ -51,7 +66,8 @@ int RunEstimateCommand(const EstimateOptions& options) {
   std::printf("X%s -%s\n", t.minX.c_str(), t.maxX.c_str());
   std::printf("Y%s -%s\n", t.minY.c_str(), t.maxY.c_str());
   std::printf("Z%s -%s\n", t.minZ.c_str(), t.maxZ.c_str());
-  return 0;
+  if (r.gcodeError) std::printf("G-code fault: %s\n", gcode::FormatGcodeError(*r.gcodeError).c_str());
+  return status;
 }
 
 }  // namespace kelvora::cli

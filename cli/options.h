@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/cutting_profile.h"
+#include "sim/detection.h"
 
 namespace kelvora::cli {
 
@@ -39,6 +40,9 @@ inline constexpr NamedValue kViewNames[] = {
 inline constexpr bool Is3DView(int32_t view) {
   return view == kView3DWireFrame || view == kView3DQuick || view == kView3DDetail;
 }
+
+// --gcode: the reader of NC files, instead of the one their name and opening give them.
+inline constexpr NamedValue kGcodeReaderNames[] = {{"standard", kGcodeStandard}, {"classic", kGcodeClassic}};
 
 // The name of a tool kind in reports; "unknown" for a kind without one.
 inline const char* ToolKindName(int32_t kind) {
@@ -93,6 +97,9 @@ struct CutOptions {
   std::optional<std::string> toolProfile;
   std::optional<std::array<float, 3>> origin;  // mm
   bool zSmoothing = false;
+  // Standard G-code: the reader of NC files (GcodeReaderChoice) and the tool table of M6.
+  std::optional<int32_t> gcodeReader;
+  std::optional<std::string> toolTable;  // FILE.json
   // The run.
   bool accounting = false;
   bool animate = false;
@@ -117,6 +124,7 @@ struct CutOptions {
 struct EstimateOptions {
   SessionOptions session;
   std::string toolPath;
+  std::optional<int32_t> gcodeReader;
   bool json = false;
   bool inch = false;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the example tool paths in this folder. Coordinates are machine steps at
 1016 steps per inch (40 steps per mm) for the Z-command and plotter-style files, and
-millimetres for the NC file. All fit the default 40 x 30 x 20 mm block with origin 0."""
+millimetres for the NC and standard G-code files. All fit the default 40 x 30 x 20 mm block
+with origin 0."""
 import math
 import os
 
@@ -65,6 +66,38 @@ def relief():
     return "\n".join(out) + "\n"
 
 
-for name, text in (("pocket.prn", pocket()), ("engrave.prn", engrave()), ("relief.prn", relief())):
+def rosette():
+    # Standard G-code as CAM programs write it: six circles 0.8 mm deep from a subroutine called
+    # in a loop (the depth a global parameter, as a subroutine sees only those and its own),
+    # arcs given by their centre, numbers without a decimal point, and a hole drilled 2 mm deep
+    # at each corner by a canned cycle.
+    return """(rosette: six circles and four holes in the default 40 x 30 x 20 mm block)
+G21 G90 G17 G94
+#<_depth> = -0.8
+o100 sub
+  (#1: the angle of the circle's centre, 6 mm from the middle of the block)
+  G0 X[20 + 6 * COS[#1] + 4] Y[15 + 6 * SIN[#1]]
+  G1 Z#<_depth> F300
+  G2 I-4 J0
+  G0 Z2
+o100 endsub
+G0 Z2
+#1 = 0
+o101 while [#1 LT 360]
+  o100 call [#1]
+  #1 = [#1 + 60]
+o101 endwhile
+G99 G81 X4 Y4 Z-2 R1 F120
+X36
+Y26
+X4
+G80
+G0 Z5
+M30
+"""
+
+
+for name, text in (("pocket.prn", pocket()), ("engrave.prn", engrave()), ("relief.prn", relief()),
+                   ("rosette.ngc", rosette())):
     with open(os.path.join(HERE, name), "w", newline="\n") as f:
         f.write(text)

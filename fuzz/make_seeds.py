@@ -5,7 +5,7 @@ configurations saved by it.
 
 usage: make_seeds.py OUTDIR [--cli PATH/TO/kelvora-cli]
 Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip, OUTDIR/header_estimate,
-OUTDIR/texture and OUTDIR/expression.
+OUTDIR/texture, OUTDIR/expression and OUTDIR/gcode.
 """
 import argparse
 import os
@@ -52,6 +52,28 @@ EXPRESSIONS = {
     "open_parenthesis": "((1+2)*3",
     "trailing_text": " 12 mm",
     "overflow": "1e308*10-1e400",
+}
+
+
+# Standard G-code: the words, modes and control flow of the reader, and a few faults.
+GCODE = {
+    "groove_mm": "G21 G90 G17 G94\nG0 X1 Y1 Z1\nG1 Z-.5 F120\nX3\nG0 Z1\nM30\n",
+    "groove_inch": "%\nG20\nG0 X.04 Y.04 Z.04\nG1 Z-.02 F5\nX.12 Y.1\n%\n",
+    "arcs": "G0 X2 Y1.5 Z1\nG1 Z-.3 F60\nG2 I-1 J0\nG3 X3 Y2 R1\nG2 X1 Y1.5 R-1.2\nG18 G2 X2 Z-.5 I.5 K0\n"
+    "G19 G3 Y1 Z-.2 J-.2 K.1 P2\nG17 G90.1 G2 X2.5 Y1.5 I2 J1.5\n",
+    "cycles": "G0 Z2\nG99 G81 X1 Y1 Z-.5 R.5 F60\nX2\nG98 G83 X3 Y1 Z-1 R.5 Q.2\nG73 X1 Y2 Q.3\n"
+    "G82 X2 Y2 P.1\nG85 X3 Y2\nG89 X1 Y2.5 P.2\nG91 G81 X.5 Z-.5 R-1 L3\nG80\n",
+    "offsets": "G10 L2 P2 X1 Y1\nG55 G0 X0 Y0 Z1\nG92 X0\nG1 Z-.2 F30\nX1\nG92.1\nG10 L20 P1 Z0\n"
+    "G28.1\nG0 X2\nG28 Z2\nG30 X1\nG53 G0 X0\nG59.3 G0 X1\n",
+    "parameters": "#1=0\n#<depth>=-.2\no100 while [#1 LT 4]\nG1 X[#1*.5+.5] Y[1+SIN[#1*30]] Z#<depth> F60\n"
+    "#1=[#1+1]\no100 endwhile\n#2=[ATAN[1]/[2] + SQRT[4] ** 2 MOD 3]\nG0 X#5420 Y#<_y>\n",
+    "subroutines": "o<cut> sub\nG1 X#1 Y#2 Z-.1 F40\no<cut> return [#1+#2]\no<cut> endsub\n"
+    "o<cut> call [1] [1]\no10 if [#<_value> GT 1]\no<cut> call [2] [1]\no10 elseif [0]\no10 else\no10 endif\n"
+    "o11 repeat [3]\nG91 G1 X.2\no11 endrepeat\nG90\no12 do\n#3=[#3+1]\no12 while [#3 LT 2]\n",
+    "tools": "T1 M6\nG0 X1 Y1 Z.5\nG1 Z-.3 F60\nX2\nT2 M6\nG1 Y2\nM61 Q3\nG1 X1\nT9 M6\n",
+    "feeds": "G93 G1 X1 Y1 F2\nG2 X2 Y1 R.5 F1\nG95 S1000 G1 X3 F.01\nG94 F100\nG4 P.5\nS2000 M3 M8\nM5 M9\nM2\n",
+    "faults": "G0 X1\nG1 X2 E1\nG2 X9 I1 J0\n#1=[1/0]\no5 endwhile\nX[1 +\n",
+    "endless": "o1 while [1]\nG91 G1 X.01 F600\nX-.01\no1 endwhile\n",
 }
 
 
@@ -111,6 +133,7 @@ def main():
     header = os.path.join(args.outdir, "header_estimate")
     texture = os.path.join(args.outdir, "texture")
     expression = os.path.join(args.outdir, "expression")
+    gcode = os.path.join(args.outdir, "gcode")
 
     texts = dict(HEADERS)
     texts.update(OPENINGS)
@@ -129,6 +152,10 @@ def main():
     for name, data in EXPRESSIONS.items():
         for decimals in (0, 1, 2, 3, 0xff):
             write(expression, f"{name}_{decimals:02x}", data, decimals)
+    for name, data in GCODE.items():
+        # Flag byte: plain, resumed without a tool table, animated relief with smoothing at zoom 2.
+        for flags in (0x00, 0x03, 0x5c):
+            write(gcode, f"{name}_{flags:02x}", data, flags)
     for name, data in configurations(args.cli):
         write(config, name, data)
         write(load, name + "_00", data, 0x00)

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "sim/cutting_profile.h"
+#include "sim/detection.h"
+#include "sim/gcode/gcode_tool_table.h"
 #include "sim/pixel_buffer.h"
 #include "sim/workpiece.h"
 
@@ -41,6 +43,10 @@ struct DocumentData {
   int32_t shadingThreshold = 750;
   int32_t refresh = 0;
   int32_t zSmoothing = 0;
+  // Which reader NC files get ("OPTION" "GCODE") and the tool table of standard G-code
+  // ("TOOL" "TABLE", as JSON).
+  int32_t gcodeReader = kGcodeByFile;
+  gcode::ToolTable toolTable;
   uint32_t surfaceColor = 0xff0000;
   int32_t workpieceUncut = 1;
   int32_t configLoaded = 0;
@@ -50,6 +56,10 @@ struct DocumentData {
   int32_t toolPathStart = 0;         // offset into toolPathBuffer
   int32_t toolPathLength = 0;
   int32_t toolPathSize = 0;
+  // The tool path came from a file whose name marks G-code (".nc", ".ngc" ...), or from a
+  // cutting configuration whose tool path has no classic opening: by file it is read as
+  // standard G-code.
+  int32_t toolPathGcodeFile = 0;
   std::string textureFile;
 
   const char* ToolPathCommands() const {

@@ -1,5 +1,6 @@
 #include "doc/kelvora_doc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <new>
@@ -7,6 +8,7 @@
 #include "doc/bmp_reader.h"
 #include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
+#include "doc/tool_table_json.h"
 #include "sim/units.h"
 
 namespace kelvora {
@@ -214,6 +216,10 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> wind
   data_.brightnessSecondary = ReadSetting(store, settings::kBrightnessSecondary);
   data_.shadingThreshold = ReadSetting(store, settings::kShadingThreshold);
   data_.zSmoothing = ReadSetting(store, settings::kZSmoothing);
+  data_.gcodeReader = ReadSetting(store, settings::kGcodeReader);
+  // A table that no longer reads is dropped rather than half used.
+  ToolTableRead table = ReadToolTableJson(ReadText(store, settings::kToolTable));
+  if (table.ok) data_.toolTable = std::move(table.table);
 }
 
 void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
@@ -230,6 +236,8 @@ void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
   WriteText(store, settings::kTextureFile, data_.textureFile);
   WriteSetting(store, settings::kPalette, data_.paletteMode);
   WriteSetting(store, settings::kZSmoothing, data_.zSmoothing);
+  WriteSetting(store, settings::kGcodeReader, data_.gcodeReader);
+  WriteText(store, settings::kToolTable, WriteToolTableJson(data_.toolTable));
   WriteSetting(store, settings::kLightX, EncodeLightComponent(data_.lightInput[0]));
   WriteSetting(store, settings::kLightY, EncodeLightComponent(data_.lightInput[1]));
   WriteSetting(store, settings::kLightZ, EncodeLightComponent(data_.lightInput[2]));

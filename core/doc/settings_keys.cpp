@@ -28,6 +28,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kColorSurface,
     &kCuttingStart,
     &kLenient,
+    &kGcodeReader,
     &kLightX,
     &kLightY,
     &kLightZ,
@@ -63,6 +64,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kTipDiameter,
     &kTipAngle,
     &kToolKind,
+    &kToolTable,
 };
 
 float DefaultNumber(const SettingKey& key) {

@@ -70,6 +70,9 @@ inline constexpr SettingKey kTextureFile = Text("OPTION", "TXT_FILE");
 inline constexpr SettingKey kPalette = Choice("OPTION", "PALETTE", 32798, 32798, 32800);
 inline constexpr SettingKey kZSmoothing = Flag("OPTION", "ZSMOOTH", 0);
 inline constexpr SettingKey kLenient = Choice("OPTION", "LENIENT", 0, 0, 1);
+// Which reader NC files get: 0 by the file's name and opening, 1 the classic NC interpreter,
+// 2 standard G-code (GcodeReaderChoice).
+inline constexpr SettingKey kGcodeReader = Choice("OPTION", "GCODE", 0, 0, 2);
 inline constexpr SettingKey kLightX = Integer("LIGHT", "X", 50, 0, 200);
 inline constexpr SettingKey kLightY = Integer("LIGHT", "Y", 150, 0, 200);
 inline constexpr SettingKey kLightZ = Integer("LIGHT", "Z", 200, 0, 200);
@@ -118,6 +121,8 @@ inline constexpr SettingKey kToolDiameter = Number("TOOL", "TOOLW", "3.00", 0.0f
 inline constexpr SettingKey kTipDiameter = Number("TOOL", "CONEW", "0.32", 0.0f, 10000.0f);
 inline constexpr SettingKey kTipAngle = Number("TOOL", "CONET", "24.2", 0.0f, 180.0f);
 inline constexpr SettingKey kToolKind = Choice("TOOL", "KIND", 0, 0, 3);
+// The tool table of standard G-code as JSON (doc/tool_table_json.h); "" for none.
+inline constexpr SettingKey kToolTable = Text("TOOL", "TABLE");
 
 }  // namespace settings
 

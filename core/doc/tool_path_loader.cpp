@@ -25,10 +25,6 @@ namespace kelvora {
 namespace {
 
 constexpr std::string_view kScanDataWord = "VERSION";
-constexpr std::string_view kNcOpening = "%\nG90\n";
-// Openings accepted whatever the state of the application; compared with the upper-cased
-// buffer.
-constexpr std::string_view kAlwaysAcceptedOpenings[] = {";;^IN;", ";;^DF;", ";IN;", ";^IN;"};
 
 bool StartsWith(const std::vector<char>& bytes, std::string_view prefix) {
   return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
@@ -111,12 +107,21 @@ ReadResult ReadWholeFile(const std::string& fullPath) {
   return result;
 }
 
-bool OpeningAccepted(const std::vector<char>& bytes, const LoadContext& context) {
+// Standard G-code has no opening of its own: its name (or the user's choice) lets it in.
+bool StandardGcodeAccepted(const std::vector<char>& bytes, const LoadContext& context, GcodeReaderChoice reader) {
+  return reader != kGcodeClassic && !HasClassicOpening(bytes.data(), static_cast<int32_t>(bytes.size())) &&
+         (reader == kGcodeStandard || HasGcodeExtension(context.fileName));
+}
+
+bool OpeningAccepted(const std::vector<char>& bytes, const LoadContext& context, GcodeReaderChoice reader) {
   if (context.specialMode) return true;
-  for (std::string_view opening : kAlwaysAcceptedOpenings) {
+  // Openings accepted whatever the state of the application; compared with the upper-cased
+  // buffer.
+  for (std::string_view opening : kZCommandAndPlotterOpenings) {
     if (StartsWith(bytes, opening)) return true;
   }
-  if (context.startupComplete && StartsWith(bytes, kNcOpening)) return true;
+  if (context.startupComplete && StartsWith(bytes, kClassicNcOpening)) return true;
+  if (StandardGcodeAccepted(bytes, context, reader)) return true;
   return context.lenient && DetectCommandSet(bytes.data(), static_cast<int32_t>(bytes.size())).has_value();
 }
 
@@ -170,12 +175,23 @@ void UpperCaseToolPath(char* data, size_t size) {
 
 Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
   switch (ClassifyLeadingString(bytes.data(), bytes.size())) {
-    case LeadingString::kConfiguration:
-      return ReadConfiguration(bytes.data(), bytes.size(), doc);
+    case LeadingString::kConfiguration: {
+      Result read = ReadConfiguration(bytes.data(), bytes.size(), doc);
+      // The file the tool path came from is not recorded; without a classic opening it can only
+      // have been let in as standard G-code.
+      if (read.ok) {
+        const char* commands = doc.ToolPathCommands();
+        doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
+      }
+      return read;
+    }
     case LeadingString::kUnreadable:
       // A short tool path without an opening ends inside its "leading string"; it can never
-      // be a configuration, so the lenient setting lets it through to the opening check.
-      if (!context.lenient) return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
+      // be a configuration, so the lenient setting lets it through to the opening check, and
+      // so does standard G-code, where a file of a few lines is common.
+      if (!context.lenient && !StandardGcodeAccepted(bytes, context, static_cast<GcodeReaderChoice>(doc.gcodeReader))) {
+        return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
+      }
       break;
     case LeadingString::kOther:
       break;
@@ -190,6 +206,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   doc.toolPathStart = ReadIntegratedHeader(doc.toolPathBuffer.data(), n, doc.profile);
   UpperCaseToolPath(doc.toolPathBuffer.data(), doc.toolPathBuffer.size());
   doc.toolPathLength = n - doc.toolPathStart;
+  doc.toolPathGcodeFile = HasGcodeExtension(context.fileName) ? 1 : 0;
 
   if (doc.toolPathStart > 0) {
     doc.workpieceResized = 0;
@@ -206,12 +223,14 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     doc.toolPathStart = 0;
     doc.toolPathLength = 0;
     doc.toolPathSize = 0;
+    doc.toolPathGcodeFile = 0;
     doc.workpieceUncut = 0;
     doc.configLoaded = 1;
     return Result::Success();
   }
-  if (!OpeningAccepted(doc.toolPathBuffer, context))
+  if (!OpeningAccepted(doc.toolPathBuffer, context, static_cast<GcodeReaderChoice>(doc.gcodeReader))) {
     return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
+  }
   return Result::Success();
 }
 
@@ -227,9 +246,11 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
     // A refused file must leave the document as it was before the open, tool path and
     // snapshot included, so the load works on a copy.
     Result loaded;
+    LoadContext named = context;
+    named.fileName = std::string(FileNameOf(fullPath));
     try {
       DocumentData staged = doc;
-      loaded = LoadBytes(std::move(read.bytes), context, staged);
+      loaded = LoadBytes(std::move(read.bytes), named, staged);
       if (loaded.ok) doc = std::move(staged);
     } catch (const std::bad_alloc&) {
       loaded = Result::Failure(kFailedToOpenDocument);

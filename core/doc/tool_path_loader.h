@@ -32,6 +32,9 @@ struct LoadContext {
   bool reliefView = false;              // the 2D view shows a relief view
   // Second line of the refusal of an unexpected opening.
   const char* lenientHint = kLenientHint;
+  // The file's name (LoadFile fills it in): its extension decides whether an NC file without
+  // the classic opening is standard G-code.
+  std::string fileName;
 };
 
 // "OPTION" "LENIENT" (default 0) is 1.

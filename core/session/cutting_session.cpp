@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "doc/settings_keys.h"
+#include "doc/tool_path_reader.h"
+#include "sim/gcode/gcode_tool_table.h"
 
 namespace kelvora {
 namespace {
@@ -110,6 +112,9 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
   DocumentRunHooks hooks(d);
+  // M6 switches between the footprints of the document's tool table for this run.
+  gcode::FootprintToolChanger toolChanger(d.toolTable, d.profile, footprint_, removal_, StepsPerMm(d.profile.resolution),
+                                          d.workpiece.scale, d.workpiece.zoom);
   CuttingRunRequest request{.workpiece = d.workpiece,
                             .profile = d.profile,
                             .data = d.ToolPathCommands(),
@@ -120,7 +125,10 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .sink = removal_,
                             .observer = observer,
                             .listeners = listeners_,
-                            .hooks = &hooks};
+                            .hooks = &hooks,
+                            .standardGcode = ToolPathIsStandardGcode(d),
+                            .toolChanger = &toolChanger,
+                            .firstLine = ToolPathFirstLine(d)};
   return RunCutting(runState_, request);
 }
 

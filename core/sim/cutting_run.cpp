@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sim/estimate.h"
+#include "sim/gcode/gcode_cutting_run.h"
 #include "sim/move_region.h"
 #include "sim/move_time.h"
 #include "sim/nc_interpreter.h"
@@ -18,6 +19,7 @@ void CuttingRunState::ResetForToolPath(int32_t resolution, int32_t length) {
   stepsPerMm = StepsPerMm(resolution);
   resumeRemaining = length;
   resumePending = 0;
+  resumeMoves = 0;
 }
 
 void CuttingRunState::RequestResume(int32_t length) {
@@ -155,6 +157,24 @@ bool RunFrame::StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, 
   return false;
 }
 
+bool RunFrame::PollStop(int32_t x, int32_t y, int32_t z) {
+  const int32_t position = (length_ - stream_.remaining) >> shift_;
+  if (position != lastProgress_) {
+    lastProgress_ = position;
+    observer_.StepProgress(position);
+  }
+  if (state_.stopRequested || observer_.CheckStopRequest() != 0) {
+    state_.resumeX = x;
+    state_.resumeY = y;
+    state_.resumeZ = z;
+    state_.resumeSeconds = t_;
+    state_.resumeRemaining = stream_.remaining;
+    stopped_ = true;
+    return true;
+  }
+  return false;
+}
+
 bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
   ++moves_;
   if (state_.animateCutting) ReportMove(previousX, previousY, newX, newY, newZ);
@@ -194,13 +214,22 @@ void RunInterpreter(CommandSet set, RunFrame& frame) {
     case kNcCodeSet:
       RunNcInterpreter(frame);
       break;
+    case kStandardGcodeSet:
+      RunStandardGcode(frame, gcode::StandardGcodeRun{});
+      break;
   }
 }
 
 CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& request) {
   CuttingRunResult result;
   const int32_t length = std::max(request.length, 0);
-  result.commandSet = DetectCommandSet(request.data, length);
+  if (request.standardGcode) {
+    // An empty program has nothing to run, like a stream without a command set.
+    if (length == 0 || request.data == nullptr) return result;
+    result.commandSet = kStandardGcodeSet;
+  } else {
+    result.commandSet = DetectCommandSet(request.data, length);
+  }
   if (!result.commandSet) return result;
 
   Workpiece& workpiece = request.workpiece;
@@ -216,7 +245,16 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
 
   RunFrame frame(workpiece, state, request.data, length, profile.accelDistance, request.zSmoothing, request.accounting,
                  request.sink, request.observer, request.listeners);
-  RunInterpreter(*result.commandSet, frame);
+  if (*result.commandSet == kStandardGcodeSet) {
+    gcode::StandardGcodeRun run;
+    run.rapidSpeed = gcode::RapidSpeedOf(profile);
+    run.toolChanger = request.toolChanger;
+    run.lineLimit = request.gcodeLineLimit;
+    run.firstLine = request.firstLine;
+    result.gcodeError = RunStandardGcode(frame, run);
+  } else {
+    RunInterpreter(*result.commandSet, frame);
+  }
 
   if (request.hooks != nullptr) request.hooks->RunFinished();
   const bool animated = state.animateCutting != 0;

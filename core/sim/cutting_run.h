@@ -12,12 +12,17 @@
 #include "sim/cutting_profile.h"
 #include "sim/cutting_sink.h"
 #include "sim/detection.h"
+#include "sim/gcode/gcode_error.h"
 #include "sim/run_listener.h"
 #include "sim/run_observer.h"
 #include "sim/surface_look.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
+
+namespace gcode {
+class ToolChanger;
+}
 
 // Run state held by the 2D view between runs.
 struct CuttingRunState {
@@ -33,6 +38,9 @@ struct CuttingRunState {
   int32_t resumeY = 0;
   int32_t resumeZ = 0;
   float resumeSeconds = 0.0f;
+  // Standard G-code loops back over its bytes, so its stop point is the number of moves made
+  // since the program's start rather than a byte position.
+  int64_t resumeMoves = 0;
 
   // A newly loaded tool path: steps per mm from the resolution, nothing cut yet.
   void ResetForToolPath(int32_t resolution, int32_t length);
@@ -71,6 +79,10 @@ class RunFrame {
   // After-move steps. Returns true when a stop was requested; the resume fields then hold
   // the new position, t and the bytes remaining.
   bool AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
+
+  // Progress and stop check between moves (a program that runs long without moving); a stop
+  // stores the position (x, y, z) with t and the bytes remaining. True at a stop.
+  bool PollStop(int32_t x, int32_t y, int32_t z);
 
   // A straight three-dimensional tool move of the Z-command and NC sets, from (prevX, prevY,
   // prevZ) to (x, y, z) at `speed` steps per second: the first move of a run (no previous X
@@ -148,6 +160,13 @@ struct CuttingRunRequest {
   RunObserver& observer;
   std::span<RunListener* const> listeners = {};  // told about every move of an animated run
   CuttingRunHooks* hooks = nullptr;
+  // Read the bytes as standard G-code instead of detecting a command set.
+  bool standardGcode = false;
+  // Standard G-code: M6 switches the footprint through it; without one every tool is the
+  // tool of Tool Setup.
+  gcode::ToolChanger* toolChanger = nullptr;
+  int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
+  int32_t firstLine = 1;                 // number in its file of the first line of `data`
 };
 
 struct CuttingRunResult {
@@ -155,12 +174,15 @@ struct CuttingRunResult {
   float seconds = 0.0f;                  // elapsed cutting time t, unrounded
   int64_t movesExecuted = 0;             // moves of this run (not counting a fast-forward)
   bool stopped = false;
+  // Standard G-code only: the fault the run stopped at.
+  std::optional<gcode::GcodeError> gcodeError;
   // animateCutting was off: no move was reported, the listeners' pictures need a full redraw
   // (they are told so). The whole view is invalidated after every run either way.
   bool needsFullRedraw = false;
 };
 
-// The interpreter of `set` inside an already prepared frame.
+// The interpreter of `set` inside an already prepared frame (standard G-code with rapids at
+// the default speed and no tool changes).
 void RunInterpreter(CommandSet set, RunFrame& frame);
 
 // Runs the cutting interpreter for the stream's command set.

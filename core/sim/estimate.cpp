@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "sim/byte_stream.h"
+#include "sim/gcode/gcode_interpreter.h"
+#include "sim/gcode/gcode_run_setup.h"
 #include "sim/move_time.h"
 #include "sim/nc_code_reader.h"
 #include "sim/number_readers.h"
@@ -161,6 +163,61 @@ EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
   return tally.result();
 }
 
+// The moves of a standard G-code program, tallied like those of the other sets.
+class GcodeTally final : public gcode::MotionSink {
+ public:
+  GcodeTally(const gcode::StepMapping& steps, const EstimateSetup& setup)
+      : steps_(steps), tally_(setup), moveLimit_(setup.gcodeMoveLimit) {}
+
+  bool Move(const gcode::Point3& to, double speed) override {
+    tally_.MoveTo(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm), false);
+    return ++moves_ >= moveLimit_;
+  }
+  void Dwell(double seconds) override { dwell_ += seconds; }
+  bool ChangeTool(int32_t, std::string&) override { return true; }
+  void LineStarted(int32_t, int32_t) override {}
+  bool Poll() override { return false; }
+
+  EstimateResult Result() const {
+    EstimateResult result = tally_.result();
+    const float total = result.seconds + static_cast<float>(dwell_);
+    if (total < 3.0e38f) result.seconds = total;
+    return result;
+  }
+
+ private:
+  const gcode::StepMapping& steps_;
+  MoveTally tally_;
+  const int64_t moveLimit_;
+  int64_t moves_ = 0;
+  double dwell_ = 0.0;
+};
+
+EstimateResult ScanStandardGcode(const char* data, int32_t length, const EstimateSetup& setup) {
+  gcode::StepMapping steps;
+  steps.stepsPerMm = setup.stepsPerMm > 0 ? setup.stepsPerMm : 40;
+  steps.originX = setup.originStepsX;
+  steps.originY = setup.originStepsY;
+  steps.originZ = setup.originStepsZ;
+  steps.matZ = setup.matZ;
+  gcode::GcodeOptions options;
+  options.motion.rapidSpeed = setup.rapidSpeed;
+  options.motion.chordDeviation = gcode::ChordDeviationOf(setup.stepsPerMm, setup.scale, setup.zoom);
+  options.motion.home = steps.Home();
+  options.lineLimit = setup.gcodeLineLimit;
+  options.firstLine = setup.firstLine;
+  GcodeTally tally(steps, setup);
+  gcode::GcodeInterpreter interpreter(data, length, options, tally);
+  const gcode::GcodeOutcome outcome = interpreter.Run();
+  EstimateResult result = tally.Result();
+  if (outcome.end == gcode::GcodeEnd::kFailed) result.gcodeError = outcome.error;
+  if (outcome.end == gcode::GcodeEnd::kStopped) {
+    result.gcodeError = gcode::GcodeError{
+        interpreter.line(), "more than " + std::to_string(setup.gcodeMoveLimit) + " moves: the estimate ends here"};
+  }
+  return result;
+}
+
 std::string FixedText(double value, int decimals, const char* unit) {
   char buffer[400];
   buffer[0] = ' ';
@@ -183,6 +240,7 @@ EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int
   setup.originStepsY = SaturateToInt32(TruncSaturated(s * profile.originY + 0.5f) + zoomOffsetY);
   setup.originStepsZ = SaturateToInt32(TruncSaturated(s * profile.originZ + 0.5f));
   setup.accelDistance = profile.accelDistance;
+  setup.rapidSpeed = gcode::RapidSpeedOf(profile);
   return setup;
 }
 
@@ -195,12 +253,19 @@ EstimateResult EstimateToolPath(CommandSet set, const char* data, int32_t length
       return ScanPlotterCommands(stream, setup);
     case kNcCodeSet:
       return ScanNcCode(stream, setup);
+    case kStandardGcodeSet:
+      return ScanStandardGcode(stream.cursor, stream.remaining, setup);
   }
   return MoveTally(setup).result();
 }
 
 std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t length, const EstimateSetup& setup) {
-  std::optional<CommandSet> set = DetectCommandSet(data, length);
+  std::optional<CommandSet> set;
+  if (setup.standardGcode) {
+    if (data != nullptr && length > 0) set = kStandardGcodeSet;
+  } else {
+    set = DetectCommandSet(data, length);
+  }
   if (!set) return std::nullopt;
   return EstimateToolPath(*set, data, length, setup);
 }

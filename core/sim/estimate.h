@@ -9,6 +9,7 @@
 
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
+#include "sim/gcode/gcode_error.h"
 
 namespace kelvora {
 
@@ -20,6 +21,16 @@ struct EstimateSetup {
   int32_t originStepsY = 0;
   int32_t originStepsZ = 0;
   float accelDistance = 0.0f;
+  // Standard G-code: read the bytes so instead of detecting a command set; G0 at rapidSpeed
+  // (mm/s); arcs divided as finely as for cutting a grid of this scale and zoom.
+  bool standardGcode = false;
+  double rapidSpeed = 60.0;
+  int32_t scale = 4;
+  int32_t zoom = 1;
+  int64_t gcodeLineLimit = 100'000'000;
+  // The estimate has no Stop: a program that makes more moves than this ends it with a fault.
+  int64_t gcodeMoveLimit = 200'000'000;
+  int32_t firstLine = 1;
 };
 
 // Totals of a scan: T in seconds, D in steps, extremes in steps (X and Y as the set places
@@ -31,17 +42,21 @@ struct EstimateResult {
   int32_t minX = 0, maxX = 0;
   int32_t minY = 0, maxY = 0;
   int32_t minZ = 0, maxZ = 0;
+  // Standard G-code only: the fault the scan stopped at (the totals cover the moves before it).
+  std::optional<gcode::GcodeError> gcodeError;
 };
 
 // The setup for the current document: steps per mm from the resolution, the origin in
-// steps (trunc(stepsPerMm * origin + 0.5), plus the zoom offset in X and Y).
+// steps (trunc(stepsPerMm * origin + 0.5), plus the zoom offset in X and Y), the rapid speed
+// of standard G-code from the machine's speed.
 EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int32_t zoomOffsetX, int32_t zoomOffsetY);
 
 // Scans data[0..length) with the grammar of `set`. Never reads outside the given bytes;
 // positions saturate at the int32 limits, moves at a speed that is not positive take no time.
 EstimateResult EstimateToolPath(CommandSet set, const char* data, int32_t length, const EstimateSetup& setup);
 
-// Detects the command set first; nothing when the stream selects none (then no dialog).
+// Detects the command set first (or takes standard G-code when the setup says so); nothing
+// when the stream selects none (then no dialog).
 std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t length, const EstimateSetup& setup);
 
 // Seconds taken to the nearest whole second (halves up), clamped to the int32 range.

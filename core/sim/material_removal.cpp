@@ -102,7 +102,14 @@ float StepSeconds(float length, float speed) {
 }  // namespace
 
 MaterialRemoval::MaterialRemoval(Workpiece& workpiece, const Footprint& footprint)
-    : workpiece_(workpiece), footprint_(footprint) {}
+    : workpiece_(workpiece), footprint_(&footprint) {}
+
+void MaterialRemoval::UseFootprint(const Footprint& footprint) {
+  footprint_ = &footprint;
+  columnKeyValid_ = rowKeyValid_ = false;
+  cacheColumn_ = cacheRow_ = -1;
+  rowWindow_.valid = columnWindow_.valid = false;
+}
 
 void MaterialRemoval::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval) {
   volumeGraph_ = volumeGraph;
@@ -113,7 +120,7 @@ void MaterialRemoval::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGrap
 bool MaterialRemoval::Ready() const {
   const Workpiece& wp = workpiece_;
   // The zoom bound keeps 2 * position * zoom of any int32 position within int64.
-  return footprint_.Built() && wp.matX > 0 && wp.matY > 0 && wp.scale > 0 && wp.zoom > 0 && wp.zoom <= (1 << 24) &&
+  return footprint_->Built() && wp.matX > 0 && wp.matY > 0 && wp.scale > 0 && wp.zoom > 0 && wp.zoom <= (1 << 24) &&
          wp.heights.size() == static_cast<size_t>(wp.matX) * static_cast<size_t>(wp.matY);
 }
 
@@ -126,7 +133,7 @@ float MaterialRemoval::Dots(float z) const { return DotsOfSteps(z, workpiece_.zo
 // Step positions beyond these cannot place any part of the footprint (nor of a sweep, which
 // reaches one step further) on a grid of `cells` cells; generous by a few cells.
 MaterialRemoval::StepBounds MaterialRemoval::BoundsFor(int32_t cells) const {
-  const int64_t scale = workpiece_.scale, zoom = workpiece_.zoom, w = footprint_.w();
+  const int64_t scale = workpiece_.scale, zoom = workpiece_.zoom, w = footprint_->w();
   const int64_t lowCell = -w - 4, highCell = static_cast<int64_t>(cells) + w + 4;
   return {FloorDiv(lowCell * scale, zoom) - 2, FloorDiv(highCell * scale + zoom - 1, zoom) + 2};
 }
@@ -148,7 +155,7 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing) {
 
 void MaterialRemoval::SetGraphScales() {
   if (!accounting_) return;
-  const float diameter = footprint_.toolDiameter();
+  const float diameter = footprint_->toolDiameter();
   if (volumeGraph_ != nullptr && volumeGraph_->IsVisible()) volumeGraph_->SetScale(diameter * diameter * diameter);
   if (lengthGraph_ != nullptr && lengthGraph_->IsVisible()) lengthGraph_->SetScale(diameter);
 }
@@ -173,7 +180,7 @@ template <bool kAccounting>
 StampAccount MaterialRemoval::StampImpl(int32_t x, int32_t y, float z) {
   StampAccount account;
   if (!Ready()) return account;
-  const int64_t R = footprint_.R(), w = footprint_.w();
+  const int64_t R = footprint_->R(), w = footprint_->w();
   const int64_t left = Cell(x) - R, bottom = Cell(y) - R;
   if (CacheHit(left, bottom, z)) return account;
   const int64_t matX = workpiece_.matX, matY = workpiece_.matY;
@@ -184,7 +191,7 @@ StampAccount MaterialRemoval::StampImpl(int32_t x, int32_t y, float z) {
   bool changed = false;
   for (int64_t r = r0; r < r1; ++r) {
     // Pointers to the first cell inside the grid, never before the array.
-    const float* values = footprint_.Row(static_cast<int32_t>(r)) + c0;
+    const float* values = footprint_->Row(static_cast<int32_t>(r)) + c0;
     float* cells = workpiece_.heights.data() + (bottom + r) * matX + (left + c0);
     if constexpr (!kAccounting) {
       changed |= LowerSpan(cells, values, 0, c1 - c0, zd);
@@ -211,7 +218,7 @@ StampAccount MaterialRemoval::StampWithAccounting(int32_t x, int32_t y, float z)
 
 void MaterialRemoval::MakeWindow(Window& window, int32_t position, int32_t cells) {
   if (window.valid && window.key == position) return;
-  const int64_t R = footprint_.R(), w = footprint_.w();
+  const int64_t R = footprint_->R(), w = footprint_->w();
   const int64_t center = Cell(position);
   const int64_t firstRaster = std::clamp<int64_t>(R - center, 0, w);
   const int64_t count = std::min<int64_t>(w, cells - center + R) - firstRaster;
@@ -227,7 +234,7 @@ void MaterialRemoval::MakeRowWindowCurrent(int32_t y) { MakeWindow(rowWindow_, y
 void MaterialRemoval::MakeColumnWindowCurrent(int32_t x) { MakeWindow(columnWindow_, x, workpiece_.matX); }
 
 void MaterialRemoval::RangeOf(SweepRange range, int32_t& first, int32_t& end) const {
-  const int32_t w = footprint_.w(), R = footprint_.R(), band = footprint_.bandWidth();
+  const int32_t w = footprint_->w(), R = footprint_->R(), band = footprint_->bandWidth();
   switch (range) {
     case SweepRange::kFull:
       first = 0, end = w;
@@ -257,7 +264,7 @@ void MaterialRemoval::ColumnSweep(int32_t y, float z, SweepRange range) { Sweep(
 void MaterialRemoval::Sweep(bool alongY, int32_t position, float z, SweepRange range) {
   if (!Ready()) return;
   const Window& window = alongY ? columnWindow_ : rowWindow_;
-  const int64_t R = footprint_.R();
+  const int64_t R = footprint_->R();
   const int64_t d0 = Cell(position) - R;
   const bool hit = alongY ? CacheHit(window.firstGrid, d0, z) : CacheHit(d0, window.firstGrid, z);
   if (hit || !window.valid || window.count <= 0) return;
@@ -277,13 +284,13 @@ void MaterialRemoval::Sweep(bool alongY, int32_t position, float z, SweepRange r
     if (alongY) {
       // Raster rows k, window columns: both row-major and contiguous.
       for (int64_t k = k0; k < k1; ++k) {
-        const float* values = footprint_.Row(static_cast<int32_t>(k)) + window.firstRaster;
+        const float* values = footprint_->Row(static_cast<int32_t>(k)) + window.firstRaster;
         float* cells = heights + (d + k) * matX + window.firstGrid;
         changed |= LowerSpan(cells, values, 0, window.count, zd);
       }
     } else {
       for (int32_t r = 0; r < window.count; ++r) {
-        const float* values = footprint_.Row(window.firstRaster + r) + k0;
+        const float* values = footprint_->Row(window.firstRaster + r) + k0;
         float* cells = heights + (window.firstGrid + r) * matX + (d + k0);
         changed |= LowerSpan(cells, values, 0, k1 - k0, zd);
       }
@@ -307,7 +314,7 @@ void MaterialRemoval::Fill(bool alongY, int32_t a, int32_t b) {
   if (from > to) return;
   const float zc = Dots(cachedDepth_);
   float* heights = workpiece_.heights.data();
-  const float* cross = footprint_.CrossSectionData() + window.firstRaster;
+  const float* cross = footprint_->CrossSectionData() + window.firstRaster;
   bool changed = false;
   if (alongY) {
     // Grid rows from..to, each over the window's columns with the raster columns' minima.
@@ -352,8 +359,8 @@ void MaterialRemoval::AxisMove(bool alongY, const StraightMove& move) {
   const int64_t n = Abs64(a1 - a0);
   const int64_t sign = a1 > a0 ? 1 : -1;
   const bool forward = sign > 0;
-  const float slope = footprint_.flankSlope();
-  const int64_t R = footprint_.R();
+  const float slope = footprint_->flankSlope();
+  const int64_t R = footprint_->R();
   const int64_t otherKey = window.firstGrid;
   auto clearKey = [&] { alongY ? ClearRowKey() : ClearColumnKey(); };
   auto at = [&](int64_t i) { return a0 + sign * i; };
@@ -410,7 +417,7 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
   const int64_t da = alongY ? dy : dx, db = alongY ? dx : dy;
   const int64_t n = Abs64(da), sign = da > 0 ? 1 : -1;
   const int64_t z0 = move.z0, dz = static_cast<int64_t>(move.z1) - move.z0;
-  const int64_t R = footprint_.R();
+  const int64_t R = footprint_->R();
   auto major = [&](int64_t i) { return a0 + sign * i; };
   auto minor = [&](int64_t i) { return b0 + RoundedRatio(db, i, n); };
   auto depth = [&](int64_t i) { return DepthAt(zSmoothing_, z0, dz, i, n); };
@@ -466,12 +473,12 @@ void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) 
 // whose shallowest tool surface is at or above the highest cell under the footprint.
 void MaterialRemoval::VerticalAccounting(const StraightMove& move, float seconds) {
   const int64_t z0 = move.z0, z1 = move.z1, steps = Abs64(z1 - z0);
-  const int64_t R = footprint_.R(), w = footprint_.w();
+  const int64_t R = footprint_->R(), w = footprint_->w();
   const int64_t left = Cell(move.x1) - R, bottom = Cell(move.y1) - R;
   const int64_t matX = workpiece_.matX, matY = workpiece_.matY;
   const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(w, matX - left);
   const int64_t r0 = std::max<int64_t>(0, -bottom), r1 = std::min<int64_t>(w, matY - bottom);
-  if (c0 >= c1 || r0 >= r1 || footprint_.SmallestValue() == kNoCut) {
+  if (c0 >= c1 || r0 >= r1 || footprint_->SmallestValue() == kNoCut) {
     AdvanceIdle(steps, seconds);
     SetCache(left, bottom, static_cast<float>(z1));
     return;
@@ -487,7 +494,7 @@ void MaterialRemoval::VerticalAccounting(const StraightMove& move, float seconds
     const float* cells = workpiece_.heights.data() + (bottom + r) * matX + (left + c0);
     for (int64_t c = 0; c < c1 - c0; ++c) highest = std::max(highest, cells[c]);
   }
-  const float smallest = footprint_.SmallestValue();
+  const float smallest = footprint_->SmallestValue();
   // Number of leading steps that cut nothing (zd + smallest is monotone in the step).
   int64_t a = 0, b = steps + 1;
   while (a < b) {
@@ -532,7 +539,7 @@ void MaterialRemoval::AdvanceIdle(int64_t steps, float seconds) {
 void MaterialRemoval::GiveSamples() {
   const float interval = samplingInterval_;
   if (!(interval > 0.0f) || !std::isfinite(interval)) return;
-  const double stepsPerMm = footprint_.stepsPerMm() > 0 ? footprint_.stepsPerMm() : 1;
+  const double stepsPerMm = footprint_->stepsPerMm() > 0 ? footprint_->stepsPerMm() : 1;
   const double dotMm = static_cast<double>(workpiece_.scale) / (workpiece_.zoom * stepsPerMm);
   while (timeAccumulator_ >= interval) {
     // Also ends the loop once G is so far ahead that subtracting T no longer changes it.

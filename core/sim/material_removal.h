@@ -41,6 +41,11 @@ class MaterialRemoval final : public CuttingSink {
   // call, so a rebuilt footprint is picked up (call BeginRun after rebuilding).
   MaterialRemoval(Workpiece& workpiece, const Footprint& footprint);
 
+  // Cuts with another footprint from now on (a tool change within a run): the footprint
+  // cache and the row and column windows start afresh; the graph state goes on.
+  void UseFootprint(const Footprint& footprint);
+  const Footprint& footprint() const { return *footprint_; }
+
   // The cutting graphs fed by the accounting form (either may be null) and the sampling
   // interval in seconds. Takes effect at the next BeginRun.
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
@@ -54,7 +59,7 @@ class MaterialRemoval final : public CuttingSink {
   void Move(const StraightMove& move) override;
   void MoveWithAccounting(const StraightMove& move, float speed) override;
   void Stamp(int32_t x, int32_t y, float z) override;
-  int32_t HalfWidth() const override { return footprint_.R(); }
+  int32_t HalfWidth() const override { return footprint_->R(); }
 
   // Primitives. Positions in machine steps, depths z in (possibly fractional) steps.
   StampAccount StampWithAccounting(int32_t x, int32_t y, float z);
@@ -113,7 +118,7 @@ class MaterialRemoval final : public CuttingSink {
   void GiveSamples();
 
   Workpiece& workpiece_;
-  const Footprint& footprint_;
+  const Footprint* footprint_;
   bool zSmoothing_ = false;
   bool accounting_ = false;
 

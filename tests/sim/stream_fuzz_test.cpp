@@ -33,8 +33,10 @@ void RunToTheEnd(CommandSet set, const std::string& bytes, bool accounting, int 
   RecordingSink sink;
   FakeObserver observer;
 
+  // Standard G-code resumes by moves, not bytes: an arc of a few bytes makes many moves.
+  const int32_t mostRuns = set == kStandardGcodeSet ? 1 << 20 : length + 1;
   for (int run = 0;; ++run) {
-    ASSERT_LE(run, length + 1) << "a resumed run made no progress: " << bytes;
+    ASSERT_LE(run, mostRuns) << "a resumed run made no progress: " << bytes;
     observer.stopAtCheck = stopEvery > 0 ? observer.stopChecks + stopEvery : 0;
     RunFrame frame(workpiece, state, bytes.data(), length, 12.0f, run % 2 == 0, accounting, sink, observer, {});
     RunInterpreter(set, frame);
@@ -58,7 +60,7 @@ void RunToTheEnd(CommandSet set, const std::string& bytes, bool accounting, int 
 void RunEverywhere(const std::string& bytes) {
   testing::RunHarness h;
   h.Run(bytes);
-  for (CommandSet set : {kZCommandSet, kPlotterSet, kNcCodeSet}) {
+  for (CommandSet set : {kZCommandSet, kPlotterSet, kNcCodeSet, kStandardGcodeSet}) {
     RunToTheEnd(set, bytes, false, 0);
     RunToTheEnd(set, bytes, true, 3);
   }
@@ -78,11 +80,26 @@ TEST(StreamFuzz, RandomBytesEndEverywhere) {
   }
 }
 
+TEST(StreamFuzz, RandomGcodeEndsEverywhere) {
+  const char* words[] = {"G0",      "G1",         "G2",  "G3", "G91",    "G90",       "G20", "G81", "G83",
+                         "G80",     "G18",        "G17", "X",  "Y",      "Z",         "I",   "J",   "R",
+                         "Q",       "F",          "P",   "L",  "1",      "-2",        ".5",  "[",   "]",
+                         "+",       "#1",         "=",   "O1", " WHILE", " ENDWHILE", " DO", " IF", " ENDIF",
+                         " REPEAT", " ENDREPEAT", "\n",  "\n", " ",      "(",         ")",   ";"};
+  std::mt19937 random(20261219);
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes = "F60 ";
+    for (int w = random() % 40; w > 0; --w) bytes += words[random() % std::size(words)];
+    RunToTheEnd(kStandardGcodeSet, bytes, i % 2 == 0, static_cast<int>(random() % 4));
+  }
+}
+
 TEST(StreamFuzz, TruncatedStreamsEndEverywhere) {
   const std::string streams[] = {
       "^IN;V5;Z0,0,0;Z100,0,-40,200,50,-40;^PR;Z10,10,-5;^VS2;!VZ3;!ZZ1,2,3;",
       "IN;VS5;!VZ2;!PZ-40,20;PU100,100;PD200,100,200,200;PR;PD10,0;PA;PU;",
       "%\nG90 F300.\nX0Y0Z0\n(comment X9.)\nG91 X1. X1.\nY-2. F600.\nG90 Z2.\n",
+      "G21 F60\n#1=0\nO1 WHILE [#1 LT 2]\nG2 X1 Y1 R1\nG3 X0 Y0 R1\n#1=[#1+1]\nO1 ENDWHILE\nG83 Z-1 R1 Q.3\n",
   };
   for (const auto& stream : streams) {
     for (size_t n = 0; n <= stream.size(); ++n) RunEverywhere(stream.substr(0, n));

@@ -1,0 +1,222 @@
+#include "sim/gcode/gcode_block.h"
+
+#include <array>
+#include <cmath>
+
+namespace kelvora::gcode {
+namespace {
+
+struct OwordKeyword {
+  std::string_view text;
+  OwordKind kind;
+};
+constexpr OwordKeyword kOwordKeywords[] = {
+    {"SUB", OwordKind::kSub},
+    {"ENDSUB", OwordKind::kEndSub},
+    {"CALL", OwordKind::kCall},
+    {"RETURN", OwordKind::kReturn},
+    {"DO", OwordKind::kDo},
+    {"WHILE", OwordKind::kWhile},
+    {"ENDWHILE", OwordKind::kEndWhile},
+    {"IF", OwordKind::kIf},
+    {"ELSEIF", OwordKind::kElseIf},
+    {"ELSE", OwordKind::kElse},
+    {"ENDIF", OwordKind::kEndIf},
+    {"REPEAT", OwordKind::kRepeat},
+    {"ENDREPEAT", OwordKind::kEndRepeat},
+    {"BREAK", OwordKind::kBreak},
+    {"CONTINUE", OwordKind::kContinue},
+};
+
+// Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
+// have no effect; the others carry values of the commands.
+constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
+constexpr auto kKnownWord = [] {
+  std::array<bool, 26> known{};
+  for (char c : kValueWords) known[static_cast<size_t>(c - 'A')] = true;
+  return known;
+}();
+constexpr std::string_view kOtherAxes = "ABCUVW";
+
+}  // namespace
+
+bool ReadOwordHead(LineCursor& cursor, char* buffer, OwordHead& head, std::string& error) {
+  head = OwordHead{};
+  cursor.Skip();  // 'O'
+  const char c = cursor.Peek();
+  if (c == '<') {
+    if (!ReadBracketedName(cursor, buffer, head.name)) {
+      error = "an O-word name needs a closing '>'";
+      return false;
+    }
+  } else if (IsDigit(c)) {
+    int64_t number = 0;
+    for (char d = cursor.Peek(); IsDigit(d); d = cursor.Peek()) {
+      if (number < 100000000) number = number * 10 + (d - '0');
+      cursor.Skip();
+    }
+    head.number = static_cast<int32_t>(number);
+  } else {
+    error = "an O word needs a number or a <name>";
+    return false;
+  }
+  char keyword[10];
+  size_t n = 0;
+  for (char d = cursor.Peek(); IsLetter(d); d = cursor.Peek()) {
+    if (n == sizeof keyword) {
+      error = "unknown O-word command";
+      return false;
+    }
+    keyword[n++] = d;
+    cursor.Skip();
+  }
+  head.rest = cursor.position();
+  if (n == 0) {
+    // A program number such as "O1000 (PART)" names the program and does nothing.
+    if (!head.name.empty() || !cursor.AtEnd()) {
+      error = "an O word is followed by a command such as SUB, CALL, WHILE or IF";
+      return false;
+    }
+    return true;
+  }
+  const std::string_view text(keyword, n);
+  for (const OwordKeyword& k : kOwordKeywords) {
+    if (k.text == text) {
+      head.kind = k.kind;
+      return true;
+    }
+  }
+  error = "unknown O-word command \"" + std::string(text) + "\"";
+  return false;
+}
+
+std::string OwordLabelText(const OwordHead& head) {
+  if (head.number >= 0) return "O" + std::to_string(head.number);
+  return "O<" + std::string(head.name) + ">";
+}
+
+bool BlockParser::Fail(std::string message) {
+  error_ = std::move(message);
+  return false;
+}
+
+bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
+  block.words = 0;
+  block.gCount = 0;
+  block.mCount = 0;
+  block.settingCount = 0;
+  block.percent = false;
+  block.isOword = false;
+  LineCursor cursor(begin, end);
+  // Block delete: the switch is off, so such a line runs like any other.
+  if (cursor.Peek() == '/') cursor.Skip();
+  if (cursor.Peek() == 'N') {
+    cursor.Skip();
+    double ignored = 0.0;
+    if (!ReadUnsignedNumber(cursor, ignored)) return Fail("an N word needs a line number");
+  }
+  char c = cursor.Peek();
+  if (c == 'O') {
+    block.isOword = true;
+    if (!ReadOwordHead(cursor, block.names_[kSettingsPerLine], block.oword, error_)) return false;
+    if (cursor.unclosedComment()) return Fail("a comment lacks its closing ')'");
+    return true;
+  }
+  if (c == '%') {
+    cursor.Skip();
+    if (!cursor.AtEnd()) return Fail("'%' stands alone on its line");
+    block.percent = true;
+    return true;
+  }
+  for (;;) {
+    c = cursor.Peek();
+    if (c == 0 && cursor.AtEnd()) break;
+    if (IsLetter(c)) {
+      cursor.Skip();
+      if (!ReadWord(cursor, c, block)) return false;
+    } else if (c == '#') {
+      if (!ReadSetting(cursor, block)) return false;
+    } else if (c == 0) {
+      return Fail("the line holds a NUL byte");
+    } else {
+      return Fail(std::string("unexpected character \"") + c + "\"");
+    }
+  }
+  if (cursor.unclosedComment()) return Fail("a comment lacks its closing ')'");
+  return true;
+}
+
+bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
+  if (letter == 'O') return Fail("an O word must begin its line");
+  const bool known =
+      letter == 'G' || letter == 'M' || letter == 'N' || kValueWords.find(letter) != std::string_view::npos;
+  if (!known) {
+    if (kOtherAxes.find(letter) != std::string_view::npos) {
+      return Fail(std::string("the ") + letter + " axis is not simulated (only X, Y and Z)");
+    }
+    return Fail(std::string("unknown word \"") + letter + "\"");
+  }
+  double value = 0.0;
+  // Most words are plain numbers: read them without the expression reader.
+  const char first = cursor.Peek();
+  bool plain = false;
+  if (IsDigit(first) || first == '.') {
+    plain = ReadUnsignedNumber(cursor, value);
+  } else if (first == '-') {
+    const char* sign = cursor.position();
+    cursor.Skip();
+    plain = ReadUnsignedNumber(cursor, value);
+    if (plain) {
+      value = -value;
+    } else {
+      cursor.MoveTo(sign);
+    }
+  }
+  if (!plain && !expressions_.ReadRealValue(cursor, value)) {
+    return Fail(std::string("the ") + letter + " word: " + expressions_.error());
+  }
+  if (!std::isfinite(value) || std::fabs(value) > 1.0e15) {
+    return Fail(std::string("the ") + letter + " word's value is too large");
+  }
+  switch (letter) {
+    case 'G': {
+      const double tenths = std::round(value * 10.0);
+      if (std::fabs(value * 10.0 - tenths) > 0.001 || tenths < 0.0 || tenths > 10000.0) {
+        return Fail("unknown G code");
+      }
+      if (block.gCount == kCodesPerLine) return Fail("too many G codes on one line");
+      block.gCodes[block.gCount++] = static_cast<int32_t>(tenths);
+      return true;
+    }
+    case 'M': {
+      const double whole = std::round(value);
+      if (std::fabs(value - whole) > 0.0001 || whole < 0.0 || whole > 10000.0) return Fail("unknown M code");
+      if (block.mCount == kCodesPerLine) return Fail("too many M codes on one line");
+      block.mCodes[block.mCount++] = static_cast<int32_t>(whole);
+      return true;
+    }
+    case 'N':
+      return true;  // a line number later in the line labels nothing
+    default:
+      break;
+  }
+  if (block.Has(letter)) return Fail(std::string("two ") + letter + " words on one line");
+  block.words |= 1u << (letter - 'A');
+  block.value[letter - 'A'] = value;
+  return true;
+}
+
+bool BlockParser::ReadSetting(LineCursor& cursor, Block& block) {
+  if (block.settingCount == kSettingsPerLine) return Fail("too many parameter settings on one line");
+  ParameterSetting& setting = block.settings[block.settingCount];
+  if (!expressions_.ReadParameterRef(cursor, block.names_[block.settingCount], setting.ref)) {
+    return Fail(expressions_.error());
+  }
+  if (cursor.Peek() != '=') return Fail("a parameter on its own needs '=' and a value to set it");
+  cursor.Skip();
+  if (!expressions_.ReadRealValue(cursor, setting.value)) return Fail(expressions_.error());
+  ++block.settingCount;
+  return true;
+}
+
+}  // namespace kelvora::gcode

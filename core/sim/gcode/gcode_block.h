@@ -1,0 +1,108 @@
+#pragma once
+// One line of standard G-code read into a block: its words with their values (expressions
+// evaluated with the parameters as they were before the line), its G and M codes, the
+// parameter settings that take effect once the whole line has been read, or the head of an
+// O-word command (label and keyword; its bracketed values are read when it executes). A
+// Block is reused from line to line and holds everything in fixed arrays.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/gcode/gcode_expression.h"
+#include "sim/gcode/gcode_line_reader.h"
+
+namespace kelvora::gcode {
+
+enum class OwordKind : uint8_t {
+  kNone,  // a bare program number ("O1000"): nothing to do
+  kSub,
+  kEndSub,
+  kCall,
+  kReturn,
+  kDo,
+  kWhile,
+  kEndWhile,
+  kIf,
+  kElseIf,
+  kElse,
+  kEndIf,
+  kRepeat,
+  kEndRepeat,
+  kBreak,
+  kContinue,
+};
+
+// The label and keyword of an O-word line.
+struct OwordHead {
+  OwordKind kind = OwordKind::kNone;
+  int32_t number = -1;         // O100: 100; -1 for a named label
+  std::string_view name;       // O<name>: the name, in the caller's buffer
+  const char* rest = nullptr;  // the bytes after the keyword (bracketed values), up to the line end
+};
+
+// Reads the O-word at the cursor (on the 'O'). `buffer` holds a named label (kLongestName + 1
+// characters). False with a message in `error` when the label or keyword is malformed.
+bool ReadOwordHead(LineCursor& cursor, char* buffer, OwordHead& head, std::string& error);
+
+// "O100" or "O<name>", for messages.
+std::string OwordLabelText(const OwordHead& head);
+
+inline constexpr int32_t kCodesPerLine = 16;
+inline constexpr int32_t kSettingsPerLine = 50;
+
+struct ParameterSetting {
+  ParameterRef ref;
+  double value = 0.0;
+};
+
+struct Block {
+  // Words other than G, M, N and O: a bit per letter ('A' is bit 0) and their values.
+  uint32_t words = 0;
+  double value[26] = {};
+  int32_t gCodes[kCodesPerLine] = {};  // ten times the code: G59.1 is 591
+  int32_t gCount = 0;
+  int32_t mCodes[kCodesPerLine] = {};
+  int32_t mCount = 0;
+  ParameterSetting settings[kSettingsPerLine];
+  int32_t settingCount = 0;
+  bool percent = false;  // the line holds only '%'
+  bool isOword = false;
+  OwordHead oword;
+
+  bool Has(char letter) const { return (words >> (letter - 'A')) & 1u; }
+  double Value(char letter) const { return value[letter - 'A']; }
+  bool HasG(int32_t code) const {
+    for (int32_t i = 0; i < gCount; ++i)
+      if (gCodes[i] == code) return true;
+    return false;
+  }
+  bool HasM(int32_t code) const {
+    for (int32_t i = 0; i < mCount; ++i)
+      if (mCodes[i] == code) return true;
+    return false;
+  }
+
+ private:
+  friend class BlockParser;
+  char names_[kSettingsPerLine + 1][kLongestName + 1];  // the last one for an O-word label
+};
+
+class BlockParser {
+ public:
+  explicit BlockParser(ExpressionReader& expressions) : expressions_(expressions) {}
+
+  // Reads the line [begin, end) into `block`. False with error() set when it is malformed.
+  bool Parse(const char* begin, const char* end, Block& block);
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(std::string message);
+  bool ReadWord(LineCursor& cursor, char letter, Block& block);
+  bool ReadSetting(LineCursor& cursor, Block& block);
+
+  ExpressionReader& expressions_;
+  std::string error_;
+};
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,425 @@
+#include "sim/gcode/gcode_control_flow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "sim/gcode/gcode_line_reader.h"
+
+namespace kelvora::gcode {
+namespace {
+
+bool IsLoop(OwordKind kind) {
+  return kind == OwordKind::kWhile || kind == OwordKind::kDo || kind == OwordKind::kRepeat;
+}
+
+const char* KeywordText(OwordKind kind) {
+  switch (kind) {
+    case OwordKind::kSub:
+      return "sub";
+    case OwordKind::kEndSub:
+      return "endsub";
+    case OwordKind::kCall:
+      return "call";
+    case OwordKind::kReturn:
+      return "return";
+    case OwordKind::kDo:
+      return "do";
+    case OwordKind::kWhile:
+      return "while";
+    case OwordKind::kEndWhile:
+      return "endwhile";
+    case OwordKind::kIf:
+      return "if";
+    case OwordKind::kElseIf:
+      return "elseif";
+    case OwordKind::kElse:
+      return "else";
+    case OwordKind::kEndIf:
+      return "endif";
+    case OwordKind::kRepeat:
+      return "repeat";
+    case OwordKind::kEndRepeat:
+      return "endrepeat";
+    case OwordKind::kBreak:
+      return "break";
+    case OwordKind::kContinue:
+      return "continue";
+    case OwordKind::kNone:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ControlFlow::Label(const Entry& e) const {
+  if (e.number >= 0) return "O" + std::to_string(e.number);
+  return "O<" + e.name + ">";
+}
+
+void ControlFlow::Scan(const char* data, int32_t length, int32_t firstLine) {
+  data_ = data;
+  entries_.clear();
+  numberedSubs_.clear();
+  namedSubs_.clear();
+  Reset();
+  // Without any 'O' there is no O-word line to find.
+  if (length <= 0 || std::memchr(data, 'O', static_cast<size_t>(length)) == nullptr) return;
+  const bool returns = std::memchr(data, '\r', static_cast<size_t>(length)) != nullptr;
+  char nameBuffer[kLongestName + 1];
+  std::string ignored;
+  int32_t line = firstLine;
+  for (int32_t offset = 0; offset < length; ++line) {
+    const ProgramLine span = LineAt(data, length, offset, returns);
+    offset = span.next;
+    LineCursor cursor(data + span.begin, data + span.end);
+    if (cursor.Peek() == '/') cursor.Skip();
+    if (cursor.Peek() == 'N') {
+      cursor.Skip();
+      double number = 0.0;
+      ReadUnsignedNumber(cursor, number);
+    }
+    if (cursor.Peek() != 'O') continue;
+    OwordHead head;
+    // A malformed head is reported when the line runs, by the same reader.
+    if (!ReadOwordHead(cursor, nameBuffer, head, ignored)) continue;
+    Entry e;
+    e.begin = span.begin;
+    e.end = span.end;
+    e.next = span.next;
+    e.line = line;
+    e.kind = head.kind;
+    e.number = head.number;
+    e.name = std::string(head.name);
+    entries_.push_back(std::move(e));
+  }
+
+  std::vector<int32_t> open;        // openings not yet closed, innermost last
+  std::vector<int32_t> lastBranch;  // per entry: the latest branch of an open if
+  lastBranch.assign(entries_.size(), -1);
+  for (int32_t i = 0; i < static_cast<int32_t>(entries_.size()); ++i) {
+    Entry& e = entries_[i];
+    switch (e.kind) {
+      case OwordKind::kSub: {
+        bool fresh = e.number >= 0 ? numberedSubs_.emplace(e.number, i).second : namedSubs_.emplace(e.name, i).second;
+        if (!fresh) e.fault = Label(e) + " sub is defined twice";
+        open.push_back(i);
+        break;
+      }
+      case OwordKind::kDo:
+      case OwordKind::kRepeat:
+        open.push_back(i);
+        break;
+      case OwordKind::kIf:
+        lastBranch[i] = i;
+        open.push_back(i);
+        break;
+      case OwordKind::kWhile:
+        if (!open.empty() && entries_[open.back()].kind == OwordKind::kDo && SameLabel(entries_[open.back()], e)) {
+          e.closesDo = true;
+          e.partner = open.back();
+          entries_[open.back()].partner = i;
+          open.pop_back();
+        } else {
+          open.push_back(i);
+        }
+        break;
+      case OwordKind::kEndSub:
+        Pair(open, i, OwordKind::kSub, "sub");
+        break;
+      case OwordKind::kEndWhile:
+        Pair(open, i, OwordKind::kWhile, "while");
+        break;
+      case OwordKind::kEndRepeat:
+        Pair(open, i, OwordKind::kRepeat, "repeat");
+        break;
+      case OwordKind::kElseIf:
+      case OwordKind::kElse:
+      case OwordKind::kEndIf: {
+        if (open.empty() || entries_[open.back()].kind != OwordKind::kIf || !SameLabel(entries_[open.back()], e)) {
+          e.fault = Label(e) + " " + KeywordText(e.kind) + " has no open " + Label(e) + " if";
+          break;
+        }
+        const int32_t opening = open.back();
+        int32_t& last = lastBranch[opening];
+        if (e.kind != OwordKind::kEndIf && entries_[last].kind == OwordKind::kElse) {
+          e.fault = Label(e) + " " + KeywordText(e.kind) + " follows its else";
+          break;
+        }
+        entries_[last].partner = i;
+        last = i;
+        if (e.kind == OwordKind::kEndIf) {
+          for (int32_t b = opening; b != i; b = entries_[b].partner) entries_[b].endIf = i;
+          open.pop_back();
+        }
+        break;
+      }
+      case OwordKind::kBreak:
+      case OwordKind::kContinue:
+      case OwordKind::kReturn: {
+        // The innermost loop (or, for return, sub) of the same label, not beyond the sub
+        // the line stands in.
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+          const Entry& o = entries_[*it];
+          const bool wanted = e.kind == OwordKind::kReturn ? o.kind == OwordKind::kSub : IsLoop(o.kind);
+          if (wanted && SameLabel(o, e)) {
+            e.partner = *it;
+            break;
+          }
+          if (o.kind == OwordKind::kSub) break;
+        }
+        if (e.partner < 0) {
+          e.fault = Label(e) + " " + KeywordText(e.kind) + " stands outside its " + Label(e) +
+                    (e.kind == OwordKind::kReturn ? " sub" : " loop");
+        }
+        break;
+      }
+      case OwordKind::kCall:
+      case OwordKind::kNone:
+        break;
+    }
+  }
+}
+
+void ControlFlow::Pair(std::vector<int32_t>& open, int32_t index, OwordKind opening, const char* what) {
+  Entry& e = entries_[index];
+  if (open.empty() || entries_[open.back()].kind != opening || !SameLabel(entries_[open.back()], e)) {
+    e.fault = Label(e) + " " + KeywordText(e.kind) + " has no open " + Label(e) + " " + what;
+    return;
+  }
+  e.partner = open.back();
+  entries_[open.back()].partner = index;
+  open.pop_back();
+}
+
+void ControlFlow::Reset() {
+  calls_.clear();
+  repeats_.clear();
+}
+
+int32_t ControlFlow::EntryAt(int32_t offset) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), offset,
+                             [](const Entry& e, int32_t value) { return e.begin < value; });
+  if (it == entries_.end() || it->begin != offset) return -1;
+  return static_cast<int32_t>(it - entries_.begin());
+}
+
+bool ControlFlow::ReadValues(int32_t entry, const char* rest, ExpressionReader& expressions, double* values,
+                             int32_t capacity, int32_t& count, std::string& error) const {
+  const Entry& e = entries_[entry];
+  LineCursor cursor(rest, data_ + e.end);
+  count = 0;
+  for (;;) {
+    const char c = cursor.Peek();
+    if (c == 0 && cursor.AtEnd()) break;
+    if (c != '[') {
+      error = Label(e) + " " + KeywordText(e.kind) + ": values are written in [ ]";
+      return false;
+    }
+    if (count == capacity) {
+      error = Label(e) + " " + KeywordText(e.kind) + ": too many values";
+      return false;
+    }
+    if (!expressions.ReadExpression(cursor, values[count])) {
+      error = Label(e) + " " + KeywordText(e.kind) + ": " + expressions.error();
+      return false;
+    }
+    ++count;
+  }
+  if (cursor.unclosedComment()) {
+    error = "a comment lacks its closing ')'";
+    return false;
+  }
+  return true;
+}
+
+bool ControlFlow::Condition(int32_t entry, const char* rest, ExpressionReader& expressions, bool& truth,
+                            std::string& error) const {
+  double value = 0.0;
+  int32_t count = 0;
+  if (!ReadValues(entry, rest, expressions, &value, 1, count, error)) return false;
+  if (count != 1) {
+    const Entry& e = entries_[entry];
+    error = Label(e) + " " + KeywordText(e.kind) + " needs a condition in [ ]";
+    return false;
+  }
+  truth = value != 0.0;
+  return true;
+}
+
+void ControlFlow::PopRepeatsInside(int32_t loop, bool includingLoop) {
+  const size_t floor = calls_.empty() ? 0 : calls_.back().repeatDepth;
+  while (repeats_.size() > floor &&
+         (repeats_.back().entry > loop || (includingLoop && repeats_.back().entry == loop))) {
+    repeats_.pop_back();
+  }
+}
+
+bool ControlFlow::Execute(int32_t entry, const OwordHead& head, ExpressionReader& expressions, Parameters& parameters,
+                          ProgramPosition& next, std::string& error) {
+  const Entry& e = entries_[entry];
+  if (!e.fault.empty()) {
+    error = e.fault;
+    return false;
+  }
+  auto missing = [&](const char* end) {
+    error = Label(e) + " " + KeywordText(e.kind) + " has no " + Label(e) + " " + end;
+    return false;
+  };
+  next = After(entry);
+  bool truth = false;
+  switch (e.kind) {
+    case OwordKind::kNone:
+    case OwordKind::kEndIf:
+      return true;
+    case OwordKind::kSub:
+      // A definition met in the flow of the program is passed over.
+      if (e.partner < 0) return missing("endsub");
+      next = After(e.partner);
+      return true;
+    case OwordKind::kCall: {
+      int32_t sub = -1;
+      if (e.number >= 0) {
+        auto it = numberedSubs_.find(e.number);
+        if (it != numberedSubs_.end()) sub = it->second;
+      } else {
+        auto it = namedSubs_.find(e.name);
+        if (it != namedSubs_.end()) sub = it->second;
+      }
+      if (sub < 0) {
+        error = "no " + Label(e) + " sub in this file";
+        return false;
+      }
+      if (entries_[sub].partner < 0) {
+        error = Label(e) + " sub has no " + Label(e) + " endsub";
+        return false;
+      }
+      double arguments[kCallArguments];
+      int32_t count = 0;
+      if (!ReadValues(entry, head.rest, expressions, arguments, kCallArguments, count, error)) return false;
+      if (!parameters.PushCall()) {
+        error = "subroutine calls are nested more than 100 deep";
+        return false;
+      }
+      for (int32_t i = 0; i < count; ++i) parameters.SetNumbered(i + 1, arguments[i]);
+      calls_.push_back({After(entry), sub, repeats_.size()});
+      next = After(sub);
+      return true;
+    }
+    case OwordKind::kEndSub:
+    case OwordKind::kReturn: {
+      const int32_t sub = e.partner;
+      if (calls_.empty() || calls_.back().sub != sub) {
+        error = Label(e) + " " + KeywordText(e.kind) + " is reached without a call of " + Label(e);
+        return false;
+      }
+      double value = 0.0;
+      int32_t count = 0;
+      if (!ReadValues(entry, head.rest, expressions, &value, 1, count, error)) return false;
+      parameters.PopCall();
+      if (count == 1) parameters.SetNamed("_VALUE", value);
+      parameters.SetNamed("_VALUE_RETURNED", count == 1 ? 1.0 : 0.0);
+      next = calls_.back().back;
+      repeats_.resize(calls_.back().repeatDepth);
+      calls_.pop_back();
+      return true;
+    }
+    case OwordKind::kDo:
+      if (e.partner < 0) return missing("while");
+      return true;
+    case OwordKind::kWhile:
+      if (e.closesDo) {
+        if (!Condition(entry, head.rest, expressions, truth, error)) return false;
+        if (truth) next = After(e.partner);
+        return true;
+      }
+      if (e.partner < 0) return missing("endwhile");
+      if (!Condition(entry, head.rest, expressions, truth, error)) return false;
+      if (!truth) next = After(e.partner);
+      return true;
+    case OwordKind::kEndWhile:
+      next = At(e.partner);
+      return true;
+    case OwordKind::kIf: {
+      if (e.endIf < 0) return missing("endif");
+      if (!Condition(entry, head.rest, expressions, truth, error)) return false;
+      if (truth) return true;
+      char buffer[kLongestName + 1];
+      for (int32_t b = e.partner; b >= 0; b = entries_[b].partner) {
+        const Entry& branch = entries_[b];
+        if (branch.kind != OwordKind::kElseIf) {
+          next = After(b);  // else: its body; endif: after it
+          return true;
+        }
+        LineCursor cursor(data_ + branch.begin, data_ + branch.end);
+        while (!cursor.AtEnd() && cursor.Peek() != 'O') cursor.Skip();
+        OwordHead branchHead;
+        if (!ReadOwordHead(cursor, buffer, branchHead, error)) return false;
+        if (!Condition(b, branchHead.rest, expressions, truth, error)) return false;
+        if (truth) {
+          next = After(b);
+          return true;
+        }
+      }
+      return true;
+    }
+    case OwordKind::kElseIf:
+    case OwordKind::kElse:
+      // The branch before this one ran: the if is done.
+      next = After(e.endIf);
+      return true;
+    case OwordKind::kRepeat: {
+      if (e.partner < 0) return missing("endrepeat");
+      double count = 0.0;
+      int32_t n = 0;
+      if (!ReadValues(entry, head.rest, expressions, &count, 1, n, error)) return false;
+      if (n != 1) {
+        error = Label(e) + " repeat needs a count in [ ]";
+        return false;
+      }
+      const double times = std::floor(count + 0.0001);
+      if (times < 1.0) {
+        next = After(e.partner);
+        return true;
+      }
+      repeats_.push_back({entry, static_cast<int64_t>(std::min(times, 9.0e18))});
+      return true;
+    }
+    case OwordKind::kEndRepeat: {
+      const size_t floor = calls_.empty() ? 0 : calls_.back().repeatDepth;
+      if (repeats_.size() <= floor || repeats_.back().entry != e.partner) {
+        error = Label(e) + " endrepeat is reached without its repeat running";
+        return false;
+      }
+      if (--repeats_.back().remaining > 0) {
+        next = After(e.partner);
+      } else {
+        repeats_.pop_back();
+      }
+      return true;
+    }
+    case OwordKind::kBreak:
+    case OwordKind::kContinue: {
+      const int32_t loop = e.partner;
+      const Entry& l = entries_[loop];
+      if (l.partner < 0) {
+        error = Label(l) + " " + KeywordText(l.kind) + " has no end";
+        return false;
+      }
+      if (e.kind == OwordKind::kBreak) {
+        PopRepeatsInside(loop, true);
+        next = After(l.partner);
+      } else {
+        PopRepeatsInside(loop, false);
+        // A while is tested again at its head; a do at its closing while; a repeat counts
+        // down at its endrepeat.
+        next = l.kind == OwordKind::kWhile ? At(loop) : At(l.partner);
+      }
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,128 @@
+#include "sim/gcode/gcode_cutting_run.h"
+
+#include <algorithm>
+
+namespace kelvora {
+namespace {
+
+using gcode::Point3;
+
+class FrameMotionSink final : public gcode::MotionSink {
+ public:
+  FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
+                  int64_t skipMoves)
+      : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves) {
+    const Point3 home = steps.Home();
+    x_ = steps.X(home.x);
+    y_ = steps.Y(home.y);
+    z_ = steps.Z(home.z);
+    if (skip_ == 0) Start();
+  }
+
+  bool Move(const Point3& to, double speed) override {
+    const int32_t x = steps_.X(to.x), y = steps_.Y(to.y), z = steps_.Z(to.z);
+    ++moves_;
+    if (moves_ <= skip_) {
+      x_ = x, y_ = y, z_ = z;
+      return false;
+    }
+    if (!started_) Start();
+    const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
+    if (!frame_.StraightToolMove(x_, y_, z_, x, y, z, stepsPerSecond)) return false;
+    frame_.state().resumeMoves = moves_;
+    return true;
+  }
+
+  void Dwell(double seconds) override {
+    if (moves_ >= skip_) frame_.AddTime(static_cast<float>(seconds));
+  }
+
+  bool ChangeTool(int32_t number, std::string& error) override {
+    return changer_ == nullptr || changer_->ChangeTool(number, error);
+  }
+
+  void LineStarted(int32_t /*offset*/, int32_t next) override {
+    ByteStream& stream = frame_.stream();
+    stream.cursor = data_ + next;
+    stream.remaining = frame_.length() - next;
+  }
+
+  bool Poll() override {
+    if (moves_ < skip_) return false;
+    if (!frame_.PollStop(x_, y_, z_)) return false;
+    frame_.state().resumeMoves = moves_;
+    return true;
+  }
+
+  // The fast-forward is over (or there was none).
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    frame_.FinishStart();
+  }
+
+ private:
+  RunFrame& frame_;
+  const char* data_;
+  const gcode::StepMapping& steps_;
+  gcode::ToolChanger* changer_;
+  const int64_t skip_;
+  int64_t moves_ = 0;
+  bool started_ = false;
+  int32_t x_, y_, z_;  // the tool before the next move
+};
+
+}  // namespace
+
+std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
+  const char* data = frame.stream().cursor;
+  const int32_t length = frame.length();
+  CuttingRunState& state = frame.state();
+  const Workpiece& workpiece = frame.workpiece();
+
+  gcode::StepMapping steps;
+  steps.stepsPerMm = state.stepsPerMm > 0 ? state.stepsPerMm : 40;
+  steps.originX = state.originStepsX;
+  steps.originY = state.originStepsY;
+  steps.originZ = state.originStepsZ;
+  steps.matZ = workpiece.matZ;
+  gcode::GcodeOptions options;
+  options.motion.rapidSpeed = run.rapidSpeed;
+  options.motion.chordDeviation = gcode::ChordDeviationOf(state.stepsPerMm, workpiece.scale, workpiece.zoom);
+  options.motion.home = steps.Home();
+  options.lineLimit = run.lineLimit;
+  options.firstLine = run.firstLine;
+
+  frame.Begin();
+  int64_t skip = 0;
+  if (frame.TakeResume()) {
+    if (state.resumeRemaining <= 0) {
+      // The program had already ended: nothing is left to run.
+      frame.FinishStart();
+      frame.stream().remaining = 0;
+      frame.End();
+      return std::nullopt;
+    }
+    if (frame.FastForwardLimit()) skip = state.resumeMoves;
+  }
+  FrameMotionSink sink(frame, data, steps, run.toolChanger, skip);
+  gcode::GcodeInterpreter interpreter(data, length, options, sink);
+  const gcode::GcodeOutcome outcome = interpreter.Run();
+  sink.Start();
+  if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
+  std::optional<gcode::GcodeError> error;
+  if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
+  if (outcome.end == gcode::GcodeEnd::kStopped) {
+    // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
+    // holes) to resume.
+    frame.stream().remaining = std::max(frame.stream().remaining, 1);
+    state.resumeRemaining = std::max(state.resumeRemaining, 1);
+  } else {
+    // A program that ended or failed has nothing left to resume.
+    frame.stream().remaining = 0;
+  }
+  frame.End();
+  return error;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,34 @@
+#pragma once
+// A cutting run of standard G-code inside the run frame: every move of the interpreter is a
+// straight tool move of the frame (timing, removal, repaint, progress, Stop). The frame's
+// stream follows the line being run, so progress shows where in the file the program is.
+// A stopped run keeps the number of moves made; resuming runs the program again from its
+// start without cutting, timing or showing anything up to that move, which restores every
+// mode, parameter, loop counter and tool exactly, and goes on from there.
+
+#include <cstdint>
+#include <optional>
+
+#include "sim/cutting_run.h"
+#include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_interpreter.h"
+#include "sim/gcode/gcode_run_setup.h"
+#include "sim/gcode/gcode_tool_table.h"
+
+namespace kelvora {
+
+namespace gcode {
+struct StandardGcodeRun {
+  double rapidSpeed = kDefaultRapidSpeed;  // mm/s
+  ToolChanger* toolChanger = nullptr;      // none: M6 keeps the tool
+  int64_t lineLimit = kDefaultLineLimit;
+  int32_t firstLine = 1;
+};
+}  // namespace gcode
+
+// Runs the frame's stream as standard G-code (the rest of it when resuming). Returns the
+// fault the program stopped at, if any; what was cut before it stays, and a later resume
+// has nothing left to run.
+std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run);
+
+}  // namespace kelvora

@@ -1,0 +1,42 @@
+#pragma once
+// The drilling cycles G73, G81, G82, G83, G85 and G89 in the XY plane: for one hole, the
+// rapid and feed moves between the clearance level, the R level and the bottom. Levels and
+// positions are machine millimetres.
+
+#include <cstdint>
+
+#include "sim/gcode/gcode_modal_state.h"
+
+namespace kelvora::gcode {
+
+struct Point3 {
+  double x = 0.0, y = 0.0, z = 0.0;
+  bool operator==(const Point3&) const = default;
+};
+
+// Where the cycle's moves go.
+class CycleMoves {
+ public:
+  virtual ~CycleMoves() = default;
+  // A straight move at rapid (or feed) speed to `to`; true stops the run.
+  virtual bool Rapid(const Point3& to) = 0;
+  virtual bool Feed(const Point3& to) = 0;
+  virtual void Dwell(double seconds) = 0;
+};
+
+struct DrillHole {
+  Motion cycle = Motion::kDrill;
+  double x = 0.0, y = 0.0;  // the hole
+  double clearance = 0.0;   // level the tool returns to after the hole (G98: the level before the cycle)
+  double r = 0.0;           // level the feed starts from
+  double bottom = 0.0;
+  double peck = 0.0;     // G73, G83: depth of each peck (Q), above 0
+  double dwell = 0.0;    // G82, G89: seconds at the bottom (P)
+  double backOff = 0.0;  // G73: lift between pecks; G83: the stop short of the last depth
+};
+
+// One hole from `position` (which follows the tool): up to R if below it, over to (x, y) at
+// the current level, down to R, the cycle's cut, and back to the clearance level. True when the run was stopped.
+bool DrillOneHole(const DrillHole& hole, Point3& position, CycleMoves& moves);
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,21 @@
+#pragma once
+// The one kind of failure of a standard G-code program: a message for the user and the line
+// of the file it belongs to. The run stops at that line; what was cut before it stays.
+
+#include <cstdint>
+#include <string>
+
+namespace kelvora::gcode {
+
+struct GcodeError {
+  int32_t line = 0;  // 1 for the first line of the file
+  std::string message;
+  bool operator==(const GcodeError&) const = default;
+};
+
+// "Line 12: <message>", the text of the status bar and the CLI report.
+inline std::string FormatGcodeError(const GcodeError& error) {
+  return "Line " + std::to_string(error.line) + ": " + error.message;
+}
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,372 @@
+#include "sim/gcode/gcode_interpreter.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kelvora::gcode {
+namespace {
+
+bool WholeNumber(double value, double& whole) {
+  whole = std::round(value);
+  return std::fabs(value - whole) < 0.0001;
+}
+
+bool UsesAxisWords(int32_t nonModal) {
+  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 920;
+}
+
+bool IsArc(Motion m) { return m == Motion::kArcClockwise || m == Motion::kArcCounterClockwise; }
+
+int32_t MotionCodeOf(Motion m) {
+  switch (m) {
+    case Motion::kNone:
+      return 800;
+    case Motion::kRapid:
+      return 0;
+    case Motion::kFeed:
+      return 10;
+    case Motion::kArcClockwise:
+      return 20;
+    case Motion::kArcCounterClockwise:
+      return 30;
+    case Motion::kDrill:
+      return 810;
+    case Motion::kDrillDwell:
+      return 820;
+    case Motion::kPeckDrill:
+      return 830;
+    case Motion::kChipBreak:
+      return 730;
+    case Motion::kBore:
+      return 850;
+    case Motion::kBoreDwell:
+      return 890;
+  }
+  return 800;
+}
+
+}  // namespace
+
+GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const GcodeOptions& options, MotionSink& sink)
+    : data_(data),
+      length_(data == nullptr || length < 0 ? 0 : length),
+      options_(options),
+      sink_(sink),
+      expressions_(parameters_, *this),
+      parser_(expressions_),
+      motion_(options_.motion, modal_, parameters_, sink_) {
+  control_.Scan(data_, length_, options_.firstLine);
+  returns_ = length_ > 0 && std::memchr(data_, '\r', static_cast<size_t>(length_)) != nullptr;
+}
+
+bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
+  if (name.size() < 2 || name[0] != '_') return false;
+  const std::string_view n = name.substr(1);
+  if (n == "X" || n == "Y" || n == "Z") {
+    value = motion_.ProgramCoordinate(n[0] - 'X');
+  } else if (n == "METRIC") {
+    value = modal_.unit == 1.0 ? 1.0 : 0.0;
+  } else if (n == "IMPERIAL") {
+    value = modal_.unit == 1.0 ? 0.0 : 1.0;
+  } else if (n == "ABSOLUTE") {
+    value = modal_.absolute ? 1.0 : 0.0;
+  } else if (n == "INCREMENTAL") {
+    value = modal_.absolute ? 0.0 : 1.0;
+  } else if (n == "CURRENT_TOOL") {
+    value = modal_.currentTool;
+  } else if (n == "SELECTED_TOOL") {
+    value = modal_.selectedTool;
+  } else if (n == "FEED") {
+    value = modal_.feed;
+  } else if (n == "RPM") {
+    value = modal_.spindleSpeed;
+  } else if (n == "MOTION_MODE") {
+    value = MotionCodeOf(modal_.motion);
+  } else if (n == "PLANE") {
+    value = modal_.plane == Plane::kXY ? 170 : modal_.plane == Plane::kZX ? 180 : 190;
+  } else if (n == "COORD_SYSTEM") {
+    constexpr int32_t kCodes[] = {540, 550, 560, 570, 580, 590, 591, 592, 593};
+    value = kCodes[modal_.coordinateSystem - 1];
+  } else if (n == "LINE") {
+    value = line_;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void GcodeInterpreter::BeforeReading(int32_t number) {
+  if (number == kCoordinateSystem) {
+    parameters_.SetNumbered(number, modal_.coordinateSystem);
+  } else if (number == kCurrentTool) {
+    parameters_.SetNumbered(number, modal_.currentTool);
+  } else if (number >= kCurrentPosition && number < kCurrentPosition + 3) {
+    parameters_.SetNumbered(number, motion_.ProgramCoordinate(number - kCurrentPosition));
+  }
+}
+
+GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
+  error_ = std::move(message);
+  return Step::kFailed;
+}
+
+GcodeOutcome GcodeInterpreter::Run() {
+  parameters_.Reset();
+  parameters_.SetNamed("_VALUE", 0.0);
+  parameters_.SetNamed("_VALUE_RETURNED", 0.0);
+  control_.Reset();
+  modal_ = ModalState{};
+  motion_.Reset();
+  GcodeOutcome outcome;
+  ProgramPosition at{0, options_.firstLine};
+  bool contentSeen = false;
+  bool percentOpened = false;
+  auto failed = [&](std::string message) {
+    outcome.end = GcodeEnd::kFailed;
+    outcome.error = {line_, std::move(message)};
+    return outcome;
+  };
+  while (at.offset < length_) {
+    line_ = at.line;
+    if (++outcome.lines > options_.lineLimit) {
+      return failed("more than " + std::to_string(options_.lineLimit) +
+                    " lines have run: the program seems to loop without end");
+    }
+    if (outcome.lines % kPollInterval == 0 && sink_.Poll()) {
+      outcome.end = GcodeEnd::kStopped;
+      return outcome;
+    }
+    const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
+    sink_.LineStarted(span.begin, span.next);
+    ProgramPosition next{span.next, at.line + 1};
+    if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
+    if (block_.percent) {
+      if (contentSeen && percentOpened) return outcome;  // the closing '%'
+      percentOpened = !contentSeen;
+      contentSeen = true;
+      at = next;
+      continue;
+    }
+    if (block_.isOword) {
+      contentSeen = true;
+      const int32_t entry = control_.EntryAt(span.begin);
+      if (entry < 0) return failed("this O-word line was not found by the program scan");
+      if (!control_.Execute(entry, block_.oword, expressions_, parameters_, next, error_)) return failed(error_);
+      at = next;
+      continue;
+    }
+    if (block_.words != 0 || block_.gCount != 0 || block_.mCount != 0 || block_.settingCount != 0) contentSeen = true;
+    // Settings take effect once the whole line has been read, in the order written.
+    for (int32_t i = 0; i < block_.settingCount; ++i) {
+      const ParameterSetting& s = block_.settings[i];
+      if (s.ref.number >= 0) {
+        parameters_.SetNumbered(s.ref.number, s.value);
+        continue;
+      }
+      double ignored = 0.0;
+      if (Predefined(s.ref.name, ignored)) return failed("#<" + std::string(s.ref.name) + "> cannot be set");
+      parameters_.SetNamed(s.ref.name, s.value);
+    }
+    switch (Execute()) {
+      case Step::kGoOn:
+        break;
+      case Step::kStopped:
+        outcome.end = GcodeEnd::kStopped;
+        return outcome;
+      case Step::kEnd:
+        return outcome;
+      case Step::kFailed:
+        return failed(error_);
+    }
+    at = next;
+  }
+  return outcome;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::Execute() {
+  const Block& b = block_;
+  BlockCodes codes;
+  if (!ClassifyCodes(b, codes, error_)) return Step::kFailed;
+  const bool axisWords = b.Has('X') || b.Has('Y') || b.Has('Z');
+  const int32_t nonModal = codes.G(GGroup::kNonModal);
+  const int32_t motionCode = codes.G(GGroup::kMotion);
+  const bool axesTaken = UsesAxisWords(nonModal) && axisWords;
+  Motion motion = modal_.motion;
+  bool runsMotion = false;
+  if (motionCode >= 0) {
+    motion = MotionOfCode(motionCode);
+    if (motionCode == 800) {
+      if (axisWords && !axesTaken) return Fail("X, Y and Z words cannot stand with G80");
+    } else {
+      if (axesTaken) return Fail(GCodeText(nonModal) + " and " + GCodeText(motionCode) + " both use the axis words");
+      runsMotion = true;
+    }
+  } else if (axisWords && !axesTaken) {
+    if (motion == Motion::kNone)
+      return Fail("X, Y and Z words need a motion mode such as G0 or G1 (none is in effect)");
+    runsMotion = true;
+  }
+  if (nonModal == 530 && !(runsMotion && (motion == Motion::kRapid || motion == Motion::kFeed))) {
+    return Fail("G53 moves with G0 or G1 only");
+  }
+  if (Step s = CheckWords(codes, motion, runsMotion); s != Step::kGoOn) return s;
+  if (Step s = SetModes(codes); s != Step::kGoOn) return s;
+  if (motionCode >= 0) modal_.motion = motion;
+
+  switch (nonModal) {
+    case 100:
+      if (!motion_.SetWorkOffsets(b, error_)) return Step::kFailed;
+      break;
+    case 280:
+    case 300:
+      switch (motion_.GoHome(b, nonModal == 280 ? kG28Home : kG30Home, error_)) {
+        case MotionResult::kDone:
+          break;
+        case MotionResult::kStopped:
+          return Step::kStopped;
+        case MotionResult::kFailed:
+          return Step::kFailed;
+      }
+      break;
+    case 281:
+    case 301:
+      motion_.StoreHome(nonModal == 281 ? kG28Home : kG30Home);
+      break;
+    case 920:
+      if (!motion_.SetAxisOffsets(b, error_)) return Step::kFailed;
+      break;
+    case 921:
+    case 922:
+    case 923:
+      motion_.ChangeAxisOffsets(nonModal);
+      break;
+    default:
+      break;
+  }
+  if (runsMotion) {
+    if (Step s = RunMotion(codes, motion); s != Step::kGoOn) return s;
+  }
+  const int32_t stop = codes.M(MGroup::kStop);
+  // M0, M1 and M60 would wait for the operator; the simulation goes on.
+  if (stop == 2 || stop == 30) return Step::kEnd;
+  return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion) {
+  const Block& b = block_;
+  const bool arc = runsMotion && IsArc(motion);
+  const bool cycle = runsMotion && IsDrillingCycle(motion);
+  const int32_t nonModal = codes.G(GGroup::kNonModal);
+  const bool g10 = nonModal == 100;
+  const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc) return Fail("I, J and K words belong to an arc (G2, G3)");
+  if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
+  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
+    return Fail("a P word needs G4, G10, G82, G89, G64 or an arc");
+  }
+  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 &&
+      !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
+    return Fail("a Q word needs G73, G83, G64 or M61");
+  }
+  if (b.Has('L') && !g10 && !cycle) return Fail("an L word needs G10 or a drilling cycle");
+  return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
+  const Block& b = block_;
+  if (const int32_t g = codes.G(GGroup::kFeedMode); g >= 0) {
+    const FeedMode mode = g == 930   ? FeedMode::kInverseTime
+                          : g == 950 ? FeedMode::kPerRevolution
+                                     : FeedMode::kPerMinute;
+    // A feed written for another mode means something else: a new one must be given.
+    if (mode != modal_.feedMode) modal_.feed = 0.0;
+    modal_.feedMode = mode;
+  }
+  if (b.Has('F')) {
+    if (b.Value('F') < 0.0) return Fail("a feed rate F cannot be negative");
+    modal_.feed = b.Value('F');
+  }
+  if (b.Has('S')) {
+    if (b.Value('S') < 0.0) return Fail("a spindle speed S cannot be negative");
+    modal_.spindleSpeed = b.Value('S');
+  }
+  if (b.Has('T')) {
+    double tool = 0.0;
+    if (!WholeNumber(b.Value('T'), tool) || tool < 0.0 || tool > 2147483647.0) {
+      return Fail("a T word is a whole tool number of 0 or more");
+    }
+    modal_.selectedTool = static_cast<int32_t>(tool);
+  }
+  if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
+  if (codes.G(GGroup::kNonModal) == 40) {
+    if (!b.Has('P') || b.Value('P') < 0.0) return Fail("G4 needs its dwell time in seconds as a P word of 0 or more");
+    sink_.Dwell(b.Value('P'));
+  }
+  switch (codes.G(GGroup::kPlane)) {
+    case 170:
+      modal_.plane = Plane::kXY;
+      break;
+    case 180:
+      modal_.plane = Plane::kZX;
+      break;
+    case 190:
+      modal_.plane = Plane::kYZ;
+      break;
+    default:
+      break;
+  }
+  if (const int32_t g = codes.G(GGroup::kUnits); g >= 0) modal_.unit = g == 200 ? 25.4 : 1.0;
+  if (const int32_t g = codes.G(GGroup::kCoordinateSystem); g >= 0) {
+    modal_.coordinateSystem = g < 591 ? (g - 540) / 10 + 1 : g - 591 + 7;
+  }
+  if (const int32_t g = codes.G(GGroup::kDistance); g >= 0) modal_.absolute = g == 900;
+  if (const int32_t g = codes.G(GGroup::kArcDistance); g >= 0) modal_.arcAbsolute = g == 901;
+  if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
+  return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
+  const int32_t change = codes.M(MGroup::kToolChange);
+  if (change < 0) return Step::kGoOn;
+  if (change == 61) {
+    double tool = 0.0;
+    if (!block_.Has('Q') || !WholeNumber(block_.Value('Q'), tool) || tool < 0.0 || tool > 2147483647.0) {
+      return Fail("M61 needs the tool number as a whole Q word of 0 or more");
+    }
+    modal_.selectedTool = static_cast<int32_t>(tool);
+  }
+  modal_.currentTool = modal_.selectedTool;
+  if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion) {
+  MotionResult result = MotionResult::kDone;
+  switch (motion) {
+    case Motion::kNone:
+      return Step::kGoOn;
+    case Motion::kRapid:
+    case Motion::kFeed:
+      result = motion_.Straight(block_, motion == Motion::kRapid, codes.G(GGroup::kNonModal) == 530, error_);
+      break;
+    case Motion::kArcClockwise:
+    case Motion::kArcCounterClockwise:
+      result = motion_.ArcMove(block_, motion == Motion::kArcClockwise, error_);
+      break;
+    default:
+      result = motion_.DrillingCycle(block_, motion, modal_, error_);
+      break;
+  }
+  switch (result) {
+    case MotionResult::kDone:
+      return Step::kGoOn;
+    case MotionResult::kStopped:
+      return Step::kStopped;
+    case MotionResult::kFailed:
+      return Step::kFailed;
+  }
+  return Step::kGoOn;
+}
+
+}  // namespace kelvora::gcode

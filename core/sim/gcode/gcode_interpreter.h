@@ -1,0 +1,87 @@
+#pragma once
+// The standard G-code interpreter (RS-274/NGC as LinuxCNC reads it): runs a program line by
+// line, following its O-word control flow and parameters, carries out each block's codes in
+// the language's order (feed mode, F, S, T, M6, dwell, plane, units, offsets and modes, then
+// motion, then stops) and hands every straight move, arc chord and drilling move to a
+// MotionSink. It stops at the first fault with the line's number and a message, at M2 or M30,
+// at the closing '%' or at the end of the data, and when the sink asks it to.
+//
+// Shared by the cutting run and the estimate; each gives its own sink.
+
+#include <cstdint>
+
+#include "sim/gcode/gcode_block.h"
+#include "sim/gcode/gcode_control_flow.h"
+#include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_expression.h"
+#include "sim/gcode/gcode_modal_state.h"
+#include "sim/gcode/gcode_motion.h"
+#include "sim/gcode/gcode_parameters.h"
+
+namespace kelvora::gcode {
+
+// Lines a program may run before it is taken to be looping forever.
+inline constexpr int64_t kDefaultLineLimit = 100'000'000;
+
+// Lines between two polls of the sink.
+inline constexpr int64_t kPollInterval = 1024;
+
+struct GcodeOptions {
+  MotionSettings motion;
+  int64_t lineLimit = kDefaultLineLimit;
+  int32_t firstLine = 1;  // number of the data's first line in its file
+};
+
+enum class GcodeEnd : uint8_t { kFinished, kStopped, kFailed };
+
+struct GcodeOutcome {
+  GcodeEnd end = GcodeEnd::kFinished;
+  GcodeError error;   // kFailed only
+  int64_t lines = 0;  // lines run, loops counted each time
+};
+
+class GcodeInterpreter final : private PredefinedValues {
+ public:
+  // `data` is borrowed for the interpreter's life. The O-word structure is scanned here.
+  GcodeInterpreter(const char* data, int32_t length, const GcodeOptions& options, MotionSink& sink);
+  GcodeInterpreter(const GcodeInterpreter&) = delete;
+  GcodeInterpreter& operator=(const GcodeInterpreter&) = delete;
+
+  // Runs the program from its start; may be called again for a fresh run.
+  GcodeOutcome Run();
+
+  const Point3& position() const { return motion_.position(); }
+  // The line running, or the last one run.
+  int32_t line() const { return line_; }
+  const ModalState& modal() const { return modal_; }
+
+ private:
+  enum class Step : uint8_t { kGoOn, kStopped, kEnd, kFailed };
+
+  bool Predefined(std::string_view name, double& value) const override;
+  // The numbered parameters that mirror the state (coordinate system, tool, position).
+  void BeforeReading(int32_t number) override;
+  Step Fail(std::string message);
+  Step Execute();
+  Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
+  Step SetModes(const BlockCodes& codes);
+  Step ChangeTool(const BlockCodes& codes);
+  Step RunMotion(const BlockCodes& codes, Motion motion);
+
+  const char* data_;
+  int32_t length_;
+  bool returns_ = true;  // the data holds a carriage return
+  GcodeOptions options_;
+  MotionSink& sink_;
+  Parameters parameters_;
+  ExpressionReader expressions_;
+  BlockParser parser_;
+  ControlFlow control_;
+  ModalState modal_;
+  GcodeMotion motion_;
+  Block block_;
+  int32_t line_ = 0;
+  std::string error_;
+};
+
+}  // namespace kelvora::gcode

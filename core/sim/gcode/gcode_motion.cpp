@@ -1,0 +1,335 @@
+#include "sim/gcode/gcode_motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvora::gcode {
+namespace {
+
+constexpr char kAxisLetters[3] = {'X', 'Y', 'Z'};
+
+// The lift of G73 between pecks and the stop short of the depth reached in G83.
+constexpr double kPeckBackOff = 0.254;
+
+// Full turns an arc's P word may ask for, and pecks of one hole.
+constexpr double kMostTurns = 10000.0;
+constexpr double kMostPecks = 100000.0;
+
+double& Axis(Point3& p, int32_t axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+double Axis(const Point3& p, int32_t axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// The plane of an arc: machine axes of u, v and w and the letters of the centre offsets.
+struct PlaneAxes {
+  int32_t u, v, w;
+  char uOffset, vOffset, stray;
+};
+PlaneAxes AxesOf(Plane plane) {
+  switch (plane) {
+    case Plane::kZX:
+      return {2, 0, 1, 'K', 'I', 'J'};
+    case Plane::kYZ:
+      return {1, 2, 0, 'J', 'K', 'I'};
+    case Plane::kXY:
+      break;
+  }
+  return {0, 1, 2, 'I', 'J', 'K'};
+}
+
+bool WholeNumber(double value, double& whole) {
+  whole = std::round(value);
+  return std::fabs(value - whole) < 0.0001;
+}
+
+}  // namespace
+
+void GcodeMotion::Reset() {
+  position_ = settings_.home;
+  for (int32_t a = 0; a < 3; ++a) {
+    parameters_.SetNumbered(kG28Home + a, Axis(settings_.home, a));
+    parameters_.SetNumbered(kG30Home + a, Axis(settings_.home, a));
+  }
+}
+
+double GcodeMotion::Offset(int32_t axis) const {
+  const int32_t system = std::clamp(modal_.coordinateSystem, 1, 9);
+  double offset = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + axis);
+  if (parameters_.Numbered(kG92Applied) != 0.0) offset += parameters_.Numbered(kG92Offset + axis);
+  return offset;
+}
+
+double GcodeMotion::ProgramCoordinate(int32_t axis) const {
+  return (Axis(position_, axis) - Offset(axis)) / modal_.unit;
+}
+
+Point3 GcodeMotion::Target(const Block& block) const {
+  Point3 target = position_;
+  const int32_t system = std::clamp(modal_.coordinateSystem, 1, 9);
+  const bool g92 = parameters_.Numbered(kG92Applied) != 0.0;
+  for (int32_t a = 0; a < 3; ++a) {
+    if (!block.Has(kAxisLetters[a])) continue;
+    const double value = block.Value(kAxisLetters[a]) * modal_.unit;
+    if (!modal_.absolute) {
+      Axis(target, a) = Axis(position_, a) + value;
+      continue;
+    }
+    double offset = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
+    if (g92) offset += parameters_.Numbered(kG92Offset + a);
+    Axis(target, a) = value + offset;
+  }
+  return target;
+}
+
+bool GcodeMotion::MoveTo(const Point3& to, double speed) {
+  if (to == position_) return false;
+  position_ = to;
+  return sink_.Move(to, speed);
+}
+
+bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, std::string& error) const {
+  switch (modal_.feedMode) {
+    case FeedMode::kPerMinute:
+      if (!(modal_.feed > 0.0)) {
+        error = "a feed move needs a feed rate: no F word above 0 has been given";
+        return false;
+      }
+      speed = modal_.feed * modal_.unit / 60.0;
+      return true;
+    case FeedMode::kInverseTime:
+      if (!block.Has('F') || !(modal_.feed > 0.0)) {
+        error = "with inverse-time feed (G93) every feed move needs its own F word above 0";
+        return false;
+      }
+      // The move takes 1/F minutes, whatever its length.
+      speed = length * modal_.feed / 60.0;
+      return true;
+    case FeedMode::kPerRevolution:
+      if (!(modal_.feed > 0.0) || !(modal_.spindleSpeed > 0.0)) {
+        error = "feed per turn (G95) needs an F word and a spindle speed S above 0";
+        return false;
+      }
+      speed = modal_.feed * modal_.unit * modal_.spindleSpeed / 60.0;
+      return true;
+  }
+  return false;
+}
+
+MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine, std::string& error) {
+  Point3 target = Target(block);
+  if (machine) {
+    if (!modal_.absolute) {
+      error = "G53 needs absolute distance mode (G90)";
+      return MotionResult::kFailed;
+    }
+    target = position_;
+    for (int32_t a = 0; a < 3; ++a) {
+      if (block.Has(kAxisLetters[a])) Axis(target, a) = block.Value(kAxisLetters[a]) * modal_.unit;
+    }
+  }
+  double speed = settings_.rapidSpeed;
+  if (!rapid) {
+    const double dx = target.x - position_.x, dy = target.y - position_.y, dz = target.z - position_.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  }
+  return MoveTo(target, speed) ? MotionResult::kStopped : MotionResult::kDone;
+}
+
+MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::string& error) {
+  const PlaneAxes axes = AxesOf(modal_.plane);
+  if (block.Has(axes.stray)) {
+    error = std::string("an ") + axes.stray + " word has no place in an arc of this plane";
+    return MotionResult::kFailed;
+  }
+  const bool radiusFormat = block.Has('R');
+  if (radiusFormat && (block.Has(axes.uOffset) || block.Has(axes.vOffset))) {
+    error = "an arc is given either by its centre (I, J, K) or by R, not by both";
+    return MotionResult::kFailed;
+  }
+  if (!radiusFormat && !block.Has(axes.uOffset) && !block.Has(axes.vOffset)) {
+    error = std::string("an arc needs its centre (") + axes.uOffset + ", " + axes.vOffset + ") or a radius R";
+    return MotionResult::kFailed;
+  }
+  double turns = 1.0;
+  if (block.Has('P') && (!WholeNumber(block.Value('P'), turns) || turns < 1.0 || turns > kMostTurns)) {
+    error = "an arc's P word (its turns) is a whole number from 1 to 10000";
+    return MotionResult::kFailed;
+  }
+  const Point3 target = Target(block);
+  const PlanePoint start{Axis(position_, axes.u), Axis(position_, axes.v), Axis(position_, axes.w)};
+  const PlanePoint end{Axis(target, axes.u), Axis(target, axes.v), Axis(target, axes.w)};
+  const ArcTolerances tolerances = ArcTolerancesFor(modal_.unit != 1.0);
+  Arc arc;
+  bool made;
+  if (radiusFormat) {
+    made = MakeRadiusArc(start, end, block.Value('R') * modal_.unit, clockwise, static_cast<int64_t>(turns), tolerances,
+                         arc, error);
+  } else {
+    const double i = block.Has(axes.uOffset) ? block.Value(axes.uOffset) * modal_.unit : 0.0;
+    const double j = block.Has(axes.vOffset) ? block.Value(axes.vOffset) * modal_.unit : 0.0;
+    const double cu = modal_.arcAbsolute ? i + Offset(axes.u) : start.u + i;
+    const double cv = modal_.arcAbsolute ? j + Offset(axes.v) : start.v + j;
+    made = MakeCentreArc(start, end, cu, cv, clockwise, static_cast<int64_t>(turns), tolerances, arc, error);
+  }
+  if (!made) return MotionResult::kFailed;
+  const double planeLength = std::fabs(arc.sweep) * (arc.r0 + arc.r1) / 2.0;
+  const double length = std::hypot(planeLength, end.w - start.w);
+  double speed = 0.0;
+  if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  const int64_t n = ChordCount(arc, settings_.chordDeviation);
+  for (int64_t k = 1; k <= n; ++k) {
+    const PlanePoint p = ChordPoint(arc, k, n);
+    Point3 to;
+    Axis(to, axes.u) = p.u;
+    Axis(to, axes.v) = p.v;
+    Axis(to, axes.w) = p.w;
+    if (MoveTo(to, speed)) return MotionResult::kStopped;
+  }
+  // The last chord ends on the exact target, whatever the rounding of the angles.
+  position_ = target;
+  return MotionResult::kDone;
+}
+
+MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalState& modal, std::string& error) {
+  auto fail = [&](const char* message) {
+    error = message;
+    return MotionResult::kFailed;
+  };
+  if (modal.plane != Plane::kXY) return fail("drilling cycles are simulated in the XY plane (G17) only");
+  if (modal.feedMode == FeedMode::kInverseTime) return fail("drilling cycles cannot run with inverse-time feed (G93)");
+  if (block.Has('R')) {
+    modal.cycleR = block.Value('R');
+    modal.hasCycleR = true;
+  }
+  if (block.Has('Z')) {
+    modal.cycleZ = block.Value('Z');
+    modal.hasCycleZ = true;
+  }
+  if (block.Has('Q')) {
+    modal.cycleQ = block.Value('Q');
+    modal.hasCycleQ = true;
+  }
+  if (block.Has('P')) modal.cycleP = block.Value('P');
+  if (!modal.hasCycleR) return fail("a drilling cycle needs its R level");
+  if (!modal.hasCycleZ) return fail("a drilling cycle needs its Z depth");
+  const bool pecking = cycle == Motion::kPeckDrill || cycle == Motion::kChipBreak;
+  if (pecking && !(modal.hasCycleQ && modal.cycleQ > 0.0)) return fail("a pecking cycle needs a Q depth above 0");
+  if (modal.cycleP < 0.0) return fail("a cycle's dwell P cannot be negative");
+  double repeats = 1.0;
+  if (block.Has('L') && (!WholeNumber(block.Value('L'), repeats) || repeats < 1.0 || repeats > 1.0e6)) {
+    return fail("a cycle's L word (its repeats) is a whole number from 1 up");
+  }
+  if (!FeedSpeed(block, 0.0, cycleFeed_, error)) return MotionResult::kFailed;
+
+  const double unit = modal.unit;
+  DrillHole hole;
+  hole.cycle = cycle;
+  if (modal.absolute) {
+    hole.r = modal.cycleR * unit + Offset(2);
+    hole.bottom = modal.cycleZ * unit + Offset(2);
+  } else {
+    hole.r = position_.z + modal.cycleR * unit;
+    hole.bottom = hole.r + modal.cycleZ * unit;
+  }
+  if (hole.bottom > hole.r) return fail("the cycle's Z depth lies above its R level");
+  if (pecking && (hole.r - hole.bottom) / (modal.cycleQ * unit) > kMostPecks) {
+    return fail("the peck depth Q is too small: a hole would take more than 100000 pecks");
+  }
+  hole.clearance = modal.retractToR ? hole.r : std::max(position_.z, hole.r);
+  hole.peck = modal.cycleQ * unit;
+  hole.dwell = modal.cycleP;
+  hole.backOff = kPeckBackOff;
+  for (double k = 0.0; k < repeats; k += 1.0) {
+    if (modal.absolute) {
+      hole.x = block.Has('X') ? block.Value('X') * unit + Offset(0) : position_.x;
+      hole.y = block.Has('Y') ? block.Value('Y') * unit + Offset(1) : position_.y;
+    } else {
+      hole.x = position_.x + (block.Has('X') ? block.Value('X') * unit : 0.0);
+      hole.y = position_.y + (block.Has('Y') ? block.Value('Y') * unit : 0.0);
+    }
+    // The cycle follows its own copy of the tool; each of its moves updates position_.
+    Point3 tool = position_;
+    if (DrillOneHole(hole, tool, *this)) return MotionResult::kStopped;
+  }
+  return MotionResult::kDone;
+}
+
+MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& /*error*/) {
+  const bool anyAxis = block.Has('X') || block.Has('Y') || block.Has('Z');
+  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed)) return MotionResult::kStopped;
+  Point3 home = position_;
+  for (int32_t a = 0; a < 3; ++a) {
+    if (!anyAxis || block.Has(kAxisLetters[a])) Axis(home, a) = parameters_.Numbered(homeParameter + a);
+  }
+  return MoveTo(home, settings_.rapidSpeed) ? MotionResult::kStopped : MotionResult::kDone;
+}
+
+void GcodeMotion::StoreHome(int32_t homeParameter) {
+  for (int32_t a = 0; a < 3; ++a) parameters_.SetNumbered(homeParameter + a, Axis(position_, a));
+}
+
+bool GcodeMotion::SetWorkOffsets(const Block& block, std::string& error) {
+  double l = 0.0, p = 0.0;
+  if (!block.Has('L') || !WholeNumber(block.Value('L'), l) || (l != 2.0 && l != 20.0)) {
+    error = "G10 is simulated with L2 and L20 only (work offsets)";
+    return false;
+  }
+  if (!block.Has('P') || !WholeNumber(block.Value('P'), p) || p < 0.0 || p > 9.0) {
+    error = "G10 needs P0 (the system in use) or P1 to P9 (G54 to G59.3)";
+    return false;
+  }
+  if (block.Has('R') && block.Value('R') != 0.0) {
+    error = "G10 R (a rotated coordinate system) is not simulated";
+    return false;
+  }
+  const int32_t system = p == 0.0 ? modal_.coordinateSystem : static_cast<int32_t>(p);
+  for (int32_t a = 0; a < 3; ++a) {
+    if (!block.Has(kAxisLetters[a])) continue;
+    const double value = block.Value(kAxisLetters[a]) * modal_.unit;
+    double offset = value;
+    if (l == 20.0) {
+      // The current position becomes `value` in that system.
+      const double g92 = parameters_.Numbered(kG92Applied) != 0.0 ? parameters_.Numbered(kG92Offset + a) : 0.0;
+      offset = Axis(position_, a) - g92 - value;
+    }
+    parameters_.SetNumbered(kWorkOffsets + 20 * (system - 1) + a, offset);
+  }
+  return true;
+}
+
+bool GcodeMotion::SetAxisOffsets(const Block& block, std::string& error) {
+  if (!block.Has('X') && !block.Has('Y') && !block.Has('Z')) {
+    error = "G92 needs at least one of X, Y and Z";
+    return false;
+  }
+  const int32_t system = std::clamp(modal_.coordinateSystem, 1, 9);
+  const bool applied = parameters_.Numbered(kG92Applied) != 0.0;
+  for (int32_t a = 0; a < 3; ++a) {
+    if (block.Has(kAxisLetters[a])) {
+      const double work = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
+      parameters_.SetNumbered(kG92Offset + a, Axis(position_, a) - work - block.Value(kAxisLetters[a]) * modal_.unit);
+    } else if (!applied) {
+      parameters_.SetNumbered(kG92Offset + a, 0.0);
+    }
+  }
+  parameters_.SetNumbered(kG92Applied, 1.0);
+  return true;
+}
+
+void GcodeMotion::ChangeAxisOffsets(int32_t code) {
+  switch (code) {
+    case 921:
+      for (int32_t a = 0; a < 3; ++a) parameters_.SetNumbered(kG92Offset + a, 0.0);
+      parameters_.SetNumbered(kG92Applied, 0.0);
+      break;
+    case 922:
+      parameters_.SetNumbered(kG92Applied, 0.0);
+      break;
+    case 923:
+      parameters_.SetNumbered(kG92Applied, 1.0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kelvora::gcode

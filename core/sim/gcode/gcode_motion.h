@@ -1,0 +1,90 @@
+#pragma once
+// Where the tool of a standard G-code program goes: program coordinates (in the program's
+// unit, shifted by the work offset of G54..G59.3 and by G92) become machine millimetres, and
+// every motion (G0, G1, G2, G3, the drilling cycles, G28 and G30, G53) becomes straight moves
+// handed to a MotionSink. Machine coordinates are the tool path's own: the block's corner on
+// its top surface lies at the profile's origin. Offsets and home positions live in the
+// numbered parameters, in millimetres.
+
+#include <cstdint>
+#include <string>
+
+#include "sim/gcode/gcode_arcs.h"
+#include "sim/gcode/gcode_block.h"
+#include "sim/gcode/gcode_drilling_cycles.h"
+#include "sim/gcode/gcode_modal_state.h"
+#include "sim/gcode/gcode_parameters.h"
+
+namespace kelvora::gcode {
+
+// What the interpreter's moves drive: the cutting run or the estimate.
+class MotionSink {
+ public:
+  virtual ~MotionSink() = default;
+  // A straight move of the tool tip to `to` (machine mm) at `speed` mm/s. True stops the run.
+  virtual bool Move(const Point3& to, double speed) = 0;
+  virtual void Dwell(double seconds) = 0;
+  // M6 or M61: tool `number` is now the cutting tool. False with a message when it cannot be.
+  virtual bool ChangeTool(int32_t number, std::string& error) = 0;
+  // Before each line runs: its bytes are [offset, next).
+  virtual void LineStarted(int32_t offset, int32_t next) = 0;
+  // Now and then between lines, moves or not: true stops the run.
+  virtual bool Poll() = 0;
+};
+
+struct MotionSettings {
+  double rapidSpeed = 60.0;       // mm/s of G0
+  double chordDeviation = 0.025;  // mm an arc's chords may stray from it
+  Point3 home;                    // where the tool starts; G28 and G30 go there unless set
+};
+
+enum class MotionResult : uint8_t { kDone, kStopped, kFailed };
+
+class GcodeMotion final : private CycleMoves {
+ public:
+  GcodeMotion(const MotionSettings& settings, const ModalState& modal, Parameters& parameters, MotionSink& sink)
+      : settings_(settings), modal_(modal), parameters_(parameters), sink_(sink) {}
+
+  // The tool at home; the home positions of G28 and G30 set to it.
+  void Reset();
+  const Point3& position() const { return position_; }
+  // The position in program coordinates and unit.
+  double ProgramCoordinate(int32_t axis) const;
+  // Work offset plus G92 offset of an axis (0 X, 1 Y, 2 Z), mm.
+  double Offset(int32_t axis) const;
+
+  // G0 (rapid) or G1; with G53 the X, Y, Z words are machine coordinates.
+  MotionResult Straight(const Block& block, bool rapid, bool machine, std::string& error);
+  MotionResult ArcMove(const Block& block, bool clockwise, std::string& error);
+  MotionResult DrillingCycle(const Block& block, Motion cycle, ModalState& modal, std::string& error);
+  // G28 (parameter kG28Home) or G30 (kG30Home): through the point of the axis words, if any,
+  // to the stored position.
+  MotionResult GoHome(const Block& block, int32_t homeParameter, std::string& error);
+  // G28.1, G30.1.
+  void StoreHome(int32_t homeParameter);
+  // G10 L2 and L20.
+  bool SetWorkOffsets(const Block& block, std::string& error);
+  // G92, and G92.1 / G92.2 / G92.3 (921, 922, 923).
+  bool SetAxisOffsets(const Block& block, std::string& error);
+  void ChangeAxisOffsets(int32_t code);
+
+ private:
+  bool Rapid(const Point3& to) override { return MoveTo(to, settings_.rapidSpeed); }
+  bool Feed(const Point3& to) override { return MoveTo(to, cycleFeed_); }
+  void Dwell(double seconds) override { sink_.Dwell(seconds); }
+
+  bool MoveTo(const Point3& to, double speed);
+  // The target of the block's axis words in the current distance mode.
+  Point3 Target(const Block& block) const;
+  // mm/s of a feed move of `length` mm; false with a message when no feed is in force.
+  bool FeedSpeed(const Block& block, double length, double& speed, std::string& error) const;
+
+  const MotionSettings& settings_;
+  const ModalState& modal_;
+  Parameters& parameters_;
+  MotionSink& sink_;
+  Point3 position_;
+  double cycleFeed_ = 0.0;
+};
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,75 @@
+#include "sim/gcode/gcode_parameters.h"
+
+#include <algorithm>
+
+namespace kelvora::gcode {
+
+Parameters::Parameters() : numbered_(static_cast<size_t>(kHighestParameter) + 1, 0.0), scopes_(1) {}
+
+void Parameters::Reset() {
+  std::fill(numbered_.begin(), numbered_.end(), 0.0);
+  globals_.clear();
+  for (Scope& scope : scopes_) scope.used = 0;
+  depth_ = 0;
+}
+
+const Parameters::Local* Parameters::FindLocal(std::string_view name) const {
+  const Scope& scope = scopes_[static_cast<size_t>(depth_)];
+  for (size_t i = 0; i < scope.used; ++i) {
+    if (scope.locals[i].name == name) return &scope.locals[i];
+  }
+  return nullptr;
+}
+
+bool Parameters::Named(std::string_view name, double& value) const {
+  if (IsGlobal(name)) {
+    auto it = globals_.find(name);
+    if (it == globals_.end()) return false;
+    value = it->second;
+    return true;
+  }
+  const Local* local = FindLocal(name);
+  if (local == nullptr) return false;
+  value = local->value;
+  return true;
+}
+
+void Parameters::SetNamed(std::string_view name, double value) {
+  if (IsGlobal(name)) {
+    auto it = globals_.find(name);
+    if (it == globals_.end()) {
+      globals_.emplace(std::string(name), value);
+    } else {
+      it->second = value;
+    }
+    return;
+  }
+  if (Local* local = FindLocal(name)) {
+    local->value = value;
+    return;
+  }
+  Scope& scope = scopes_[static_cast<size_t>(depth_)];
+  if (scope.used == scope.locals.size()) scope.locals.emplace_back();
+  Local& slot = scope.locals[scope.used++];
+  slot.name.assign(name);
+  slot.value = value;
+}
+
+bool Parameters::PushCall() {
+  if (depth_ >= kDeepestCall) return false;
+  ++depth_;
+  if (static_cast<size_t>(depth_) == scopes_.size()) scopes_.emplace_back();
+  Scope& scope = scopes_[static_cast<size_t>(depth_)];
+  scope.used = 0;
+  std::copy(numbered_.begin() + 1, numbered_.begin() + 1 + kCallArguments, scope.saved);
+  return true;
+}
+
+void Parameters::PopCall() {
+  if (depth_ == 0) return;
+  const Scope& scope = scopes_[static_cast<size_t>(depth_)];
+  std::copy(scope.saved, scope.saved + kCallArguments, numbered_.begin() + 1);
+  --depth_;
+}
+
+}  // namespace kelvora::gcode

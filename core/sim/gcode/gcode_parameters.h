@@ -1,0 +1,76 @@
+#pragma once
+// The parameters of a standard G-code program: numbered ones (#1..#5602, 0 until set), named
+// ones (#<name>, an error to read before it is set), and the scopes of subroutine calls. A
+// name that begins with '_' is global; any other name belongs to the call level that set it,
+// and a call also saves #1..#30 for its caller. Storage grows with the first use of a name
+// or call level and is reused afterwards, so loops and calls do not allocate.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora::gcode {
+
+inline constexpr int32_t kHighestParameter = 5602;
+inline constexpr int32_t kCallArguments = 30;  // #1..#30 are a call's arguments
+inline constexpr int32_t kDeepestCall = 100;
+
+// Numbered parameters the interpreter keeps: the G28 and G30 positions, the G92 offsets, the
+// coordinate system in use and the work offsets of G54..G59.3 (nine systems, 20 apart), the
+// tool in the spindle and the current position.
+inline constexpr int32_t kG28Home = 5161;
+inline constexpr int32_t kG30Home = 5181;
+inline constexpr int32_t kG92Offset = 5211;
+inline constexpr int32_t kG92Applied = 5210;
+inline constexpr int32_t kCoordinateSystem = 5220;
+inline constexpr int32_t kWorkOffsets = 5221;  // X of G54; + 20 * (system - 1) + axis
+inline constexpr int32_t kCurrentTool = 5400;
+inline constexpr int32_t kCurrentPosition = 5420;
+
+class Parameters {
+ public:
+  Parameters();
+
+  // Back to the start of a program: all numbered ones 0, no names, no calls.
+  void Reset();
+
+  double Numbered(int32_t number) const { return numbered_[static_cast<size_t>(number)]; }
+  void SetNumbered(int32_t number, double value) { numbered_[static_cast<size_t>(number)] = value; }
+
+  // False when the name has no value at this call level (or globally for '_' names).
+  bool Named(std::string_view name, double& value) const;
+  void SetNamed(std::string_view name, double value);
+
+  // A subroutine call: #1..#30 saved, a fresh local scope. False when calls are nested
+  // deeper than kDeepestCall.
+  bool PushCall();
+  // The return: the caller's #1..#30 and locals back.
+  void PopCall();
+  int32_t callDepth() const { return depth_; }
+
+ private:
+  struct Local {
+    std::string name;
+    double value = 0.0;
+  };
+  struct Scope {
+    std::vector<Local> locals;  // [0, used) are live; the rest keep their capacity
+    size_t used = 0;
+    double saved[kCallArguments] = {};
+  };
+
+  static bool IsGlobal(std::string_view name) { return !name.empty() && name[0] == '_'; }
+  const Local* FindLocal(std::string_view name) const;
+  Local* FindLocal(std::string_view name) {
+    return const_cast<Local*>(static_cast<const Parameters*>(this)->FindLocal(name));
+  }
+
+  std::vector<double> numbered_;
+  std::map<std::string, double, std::less<>> globals_;
+  std::vector<Scope> scopes_;  // scopes_[0] is the main program
+  int32_t depth_ = 0;
+};
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,58 @@
+#pragma once
+// How a standard G-code program meets the simulator: machine millimetres become whole machine
+// steps exactly as the running coordinates of NC code do (the profile's origin at the block's
+// corner on its top surface), the tool starts there, rapids run at the machine's speed and
+// arcs are divided finely enough that no chord strays by a visible amount.
+
+#include <cmath>
+#include <cstdint>
+
+#include "sim/cutting_profile.h"
+#include "sim/gcode/gcode_interpreter.h"
+
+namespace kelvora::gcode {
+
+// Speed of G0 moves without a machine speed from a header: the travel speed of the
+// plotter-style set.
+inline constexpr double kDefaultRapidSpeed = 60.0;
+
+inline double RapidSpeedOf(const CuttingProfile& profile) {
+  return profile.maxSpeed > 0.0f && std::isfinite(profile.maxSpeed) ? static_cast<double>(profile.maxSpeed)
+                                                                    : kDefaultRapidSpeed;
+}
+
+// A quarter of a cell, and no less than a quarter of a step (positions are whole steps).
+inline double ChordDeviationOf(int32_t stepsPerMm, int32_t scale, int32_t zoom) {
+  const double spm = stepsPerMm > 0 ? stepsPerMm : 40;
+  const double cellSteps = zoom > 0 && scale > 0 ? static_cast<double>(scale) / zoom : 1.0;
+  return std::fmax(cellSteps / 4.0, 0.25) / spm;
+}
+
+// Machine millimetres to the steps of a run: x and y from the grid corner, z above the
+// workpiece bottom; each taken to the nearest step and kept within +-(2^30 - 1).
+struct StepMapping {
+  double stepsPerMm = 40.0;
+  int32_t originX = 0, originY = 0, originZ = 0;  // originSteps of the run
+  int32_t matZ = 0;
+
+  static int64_t Nearest(double steps) {
+    // Far past the position limit, yet within int64; NaN has no position at all.
+    constexpr double kLimit = 4.0e9;
+    if (!(steps > -kLimit)) return steps == steps ? static_cast<int64_t>(-kLimit) : 0;
+    if (steps > kLimit) return static_cast<int64_t>(kLimit);
+    const double up = steps + 0.5;
+    const auto truncated = static_cast<int64_t>(up);
+    return static_cast<double>(truncated) > up ? truncated - 1 : truncated;
+  }
+  static int32_t Clamp(int64_t steps) {
+    constexpr int64_t kLimit = (int64_t{1} << 30) - 1;
+    return static_cast<int32_t>(steps < -kLimit ? -kLimit : steps > kLimit ? kLimit : steps);
+  }
+  int32_t X(double mm) const { return Clamp(Nearest(mm * stepsPerMm) - originX); }
+  int32_t Y(double mm) const { return Clamp(Nearest(mm * stepsPerMm) - originY); }
+  int32_t Z(double mm) const { return Clamp(Nearest(mm * stepsPerMm) + matZ - originZ); }
+  // The block's corner on its top surface, where every run starts.
+  Point3 Home() const { return {originX / stepsPerMm, originY / stepsPerMm, originZ / stepsPerMm}; }
+};
+
+}  // namespace kelvora::gcode

@@ -1,0 +1,104 @@
+#include "doc/tool_table_json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvora {
+namespace {
+
+using gcode::ToolTable;
+using gcode::ToolTableEntry;
+
+ToolTableEntry Entry(int32_t kind, float diameter, float tipDiameter = 0.32f, float tipAngle = 24.2f,
+                     std::string profile = "") {
+  ToolTableEntry e;
+  e.kind = kind;
+  e.diameter = diameter;
+  e.tipDiameter = tipDiameter;
+  e.tipAngle = tipAngle;
+  e.profile = std::move(profile);
+  return e;
+}
+
+TEST(ToolTableJson, ReadsTheTools) {
+  const ToolTableRead read = ReadToolTableJson(R"({
+    "1": {"kind": "square", "diameter_mm": 3},
+    "2": {"kind": "ball", "diameter_mm": 6.35},
+    "12": {"kind": "engraving", "diameter_mm": 3, "tip_diameter_mm": 0.2, "tip_angle_deg": 30},
+    "3": {"kind": "custom", "profile": "0,0;1.5,0.5;"},
+    "4": {"diameter_mm": 1e0, "profile": "unused"},
+    "0": {"kind": "custom", "diameter_mm": 5, "profile": "0,0;\u0031,1;"}
+  })");
+  ASSERT_TRUE(read.ok) << read.message;
+  const ToolTable expected{
+      {0, Entry(kCustomTool, 5.0f, 0.32f, 24.2f, "0,0;1,1;")},
+      {1, Entry(kSquareEndMill, 3.0f)},
+      {2, Entry(kBallEndMill, 6.35f)},
+      {3, Entry(kCustomTool, 3.0f, 0.32f, 24.2f, "0,0;1.5,0.5;")},  // twice the widest radius
+      {4, Entry(kSquareEndMill, 1.0f, 0.32f, 24.2f, "unused")},
+      {12, Entry(kEngravingTool, 3.0f, 0.2f, 30.0f)},
+  };
+  EXPECT_EQ(read.table, expected);
+}
+
+TEST(ToolTableJson, BlankTextIsTheEmptyTable) {
+  for (const char* text : {"", "  \n\t", "{}"}) {
+    const ToolTableRead read = ReadToolTableJson(text);
+    EXPECT_TRUE(read.ok) << text;
+    EXPECT_TRUE(read.table.empty()) << text;
+  }
+}
+
+TEST(ToolTableJson, FaultsAreNamed) {
+  struct Case {
+    const char* text;
+    const char* message;  // a part of it
+  } cases[] = {
+      {R"({"1": {"diameter_mm": 3})", "not valid JSON (',' or '}' is expected at line 1, column 25)"},
+      {"{\"1\":\n {\"diameter_mm\": 3,}}", "line 2, column 20"},
+      {R"({"1": {"diameter_mm": 03}})", "not valid JSON"},
+      {R"({"1": {"diameter_mm": 3}} x)", "text after the end"},
+      {R"({"1": {"diameter_mm": "3"}})", "tool \"1\": \"diameter_mm\" must be a number above 0"},
+      {R"({"1": {"diameter_mm": 0}})", "must be a number above 0"},
+      {R"({"1": {"diameter_mm": -2}})", "must be a number above 0"},
+      {R"({"1": {"diameter_mm": 1e999}})", "number out of range"},
+      {R"({"1": {"diameter": 3}})", "tool \"1\": unknown field \"diameter\""},
+      {R"({"1": {"kind": "drill", "diameter_mm": 3}})", "\"kind\" is one of"},
+      {R"({"1": {"kind": "square"}})", "\"diameter_mm\" is missing"},
+      {R"({"1": {"kind": "custom"}})", "needs a \"profile\""},
+      {R"({"1": {"kind": "custom", "profile": "1,"}})", "needs a \"profile\""},
+      {R"({"1": {"kind": "engraving", "diameter_mm": 3, "tip_angle_deg": 90}})", "below 90"},
+      {R"({"1": {"kind": "engraving", "diameter_mm": 0.3}})", "it is 0.32 when not given"},
+      {R"({"x": {"diameter_mm": 3}})", "tool \"x\": tool numbers are whole numbers"},
+      {R"({"-1": {"diameter_mm": 3}})", "tool numbers are whole numbers"},
+      {R"({"99999999999": {"diameter_mm": 3}})", "tool numbers are whole numbers"},
+      {R"({"1": {"diameter_mm": 3}, "01": {"diameter_mm": 4}})", "tool \"01\" appears twice"},
+      {R"({"1": 3})", "its value is an object"},
+      {R"([{"diameter_mm": 3}])", "an object of tool numbers"},
+      {R"({"1": {"profile": "\ud800"}})", "lone surrogate"},
+      {"{\"1\": {\"profile\": \"a\tb\"}}", "control character"},
+      {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]", "nesting too deep"},
+  };
+  for (const Case& c : cases) {
+    const ToolTableRead read = ReadToolTableJson(c.text);
+    EXPECT_FALSE(read.ok) << c.text;
+    EXPECT_TRUE(read.table.empty()) << c.text;
+    EXPECT_NE(read.message.find(c.message), std::string::npos) << c.text << " -> " << read.message;
+  }
+}
+
+TEST(ToolTableJson, WrittenTableReadsBackTheSame) {
+  const ToolTable table{
+      {1, Entry(kSquareEndMill, 3.175f)},
+      {7, Entry(kEngravingTool, 3.0f, 0.1f, 15.5f)},
+      {9, Entry(kCustomTool, 2.0f, 0.32f, 24.2f, "0,0;1,\"0.5\"\\;\n")},
+  };
+  const ToolTableRead read = ReadToolTableJson(WriteToolTableJson(table));
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.table, table);
+  EXPECT_EQ(WriteToolTableJson({}), "");
+}
+
+}  // namespace
+}  // namespace kelvora

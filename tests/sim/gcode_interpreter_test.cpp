@@ -1,0 +1,422 @@
+#include "sim/gcode/gcode_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gcode_test_support.h"
+
+namespace kelvora::gcode {
+namespace {
+
+using testing::Near;
+using testing::RunProgram;
+
+// Each value is written as the X word of a rapid move; the tool ends at that X.
+TEST(GcodeInterpreter, WordValues) {
+  struct Case {
+    const char* value;
+    double expected;
+  } cases[] = {
+      {"12", 12.0},  // no decimal point: whole units, not thousandths
+      {"12.", 12.0},
+      {".5", 0.5},
+      {"-2.25", -2.25},
+      {"+5", 5.0},
+      {"1 2.5", 12.5},  // blanks count for nothing
+      {"[1 + 2 * 3]", 7.0},
+      {"[10 - 4 - 3]", 3.0},
+      {"[2 ** 3 ** 2]", 64.0},  // left to right
+      {"[2 * 3 ** 2]", 18.0},
+      {"[7 MOD 3]", 1.0},
+      {"[-7 MOD 3]", 2.0},  // never negative
+      {"[7 / 2]", 3.5},
+      {"[1 LT 2 AND 3 GT 2]", 1.0},
+      {"[1 EQ 1.00001]", 1.0},
+      {"[1 NE 1.1]", 1.0},
+      {"[[2 GE 2] + [2 LE 1]]", 1.0},
+      {"[2 XOR 0]", 1.0},
+      {"[0 OR 0]", 0.0},
+      {"[1 + 2 EQ 3]", 1.0},
+      {"SIN[30]", 0.5},
+      {"COS[60]", 0.5},
+      {"TAN[45]", 1.0},
+      {"ATAN[1]/[-1]", 135.0},
+      {"ASIN[1]", 90.0},
+      {"ACOS[0]", 90.0},
+      {"SQRT[16]", 4.0},
+      {"ABS[-3]", 3.0},
+      {"FIX[-2.5]", -3.0},
+      {"FUP[2.1]", 3.0},
+      {"ROUND[2.5]", 3.0},
+      {"ROUND[-2.5]", -3.0},
+      {"EXP[0]", 1.0},
+      {"LN[1]", 0.0},
+      {"-[2 + 1]", -3.0},
+      {"[#1 + 1]", 1.0},  // numbered parameters start at 0
+      {"[EXISTS[#<nothing>] + 2]", 2.0},
+      {"[#<_metric> * 10 + #<_absolute>]", 11.0},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(std::string("G0 X") + c.value + "\n");
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.value << ": " << run.outcome.error.message;
+    EXPECT_NEAR(run.end.x, c.expected, 1e-9) << c.value;
+  }
+}
+
+// Positions in machine millimetres after each program (home is 0, 0, 0).
+TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
+  struct Case {
+    const char* program;
+    Point3 end;
+  } cases[] = {
+      {"G20 G0 X1 Y2 Z-.5", {25.4, 50.8, -12.7}},
+      {"G20\nG21 G0 X1", {1.0, 0.0, 0.0}},
+      {"G0 X10\nG91 X5 Y-2\nX1", {16.0, -2.0, 0.0}},
+      {"G91 G0 X5\nG90 X1", {1.0, 0.0, 0.0}},
+      {"G10 L2 P2 X10 Y5\nG55 G0 X0 Y0", {10.0, 5.0, 0.0}},
+      {"G10 L2 P2 X10\nG0 X1\nG55\nG0 X1", {11.0, 0.0, 0.0}},
+      {"G59.3\nG10 L2 P0 Z-3\nG0 Z1", {0.0, 0.0, -2.0}},  // P0: the system in use
+      {"G20 G10 L2 P1 X1\nG0 X0", {25.4, 0.0, 0.0}},
+      {"G10 L2 P1 X10\nG0 X1\nG53 G0 X1", {1.0, 0.0, 0.0}},  // G53: machine coordinates
+      {"G0 X10\nG10 L20 P1 X0\nG0 X3", {13.0, 0.0, 0.0}},
+      {"G0 X10 Y10\nG92 X0 Y0\nG0 X5", {15.0, 10.0, 0.0}},
+      {"G0 X10 Y10\nG92 X0 Y0\nG92.1\nG0 X5", {5.0, 10.0, 0.0}},
+      {"G0 X10\nG92 X0\nG92.2\nG0 X1\nG92.3\nG0 X1", {11.0, 0.0, 0.0}},
+      {"G0 X5 Y5 Z5\nG28", {0.0, 0.0, 0.0}},
+      {"G0 X5 Y5 Z5\nG28 Z10", {5.0, 5.0, 0.0}},  // through Z10, then only Z goes home
+      {"G0 X7 Y8\nG28.1\nG0 X0 Y0\nG28", {7.0, 8.0, 0.0}},
+      {"G0 X7 Y8 Z2\nG30.1\nG0 X0 Y0\nG30 X1", {7.0, 0.0, 2.0}},  // only X goes home
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    EXPECT_TRUE(Near(run.end, c.end)) << c.program << " ends at " << run.end.x << ", " << run.end.y << ", "
+                                      << run.end.z;
+  }
+}
+
+TEST(GcodeInterpreter, PositionParametersFollowTheProgramCoordinates) {
+  auto run = RunProgram("G10 L2 P1 X2\nG20 G0 X1 Y1\n#1=#5420\n#2=#<_y>\nG21 G0 X#1 Y#2\n");
+  ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << run.outcome.error.message;
+  EXPECT_TRUE(Near(run.end, {3.0, 1.0, 0.0}));
+}
+
+TEST(GcodeInterpreter, SpeedsOfMovesAndDwells) {
+  struct Case {
+    const char* program;
+    double speed;  // of the last move, mm/s
+  } cases[] = {
+      {"G0 X10", 50.0},  // the rapid speed of the options
+      {"G1 X10 F600", 10.0},
+      {"G20 G1 X1 F10", 10.0 * 25.4 / 60.0},
+      {"G93 G1 X10 F2", 10.0 * 2.0 / 60.0},  // 10 mm in half a minute
+      {"G95 S1000 G1 X10 F.1", 0.1 * 1000.0 / 60.0},
+      {"G1 X10 F600\nG0 X0\nG1 X5", 10.0},  // F stays
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    ASSERT_FALSE(run.sink.moves.empty()) << c.program;
+    EXPECT_NEAR(run.sink.moves.back().speed, c.speed, 1e-9) << c.program;
+  }
+  auto dwell = RunProgram("G4 P1.5\nG1 X1 F60\n");
+  ASSERT_EQ(dwell.outcome.end, GcodeEnd::kFinished);
+  EXPECT_EQ(dwell.sink.dwells, std::vector<double>{1.5});
+}
+
+double DistanceFrom(const Point3& p, double cx, double cy) { return std::hypot(p.x - cx, p.y - cy); }
+
+TEST(GcodeInterpreter, ArcsBecomeChordsOnTheirCircle) {
+  struct Case {
+    const char* program;
+    double cx, cy, radius;  // circle in the XY plane
+    Point3 end;
+    double length;  // of the path in the plane
+    double side;    // sign of y along the way (0: not checked)
+  } cases[] = {
+      // Full circle by I only: no X or Y words.
+      {"G0 X5 Y0\nG2 I-5 F60", 0.0, 0.0, 5.0, {5.0, 0.0, 0.0}, 2.0 * M_PI * 5.0, 0.0},
+      {"G0 X5 Y0\nG2 I-5 P2 F60", 0.0, 0.0, 5.0, {5.0, 0.0, 0.0}, 4.0 * M_PI * 5.0, 0.0},
+      // Half circle by R, clockwise from the left over the top.
+      {"G1 X0 Y0 F60\nG2 X10 R5", 5.0, 0.0, 5.0, {10.0, 0.0, 0.0}, M_PI * 5.0, 1.0},
+      {"G1 X0 Y0 F60\nG3 X10 R5", 5.0, 0.0, 5.0, {10.0, 0.0, 0.0}, M_PI * 5.0, -1.0},
+      // A quarter by R; a negative R takes the three quarters about the other centre.
+      {"G1 X0 Y0 F60\nG3 X5 Y5 R5", 0.0, 5.0, 5.0, {5.0, 5.0, 0.0}, M_PI * 5.0 / 2.0, 0.0},
+      {"G1 X0 Y0 F60\nG3 X5 Y5 R-5", 5.0, 0.0, 5.0, {5.0, 5.0, 0.0}, 3.0 * M_PI * 5.0 / 2.0, 0.0},
+      // Absolute centre (G90.1) and a work offset.
+      {"G10 L2 P1 X1\nG90.1 G0 X5 Y0\nG2 X-3 Y0 I1 J0 F60", 2.0, 0.0, 4.0, {-2.0, 0.0, 0.0}, M_PI * 4.0, -1.0},
+      // Inches.
+      {"G20 G0 X.5 Y0\nG3 I-.5 F10", 0.0, 0.0, 12.7, {12.7, 0.0, 0.0}, 2.0 * M_PI * 12.7, 0.0},
+  };
+  const double deviation = MotionSettings{}.chordDeviation;
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    EXPECT_TRUE(Near(run.end, c.end, 1e-9)) << c.program;
+    // The chords are the moves after those of the lines before the arc.
+    std::string before(c.program);
+    before.erase(before.rfind('\n') + 1);
+    const auto prefix = RunProgram(before);
+    const auto& moves = run.sink.moves;
+    Point3 from = prefix.end;
+    double length = 0.0;
+    for (size_t i = prefix.sink.moves.size(); i < moves.size(); ++i) {
+      const Point3& p = moves[i].to;
+      EXPECT_NEAR(DistanceFrom(p, c.cx, c.cy), c.radius, 1e-9) << c.program;
+      const Point3 middle{(from.x + p.x) / 2, (from.y + p.y) / 2, 0.0};
+      EXPECT_LE(c.radius - DistanceFrom(middle, c.cx, c.cy), deviation + 1e-12) << c.program;
+      if (c.side != 0.0 && i + 1 < moves.size()) {
+        EXPECT_GT(p.y * c.side, 0.0) << c.program;
+      }
+      length += std::hypot(p.x - from.x, p.y - from.y);
+      from = p;
+    }
+    // Chords are shorter than their arc by about a third of deviation / radius.
+    EXPECT_NEAR(length, c.length, c.length * deviation / c.radius) << c.program;
+    EXPECT_LT(length, c.length) << c.program;
+  }
+}
+
+TEST(GcodeInterpreter, HelixAndOtherPlanes) {
+  auto helix = RunProgram("G0 X5 Y0\nG3 I-5 Z-2 F60\n");
+  ASSERT_EQ(helix.outcome.end, GcodeEnd::kFinished) << helix.outcome.error.message;
+  EXPECT_TRUE(Near(helix.end, {5.0, 0.0, -2.0}));
+  for (size_t i = 1; i < helix.sink.moves.size(); ++i) {
+    EXPECT_LT(helix.sink.moves[i].to.z, helix.sink.moves[i - 1].to.z);
+  }
+  // G18: the ZX plane, centre offsets K (Z) and I (X); Y stays.
+  auto zx = RunProgram("G18 G0 X0 Y3 Z0\nG2 X10 I5 F60\n");
+  ASSERT_EQ(zx.outcome.end, GcodeEnd::kFinished) << zx.outcome.error.message;
+  EXPECT_TRUE(Near(zx.end, {10.0, 3.0, 0.0}));
+  for (const auto& m : zx.sink.moves) {
+    EXPECT_EQ(m.to.y, 3.0);
+    EXPECT_NEAR(std::hypot(m.to.x - 5.0, m.to.z), 5.0, 1e-9);
+  }
+  // Seen from +Y (X to the left, Z up), clockwise from X = 0 to X = 10 passes below: Z < 0.
+  EXPECT_LT(zx.sink.moves[zx.sink.moves.size() / 2].to.z, 0.0);
+  auto yz = RunProgram("G19 G0 Y0 Z0\nG3 Y10 J5 F60\n");
+  ASSERT_EQ(yz.outcome.end, GcodeEnd::kFinished) << yz.outcome.error.message;
+  EXPECT_TRUE(Near(yz.end, {0.0, 10.0, 0.0}));
+}
+
+std::vector<Point3> Positions(const testing::ProgramRun& run) {
+  std::vector<Point3> points;
+  for (const auto& m : run.sink.moves) points.push_back(m.to);
+  return points;
+}
+
+TEST(GcodeInterpreter, DrillingCycles) {
+  struct Case {
+    const char* program;
+    std::vector<Point3> moves;
+  } cases[] = {
+      // G99: back to R between holes; the second hole keeps R and Z.
+      {"G0 Z5\nG99 G81 X1 Y2 Z-3 R1 F60\nX4",
+       {{0, 0, 5}, {1, 2, 5}, {1, 2, 1}, {1, 2, -3}, {1, 2, 1}, {4, 2, 1}, {4, 2, -3}, {4, 2, 1}}},
+      // G98: back to the level before the cycle.
+      {"G0 Z5\nG98 G81 X1 Y2 Z-3 R1 F60\nX4",
+       {{0, 0, 5}, {1, 2, 5}, {1, 2, 1}, {1, 2, -3}, {1, 2, 5}, {4, 2, 5}, {4, 2, 1}, {4, 2, -3}, {4, 2, 5}}},
+      // From below R the tool first rises to R.
+      {"G0 Z-1\nG81 X1 Z-3 R1 F60", {{0, 0, -1}, {0, 0, 1}, {1, 0, 1}, {1, 0, -3}, {1, 0, 1}}},
+      // G91: R from the current level, Z from R, X and Y for each of the L holes.
+      {"G0 Z5\nG91 G81 X2 Z-4 R-4 L2 F60",
+       {{0, 0, 5}, {2, 0, 5}, {2, 0, 1}, {2, 0, -3}, {2, 0, 1}, {4, 0, 1}, {4, 0, -3}, {4, 0, 1}}},
+      // G83: pecks of Q, back to R after each and down again to 0.254 mm above the depth.
+      {"G0 Z2\nG83 Z-2.5 R1 Q1 F60",
+       {{0, 0, 2},
+        {0, 0, 1},
+        {0, 0, 0},
+        {0, 0, 1},
+        {0, 0, 0.254},
+        {0, 0, -1},
+        {0, 0, 1},
+        {0, 0, -0.746},
+        {0, 0, -2},
+        {0, 0, 1},
+        {0, 0, -1.746},
+        {0, 0, -2.5},
+        {0, 0, 1}}},
+      // G73: only a small lift between pecks.
+      {"G0 Z2\nG73 Z-2 R1 Q1.5 F60", {{0, 0, 2}, {0, 0, 1}, {0, 0, -0.5}, {0, 0, -0.246}, {0, 0, -2}, {0, 0, 1}}},
+      // G85: out at feed; G80 ends the cycle, axis words then need a motion again.
+      {"G0 Z2\nG85 Z-1 R1 F60\nG80\nG0 X3", {{0, 0, 2}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {3, 0, 1}}},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    const std::vector<Point3> got = Positions(run);
+    ASSERT_EQ(got.size(), c.moves.size()) << c.program;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Near(got[i], c.moves[i], 1e-9)) << c.program << " move " << i;
+  }
+  auto dwell = RunProgram("G0 Z2\nG82 Z-1 R1 P0.5 F60\nX1\n");
+  ASSERT_EQ(dwell.outcome.end, GcodeEnd::kFinished) << dwell.outcome.error.message;
+  EXPECT_EQ(dwell.sink.dwells, (std::vector<double>{0.5, 0.5}));
+  // Rapids at the rapid speed, the cut at the feed.
+  EXPECT_EQ(dwell.sink.moves[1].speed, 50.0);
+  EXPECT_EQ(dwell.sink.moves[2].speed, 1.0);
+}
+
+// Each program leaves its result in X.
+TEST(GcodeInterpreter, ParametersAndControlFlow) {
+  struct Case {
+    const char* program;
+    double x;
+  } cases[] = {
+      {"#1=0\n#2=0\no1 while [#1 lt 5]\n#2=[#2+#1]\n#1=[#1+1]\no1 endwhile\nG0 X#2", 10},
+      {"#1=0\no2 do\n#1=[#1+1]\no2 while [#1 lt 3]\nG0 X#1", 3},
+      {"#1=10\no2 do\n#1=[#1+1]\no2 while [#1 lt 3]\nG0 X#1", 11},  // a do runs once
+      {"#1=0\no3 repeat [4]\n#1=[#1+2]\no3 endrepeat\nG0 X#1", 8},
+      {"#1=0\no3 repeat [0]\n#1=[#1+2]\no3 endrepeat\nG0 X[#1+1]", 1},
+      {"#1=0\no3 repeat [2]\no4 repeat [3]\n#1=[#1+1]\no4 endrepeat\no3 endrepeat\nG0 X#1", 6},
+      {"#1=2\no4 if [#1 eq 1]\nG0 X1\no4 elseif [#1 eq 2]\nG0 X2\no4 else\nG0 X3\no4 endif", 2},
+      {"#1=5\no4 if [#1 eq 1]\nG0 X1\no4 elseif [#1 eq 2]\nG0 X2\no4 else\nG0 X3\no4 endif", 3},
+      {"#1=1\no4 if [#1 eq 1]\nG0 X1\no4 elseif [1/0]\nG0 X2\no4 endif", 1},  // a skipped branch is not read
+      {"o4 if [0]\nG0 X1\no4 endif\nG0 X7", 7},
+      {"o<sq> sub\no<sq> return [#1*#1]\no<sq> endsub\no<sq> call [7]\nG0 X#<_value>", 49},
+      {"o<sq> sub\no<sq> endsub [#1+#2]\no<sq> call [7] [2]\nG0 X#<_value>", 9},
+      {"#1=5\no10 sub\n#1=99\no10 endsub\no10 call [1]\nG0 X#1", 5},   // the caller's #1..#30 come back
+      {"#<a>=3\no11 sub\n#<a>=4\no11 endsub\no11 call\nG0 X#<a>", 3},  // named locals
+      {"o12 sub\n#<_g>=6\no12 endsub\no12 call\nG0 X#<_g>", 6},        // '_' names are global
+      {"o13 call [2]\nG0 X[#<_value> + 1]\nM2\no13 sub\no13 return [#1*10]\no13 endsub", 21},  // defined later
+      {"#1=0\no5 while [1]\n#1=[#1+1]\no6 if [#1 ge 3]\no5 break\no6 endif\no5 endwhile\nG0 X#1", 3},
+      {"#1=0\n#2=0\no7 while [#1 lt 5]\n#1=[#1+1]\no8 if [#1 eq 2]\no7 continue\no8 endif\n#2=[#2+#1]\no7 endwhile\n"
+       "G0 X#2",
+       13},
+      {"#1=0\no9 repeat [5]\n#1=[#1+1]\no10 if [#1 eq 2]\no9 break\no10 endif\no9 endrepeat\nG0 X#1", 2},
+      {"o<f> sub\no1 if [#1 le 1]\no<f> return [1]\no1 endif\no<f> call [#1-1]\no<f> return [#1*#<_value>]\n"
+       "o<f> endsub\no<f> call [5]\nG0 X#<_value>",
+       120},
+      // Settings take effect after the whole line: the X word reads the old value, the
+      // later setting of the same parameter wins.
+      {"#1=1\n#1=2 G0 X#1", 1},
+      {"#3=15 #3=6 G0 X#3\nG0 Y#3\nG0 X[#3 + 0]", 6},
+      {"#<depth> = -1.5\n#[2+3] = #<depth>\nG0 X#5", -1.5},
+      {"#1=3\n#3=7\nG0 X##1", 7},
+      {"G0 X1\nM2\nG0 X5", 1},
+      {"%\nG0 X1\n%\nG0 X5", 1},  // the program ends at its closing '%'
+      {"G0 X1\n%\nG0 X5", 5},     // a '%' that opens nothing is passed over
+      {"O1000 (PART)\nN10 G0 X4\n/N20 G0 X6", 6},
+      {"G0 X1 (comment X9) ; G0 X8\n(only a comment)\n\nG0 Y2 X[1+1]", 2},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    EXPECT_NEAR(run.end.x, c.x, 1e-9) << c.program;
+  }
+}
+
+TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
+  struct Case {
+    const char* program;
+    int32_t line;
+    const char* message;  // a part of it
+  } cases[] = {
+      {"G0 X1\nG1 X2 E5 F60", 2, "unknown word \"E\""},
+      {"G0 X[1 + ]", 1, "a value is expected where \"]\" stands"},
+      {"G0 X[1 + 2", 1, "closing ']'"},
+      {"G0 X[1 / 0]", 1, "division by zero"},
+      {"G0 X SQRT[-1]", 1, "SQRT"},
+      {"G0 X FOO[1]", 1, "unknown function"},
+      {"G0 X#<depth>", 1, "#<DEPTH> has no value"},
+      {"G0 (X1", 1, "closing ')'"},
+      {"G0 X1 X2", 1, "two X words"},
+      {"G0 X[2 GE 2] + [2 LE 1]", 1, "unexpected character \"+\""},  // one value per word
+      {"#<_x> = 1", 1, "#<_X> cannot be set"},
+      {"G0 A10", 1, "the A axis is not simulated"},
+      {"\n\nG0 X0 Y0\nG2 X10 Y0 I3 J0 F60", 4, "the arc's end is not on its circle"},
+      {"G0 X0 Y0\nG2 X20 R5 F60", 2, "too small to reach its end point"},
+      {"G0 X0 Y0\nG2 R5 F60", 2, "cannot end where it starts"},
+      {"G0 X0 Y0\nG2 X10 F60", 2, "needs its centre"},
+      {"G17 G2 X1 K1 F60", 1, "K word has no place"},
+      {"G1 X5", 1, "no F word above 0"},
+      {"G93 G1 X5 F60\nG1 X6", 2, "needs its own F word"},
+      {"X5", 1, "need a motion mode"},
+      {"G80 X5", 1, "cannot stand with G80"},
+      {"G0 G1 X1", 1, "one modal group"},
+      {"G7.5 X1", 1, "unknown G code G7.5"},
+      {"G41 D1", 1, "cutter radius compensation"},
+      {"M98 P100", 1, "unknown M code M98"},
+      {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
+      {"G0 X1 R2", 1, "an R word needs"},
+      {"G81 X1 Z-1 F60", 1, "needs its R level"},
+      {"G83 X1 Z-1 R1 F60", 1, "Q depth"},
+      {"G0 Z1\nG81 Z2 R1 F60", 2, "above its R level"},
+      {"G83 Z-1 R1 Q.00001 F60", 1, "more than 100000 pecks"},
+      {"G73 Z-1 R1 Q.000000000000000000000000000001 F60", 1, "more than 100000 pecks"},
+      {"G18 G81 Z-1 R1 F60", 1, "XY plane"},
+      {"G10 L1 P1 R2", 1, "L2 and L20"},
+      {"G91 G53 G0 X1", 1, "G53 needs absolute"},
+      {"o100 call", 1, "no O100 sub"},
+      {"G0 X1\no101 endwhile", 2, "O101 endwhile has no open O101 while"},
+      {"o101 while [1]\nG0 X1", 1, "O101 while has no O101 endwhile"},
+      {"G0 X1\no103 endif", 2, "O103 endif has no open O103 if"},
+      {"o104 break", 1, "stands outside its O104 loop"},
+      {"o105 sub\no105 endsub\no105 sub\no105 endsub", 3, "defined twice"},
+      {"o106 while 1\no106 endwhile", 1, "values are written in [ ]"},
+      {"o107 foo", 1, "unknown O-word command"},
+      {"G0 X1 o108 sub", 1, "an O word must begin its line"},
+      {"o<s> sub\no<s> call\no<s> endsub\no<s> call", 2, "nested more than 100 deep"},
+      {"T1.5 M6", 1, "whole tool number"},
+      {"M61", 1, "M61 needs the tool number"},
+      {"G4", 1, "G4 needs its dwell"},
+      {"G0 X1 %", 1, "unexpected character \"%\""},
+      {"G2 X1 I1 P0 F60", 1, "P word (its turns)"},
+      // Lines are counted however they end.
+      {"G0 X1\r\nG0 X2\r\nG0 Q1\r\n", 3, "a Q word needs"},
+      {"G0 X1\rG0 X2\rG0 L1\r", 3, "an L word needs"},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFailed) << c.program;
+    EXPECT_EQ(run.outcome.error.line, c.line) << c.program << ": " << run.outcome.error.message;
+    EXPECT_NE(run.outcome.error.message.find(c.message), std::string::npos)
+        << c.program << ": " << run.outcome.error.message;
+  }
+}
+
+TEST(GcodeInterpreter, WhatRanBeforeAFaultStays) {
+  auto run = RunProgram("G1 X5 F60\nG1 Y5\nG1 X[1/0]\nG1 X0\n");
+  ASSERT_EQ(run.outcome.end, GcodeEnd::kFailed);
+  EXPECT_EQ(run.outcome.error.line, 3);
+  EXPECT_EQ(run.sink.moves.size(), 2u);
+  EXPECT_EQ(FormatGcodeError(run.outcome.error), "Line 3: the X word: division by zero");
+}
+
+TEST(GcodeInterpreter, EndlessLoopsAreBoundedAndPolled) {
+  auto run = RunProgram("o1 while [1]\no1 endwhile\n", 5000);
+  ASSERT_EQ(run.outcome.end, GcodeEnd::kFailed);
+  EXPECT_NE(run.outcome.error.message.find("loop without end"), std::string::npos);
+  EXPECT_EQ(run.outcome.lines, 5001);
+  // Polled every kPollInterval lines, moving or not.
+  EXPECT_EQ(run.sink.polls, 5000 / kPollInterval);
+
+  std::string text = "O1 WHILE [1]\nO1 ENDWHILE\n";
+  testing::RecordingMotionSink sink;
+  sink.stopAtPoll = 3;
+  GcodeOptions options;
+  GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+  EXPECT_EQ(interpreter.Run().end, GcodeEnd::kStopped);
+  EXPECT_EQ(sink.polls, 3);
+}
+
+TEST(GcodeInterpreter, ToolChanges) {
+  auto run = RunProgram("T3 M6\nT5\nG0 X1\nM6\nM61 Q2\nG0 X#<_current_tool>\n");
+  ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << run.outcome.error.message;
+  EXPECT_EQ(run.sink.tools, (std::vector<int32_t>{3, 5, 2}));
+  EXPECT_EQ(run.end.x, 2.0);
+
+  std::string text = "G0 X1\nT4 M6\nG0 X2\n";
+  testing::RecordingMotionSink sink;
+  sink.refuseTool = 4;
+  GcodeOptions options;
+  GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+  const GcodeOutcome outcome = interpreter.Run();
+  EXPECT_EQ(outcome.end, GcodeEnd::kFailed);
+  EXPECT_EQ(outcome.error, (GcodeError{2, "tool refused"}));
+}
+
+}  // namespace
+}  // namespace kelvora::gcode
