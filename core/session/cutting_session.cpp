@@ -5,6 +5,7 @@
 #include "doc/settings_keys.h"
 #include "doc/tool_path_reader.h"
 #include "sim/gcode/gcode_tool_table.h"
+#include "sim/workpiece_stats.h"
 
 namespace kelvora {
 namespace {
@@ -25,7 +26,8 @@ class DocumentRunHooks : public CuttingRunHooks {
 
 }  // namespace
 
-CuttingSession::CuttingSession(CKelvoraDoc& doc) : doc_(doc), removal_(doc.data().workpiece, footprint_) {}
+CuttingSession::CuttingSession(CKelvoraDoc& doc)
+    : doc_(doc), removal_(doc.data().workpiece, footprint_), meter_(doc.data().workpiece, removal_) {}
 
 void CuttingSession::AddListener(RunListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
@@ -99,6 +101,7 @@ void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.configLoaded != 0 ? 0 : d.toolPathLength;
   runState_.resumePending = 0;
+  meter_.Reset();
 }
 
 bool CuttingSession::ShouldStartAutomatically() const {
@@ -111,6 +114,8 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   DocumentData& d = doc_.data();
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
+  // A resumed run adds to the figures of the run it continues.
+  if (runState_.resumePending == 0) meter_.Reset();
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
   gcode::FootprintToolChanger toolChanger(d.toolTable, d.profile, footprint_, removal_, StepsPerMm(d.profile.resolution),
@@ -122,7 +127,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .zSmoothing = d.zSmoothing != 0,
                             .look = Look(),
                             .accounting = accounting_,
-                            .sink = removal_,
+                            .sink = meter_,
                             .observer = observer,
                             .listeners = listeners_,
                             .hooks = &hooks,
@@ -139,6 +144,57 @@ void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
+  meter_.Reset();
+}
+
+CuttingRunResult CuttingSession::StepMove(RunObserver& observer) {
+  const int64_t before = runState_.stopAfterMoves;
+  runState_.stopAfterMoves = 1;
+  CuttingRunResult result = StartResumeCutting(observer);
+  runState_.stopAfterMoves = before;
+  return result;
+}
+
+FilePlace CuttingSession::PlaceOfBytesRead(int32_t bytesRead) const {
+  const DocumentData& d = doc_.data();
+  LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
+  return lines.PlaceOfCommand(d.toolPathStart, bytesRead);
+}
+
+std::optional<FilePlace> CuttingSession::StopPlace() const {
+  const DocumentData& d = doc_.data();
+  if (!HasToolPath() || runState_.resumeRemaining >= d.toolPathLength) return std::nullopt;
+  return PlaceOfBytesRead(d.toolPathLength - std::max(runState_.resumeRemaining, 0));
+}
+
+DryRunInput CuttingSession::DryInput() const {
+  DocumentData& d = doc_.data();
+  return {.workpiece = d.workpiece,
+          .profile = d.profile,
+          .data = d.ToolPathCommands(),
+          .length = d.toolPathLength,
+          .zSmoothing = d.zSmoothing != 0};
+}
+
+std::optional<int64_t> CuttingSession::MovesBeforeLine(int32_t line) const {
+  if (!HasToolPath()) return std::nullopt;
+  const DocumentData& d = doc_.data();
+  LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
+  return kelvora::MovesBeforeLine(runState_, DryInput(), lines, d.toolPathStart, line);
+}
+
+std::vector<TracedMove> CuttingSession::TraceToolPath() const {
+  if (!HasToolPath()) return {};
+  return kelvora::TraceToolPath(runState_, DryInput());
+}
+
+RapidCutReport CuttingSession::RapidCuts() const {
+  RapidCutReport report;
+  const DocumentData& d = doc_.data();
+  const double dot = DotSizeMm(d.workpiece, runState_.stepsPerMm);
+  report.volumeMm3 = meter_.volumeDots() * dot * dot * dot;
+  if (meter_.firstBytesRead() && HasToolPath()) report.first = PlaceOfBytesRead(*meter_.firstBytesRead());
+  return report;
 }
 
 int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {

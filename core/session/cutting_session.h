@@ -5,6 +5,7 @@
 // Qt view and kelvora-cli both compose one; the 2D picture itself lives in render2d.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -12,13 +13,22 @@
 #include "doc/settings_store.h"
 #include "doc/tool_setup.h"
 #include "sim/cutting_run.h"
+#include "sim/dry_run.h"
 #include "sim/footprint.h"
 #include "sim/graph_sink.h"
+#include "sim/line_counter.h"
 #include "sim/material_removal.h"
+#include "sim/rapid_cut_meter.h"
 #include "sim/run_listener.h"
 #include "sim/surface_look.h"
 
 namespace kelvora {
+
+// Material that rapid moves took since the tool path was last cut from its start.
+struct RapidCutReport {
+  double volumeMm3 = 0.0;
+  std::optional<FilePlace> first;  // where the first such move's command ends in the file
+};
 
 // Cutting-start timings ("OPTION" "BEGINCUT").
 inline constexpr int32_t kStartCuttingImmediately = 32776;
@@ -48,6 +58,21 @@ class CuttingSession {
 
   // "Start/Resume Cutting": continues a stopped run, else runs the whole tool path.
   CuttingRunResult StartResumeCutting(RunObserver& observer);
+  // "Step Move": like "Start/Resume Cutting", but the run stops again after one move.
+  CuttingRunResult StepMove(RunObserver& observer);
+  // Where the current command of a stopped run ends in the file (the last command cut);
+  // nothing before the first move and without a tool path.
+  std::optional<FilePlace> StopPlace() const;
+  // How many moves the next "Start/Resume Cutting" makes before the first command that ends
+  // on file line `line` or later; nothing when none does (or there is no tool path).
+  std::optional<int64_t> MovesBeforeLine(int32_t line) const;
+  // The tool path's horizontal moves from its start, cutting nothing.
+  std::vector<TracedMove> TraceToolPath() const;
+
+  RapidCutReport RapidCuts() const;
+  // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.
+  const std::vector<uint8_t>& RapidCutCells() const { return meter_.cells(); }
+
   // "Redo Cutting": the workpiece as before the current tool path and the footprint rebuilt;
   // resumeRemaining set to the whole tool path. The caller then rebuilds its pictures and
   // starts cutting when ShouldStartAutomatically() says so.
@@ -86,10 +111,14 @@ class CuttingSession {
   const CKelvoraDoc& document() const { return doc_; }
 
  private:
+  DryRunInput DryInput() const;
+  FilePlace PlaceOfBytesRead(int32_t bytesRead) const;
+
   CKelvoraDoc& doc_;
   CuttingRunState runState_;
   Footprint footprint_;
   MaterialRemoval removal_;
+  RapidCutMeter meter_;  // in front of removal_: every run's moves pass through it
   std::vector<RunListener*> listeners_;
   bool accounting_ = false;
   bool colorSurface_ = false;

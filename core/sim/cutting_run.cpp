@@ -184,7 +184,8 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int
     lastProgress_ = position;
     observer_.StepProgress(position);
   }
-  if (state_.stopRequested || observer_.CheckStopRequest() != 0) {
+  const bool stepDone = state_.stopAfterMoves > 0 && moves_ >= state_.stopAfterMoves;
+  if (state_.stopRequested || stepDone || observer_.CheckStopRequest() != 0) {
     state_.resumeX = newX;
     state_.resumeY = newY;
     state_.resumeZ = newZ;

@@ -32,6 +32,7 @@ struct CuttingRunState {
   int32_t originStepsZ = 0;
   int32_t animateCutting = 1;   // repaint the region of every move; else one redraw at the end
   int32_t stopRequested = 0;    // set by the "Stops cutting" command, polled between moves
+  int64_t stopAfterMoves = 0;   // > 0: the run stops after this many moves ("Step Move"); 0 never
   int32_t resumeRemaining = 0;  // bytes not yet interpreted when the last run ended
   int32_t resumePending = 0;    // the next run fast-forwards to the stop point
   int32_t resumeX = 0;
@@ -93,6 +94,10 @@ class RunFrame {
 
   // End of the run, also after a stop.
   void End();
+
+  // The interpreter's word on the move it is about to hand over (or only time): its kind and
+  // where in the stream it was decided, passed on to the sink.
+  void DeclareMove(MoveKind kind) { sink_.NextMove(kind, length_ - stream_.remaining); }
 
   // Adds a move time; non-finite or negative times are not counted.
   void AddTime(float seconds);

@@ -8,6 +8,10 @@
 
 namespace kelvora {
 
+// What a move is on the machine: a feed move cuts on purpose; a rapid move (a plotter pen-up
+// move, an NC G0 move) travels at full speed and is meant to stay clear of the material.
+enum class MoveKind : uint8_t { kFeed, kRapid };
+
 struct StraightMove {
   int32_t x0, y0, z0;
   int32_t x1, y1, z1;
@@ -37,6 +41,11 @@ class CuttingSink {
 
   // Footprint half-width R in cells (move regions are widened by R + 1).
   virtual int32_t HalfWidth() const = 0;
+
+  // Told before every move of a run (also one that only takes time) and before a plotter
+  // plunge: what kind of move the calls that follow belong to, and how many bytes of the
+  // tool path had been read when it was decided. Sinks that only cut ignore it.
+  virtual void NextMove(MoveKind /*kind*/, int32_t /*bytesRead*/) {}
 };
 
 }  // namespace kelvora

@@ -43,6 +43,8 @@ class NcCodeReader {
           const ReadInteger g = ReadNcInteger(stream_);
           if (g.value == 90) absolute_ = true;
           if (g.value == 91) absolute_ = false;
+          // The motion mode decides nothing here; it only tells rapid moves apart.
+          if (g.value >= 0 && g.value <= 3) rapid_ = g.value == 0;
           pending_ = g.terminator;
           break;
         }
@@ -73,12 +75,15 @@ class NcCodeReader {
   // Feed in steps per second.
   float feed() const { return feed_; }
   bool absolute() const { return absolute_; }
+  // G0 is the motion mode in force (G1, G2, G3 end it; none is in force at the start).
+  bool rapid() const { return rapid_; }
 
  private:
   ByteStream& stream_;
   const float stepsPerMm_;
   float feed_;
   bool absolute_ = true;
+  bool rapid_ = false;
   char pending_ = 0;
 };
 

@@ -54,6 +54,7 @@ class NcInterpreter {
     const int32_t x = ClampStepPosition(TruncSteps(running_[0] + 0.5f) - state_.originStepsX);
     const int32_t y = ClampStepPosition(TruncSteps(running_[1] + 0.5f) - state_.originStepsY);
     const int32_t z = ClampStepPosition(FloorSteps(running_[2] + 0.5f) + matZ_ - state_.originStepsZ);
+    frame_.DeclareMove(reader_.rapid() ? MoveKind::kRapid : MoveKind::kFeed);
     return frame_.StraightToolMove(prevX_, prevY_, prevZ_, x, y, z, reader_.feed());
   }
 

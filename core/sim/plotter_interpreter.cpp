@@ -45,6 +45,7 @@ class PlotterInterpreter {
   void PenCommand() { frame_.sink().ClearCellsChanged(); }
 
   void Plunge() {
+    frame_.DeclareMove(MoveKind::kFeed);
     penDepth_ = PenDepth();
     const auto depthChange = static_cast<float>(std::abs(static_cast<int64_t>(penDepth_) - currentDepth_));
     if (reader_.plungeSpeed() > 0.0f) frame_.AddTime(depthChange / reader_.plungeSpeed());
@@ -58,6 +59,8 @@ class PlotterInterpreter {
 
   // The move after every 'P' command and ',' continuation, moving or not; true at a stop.
   bool Move() {
+    // Pen-up moves (and the travel speed's moves without a pen) are the plotter's rapids.
+    frame_.DeclareMove(reader_.penState() == PlotterReader::kPenDown ? MoveKind::kFeed : MoveKind::kRapid);
     penDepth_ = PenDepth();
     const int32_t x0 = GridX(reader_.currentX()), y0 = GridY(reader_.currentY());
     const int32_t x1 = GridX(reader_.targetX()), y1 = GridY(reader_.targetY());

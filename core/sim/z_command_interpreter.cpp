@@ -46,6 +46,7 @@ class ZCommandInterpreter {
       y = ClampStepPosition(baseY + TruncSteps(Y));
       z = ClampStepPosition(prevZ_ + TruncSteps(Z));
     }
+    frame_.DeclareMove(MoveKind::kFeed);
     return frame_.StraightToolMove(prevX_, prevY_, prevZ_, x, y, z, reader_.speed());
   }
 
