@@ -11,12 +11,24 @@
 namespace kelvora::cli {
 
 void CliPrompts::ShowMessage(const std::string& text, MessageIcon) {
+  if (captured != nullptr) {
+    captured->push_back(text);
+    return;
+  }
   std::fprintf(stderr, "kelvora-cli: %s\n", text.c_str());
+}
+
+void CliPrompts::Report(const char* command, const std::string& text) {
+  if (captured != nullptr) {
+    captured->push_back(text);
+    return;
+  }
+  std::fprintf(stderr, "kelvora-cli %s: %s\n", command, text.c_str());
 }
 
 namespace {
 // An INI file read into memory, so that nothing the CLI changes is written back to it.
-std::unique_ptr<SettingsStore> ReadSettingsFile(const std::string& path) {
+std::unique_ptr<MemorySettingsStore> ReadSettingsFile(const std::string& path) {
   auto memory = std::make_unique<MemorySettingsStore>();
   QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
   for (const QString& key : ini.allKeys()) {
@@ -52,9 +64,8 @@ bool CliSession::Load(const std::string& path) {
   return outcome.result.ok;
 }
 
-std::unique_ptr<CliSession> OpenSession(const SessionOptions& options) {
-  if (!options.settingsFile)
-    return std::make_unique<CliSession>(std::make_unique<MemorySettingsStore>(), options.lenient);
+std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& options) {
+  if (!options.settingsFile) return std::make_unique<MemorySettingsStore>();
   // QSettings takes a file it cannot read for an empty one; a script that names a settings
   // file must not run on the defaults without noticing.
   const Result readable = CheckReadableFile(*options.settingsFile);
@@ -62,7 +73,13 @@ std::unique_ptr<CliSession> OpenSession(const SessionOptions& options) {
     CliPrompts().ShowMessage(readable.message, MessageIcon::kExclamation);
     return nullptr;
   }
-  return std::make_unique<CliSession>(ReadSettingsFile(*options.settingsFile), options.lenient);
+  return ReadSettingsFile(*options.settingsFile);
+}
+
+std::unique_ptr<CliSession> OpenSession(const SessionOptions& options) {
+  std::unique_ptr<MemorySettingsStore> store = ReadSessionSettings(options);
+  if (!store) return nullptr;
+  return std::make_unique<CliSession>(std::move(store), options.lenient);
 }
 
 }  // namespace kelvora::cli

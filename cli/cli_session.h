@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
@@ -13,9 +14,14 @@
 
 namespace kelvora::cli {
 
-// Messages go to standard error; questions are answered "No" / "Cancel".
+// Messages go to standard error, or into `captured` when it is set (a batch collects each
+// file's messages for its summary); questions are answered "No" / "Cancel".
 class CliPrompts : public DocumentPrompts {
  public:
+  // A failure of the command `command` itself ("kelvora-cli cut: ...").
+  void Report(const char* command, const std::string& text);
+  std::vector<std::string>* captured = nullptr;
+
   SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   std::optional<std::string> ChooseFileToOpen(const FileRequest&) override { return std::nullopt; }
@@ -45,5 +51,9 @@ class CliSession {
 // The session of a command: the settings file is read into memory (the CLI never writes the
 // user's settings). Null, with the file message printed, when that file cannot be read.
 std::unique_ptr<CliSession> OpenSession(const SessionOptions& options);
+
+// The settings a session starts from, read once: the file of --settings, or none. Null,
+// with the file message printed, when that file cannot be read.
+std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& options);
 
 }  // namespace kelvora::cli

@@ -175,10 +175,8 @@ void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
       ->transform(Choice(kGcodeReaderNames));
 }
 
-CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
-  CLI::Option* picture = command.add_option("--picture", o.picture, "write the picture as BMP file or PNG")
-                             ->option_text("OUT.bmp|OUT.png")
-                             ->transform(kFullPath);
+// How the picture looks, wherever it is written.
+void AddPictureLookOptions(CLI::App& command, PictureOptions& o) {
   command
       .add_option_function<int32_t>(
           "--view",
@@ -225,7 +223,56 @@ CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
   command.add_option("--threads", o.threads, "threads that redraw the picture")
       ->option_text("N")
       ->check(CLI::Range(1, 256));
+}
+
+CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
+  CLI::Option* picture = command.add_option("--picture", o.picture, "write the picture as BMP file or PNG")
+                             ->option_text("OUT.bmp|OUT.png")
+                             ->transform(kFullPath);
+  AddPictureLookOptions(command, o);
   return picture;
+}
+
+// Workpiece and tool; they win over the settings and over a header.
+void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
+  command.add_option("--workpiece", o.workpieceSize, "block size in mm (re-dimensions the workpiece)")
+      ->option_text("X,Y,Z")
+      ->delimiter(',')
+      ->transform(Number(true));
+  command.add_option("--resolution", o.resolution, "machine steps per inch")
+      ->option_text("1016|2540")
+      ->check(OneOf(1016, 2540));
+  command.add_option("--scale", o.scale, "machine steps per dot")->option_text("N")->check(CLI::Range(1, 2000));
+  command.add_option("--tool", o.toolKind, "tool kind")
+      ->option_text(Names(kToolKindNames, false))
+      ->transform(Choice(kToolKindNames));
+  command.add_option("--tool-dia", o.toolDiameter, "tool diameter in mm")->option_text("D")->transform(Number(false));
+  command.add_option("--tip-dia", o.tipDiameter, "engraving tip diameter in mm")
+      ->option_text("D")
+      ->transform(Number(false));
+  command.add_option("--tip-angle", o.tipAngle, "engraving tip angle in degrees")
+      ->option_text("A")
+      ->transform(Number(false));
+  command.add_option("--tool-profile", o.toolProfile, "custom tool: \"radius,height;\" entries in mm")
+      ->option_text("TEXT");
+  command.add_option("--origin", o.origin, "tool-path coordinates of the block's corner and top, mm")
+      ->option_text("X,Y,Z")
+      ->delimiter(',')
+      ->transform(Number(false));
+  command.add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
+  AddGcodeReaderOption(command, o.gcodeReader);
+  command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 as JSON")
+      ->option_text("FILE.json")
+      ->transform(kFullPath);
+  command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
+}
+
+// What is drawn over the plan view after the run.
+void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
+  command.add_flag("--overlay-rapid-cuts", o.overlayRapidCuts,
+                   "mark the cells that rapid moves (pen-up, G0) cut, in the plan view");
+  command.add_flag("--overlay-path", o.overlayPath,
+                   "draw the tool path (feed green, rapid orange) and the tool's position over the plan view");
 }
 
 CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
@@ -235,49 +282,26 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
       ->option_text("IN.kvd")
       ->transform(kFullPath);
   cut->add_flag("--redo", o.redo, "cut the configuration's tool path again into its block");
-
-  // Workpiece and tool; they win over the settings and over a header.
-  cut->add_option("--workpiece", o.workpieceSize, "block size in mm (re-dimensions the workpiece)")
-      ->option_text("X,Y,Z")
-      ->delimiter(',')
-      ->transform(Number(true));
-  cut->add_option("--resolution", o.resolution, "machine steps per inch")
-      ->option_text("1016|2540")
-      ->check(OneOf(1016, 2540));
-  cut->add_option("--scale", o.scale, "machine steps per dot")->option_text("N")->check(CLI::Range(1, 2000));
-  cut->add_option("--tool", o.toolKind, "tool kind")
-      ->option_text(Names(kToolKindNames, false))
-      ->transform(Choice(kToolKindNames));
-  cut->add_option("--tool-dia", o.toolDiameter, "tool diameter in mm")->option_text("D")->transform(Number(false));
-  cut->add_option("--tip-dia", o.tipDiameter, "engraving tip diameter in mm")
-      ->option_text("D")
-      ->transform(Number(false));
-  cut->add_option("--tip-angle", o.tipAngle, "engraving tip angle in degrees")
-      ->option_text("A")
-      ->transform(Number(false));
-  cut->add_option("--tool-profile", o.toolProfile, "custom tool: \"radius,height;\" entries in mm")
-      ->option_text("TEXT");
-  cut->add_option("--origin", o.origin, "tool-path coordinates of the block's corner and top, mm")
-      ->option_text("X,Y,Z")
-      ->delimiter(',')
-      ->transform(Number(false));
-  cut->add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
-  AddGcodeReaderOption(*cut, o.gcodeReader);
-  cut->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 as JSON")
-      ->option_text("FILE.json")
-      ->transform(kFullPath);
+  AddWorkpieceAndToolOptions(*cut, o);
 
   // The run.
-  cut->add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
   cut->add_flag("--animate", o.animate, "repaint the picture region by region during the run");
-  cut->add_option("--stop-after", o.stopAfter, "stop at the N-th move, as if Stop were pressed")
+  CLI::Option* stopAfter =
+      cut->add_option("--stop-after", o.stopAfter, "stop at the N-th move, as if Stop were pressed")
+          ->option_text("N")
+          ->check(CLI::Range(int64_t{1}, int64_t{2147483647}));
+  cut->add_option("--stop-at-line", o.stopAtLine, "stop before the first command on line N of the file")
       ->option_text("N")
-      ->check(CLI::Range(int64_t{1}, int64_t{2147483647}));
-  cut->add_flag("--resume", o.resume, "after --stop-after, continue the same run to the end");
+      ->check(CLI::Range(1, 2147483647))
+      ->excludes(stopAfter);
+  cut->add_flag("--resume", o.resume, "after a stop, continue the same run to the end");
 
   // Results.
   cut->add_option("--save", o.save, "write the cutting configuration after the run")
       ->option_text("OUT.kvd")
+      ->transform(kFullPath);
+  cut->add_option("--stl", o.stl, "write the cut workpiece as a binary STL file (mm, closed)")
+      ->option_text("OUT.stl")
       ->transform(kFullPath);
   AddPictureOptions(*cut, o.picture);
   CLI::Option* graphCsv =
@@ -306,6 +330,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
       ->option_text("S")
       ->transform(Number(true))
       ->needs(pdf);
+  AddOverlayOptions(*cut, o.picture);
   AddSessionOptions(*cut, o.session, true);
   cut->add_flag("--json", o.json, "machine-readable report");
   cut->add_flag("--quiet", o.quiet, "no report");
@@ -313,8 +338,41 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   cut->callback([&o] {
     if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
     CheckCameraOptions(o.picture);
+    if ((o.picture.overlayPath || o.picture.overlayRapidCuts) && !o.picture.picture) {
+      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the picture: give --picture too");
+    }
+    if ((o.picture.overlayPath || o.picture.overlayRapidCuts) &&
+        (o.picture.orientation != kPlanView || o.picture.view3D)) {
+      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
+    }
   });
   return cut;
+}
+
+CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
+  CLI::App* batch = app.add_subcommand(
+      "batch", "cut each tool path with the same options: a picture and a JSON report per file, and a summary");
+  batch->add_option("FILE", o.toolPaths, "the tool paths to cut")->required()->transform(kFullPath);
+  batch->add_option("--out", o.outputFolder, "the folder for pictures, reports and summary (default .)")
+      ->option_text("FOLDER")
+      ->transform(kFullPath);
+  batch->add_flag("--bmp", o.bmp, "pictures as BMP files (default PNG)");
+  batch->add_flag("--stl", o.stl, "an STL file of the cut workpiece per tool path too");
+  batch->add_option("--jobs", o.jobs, "files cut at once (default: one per core)")
+      ->option_text("N")
+      ->check(CLI::Range(1, 1024));
+  AddWorkpieceAndToolOptions(*batch, o.cut);
+  AddPictureLookOptions(*batch, o.cut.picture);
+  AddOverlayOptions(*batch, o.cut.picture);
+  AddSessionOptions(*batch, o.cut.session, true);
+  batch->callback([&o] {
+    CheckCameraOptions(o.cut.picture);
+    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts) &&
+        (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
+      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
+    }
+  });
+  return batch;
 }
 
 CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
@@ -362,10 +420,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.require_subcommand(1);
 
   CutOptions cut;
+  BatchOptions batch;
   EstimateOptions estimate;
   InfoOptions info;
   RenderOptions render;
   const CLI::App* cutCommand = AddCutCommand(app, cut);
+  const CLI::App* batchCommand = AddBatchCommand(app, batch);
   const CLI::App* estimateCommand = AddEstimateCommand(app, estimate);
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* renderCommand = AddRenderCommand(app, render);
@@ -394,6 +454,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return {std::nullopt, UsageError(app, error.what())};
   }
   if (cutCommand->parsed()) return {std::move(cut), kExitDone};
+  if (batchCommand->parsed()) return {std::move(batch), kExitDone};
   if (estimateCommand->parsed()) return {std::move(estimate), kExitDone};
   if (infoCommand->parsed()) return {std::move(info), kExitDone};
   if (renderCommand->parsed()) return {std::move(render), kExitDone};

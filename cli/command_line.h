@@ -9,7 +9,7 @@
 
 namespace kelvora::cli {
 
-using Command = std::variant<CutOptions, EstimateOptions, InfoOptions, RenderOptions>;
+using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions>;
 
 struct ParsedCommandLine {
   std::optional<Command> command;  // nothing: stop with exitStatus

@@ -7,9 +7,8 @@
 #include "json_report.h"
 
 namespace kelvora::cli {
-namespace {
 
-void PrintJsonReport(const CutOptions& o, const CutFigures& f, const DocumentData& d) {
+Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData& d) {
   Json report;
   if (f.commandSet) {
     report["command_set"] = CommandSetName(*f.commandSet);
@@ -34,13 +33,25 @@ void PrintJsonReport(const CutOptions& o, const CutFigures& f, const DocumentDat
   report["resume_y"] = f.resumeY;
   report["resume_z"] = f.resumeZ;
   report["resume_seconds"] = f.resumeSeconds;
+  if (o.stopAtLine) {
+    // Where the stop is in the file: the last command cut (null when none was).
+    report["stopped_at_line"] = f.stopPlace ? Json(f.stopPlace->line) : Json(nullptr);
+    report["stopped_at_offset"] = f.stopPlace ? Json(f.stopPlace->offset) : Json(nullptr);
+  }
+  // Only when rapid moves cut material: a tool breaks there on the machine.
+  if (f.rapidCutMm3 > 0.0) {
+    report["rapid_cut_mm3"] = f.rapidCutMm3;
+    report["rapid_cut_first_line"] = f.rapidCutFirst ? Json(f.rapidCutFirst->line) : Json(nullptr);
+  }
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
   report["accounting"] = o.accounting;
-  PrintJson(report);
+  return report;
 }
 
-void PrintTextReport(const CutFigures& f, const DocumentData& d) {
+namespace {
+
+void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentData& d) {
   const Workpiece& w = d.workpiece;
   const CuttingProfile& p = d.profile;
   if (!f.commandSet) {
@@ -78,6 +89,18 @@ void PrintTextReport(const CutFigures& f, const DocumentData& d) {
     std::printf("Resume at:        %d bytes left, X %d Y %d Z %d steps, %.3f s\n", f.resumeRemaining, f.resumeX,
                 f.resumeY, f.resumeZ, static_cast<double>(f.resumeSeconds));
   }
+  if (o.stopAtLine && f.stopped) {
+    if (f.stopPlace) {
+      std::printf("Stopped at:       line %d, byte %d\n", f.stopPlace->line, f.stopPlace->offset);
+    } else {
+      std::printf("Stopped at:       before the first move\n");
+    }
+  }
+  if (f.rapidCutMm3 > 0.0) {
+    std::printf("Rapid moves cut material: %.3f mm^3", f.rapidCutMm3);
+    if (f.rapidCutFirst) std::printf(", first at line %d", f.rapidCutFirst->line);
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -85,9 +108,9 @@ void PrintTextReport(const CutFigures& f, const DocumentData& d) {
 void PrintCutReport(const CutOptions& options, const CutFigures& figures, const DocumentData& data) {
   if (options.quiet) return;
   if (options.json) {
-    PrintJsonReport(options, figures, data);
+    PrintJson(CutReportJson(options, figures, data));
   } else {
-    PrintTextReport(figures, data);
+    PrintTextReport(options, figures, data);
   }
 }
 

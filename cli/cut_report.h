@@ -3,10 +3,14 @@
 
 #include "cut_run.h"
 #include "doc/document_data.h"
+#include "json_report.h"
 #include "options.h"
 
 namespace kelvora::cli {
 
 void PrintCutReport(const CutOptions& options, const CutFigures& figures, const DocumentData& data);
+
+// The JSON report of one cut, as --json prints it.
+Json CutReportJson(const CutOptions& options, const CutFigures& figures, const DocumentData& data);
 
 }  // namespace kelvora::cli

@@ -7,11 +7,13 @@
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
 #include "doc/tool_table_json.h"
+#include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
 #include "picture3d.h"
 #include "picture_output.h"
 #include "qt/picture_print.h"
+#include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
 #include "session/print_source.h"
@@ -20,14 +22,14 @@
 namespace kelvora::cli {
 namespace {
 
-int Fail(int exitStatus, const std::string& message) {
-  std::fprintf(stderr, "kelvora-cli cut: %s\n", message.c_str());
+int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
+  prompts.Report("cut", message);
   return exitStatus;
 }
 
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
-int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, DocumentPrompts& prompts) {
+int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts) {
   DocumentData& d = doc.data();
   CuttingProfile& p = d.profile;
   // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
@@ -41,7 +43,9 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, DocumentPrompts
     if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
     if (o.scale) setup.scale = *o.scale;
     d.workpieceResized = 0;
-    if (!doc.ApplyWorkpieceSetup(setup, prompts)) return Fail(kExitUsage, "the workpiece does not fit in memory");
+    if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
+      return Fail(prompts, kExitUsage, "the workpiece does not fit in memory");
+    }
   }
   if (o.toolKind) p.toolKind = *o.toolKind;
   // The largest diameter is the loaded profile's.
@@ -58,7 +62,7 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, DocumentPrompts
     if (*length.value < length.low || *length.value > length.high) {
       char range[96];
       std::snprintf(range, sizeof range, "--%s: must be a number from %g to %g", length.name, length.low, length.high);
-      return Fail(kExitUsage, range);
+      return Fail(prompts, kExitUsage, range);
     }
     *length.field = *length.value;
   }
@@ -72,13 +76,16 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, DocumentPrompts
   return kExitDone;
 }
 
-int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession& session, SimulationPicture& picture) {
+int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession& session, SimulationPicture& picture,
+                        CliPrompts& prompts) {
   if (o.colorSurface) session.SetColorSurface(true);
   if (o.texture) {
     const Result readable = CheckReadableFile(*o.texture);
-    if (!readable.ok) return Fail(kExitFileProblem, readable.message);
+    if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
     PixelBuffer texture = ReadBmp24File(*o.texture);
-    if (texture.Empty()) return Fail(kExitFileProblem, "cannot read " + *o.texture + " as a 24-bit BMP picture");
+    if (texture.Empty()) {
+      return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a 24-bit BMP picture");
+    }
     d.textureBitmap = std::move(texture);
     d.textureFile = *o.texture;
     d.textureFlags |= 1;
@@ -91,14 +98,14 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
 }
 
 // --tool-table: the file's table replaces the one of the settings.
-int ReadToolTableFile(const std::string& path, DocumentData& d) {
+int ReadToolTableFile(const std::string& path, DocumentData& d, CliPrompts& prompts) {
   const Result readable = CheckReadableFile(path);
-  if (!readable.ok) return Fail(kExitFileProblem, readable.message);
+  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   ToolTableRead table = ReadToolTableJson(text.str());
-  if (!table.ok) return Fail(kExitFileProblem, path + ": " + table.message);
+  if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message);
   d.toolTable = std::move(table.table);
   return kExitDone;
 }
@@ -108,7 +115,7 @@ int ReadToolTableFile(const std::string& path, DocumentData& d) {
 constexpr int32_t kScreenResolution = 96;
 
 // The page Print would print, as a PDF file.
-int WritePdf(const CutOptions& o, const PrintJob& job) {
+int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
   PrintPlacement placement;
   if (o.printOffset.size() == 2) {
     placement.printOffsetX = o.printOffset[0];
@@ -117,7 +124,7 @@ int WritePdf(const CutOptions& o, const PrintJob& job) {
   if (o.printScale) placement.printScale = *o.printScale;
   const PrintPlacement asked = placement;
   const Result written = WritePicturePdf(*o.pdf, job, placement);
-  if (!written.ok) return Fail(kExitFileProblem, written.message);
+  if (!written.ok) return Fail(prompts, kExitFileProblem, written.message);
   // Print keeps the picture on the paper the same way; say where it went instead.
   if (!(placement == asked)) {
     std::fprintf(stderr, "kelvora-cli cut: the picture did not fit the page: printed at %d,%d with scale %g\n",
@@ -126,42 +133,82 @@ int WritePdf(const CutOptions& o, const PrintJob& job) {
   return kExitDone;
 }
 
-// The picture, the graphs, the PDF page and the configuration after the run; each failure is
-// reported and gives 1. The 3D view's picture is drawn here, from the workpiece as the run
-// left it, and printed whole.
+// The picture with what the options draw over it; the session's own picture stays clean.
+PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session) {
+  if (!o.overlayRapidCuts && !o.overlayPath) return picture;
+  PixelBuffer drawn = picture;
+  const Workpiece& workpiece = session.document().data().workpiece;
+  if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
+  if (o.overlayPath) {
+    const std::vector<TracedMove> moves = session.TraceToolPath();
+    const CuttingRunState& rs = session.runState();
+    std::optional<ToolSpot> tool;
+    // A stopped run's tool stands where it stopped; a finished one at the path's end.
+    if (rs.resumeRemaining > 0 && rs.resumeRemaining < session.document().data().toolPathLength) {
+      tool = ToolSpot{rs.resumeX, rs.resumeY};
+    } else if (!moves.empty()) {
+      tool = ToolSpot{moves.back().move.x1, moves.back().move.y1};
+    }
+    DrawToolPath(drawn, workpiece, moves, tool);
+  }
+  return drawn;
+}
+
+// The picture, the STL file, the graphs, the PDF page and the configuration after the run;
+// each failure is reported and gives 1. The 3D view's picture is drawn here, from the
+// workpiece as the run left it, and printed whole.
 int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const SurfaceLook& look,
-                 const GraphTable& graphs, DocumentData& d) {
+                 const GraphTable& graphs, CuttingSession& session, CliPrompts& prompts) {
+  DocumentData& d = session.document().data();
   int status = kExitDone;
   const PixelBuffer& picture2D = simulationPicture.picture();
   PixelBuffer picture3D;
   std::string message;
-  const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
-                     Render3DPicture(o.picture, d, look, picture3D, message);
-  if (!drawn) status = Fail(kExitFileProblem, message);
+  const bool drawn =
+      !o.picture.view3D || !(o.picture.picture || o.pdf) || Render3DPicture(o.picture, d, look, picture3D, message);
+  if (!drawn) status = Fail(prompts, kExitFileProblem, message);
   if (o.picture.picture && drawn &&
-      !WritePicture(o.picture.view3D ? picture3D : picture2D, *o.picture.picture, message)) {
-    status = Fail(kExitFileProblem, message);
+      !WritePicture(o.picture.view3D ? picture3D : PictureWithOverlays(o.picture, picture2D, session),
+                    *o.picture.picture, message)) {
+    status = Fail(prompts, kExitFileProblem, message);
+  }
+  if (o.stl) {
+    const Result written = WriteWorkpieceStl(d.workpiece, session.runState().stepsPerMm, *o.stl);
+    if (!written.ok) status = Fail(prompts, kExitFileProblem, written.message);
   }
   if (o.graphCsv) {
     const Result written = graphs.WriteCsv(*o.graphCsv, o.graphInterval);
-    if (!written.ok) status = Fail(kExitFileProblem, written.message);
+    if (!written.ok) status = Fail(prompts, kExitFileProblem, written.message);
   }
   if (o.pdf && drawn) {
-    const PrintJob job = o.picture.view3D
-                             ? PrintJob{&picture3D, IntRect{0, 0, picture3D.width, picture3D.height}, kScreenResolution}
-                             : PrintJob{&picture2D, PrintSourceRect(d, simulationPicture.orientation(), picture2D),
-                                        kScreenResolution};
-    if (WritePdf(o, job) != kExitDone) status = kExitFileProblem;
+    const PrintJob job =
+        o.picture.view3D
+            ? PrintJob{&picture3D, IntRect{0, 0, picture3D.width, picture3D.height}, kScreenResolution}
+            : PrintJob{&picture2D, PrintSourceRect(d, simulationPicture.orientation(), picture2D), kScreenResolution};
+    if (WritePdf(o, job, prompts) != kExitDone) status = kExitFileProblem;
   }
   if (o.save) {
     const Result saved = WriteConfiguration(d, *o.save);
     if (saved.ok) {
       d.modified = false;
     } else {
-      status = Fail(kExitFileProblem, saved.message);
+      status = Fail(prompts, kExitFileProblem, saved.message);
     }
   }
   return status;
+}
+
+// The first run of the cut: to the end, to a stop after --stop-after moves, or up to the
+// line --stop-at-line names. The second result is false when the line starts before the
+// first move, so that nothing was run at all.
+std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& session, TerminalProgress& progress) {
+  if (!o.stopAtLine) return {session.StartResumeCutting(progress), true};
+  const std::optional<int64_t> moves = session.MovesBeforeLine(*o.stopAtLine);
+  if (moves && *moves == 0) return {{}, false};
+  session.runState().stopAfterMoves = moves.value_or(0);
+  CuttingRunResult run = session.StartResumeCutting(progress);
+  session.runState().stopAfterMoves = 0;
+  return {run, true};
 }
 
 }  // namespace
@@ -173,7 +220,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
   if (o.toolTable) {
-    outcome.exitStatus = ReadToolTableFile(*o.toolTable, d);
+    outcome.exitStatus = ReadToolTableFile(*o.toolTable, d, cli.Prompts());
     if (outcome.exitStatus != kExitDone) return outcome;
   }
   if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {
@@ -194,7 +241,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   GraphTable graphs;
   if (o.graphCsv) session.AttachGraphs(&graphs.volume(), &graphs.bladeLength(), o.graphInterval);
   session.SetAccounting(o.accounting || o.graphCsv.has_value());
-  outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture);
+  outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture, cli.Prompts());
   if (outcome.exitStatus != kExitDone) return outcome;
   session.InitialiseForDocument(cli.Prompts());
   picture.Rebuild(d.workpiece, session.Look());
@@ -210,7 +257,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.cut = f.hasToolPath && (o.toolPath || o.redo);
   if (f.cut) {
     TerminalProgress progress(o.stopAfter);
-    CuttingRunResult run = session.StartResumeCutting(progress);
+    auto [run, ran] = FirstRun(o, session, progress);
+    if (!ran) {
+      // Stopped before the first move: the line is before any of them.
+      run.commandSet = DetectCommandSet(d.ToolPathCommands(), d.toolPathLength);
+      run.stopped = true;
+    }
     f.moves = run.movesExecuted;
     if (run.stopped && o.resume) {
       run = session.StartResumeCutting(progress);
@@ -229,11 +281,15 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.resumeY = rs.resumeY;
   f.resumeZ = rs.resumeZ;
   f.resumeSeconds = rs.resumeSeconds;
+  if (f.stopped) f.stopPlace = session.StopPlace();
+  const RapidCutReport rapid = session.RapidCuts();
+  f.rapidCutMm3 = rapid.volumeMm3;
+  f.rapidCutFirst = rapid.first;
   outcome.ran = true;
-  outcome.exitStatus = WriteResults(o, picture, session.Look(), graphs, d);
+  outcome.exitStatus = WriteResults(o, picture, session.Look(), graphs, session, cli.Prompts());
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
-  if (f.gcodeError) outcome.exitStatus = Fail(kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));
+  if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));
   return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include "options.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/line_counter.h"
 #include "sim/workpiece_stats.h"
 
 namespace kelvora::cli {
@@ -28,6 +29,11 @@ struct CutFigures {
   int32_t resumeRemaining = 0;
   int32_t resumeX = 0, resumeY = 0, resumeZ = 0;
   float resumeSeconds = 0.0f;
+  // Where the stopped run's last command ends in the file; nothing before the first move.
+  std::optional<FilePlace> stopPlace;
+  // Material that rapid moves (pen-up, G0) took, and where the first of them is.
+  double rapidCutMm3 = 0.0;
+  std::optional<FilePlace> rapidCutFirst;
 };
 
 struct CutOutcome {

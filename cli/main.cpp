@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "batch_command.h"
 #include "command_line.h"
 #include "config_commands.h"
 #include "cut_command.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.command) return parsed.exitStatus;
   return std::visit(Overloaded{[](const CutOptions& o) { return RunCutCommand(o); },
+                               [](const BatchOptions& o) { return RunBatchCommand(o); },
                                [](const EstimateOptions& o) { return RunEstimateCommand(o); },
                                [](const InfoOptions& o) { return RunInfoCommand(o); },
                                [](const RenderOptions& o) { return RunRenderCommand(o); }},

@@ -78,6 +78,9 @@ struct PictureOptions {
   std::optional<std::string> texture;  // a 24-bit BMP picture, mapped onto the surface
   std::optional<int32_t> textureFlags;
   std::optional<int32_t> threads;  // picture redraw threads
+  // Drawn over the plan view after the run.
+  bool overlayRapidCuts = false;  // the cells rapid moves cut
+  bool overlayPath = false;       // the tool path and the tool's position
 };
 
 struct CutOptions {
@@ -103,7 +106,8 @@ struct CutOptions {
   // The run.
   bool accounting = false;
   bool animate = false;
-  int64_t stopAfter = 0;  // 0: never stop
+  int64_t stopAfter = 0;              // 0: never stop
+  std::optional<int32_t> stopAtLine;  // stop before the first command on this file line
   bool resume = false;
   // Results.
   std::optional<std::string> save;
@@ -117,8 +121,20 @@ struct CutOptions {
   std::optional<std::string> pdf;
   std::vector<int32_t> printOffset;  // X, Y, or empty
   std::optional<float> printScale;
+  std::optional<std::string> stl;  // OUT.stl: the cut workpiece as a closed mesh in mm
   bool json = false;
   bool quiet = false;
+};
+
+// The same cut for many tool paths; per file a picture and a JSON report in the output
+// folder, named after the tool path, and a summary of all of them.
+struct BatchOptions {
+  std::vector<std::string> toolPaths;
+  CutOptions cut;  // the shared options; its tool path, picture path and STL path are set per file
+  std::string outputFolder = ".";
+  bool bmp = false;             // pictures as BMP files instead of PNG
+  bool stl = false;             // an STL file per tool path too
+  std::optional<int32_t> jobs;  // files cut at once; all cores by default
 };
 
 struct EstimateOptions {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -28,7 +29,8 @@ std::string ResolveTarget(const std::string& path) {
 // Opens a new, not yet existing file beside `target`; the name starts with a dot so that a
 // leftover of a crash stays out of the way. Returns -1 with errno set on failure.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
-  static unsigned counter = 0;
+  // Saves may run on several threads at once (kelvora-cli batch).
+  static std::atomic<unsigned> counter{0};
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   // Kept short enough that a long target name does not make the temporary name too long.

@@ -34,7 +34,8 @@ MeshPoint UnitNormal(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c)
 
 std::vector<char> EncodeWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm) {
   // Counted first, so that the file is built in one block of its final size.
-  const int64_t count = BuildWorkpieceMesh(workpiece, stepsPerMm, [](const MeshPoint&, const MeshPoint&, const MeshPoint&) {});
+  const int64_t count =
+      BuildWorkpieceMesh(workpiece, stepsPerMm, [](const MeshPoint&, const MeshPoint&, const MeshPoint&) {});
   if (count > std::numeric_limits<uint32_t>::max()) return {};
   std::vector<char> bytes;
   try {

@@ -140,8 +140,7 @@ class MeshBuilder {
   void Strip(int32_t j, const std::vector<int32_t>& lower, const std::vector<int32_t>& upper, bool floor) {
     size_t i = 0, k = 0;
     while (i + 1 < lower.size() || k + 1 < upper.size()) {
-      const bool advanceLower =
-          k + 1 >= upper.size() || (i + 1 < lower.size() && lower[i + 1] <= upper[k + 1]);
+      const bool advanceLower = k + 1 >= upper.size() || (i + 1 < lower.size() && lower[i + 1] <= upper[k + 1]);
       if (advanceLower) {
         SurfaceTriangle(lattice_.At(lower[i], j), lattice_.At(lower[i + 1], j), lattice_.At(upper[k], j + 1), floor);
         ++i;

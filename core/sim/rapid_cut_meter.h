@@ -65,8 +65,8 @@ class RapidCutMeter final : public CuttingSink {
   double volumeDots_ = 0.0;
   std::optional<int32_t> firstBytesRead_;
   std::vector<uint8_t> cells_;
-  std::vector<Span> spans_;     // at most one per row
-  std::vector<float> before_;   // the spans' heights before the move
+  std::vector<Span> spans_;    // at most one per row
+  std::vector<float> before_;  // the spans' heights before the move
 };
 
 }  // namespace kelvora

@@ -54,6 +54,11 @@ TEST_F(CliTest, UsageErrorsExitTwoBeforeAnythingRuns) {
       {"cut {prn} --view detail --size 4294967296,48", "--size: must be two positive whole numbers W,H"},
       {"cut {prn} --texture-flags 256", "--texture-flags"},
       {"cut {prn} --threads 0", "--threads"},
+      {"cut {prn} --stop-at-line 0", "--stop-at-line"},
+      {"cut {prn} --overlay-path", "give --picture too"},
+      {"batch", "FILE"},
+      {"batch {prn} --picture p.png", "--picture"},
+      {"batch {prn} --jobs 0", "--jobs"},
       {"cut {prn} --json=maybe", "--json"},
       {"estimate", "FILE"},
       {"estimate {prn} --tool ball", "--tool"},
@@ -135,6 +140,10 @@ TEST_F(CliTest, HelpListsEveryOptionOfACommand) {
         "--resume",    "--config",        "--redo",       "--save",     "--picture",    "--view",     "--color-surface",
         "--texture ",  "--texture-flags", "--threads",    "--settings", "--lenient",    "--json",     "--quiet",
         "--elevation", "--azimuth",       "--view-zoom",  "--size",     "--fit"}},
+      {"cut", {"--stop-at-line", "--stl", "--overlay-path", "--overlay-rapid-cuts"}},
+      {"batch",
+       {"FILE", "--out", "--bmp", "--stl", "--jobs", "--workpiece", "--tool ", "--view", "--overlay-path", "--settings",
+        "--lenient"}},
       {"estimate", {"FILE", "--json", "--inch", "--lenient", "--settings"}},
       {"info", {"IN.kvd", "--json", "--settings"}},
       {"render",
@@ -151,7 +160,7 @@ TEST_F(CliTest, HelpListsEveryOptionOfACommand) {
   for (const char* help : {"--help", "-h", "help"}) {
     const CliRun r = Cli(help);
     EXPECT_EQ(r.status, 0) << help;
-    for (const char* command : {"cut", "estimate", "info", "render"}) {
+    for (const char* command : {"cut", "batch", "estimate", "info", "render"}) {
       EXPECT_NE(r.out.find(command), std::string::npos) << help << " lacks " << command;
     }
   }

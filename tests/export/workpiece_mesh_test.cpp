@@ -1,6 +1,8 @@
 // The STL file of the cut workpiece: closed (every edge in two triangles, once each way),
 // facing outward, enclosing the reported volume, and small where the block is flat.
 
+#include "export/workpiece_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "export/stl_file.h"
-#include "export/workpiece_mesh.h"
 #include "sim/workpiece_stats.h"
 
 namespace kelvora {
@@ -61,7 +62,9 @@ struct MeshCheck {
 MeshCheck Check(const std::vector<Triangle>& triangles) {
   using Key = std::array<float, 3>;
   std::map<Key, int> ids;
-  auto id = [&ids](const MeshPoint& p) { return ids.emplace(Key{p.x, p.y, p.z}, static_cast<int>(ids.size())).first->second; };
+  auto id = [&ids](const MeshPoint& p) {
+    return ids.emplace(Key{p.x, p.y, p.z}, static_cast<int>(ids.size())).first->second;
+  };
   std::map<std::pair<int, int>, int> directed;
   MeshCheck check;
   for (const Triangle& t : triangles) {
@@ -110,9 +113,9 @@ TEST(WorkpieceMesh, ASmallCutBlockIsClosedAndHoldsItsVolume) {
     for (int32_t y = 2; y < 18; ++y) w.At(x, y) = 20.0f + static_cast<float>(x + y);  // a slope
   }
   for (int32_t i = 0; i < 6; ++i) w.At(14 + i, 14 - i) = 5.0f;  // a diagonal groove: corners meet corners
-  w.At(5, 15) = 0.0f;                                          // a pin hole cut exactly to the bottom
+  w.At(5, 15) = 0.0f;                                           // a pin hole cut exactly to the bottom
   for (int32_t y = 0; y < 20; ++y) w.At(1, y) = -2.0f;          // a slot cut through, end to end
-  w.At(29, 19) = -1.0f;                                        // a corner cut away
+  w.At(29, 19) = -1.0f;                                         // a corner cut away
   ExpectClosedWithVolume(w, 1e-3);
 }
 

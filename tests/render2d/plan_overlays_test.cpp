@@ -68,7 +68,7 @@ TEST(PlanOverlays, ATwoMovePathIsDrawnInItsTwoColours) {
 TEST(PlanOverlays, TheToolPositionIsASquareInARingClippedToThePicture) {
   PlanFixture f;
   const TracedMove moves[] = {{{-400, 4, 0, 400, 4, 0}, MoveKind::kFeed}};  // far beyond both sides
-  DrawToolPath(f.picture, f.workpiece, moves, ToolSpot{4, 36});              // cell (1, 9)
+  DrawToolPath(f.picture, f.workpiece, moves, ToolSpot{4, 36});             // cell (1, 9)
   EXPECT_EQ(f.Map(),
             "TTTTK.......\n"
             "TTTTK.......\n"

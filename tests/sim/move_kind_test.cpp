@@ -70,7 +70,7 @@ TEST(LineCounter, LinesEndAtLineFeedsAndLoneCarriageReturns) {
   struct {
     int32_t offset;
     int32_t line;
-  } const cases[] = {{0, 1},  {2, 1},  {3, 2}, {5, 2}, {6, 2},  {7, 3},   {9, 3},
+  } const cases[] = {{0, 1},  {2, 1},  {3, 2},  {5, 2},  {6, 2},  {7, 3},  {9, 3},
                      {10, 4}, {12, 4}, {13, 5}, {14, 6}, {15, 6}, {99, 6}, {-4, 1}};
   // Asked out of order too: the counter starts again when it must.
   for (const auto& c : cases) EXPECT_EQ(lines.LineOf(c.offset), c.line) << c.offset;

@@ -1,0 +1,209 @@
+#include "batch_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "cli_session.h"
+#include "cut_report.h"
+#include "cut_run.h"
+#include "doc/atomic_file.h"
+#include "json_report.h"
+
+namespace kelvora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What became of one tool path.
+struct FileOutcome {
+  std::string toolPath;
+  std::string name;  // the output files' name without extension
+  bool ok = false;
+  std::string message;  // the failures, one per line
+  bool ran = false;
+  CutFigures figures;
+  Json report;
+};
+
+// Output names after the tool paths' names; a name taken already (the summary's included)
+// gets "-2", "-3", ... in the order of the command line, so no file overwrites another's.
+std::vector<std::string> OutputNames(const std::vector<std::string>& toolPaths) {
+  std::vector<std::string> names;
+  std::set<std::string> used = {"summary"};
+  for (const std::string& path : toolPaths) {
+    std::string stem = fs::path(path).stem().string();
+    if (stem.empty()) stem = "toolpath";
+    std::string name = stem;
+    for (int n = 2; used.count(name) != 0; ++n) name = stem + "-" + std::to_string(n);
+    used.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, FileOutcome& file) {
+  CutOptions o = batch.cut;
+  o.toolPath = file.toolPath;
+  const fs::path folder(batch.outputFolder);
+  o.picture.picture = (folder / (file.name + (batch.bmp ? ".bmp" : ".png"))).string();
+  if (batch.stl) o.stl = (folder / (file.name + ".stl")).string();
+  o.json = true;
+
+  std::vector<std::string> messages;
+  CliSession session(std::make_unique<MemorySettingsStore>(settings), o.session.lenient);
+  session.Prompts().captured = &messages;
+  const CutOutcome outcome = RunCut(o, session);
+  file.ran = outcome.ran;
+  file.figures = outcome.figures;
+  int status = outcome.exitStatus;
+  if (outcome.ran) {
+    file.report = CutReportJson(o, outcome.figures, session.Doc().data());
+    file.report["file"] = file.toolPath;
+    const std::string text = file.report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const Result written = WriteFileAtomically((folder / (file.name + ".json")).string(), text.data(), text.size());
+    if (!written.ok) {
+      messages.push_back(written.message);
+      status = kExitFileProblem;
+    }
+  }
+  file.ok = status == kExitDone;
+  for (const std::string& message : messages) file.message += (file.message.empty() ? "" : "\n") + message;
+  if (!file.ok && file.message.empty()) file.message = "failed";
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// One row per tool path in the order given, with the figures a comparison of runs needs.
+Json SummaryJson(const std::vector<FileOutcome>& files, const BatchOptions& batch) {
+  Json list = Json::array();
+  int failed = 0;
+  for (const FileOutcome& f : files) {
+    Json row;
+    row["file"] = f.toolPath;
+    row["status"] = f.ok ? "ok" : "failed";
+    row["message"] = f.message;
+    if (f.ran) {
+      row["command_set"] = f.report["command_set"];
+      row["moves"] = f.figures.moves;
+      row["seconds"] = f.figures.seconds;
+      row["removed_mm3"] = f.figures.removedMm3;
+      row["volume_mm3"] = f.figures.after.volumeMm3;
+      row["rapid_cut_mm3"] = f.figures.rapidCutMm3;
+      row["rapid_cut_first_line"] = f.figures.rapidCutFirst ? Json(f.figures.rapidCutFirst->line) : Json(nullptr);
+      row["picture"] = f.name + (batch.bmp ? ".bmp" : ".png");
+      row["report"] = f.name + ".json";
+      row["stl"] = batch.stl ? Json(f.name + ".stl") : Json(nullptr);
+    }
+    failed += f.ok ? 0 : 1;
+    list.push_back(std::move(row));
+  }
+  Json summary;
+  summary["files"] = static_cast<int64_t>(files.size());
+  summary["failed"] = failed;
+  summary["results"] = std::move(list);
+  return summary;
+}
+
+std::string SummaryCsv(const Json& summary) {
+  const char* columns[] = {"file",    "status",      "message",    "command_set",   "moves",
+                           "seconds", "removed_mm3", "volume_mm3", "rapid_cut_mm3", "rapid_cut_first_line",
+                           "picture", "report",      "stl"};
+  std::string csv;
+  for (const char* column : columns) csv += std::string(csv.empty() ? "" : ",") + column;
+  csv += "\n";
+  for (const Json& row : summary["results"]) {
+    std::string line;
+    bool first = true;
+    for (const char* column : columns) {
+      if (!first) line += ",";
+      first = false;
+      const auto it = row.find(column);
+      if (it == row.end() || it->is_null()) continue;
+      if (it->is_string()) {
+        line += CsvField(it->get<std::string>());
+      } else if (it->is_number_integer()) {
+        line += std::to_string(it->get<int64_t>());
+      } else if (it->is_number()) {
+        line += Number(it->get<double>());
+      }
+    }
+    csv += line + "\n";
+  }
+  return csv;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kelvora-cli batch: %s\n", message.c_str());
+  return kExitFileProblem;
+}
+
+}  // namespace
+
+int RunBatchCommand(const BatchOptions& options) {
+  const std::unique_ptr<MemorySettingsStore> settings = ReadSessionSettings(options.cut.session);
+  if (!settings) return kExitFileProblem;
+  std::error_code error;
+  fs::create_directories(options.outputFolder, error);
+  if (!fs::is_directory(options.outputFolder)) return Fail("cannot make the folder " + options.outputFolder);
+
+  std::vector<FileOutcome> files(options.toolPaths.size());
+  const std::vector<std::string> names = OutputNames(options.toolPaths);
+  for (size_t i = 0; i < files.size(); ++i) {
+    files[i].toolPath = options.toolPaths[i];
+    files[i].name = names[i];
+  }
+  // Each file has a session of its own; they share nothing but the settings they copy.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t jobs = std::min<size_t>(options.jobs ? static_cast<size_t>(*options.jobs) : cores, files.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < files.size(); i = next++) CutOne(options, *settings, files[i]);
+  };
+  std::vector<std::thread> workers;
+  for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  int status = kExitDone;
+  for (const FileOutcome& f : files) {
+    if (f.ok) {
+      std::printf("ok      %s\n", f.toolPath.c_str());
+    } else {
+      std::printf("failed  %s\n", f.toolPath.c_str());
+      std::fprintf(stderr, "kelvora-cli batch: %s: %s\n", f.toolPath.c_str(), f.message.c_str());
+      status = kExitFileProblem;
+    }
+  }
+  const Json summary = SummaryJson(files, options);
+  const fs::path folder(options.outputFolder);
+  const std::string json = summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string csv = SummaryCsv(summary);
+  for (const auto& [name, text] : {std::pair<const char*, const std::string&>{"summary.json", json},
+                                   std::pair<const char*, const std::string&>{"summary.csv", csv}}) {
+    const Result written = WriteFileAtomically((folder / name).string(), text.data(), text.size());
+    if (!written.ok) status = Fail(written.message);
+  }
+  std::printf("%d files, %d failed\n", static_cast<int>(files.size()), summary["failed"].get<int>());
+  return status;
+}
+
+}  // namespace kelvora::cli
