@@ -141,15 +141,8 @@ PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& pict
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
   if (o.overlayPath) {
     const std::vector<TracedMove> moves = session.TraceToolPath();
-    const CuttingRunState& rs = session.runState();
-    std::optional<ToolSpot> tool;
-    // A stopped run's tool stands where it stopped; a finished one at the path's end.
-    if (rs.resumeRemaining > 0 && rs.resumeRemaining < session.document().data().toolPathLength) {
-      tool = ToolSpot{rs.resumeX, rs.resumeY};
-    } else if (!moves.empty()) {
-      tool = ToolSpot{moves.back().move.x1, moves.back().move.y1};
-    }
-    DrawToolPath(drawn, workpiece, moves, tool);
+    DrawToolPath(drawn, workpiece, moves,
+                 CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves));
   }
   return drawn;
 }

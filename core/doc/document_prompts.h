@@ -67,6 +67,8 @@ class DocumentPrompts {
   // Saves the document as the answer Yes asks (file chooser, then the write). True only when
   // a file was chosen and written.
   virtual bool SaveDocument() = 0;
+  // Asks `question` with Yes and No; true for Yes. Prompts without a user to ask answer No.
+  virtual bool AskYesNo(const std::string& /*question*/) { return false; }
 };
 
 // "Save changes to %1?" with `name` in place of %1.

@@ -7,7 +7,9 @@
 #include <new>
 
 #include "doc/atomic_file.h"
+#include "doc/bmp_export.h"
 #include "doc/document_prompts.h"
+#include "doc/settings_keys.h"
 #include "export/workpiece_mesh.h"
 
 namespace kelvora {
@@ -61,6 +63,22 @@ Result WriteWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm, const s
   const std::vector<char> bytes = EncodeWorkpieceStl(workpiece, stepsPerMm);
   if (bytes.empty()) return Result::Failure(kOutOfMemory);
   return WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+Result ExportStl(const Workpiece& workpiece, int32_t stepsPerMm, std::string_view documentTitle,
+                 SettingsStore& settings, DocumentPrompts& prompts) {
+  FileRequest request;
+  request.title = "Export STL File";
+  request.filter = "STL File (*.stl)|*.stl|All Files (*.*)|*.*||";
+  request.defaultExtension = "stl";
+  const size_t dot = documentTitle.rfind('.');
+  request.proposedName =
+      std::string(dot == std::string_view::npos ? documentTitle : documentTitle.substr(0, dot)) + ".stl";
+  request.initialFolder = ReadText(settings, settings::kExportFolder);
+  const std::optional<std::string> chosen = prompts.ChooseFileToSave(request);
+  if (!chosen) return Result::Success();
+  WriteText(settings, settings::kExportFolder, FolderOfPath(*chosen));
+  return WriteWorkpieceStl(workpiece, stepsPerMm, *chosen);
 }
 
 }  // namespace kelvora

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "doc/document_prompts.h"
 #include "doc/file_errors.h"
+#include "doc/settings_store.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -20,5 +23,10 @@ std::vector<char> EncodeWorkpieceStl(const Workpiece& workpiece, int32_t stepsPe
 // Writes the STL file of the workpiece to `path` without ever leaving a half-written file
 // behind. Fails with the file message for the cause, or when there is no workpiece.
 Result WriteWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm, const std::string& path);
+
+// File > Export > "STL File...": the file chooser in the export folder (the BMP export's),
+// proposing the document title with ".stl", then the write. Success when the user cancelled.
+Result ExportStl(const Workpiece& workpiece, int32_t stepsPerMm, std::string_view documentTitle,
+                 SettingsStore& settings, DocumentPrompts& prompts);
 
 }  // namespace kelvora

@@ -103,6 +103,13 @@ void MarkRapidCutCells(PixelBuffer& picture, const Workpiece& workpiece, const s
   }
 }
 
+std::optional<ToolSpot> CurrentToolSpot(const CuttingRunState& state, int32_t length,
+                                        std::span<const TracedMove> moves) {
+  if (state.resumeRemaining > 0 && state.resumeRemaining < length) return ToolSpot{state.resumeX, state.resumeY};
+  if (moves.empty()) return std::nullopt;
+  return ToolSpot{moves.back().move.x1, moves.back().move.y1};
+}
+
 void DrawToolPath(PixelBuffer& picture, const Workpiece& workpiece, std::span<const TracedMove> moves,
                   std::optional<ToolSpot> tool) {
   if (!IsPlanPicture(picture, workpiece) || workpiece.scale <= 0) return;

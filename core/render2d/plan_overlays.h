@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/cutting_run.h"
 #include "sim/dry_run.h"
 #include "sim/pixel_buffer.h"
 #include "sim/workpiece.h"
@@ -35,6 +36,11 @@ struct ToolSpot {
   int32_t x = 0;
   int32_t y = 0;
 };
+
+// Where the tool stands for the drawing: where a stopped run left it, else at the end of the
+// path (nothing without a move). `length` is the tool path's.
+std::optional<ToolSpot> CurrentToolSpot(const CuttingRunState& state, int32_t length,
+                                        std::span<const TracedMove> moves);
 
 // The moves as one-pixel lines from cell to cell (steps to cells as the run maps them), in
 // path order, feed moves in kFeedPathColor and rapid moves in kRapidPathColor, clipped to

@@ -205,6 +205,7 @@ int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
+  meter_.Reset();
   return result;
 }
 

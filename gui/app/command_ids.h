@@ -11,6 +11,7 @@ inline constexpr int kOpen = 57601;
 inline constexpr int kSaveConfiguration = 57604;
 inline constexpr int kExportBmp = 32772;
 inline constexpr int kExportClipboard = 57634;
+inline constexpr int kExportStl = 32913;
 inline constexpr int kPrintingLayout = 32771;
 inline constexpr int kPrint = 57607;
 inline constexpr int kPrintPreview = 57609;
@@ -29,6 +30,7 @@ inline constexpr int kTimingWaitForInstructions = 32778;
 inline constexpr int kAnimate = 32797;
 inline constexpr int kZSmoothing = 32844;
 inline constexpr int kAcceptAnyOpening = 32900;  // "OPTION" "LENIENT"
+inline constexpr int kStepMove = 32910;          // one move of the stopped run
 
 // View
 inline constexpr int kToolbar = 59392;
@@ -44,6 +46,8 @@ inline constexpr int kEffectiveRange = 32841;
 inline constexpr int kPartialZoom = 32801;
 inline constexpr int kOriginalScale = 32802;
 inline constexpr int kTextureMapping = 32857;
+inline constexpr int kShowToolPath = 32911;   // the tool path over the plan view
+inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in the plan view
 inline constexpr int kPaletteModeDoNotUse = 32798;
 inline constexpr int kPaletteModeHalftone = 32799;
 inline constexpr int kPaletteModeOptimized = 32800;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -25,6 +26,7 @@
 #include "app/qt_prompts.h"
 #include "app/resources.h"
 #include "app/splash_window.h"
+#include "app/tool_path_watcher.h"
 #include "dialogs/print_commands.h"
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
@@ -33,6 +35,7 @@
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "render2d/pointer_readout.h"
+#include "session/tool_path_reload.h"
 #include "view2d/kelvora_view.h"
 #include "view3d/kelvora_3d_view.h"
 
@@ -115,6 +118,8 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   connect(&blinkTimer_, &QTimer::timeout, this, &CMainFrame::ToggleBlink);
   idleTimer_.setSingleShot(true);
   connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::IdlePass);
+  toolPathWatcher_ = new CToolPathWatcher(this);
+  connect(toolPathWatcher_, &CToolPathWatcher::Changed, this, &CMainFrame::OnToolPathChanged);
 
   view_->InitialiseForDocument();
   UpdateCommandStates();
@@ -159,6 +164,8 @@ void CMainFrame::ClearCoordinates() { statusBar_->SetCoordinateText(QString()); 
 
 void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
 
+void CMainFrame::ShowRunNotice(const std::string& text) { statusBar_->SetNotice(QString::fromStdString(text)); }
+
 void CMainFrame::SetBlinking(bool on) {
   if (on) {
     if (!blinkTimer_.isActive()) blinkTimer_.start();
@@ -195,6 +202,10 @@ void CMainFrame::UnregisterDialog() {
 bool CMainFrame::OpenFileInDocument(const QString& path) {
   if (!app_.idle()) return false;
   if (!doc_.SaveModified(prompts_)) return false;
+  return LoadIntoDocument(path);
+}
+
+bool CMainFrame::LoadIntoDocument(const QString& path) {
   doc_.OnNewDocument();
   DestroyView3D();
   LoadContext context;
@@ -208,11 +219,18 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
   if (outcome.result.ok) {
     if (outcome.addToRecentList) recentFiles_.Add(doc_.data().pathName);
     UpdateRecentFileMenu();
+    // A tool path is watched for changes from its file; a configuration holds its own copy.
+    if (doc_.data().configLoaded == 0 && doc_.data().ToolPathCommands() != nullptr && QFileInfo::exists(path)) {
+      toolPathWatcher_->Watch(path);
+    } else {
+      toolPathWatcher_->Clear();
+    }
     view_->InitialiseForDocument();
   } else if (outcome.refusedAfterOpen) {
     // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
     // so that the title, the picture and the commands agree.
     ReleaseToolPath(doc_.data());
+    toolPathWatcher_->Clear();
     view_->session().runState().resumeRemaining = 0;
     view_->session().runState().resumePending = 0;
     SetBlinking(false);
@@ -220,6 +238,34 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
   UpdateCaption();
   UpdateCommandStates();
   return outcome.result.ok;
+}
+
+void CMainFrame::OnToolPathChanged(const QString& path) {
+  if (path != toolPathWatcher_->path()) return;
+  // Asked between runs with no dialog open; a change in the middle of either waits for it.
+  if (!app_.idle() || !dialogStack_.empty() || QApplication::activeModalWidget() != nullptr) {
+    if (!reloadCheckWaiting_) {
+      reloadCheckWaiting_ = true;
+      QTimer::singleShot(500, this, [this, path] {
+        reloadCheckWaiting_ = false;
+        OnToolPathChanged(path);
+      });
+    }
+    return;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  if (SameToolPathBytes(doc_.data(), std::vector<char>(bytes.begin(), bytes.end()))) return;
+  if (!prompts_.AskYesNo(ReloadQuestion(QFileInfo(path).fileName().toStdString()))) return;
+  if (!app_.idle()) return;
+  view_->ReturnToWorkpieceBeforeToolPath();
+  const bool loaded = LoadIntoDocument(path);
+  UpdateCaption();
+  UpdateCommandStates();
+  // "Reload and cut again": cut, whatever the cutting-start timing has done with it.
+  const CuttingRunState& state = view_->session().runState();
+  if (loaded && state.resumeRemaining == doc_.data().toolPathLength) view_->StartResumeCutting();
 }
 
 void CMainFrame::OpenWithDialog() {

@@ -35,6 +35,7 @@ class CKelvoraView;
 class CKelvora3DView;
 class CPrintCommands;
 class CProgressStatusBar;
+class CToolPathWatcher;
 
 struct FrameOptions {
   bool showSplash = false;  // the splash picture at creation
@@ -60,6 +61,13 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   // Every way of opening ends here: "Save changes to %1?" first, then the load step, the
   // view's initialisation and the automatic start. False when nothing was loaded.
   bool OpenFileInDocument(const QString& path);
+  // Reload on change: the tool-path file opened last has been written again. Asks "The tool
+  // path %1 changed on disk. Reload and cut again?" when its bytes differ from the loaded
+  // ones (once the run and any dialog are over); Yes returns to the workpiece before the tool
+  // path, loads the file again and cuts it.
+  void OnToolPathChanged(const QString& path);
+  CToolPathWatcher& toolPathWatcher() { return *toolPathWatcher_; }
+
   // "Open...": the file dialog, then OpenFileInDocument.
   void OpenWithDialog();
   // An entry of the recent-file list; a file that cannot be opened any more leaves the list.
@@ -92,6 +100,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void ClearCoordinates() override;
   void EnableRotationButtons(bool enabled) override;
   void SetBlinking(bool on) override;
+  void ShowRunNotice(const std::string& text) override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.
@@ -144,6 +153,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void ConnectView3DCommands();
   void UpdateView3DCommandStates(bool idle);
 
+  // The load step and the view's initialisation of an open, without the save question.
+  bool LoadIntoDocument(const QString& path);
   void SetBusy(bool busy);
   void ToggleBlink();
   void UpdateCaption();
@@ -175,6 +186,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   std::vector<QPointer<QWidget>> dialogStack_;
   std::string titleText_;
   bool settingsWritten_ = false;
+  CToolPathWatcher* toolPathWatcher_ = nullptr;
+  bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
 };
 
 }  // namespace kelvora

@@ -21,7 +21,9 @@ namespace {
 using namespace command;
 
 // Toolbar buttons that stay usable while a cutting run pumps its events.
-bool UsableWhileBusy(int id) { return id == kStopCutting || id == kAnimate || id == kShowGrid; }
+bool UsableWhileBusy(int id) {
+  return id == kStopCutting || id == kAnimate || id == kShowGrid || id == kShowToolPath || id == kShowRapidCuts;
+}
 
 constexpr const char* kIntervalTexts[12] = {"0.1-second interval", "0.2-second interval", "0.5-second interval",
                                             "1-second interval",   "2-second interval",   "5-second interval",
@@ -66,6 +68,8 @@ void CMainFrame::CreateCommands() {
   onView(AddCommand(kExportClipboard, "&Clipboard", "Outputs the clipboard contents"),
          &CKelvoraView::CopyPictureToClipboard);
   command(kExportClipboard)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  onView(AddCommand(kExportStl, "&STL File...", "Saves the cut workpiece as an STL file, in millimetres"),
+         &CKelvoraView::ExportStlFile);
   onView(AddCommand(kPrintingLayout, "Printing &Layout...", "Sets the size and place of the printed picture"),
          &CKelvoraView::PrintingLayout);
   onView(AddCommand(kPrint, "&Print...", "Prints the picture"), &CKelvoraView::Print);
@@ -86,6 +90,9 @@ void CMainFrame::CreateCommands() {
   command(kStartResume)->setShortcut(QKeySequence(Qt::Key_F5));
   onView(AddCommand(kStopCutting, "S&top Cutting", "Stops cutting", "stop"), &CKelvoraView::StopCutting);
   command(kStopCutting)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  onView(AddCommand(kStepMove, "Step &Move", "Cuts one move of the tool path and stops again", "step"),
+         &CKelvoraView::StepMove);
+  command(kStepMove)->setShortcut(QKeySequence(Qt::Key_F10));
   onView(AddCommand(kRedoCutting, "&Redo Cutting", "Returns to the workpiece before this tool path and cuts it again",
                     "redo"),
          &CKelvoraView::RedoCutting);
@@ -136,6 +143,11 @@ void CMainFrame::CreateCommands() {
   onView(AddCommand(kShowGrid, "Show &Grid", "Draws a measuring grid over the plan view", "show-grid"),
          &CKelvoraView::ToggleShowGrid);
   command(kShowGrid)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  onView(AddCommand(kShowToolPath, "Show Too&l Path",
+                    "Draws the tool path over the plan view: feed moves green, rapid moves orange", "tool-path"),
+         &CKelvoraView::ToggleShowToolPath);
+  onView(AddCommand(kShowRapidCuts, "Show Rapi&d Cuts", "Marks where rapid moves cut material in the plan view"),
+         &CKelvoraView::ToggleShowRapidCuts);
   onView(AddCommand(kEffectiveRange, "Set &Effective Range", "Specifies the area for printing and 3D display",
                     "effective-range"),
          &CKelvoraView::ToggleEffectiveRange);
@@ -165,7 +177,8 @@ void CMainFrame::CreateCommands() {
     palettes->addAction(palette);
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
-  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kEffectiveRange, kColorSurface, kTextureMapping})
+  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange,
+                 kColorSurface, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
@@ -239,21 +252,22 @@ void CMainFrame::CreateMenus() {
   };
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   add(file, {kNewWorkpiece, kOpen, kSaveConfiguration, 0});
-  add(file->addMenu(QStringLiteral("&Export")), {kExportBmp, kExportClipboard});
+  add(file->addMenu(QStringLiteral("&Export")), {kExportBmp, kExportClipboard, kExportStl});
   add(file, {0, kPrint, kPrintPreview, kPrintSetup, kPrintingLayout, 0});
   for (QAction* recent : recentActions_) file->addAction(recent);
   recentSeparator_ = file->addSeparator();
   add(file, {kExit});
 
   QMenu* cutting = menuBar()->addMenu(QStringLiteral("&Cutting"));
-  add(cutting, {kStartResume, kStopCutting, kRedoCutting, kEstimate, 0});
+  add(cutting, {kStartResume, kStopCutting, kStepMove, kRedoCutting, kEstimate, 0});
   add(cutting->addMenu(QStringLiteral("Cutting &Start")),
       {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions});
   add(cutting, {kAnimate, kZSmoothing, 0, kAcceptAnyOpening});
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface, kTextureMapping});
+             kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
+             kTextureMapping});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -289,6 +303,7 @@ void CMainFrame::CreateToolBar() {
                                               0,
                                               kStartResume,
                                               kStopCutting,
+                                              kStepMove,
                                               kRedoCutting,
                                               kEstimate,
                                               0,
@@ -300,6 +315,7 @@ void CMainFrame::CreateToolBar() {
                                               kRotateCounterclockwise,
                                               0,
                                               kShowGrid,
+                                              kShowToolPath,
                                               kEffectiveRange,
                                               kPartialZoom,
                                               0,
@@ -351,6 +367,7 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   auto set = [this](int id, bool enabled) { command(id)->setEnabled(enabled); };
   auto mark = [this](int id, bool checked) { command(id)->setChecked(checked); };
   set(kStartResume, v.CanStartResume());
+  set(kStepMove, v.CanStartResume());
   set(kRedoCutting, v.CanRedo());
   set(kEstimate, idle && v.CanEstimate());
   set(kStopCutting, !idle);
@@ -367,6 +384,11 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kRotateCounterclockwise, idle && v.IsReliefView());
   set(kShowGrid, v.IsPlanView());
   mark(kShowGrid, v.gridOn());
+  set(kShowToolPath, v.IsPlanView());
+  mark(kShowToolPath, v.toolPathShown());
+  set(kShowRapidCuts, v.IsPlanView());
+  mark(kShowRapidCuts, v.rapidCutsShown());
+  set(kExportStl, idle && doc_.data().workpiece.HasHeights());
   set(kEffectiveRange, idle && v.IsPlanView());
   mark(kEffectiveRange, doc_.data().effectiveRangeState != 0);
   set(kPartialZoom, idle && v.CanPartialZoom());

@@ -52,6 +52,7 @@ CProgressStatusBar::CProgressStatusBar(std::function<void(bool)> busyHandler, QW
 
 int CProgressStatusBar::BeginProgress(std::string_view caption, int low, int high, int /*step*/, int showStop) {
   showStop_ = showStop;
+  notice_.clear();
   caption_ = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
   showMessage(caption_);
   RefreshPanes();
@@ -132,7 +133,13 @@ QString CProgressStatusBar::timeText() const { return timePane_->text(); }
 void CProgressStatusBar::SetZoomText(const QString& text) { zoomPane_->setText(text); }
 
 void CProgressStatusBar::ShowIdleMessage() {
-  showMessage(progressBar_ != nullptr ? caption_ : QStringLiteral("Ready"));
+  showMessage(progressBar_ != nullptr ? caption_ : (notice_.isEmpty() ? QStringLiteral("Ready") : notice_));
+}
+
+void CProgressStatusBar::SetNotice(const QString& text) {
+  notice_ = text;
+  ShowIdleMessage();
+  RefreshPanes();
 }
 
 void CProgressStatusBar::SetCoordinateText(const QString& text) {

@@ -50,11 +50,15 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
 
   void SetZoomText(const QString& text);
   // Pane 0 when no command prompt is shown: the caption of a running progress display, else
-  // "Ready".
+  // the notice of the last run, else "Ready".
   void ShowIdleMessage();
   // The zoom and time panes belong to the 2D view: greyed while the 3D view is shown.
   void EnableViewPanes(bool enabled);
   bool viewPanesEnabled() const;
+  // What the last run left to say (rapid moves through material, where a step stopped),
+  // shown now and in place of "Ready" until the next long operation begins. Empty: "Ready".
+  void SetNotice(const QString& text);
+  QString notice() const { return notice_; }
   // The coordinate pane, shown at once.
   void SetCoordinateText(const QString& text);
   QString zoomText() const;
@@ -77,6 +81,7 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   int stopPressed_ = 0;
   int showStop_ = 0;
   QString caption_;
+  QString notice_;
   std::function<void(bool)> busyHandler_;
 };
 

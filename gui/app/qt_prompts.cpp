@@ -49,6 +49,15 @@ SaveChangesAnswer CQtPrompts::AskSaveChanges(const std::string& question) {
   return SaveChangesAnswer::kCancel;
 }
 
+bool CQtPrompts::AskYesNo(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Kelvora"), QString::fromStdString(question),
+                  QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  ExecRegistered(box);
+  return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
+}
+
 void CQtPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
   QMessageBox box(BoxIcon(icon), QStringLiteral("Kelvora"), QString::fromStdString(text), QMessageBox::Ok, parent_);
   ExecRegistered(box);

@@ -26,6 +26,7 @@ class CQtPrompts : public DocumentPrompts {
     return workpieceSetup_ ? workpieceSetup_(values) : kDialogCancel;
   }
   bool SaveDocument() override { return save_(); }
+  bool AskYesNo(const std::string& question) override;
 
  private:
   QWidget* parent_;

@@ -17,10 +17,12 @@
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
 #include "doc/texture_setup.h"
+#include "export/stl_file.h"
 #include "qt/pixel_image.h"
 #include "render2d/grid_title.h"
 #include "render2d/view_geometry.h"
 #include "session/print_source.h"
+#include "session/run_notice.h"
 #include "sim/estimate.h"
 #include "view2d/view_cursors.h"
 
@@ -69,9 +71,15 @@ void CKelvoraView::ReadSettings(const SettingsStore& store) { session_.ReadSetti
 
 void CKelvoraView::WriteSettings(SettingsStore& store) const { session_.WriteSettings(store); }
 
-void CKelvoraView::RebuildPicture() { picture_.Rebuild(doc_.data().workpiece, session_.Look()); }
+void CKelvoraView::RebuildPicture() {
+  picture_.Rebuild(doc_.data().workpiece, session_.Look());
+  overlayStale_ = true;
+}
 
-void CKelvoraView::RedrawPicture() { picture_.FullRedraw(doc_.data().workpiece, session_.Look()); }
+void CKelvoraView::RedrawPicture() {
+  picture_.FullRedraw(doc_.data().workpiece, session_.Look());
+  overlayStale_ = true;
+}
 
 void CKelvoraView::RebuildPalette() {
   const DocumentData& d = doc_.data();
@@ -79,6 +87,7 @@ void CKelvoraView::RebuildPalette() {
 }
 
 void CKelvoraView::InvalidateRect(const IntRect& imageRect) {
+  overlayStale_ = true;
   InvalidateImageRect(QRect(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height()));
 }
 
@@ -162,17 +171,34 @@ int CKelvoraView::NewWorkpiece() {
   return result;
 }
 
-void CKelvoraView::StartResumeCutting() {
+void CKelvoraView::StartResumeCutting() { RunCutting(false); }
+
+void CKelvoraView::StepMove() { RunCutting(true); }
+
+void CKelvoraView::RunCutting(bool oneMove) {
   if (!app_.idle() || !session_.HasToolPath()) return;
   EndProbe();
   EndZoomMode();
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
-  lastRun_ = session_.StartResumeCutting(observer_);
+  lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
+  overlayStale_ = true;
+  // Said only when there is something to say; otherwise the status bar says "Ready" as ever.
+  const std::string notice =
+      RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
+  if (!notice.empty()) frame_->ShowRunNotice(notice);
   FlushRepaints();
   Invalidate();
   emit CommandStatesChanged();
+}
+
+void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
+  if (!app_.idle()) return;
+  session_.RedoCutting(prompts_);
+  picture_.ParkToolMarker();
+  RebuildPicture();
+  Invalidate();
 }
 
 void CKelvoraView::RedoCutting() {
@@ -235,6 +261,63 @@ void CKelvoraView::ToggleColorSurface() {
   session_.SetColorSurface(!session_.colorSurface());
   Redraw();
   emit CommandStatesChanged();
+}
+
+void CKelvoraView::ToggleShowToolPath() {
+  if (!IsPlanView()) return;
+  showToolPath_ = !showToolPath_;
+  overlayStale_ = true;
+  Invalidate();
+  emit CommandStatesChanged();
+}
+
+void CKelvoraView::ToggleShowRapidCuts() {
+  if (!IsPlanView()) return;
+  showRapidCuts_ = !showRapidCuts_;
+  overlayStale_ = true;
+  Invalidate();
+  emit CommandStatesChanged();
+}
+
+CKelvoraView::TraceKey CKelvoraView::CurrentTraceKey() const {
+  const DocumentData& d = doc_.data();
+  const Workpiece& w = d.workpiece;
+  return {d.ToolPathCommands(),
+          d.toolPathLength,
+          d.profile.originX,
+          d.profile.originY,
+          d.profile.originZ,
+          w.zoomOffsetX,
+          w.zoomOffsetY,
+          w.matZ,
+          w.scale,
+          w.zoom,
+          d.profile.resolution};
+}
+
+const PixelBuffer& CKelvoraView::ShownPicture() {
+  const PixelBuffer& picture = picture_.picture();
+  if ((!showToolPath_ && !showRapidCuts_) || !IsPlanView() || picture.Empty()) return picture;
+  if (!overlayStale_) return overlayPicture_;
+  overlayPicture_.width = picture.width;
+  overlayPicture_.height = picture.height;
+  overlayPicture_.stride = picture.stride;
+  overlayPicture_.bytes.assign(picture.bytes.begin(), picture.bytes.end());  // keeps its block when the size stays
+  const Workpiece& w = doc_.data().workpiece;
+  if (showRapidCuts_) MarkRapidCutCells(overlayPicture_, w, session_.RapidCutCells());
+  if (showToolPath_) {
+    const TraceKey key = CurrentTraceKey();
+    if (!(key == tracedKey_)) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      tracedPath_ = session_.TraceToolPath();
+      QApplication::restoreOverrideCursor();
+      tracedKey_ = key;
+    }
+    DrawToolPath(overlayPicture_, w, tracedPath_,
+                 CurrentToolSpot(session_.runState(), doc_.data().toolPathLength, tracedPath_));
+  }
+  overlayStale_ = false;
+  return overlayPicture_;
 }
 
 void CKelvoraView::ToggleEffectiveRange() {
@@ -374,6 +457,13 @@ void CKelvoraView::RotateCounterclockwise() {
 
 void CKelvoraView::ExportBmpFile() {
   const Result result = ExportBmp(picture_.picture(), doc_.data().title, store_, prompts_);
+  if (!result.ok) prompts_.ShowMessage(result.message, MessageIcon::kExclamation);
+}
+
+void CKelvoraView::ExportStlFile() {
+  if (!app_.idle()) return;
+  const DocumentData& d = doc_.data();
+  const Result result = ExportStl(d.workpiece, session_.runState().stepsPerMm, d.title, store_, prompts_);
   if (!result.ok) prompts_.ShowMessage(result.message, MessageIcon::kExclamation);
 }
 

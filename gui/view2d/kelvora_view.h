@@ -18,6 +18,7 @@
 #include "qt/picture_print.h"
 #include "render2d/grid_title.h"
 #include "render2d/palette.h"
+#include "render2d/plan_overlays.h"
 #include "render2d/pointer_modes.h"
 #include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
@@ -58,6 +59,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // Commands.
   int NewWorkpiece();
   void StartResumeCutting();
+  // "Step Move": one move of the tool path, then the run stops again; the status bar names
+  // the line and byte of the command.
+  void StepMove();
   void StopCutting() { session_.runState().stopRequested = 1; }
   void RedoCutting();
   void EstimateCuttingTime();
@@ -68,6 +72,11 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleColorSurface();
   void ToggleEffectiveRange();
   void ToggleTextureMapping();
+  // "Show Tool Path" and "Show Rapid Cuts": drawings over the plan view.
+  void ToggleShowToolPath();
+  void ToggleShowRapidCuts();
+  // Reload on change: the workpiece as it was before the tool path, without starting a run.
+  void ReturnToWorkpieceBeforeToolPath();
   void SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
   void OriginalReducedScale();
@@ -95,6 +104,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // The picture to print now: the whole relief picture or the plan view's display region.
   PrintJob CurrentPrintJob() const;
   void ExportBmpFile();
+  void ExportStlFile();
   void CopyPictureToClipboard();
   // Colour commands without the dialog (the dialog's OK ends here).
   void ApplyWorkpieceColor(int red, int green, int blue);
@@ -113,6 +123,10 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool colorSurface() const { return session_.colorSurface(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
   bool gridOn() const { return gridOn_; }
+  bool toolPathShown() const { return showToolPath_; }
+  bool rapidCutsShown() const { return showRapidCuts_; }
+  // The plan picture as painted with the drawings switched on over it.
+  const PixelBuffer& ShownPicture();
   bool textureMapping() const { return (doc_.data().textureFlags & 1) != 0; }
   int32_t cuttingStartTiming() const { return session_.cuttingStartTiming(); }
   int32_t paletteMode() const { return doc_.data().paletteMode; }
@@ -166,6 +180,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
 
  private:
   void StartAutomatically(bool invalidate);
+  // Start/Resume or Step Move, and what the status bar is told afterwards.
+  void RunCutting(bool oneMove);
   void Redraw();
   void RebuildPicture();
   void RedrawPicture();
@@ -238,6 +254,23 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   int repaintIntervalMs_ = 16;
 
   std::vector<GridLine> gridLines_;  // reused by every paint
+
+  // Drawings over the plan view: the picture with them, redrawn after the picture changed,
+  // and the traced tool path, traced again when what it depends on changed.
+  struct TraceKey {
+    const char* commands = nullptr;
+    int32_t length = 0;
+    float originX = 0, originY = 0, originZ = 0;
+    int32_t zoomOffsetX = 0, zoomOffsetY = 0, matZ = 0, scale = 0, zoom = 0, resolution = 0;
+    bool operator==(const TraceKey&) const = default;
+  };
+  TraceKey CurrentTraceKey() const;
+  bool showToolPath_ = false;
+  bool showRapidCuts_ = false;
+  PixelBuffer overlayPicture_;
+  bool overlayStale_ = true;
+  std::vector<TracedMove> tracedPath_;
+  TraceKey tracedKey_;
 };
 
 }  // namespace kelvora

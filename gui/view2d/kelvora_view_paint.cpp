@@ -64,7 +64,7 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
 }
 
 void CKelvoraView::PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty) {
-  const PixelBuffer& picture = picture_.picture();
+  const PixelBuffer& picture = ShownPicture();
   // Buffer row 0 is the bottom line of the picture: only the rows of the dirty rectangle are
   // copied, through a vertical flip.
   const QRect part = (dirty & image).translated(-image.topLeft());

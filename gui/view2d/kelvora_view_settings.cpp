@@ -28,6 +28,9 @@ void CKelvoraView::WorkpieceLoadingPosition() {
   if (dialog.exec() != QDialog::Accepted) return;
   profile.originX = dialog.values().x;
   profile.originY = dialog.values().y;
+  // The tool path drawn over the plan view moves with the origin.
+  overlayStale_ = true;
+  if (toolPathShown()) Invalidate();
 }
 
 void CKelvoraView::LightSourceSetup() {

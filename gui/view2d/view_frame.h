@@ -18,6 +18,8 @@ class ViewFrame {
   virtual void ClearCoordinates() = 0;
   virtual void EnableRotationButtons(bool enabled) = 0;
   virtual void SetBlinking(bool on) = 0;
+  // What a run that has ended leaves to say in the status bar (empty: nothing, "Ready").
+  virtual void ShowRunNotice(const std::string& /*text*/) {}
 };
 
 class SilentViewFrame : public ViewFrame {
@@ -28,7 +30,9 @@ class SilentViewFrame : public ViewFrame {
   void ClearCoordinates() override {}
   void EnableRotationButtons(bool) override {}
   void SetBlinking(bool on) override { blinking = on; }
+  void ShowRunNotice(const std::string& text) override { notice = text; }
   std::string title;
+  std::string notice;
   bool blinking = false;
 };
 

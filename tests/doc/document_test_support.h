@@ -51,6 +51,15 @@ class ScriptedPrompts : public DocumentPrompts {
     dialogSteps.pop_front();
     return step(values);
   }
+  // Yes/No questions take the next scripted answer (none left: No) and are recorded.
+  std::deque<bool> yesNoAnswers;
+  std::vector<std::string> yesNoQuestions;
+  bool AskYesNo(const std::string& question) override {
+    yesNoQuestions.push_back(question);
+    const bool yes = !yesNoAnswers.empty() && yesNoAnswers.front();
+    if (!yesNoAnswers.empty()) yesNoAnswers.pop_front();
+    return yes;
+  }
   bool SaveDocument() override {
     ++saves;
     bool ok = saveResults.empty() ? false : saveResults.front();

@@ -9,6 +9,8 @@
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
 #include "session/cutting_session.h"
+#include "session/run_notice.h"
+#include "session/tool_path_reload.h"
 #include "sim/material_removal.h"
 #include "sim/workpiece_stats.h"
 
@@ -214,6 +216,34 @@ TEST(RunInspection, TheTracedToolPathHasEveryHorizontalMoveWithItsKind) {
   }
   // Tracing cuts nothing.
   for (float h : harness.workpiece().heights) ASSERT_EQ(h, harness.workpiece().TopHeight());
+}
+
+TEST(RunInspection, TheRunNoticeSaysOnlyWhatThereIsToSay) {
+  const RapidCutReport none;
+  const RapidCutReport rapid{12.345, FilePlace{7, 90}};
+  struct {
+    RapidCutReport rapid;
+    std::optional<FilePlace> step;
+    std::string notice;
+  } const cases[] = {
+      {none, std::nullopt, ""},
+      {none, FilePlace{3, 41}, "Line 3, byte 41"},
+      {rapid, std::nullopt, "Rapid moves cut material: 12.35 mm\u00b3, first at line 7"},
+      {rapid, FilePlace{3, 41}, "Line 3, byte 41; Rapid moves cut material: 12.35 mm\u00b3, first at line 7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunNotice(c.rapid, c.step), c.notice);
+}
+
+TEST(RunInspection, AToolPathSavedAgainUnchangedIsTheSame) {
+  SessionHarness harness("in;pu0,0;pd400,0;\n");
+  const DocumentData& d = harness.session().document().data();
+  auto bytes = [](const std::string& text) { return std::vector<char>(text.begin(), text.end()); };
+  // The loader keeps letters in upper case; the file on disk has them as written.
+  EXPECT_TRUE(SameToolPathBytes(d, bytes("in;pu0,0;pd400,0;\n")));
+  EXPECT_TRUE(SameToolPathBytes(d, bytes("IN;PU0,0;PD400,0;\n")));
+  EXPECT_FALSE(SameToolPathBytes(d, bytes("in;pu0,0;pd400,1;\n")));
+  EXPECT_FALSE(SameToolPathBytes(d, bytes("in;pu0,0;pd400,0;")));
+  EXPECT_EQ(ReloadQuestion("a.prn"), "The tool path a.prn changed on disk. Reload and cut again?");
 }
 
 }  // namespace
