@@ -52,7 +52,6 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   const fs::path folder(batch.outputFolder);
   o.picture.picture = (folder / (file.name + (batch.bmp ? ".bmp" : ".png"))).string();
   if (batch.stl) o.stl = (folder / (file.name + ".stl")).string();
-  o.json = true;
 
   std::vector<std::string> messages;
   CliSession session(std::make_unique<MemorySettingsStore>(settings), o.session.lenient);
