@@ -173,7 +173,9 @@ DryRunInput CuttingSession::DryInput() const {
           .profile = d.profile,
           .data = d.ToolPathCommands(),
           .length = d.toolPathLength,
-          .zSmoothing = d.zSmoothing != 0};
+          .zSmoothing = d.zSmoothing != 0,
+          .standardGcode = ToolPathIsStandardGcode(d),
+          .firstLine = ToolPathFirstLine(d)};
 }
 
 std::optional<int64_t> CuttingSession::MovesBeforeLine(int32_t line) const {

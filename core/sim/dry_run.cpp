@@ -32,33 +32,31 @@ class TraceSink final : public WatchingSink {
   MoveKind kind_ = MoveKind::kFeed;
 };
 
-// Counts the moves through the stop check that follows each of them, and stops the dry run
-// at the first move whose command ends on the line asked for.
+// Stops the dry run at the first stop check that comes after a move whose command ends on the
+// line asked for. That is the check right after the move: the frame checks after every move
+// before anything else is read (the standard G-code run also checks between lines, but never
+// between a move and its own check).
 class LineWatch final : public WatchingSink, public NullRunObserver {
  public:
   LineWatch(LineCounter& lines, int32_t commandStart, int32_t line)
       : lines_(lines), commandStart_(commandStart), line_(line) {}
-  void NextMove(MoveKind, int32_t bytesRead) override { bytesRead_ = bytesRead; }
-  int CheckStopRequest() override {
-    if (lines_.PlaceOfCommand(commandStart_, bytesRead_).line >= line_) {
-      found_ = movesBefore_;
-      return 1;
-    }
-    ++movesBefore_;
-    return 0;
+  void NextMove(MoveKind, int32_t bytesRead) override {
+    bytesRead_ = bytesRead;
+    declared_ = true;
   }
-  std::optional<int64_t> found() const { return found_; }
+  int CheckStopRequest() override {
+    return declared_ && lines_.PlaceOfCommand(commandStart_, bytesRead_).line >= line_ ? 1 : 0;
+  }
 
  private:
   LineCounter& lines_;
   const int32_t commandStart_;
   const int32_t line_;
   int32_t bytesRead_ = 0;
-  int64_t movesBefore_ = 0;
-  std::optional<int64_t> found_;
+  bool declared_ = false;
 };
 
-void Run(const CuttingRunState& state, const DryRunInput& input, CuttingSink& sink, RunObserver& observer) {
+CuttingRunResult Run(const CuttingRunState& state, const DryRunInput& input, CuttingSink& sink, RunObserver& observer) {
   CuttingRunState copy = state;
   copy.animateCutting = 0;
   copy.stopRequested = 0;
@@ -70,8 +68,10 @@ void Run(const CuttingRunState& state, const DryRunInput& input, CuttingSink& si
                             .length = input.length,
                             .zSmoothing = input.zSmoothing,
                             .sink = sink,
-                            .observer = observer};
-  RunCutting(copy, request);
+                            .observer = observer,
+                            .standardGcode = input.standardGcode,
+                            .firstLine = input.firstLine};
+  return RunCutting(copy, request);
 }
 
 }  // namespace
@@ -91,8 +91,10 @@ std::vector<TracedMove> TraceToolPath(const CuttingRunState& state, const DryRun
 std::optional<int64_t> MovesBeforeLine(const CuttingRunState& state, const DryRunInput& input, LineCounter& lines,
                                        int32_t commandStart, int32_t line) {
   LineWatch watch(lines, commandStart, line);
-  Run(state, input, watch, watch);
-  return watch.found();
+  const CuttingRunResult result = Run(state, input, watch, watch);
+  // The move that reached the line was counted before its check stopped the run.
+  if (!result.stopped) return std::nullopt;
+  return result.movesExecuted - 1;
 }
 
 }  // namespace kelvora

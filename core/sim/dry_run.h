@@ -22,6 +22,8 @@ struct DryRunInput {
   const char* data = nullptr;  // the commands
   int32_t length = 0;
   bool zSmoothing = false;
+  bool standardGcode = false;  // read as standard G-code (M6 then keeps the tool)
+  int32_t firstLine = 1;       // standard G-code: the file line of the commands' first line
 };
 
 // One move of the tool path in whole machine steps (x, y relative to the grid corner, z

@@ -20,8 +20,10 @@ namespace {
 // A 20 x 20 x 5 mm block of 0.1 mm cells with a 3 mm end mill, the tool path loaded from bytes.
 class SessionHarness {
  public:
-  explicit SessionHarness(const std::string& bytes) : store_(SmallBlock()), doc_(store_), session_(doc_) {
+  explicit SessionHarness(const std::string& bytes, bool standardGcode = false)
+      : store_(SmallBlock()), doc_(store_), session_(doc_) {
     DocumentData& d = doc_.data();
+    if (standardGcode) d.gcodeReader = kGcodeStandard;
     d.workpiece.matZ = ThicknessSteps(40, 5.0f);
     EXPECT_TRUE(doc_.CreateHeights(prompts_));
     LoadContext context;
@@ -56,6 +58,7 @@ struct RapidCase {
   std::string withRapid;     // a rapid move through the block
   std::string withoutRapid;  // the same tool path without that move
   int32_t line;              // where the rapid move's command is
+  bool standardGcode = false;
 };
 
 TEST(RunInspection, RapidMovesThroughTheBlockAreMeasuredAndLocated) {
@@ -66,10 +69,13 @@ TEST(RunInspection, RapidMovesThroughTheBlockAreMeasuredAndLocated) {
       // A G0 at cutting depth after the feed moves.
       {"NC G0", "%\nG90\nG0 Z2.\nG0 X5. Y5.\nG1 Z-1.\nG1 X10.\nG00 X15. Y8.\n",
        "%\nG90\nG0 Z2.\nG0 X5. Y5.\nG1 Z-1.\nG1 X10.\n", 7},
+      // Standard G-code: the same with its own reader.
+      {"standard G0", "G21 G90\nG0 Z2\nG0 X5 Y5\nG1 Z-1 F300\nG1 X10\nG0 X15 Y8\n",
+       "G21 G90\nG0 Z2\nG0 X5 Y5\nG1 Z-1 F300\nG1 X10\n", 6, true},
   };
   for (const RapidCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SessionHarness with(c.withRapid), without(c.withoutRapid);
+    SessionHarness with(c.withRapid, c.standardGcode), without(c.withoutRapid, c.standardGcode);
     const double start = with.VolumeMm3();
     with.Cut();
     without.Cut();
@@ -200,6 +206,16 @@ TEST(RunInspection, MovesBeforeALineAreCountedFromTheNextRunsStart) {
   StopAt stopper(2);
   harness.session().StartResumeCutting(stopper);
   EXPECT_EQ(harness.session().MovesBeforeLine(4), 1);
+}
+
+TEST(RunInspection, StandardGcodeCountsMovesBeforeALineAndTracesItsRapids) {
+  SessionHarness harness("G21 G90\nG0 Z2\nG0 X5 Y5\nG1 Z-1 F300\nG1 X10\nG0 Z2\n", true);
+  EXPECT_EQ(harness.session().MovesBeforeLine(4), 2);
+  EXPECT_EQ(harness.session().MovesBeforeLine(7), std::nullopt);
+  const std::vector<TracedMove> moves = harness.session().TraceToolPath();
+  ASSERT_EQ(moves.size(), 2u);  // the two moves in X and Y
+  EXPECT_EQ(moves[0].kind, MoveKind::kRapid);
+  EXPECT_EQ(moves[1].kind, MoveKind::kFeed);
 }
 
 TEST(RunInspection, TheTracedToolPathHasEveryHorizontalMoveWithItsKind) {

@@ -19,7 +19,10 @@ class FrameMotionSink final : public gcode::MotionSink {
     if (skip_ == 0) Start();
   }
 
-  bool Move(const Point3& to, double speed) override {
+  bool Move(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kFeed); }
+  bool RapidMove(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kRapid); }
+
+  bool Go(const Point3& to, double speed, MoveKind kind) {
     const int32_t x = steps_.X(to.x), y = steps_.Y(to.y), z = steps_.Z(to.z);
     ++moves_;
     if (moves_ <= skip_) {
@@ -27,6 +30,7 @@ class FrameMotionSink final : public gcode::MotionSink {
       return false;
     }
     if (!started_) Start();
+    frame_.DeclareMove(kind);
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
     if (!frame_.StraightToolMove(x_, y_, z_, x, y, z, stepsPerSecond)) return false;
     frame_.state().resumeMoves = moves_;

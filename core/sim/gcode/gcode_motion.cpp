@@ -79,10 +79,10 @@ Point3 GcodeMotion::Target(const Block& block) const {
   return target;
 }
 
-bool GcodeMotion::MoveTo(const Point3& to, double speed) {
+bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   if (to == position_) return false;
   position_ = to;
-  return sink_.Move(to, speed);
+  return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
 }
 
 bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, std::string& error) const {
@@ -131,7 +131,7 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   }
-  return MoveTo(target, speed) ? MotionResult::kStopped : MotionResult::kDone;
+  return MoveTo(target, speed, rapid) ? MotionResult::kStopped : MotionResult::kDone;
 }
 
 MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::string& error) {
@@ -255,12 +255,12 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
 
 MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& /*error*/) {
   const bool anyAxis = block.Has('X') || block.Has('Y') || block.Has('Z');
-  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed)) return MotionResult::kStopped;
+  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed, true)) return MotionResult::kStopped;
   Point3 home = position_;
   for (int32_t a = 0; a < 3; ++a) {
     if (!anyAxis || block.Has(kAxisLetters[a])) Axis(home, a) = parameters_.Numbered(homeParameter + a);
   }
-  return MoveTo(home, settings_.rapidSpeed) ? MotionResult::kStopped : MotionResult::kDone;
+  return MoveTo(home, settings_.rapidSpeed, true) ? MotionResult::kStopped : MotionResult::kDone;
 }
 
 void GcodeMotion::StoreHome(int32_t homeParameter) {

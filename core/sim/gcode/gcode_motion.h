@@ -23,6 +23,9 @@ class MotionSink {
   virtual ~MotionSink() = default;
   // A straight move of the tool tip to `to` (machine mm) at `speed` mm/s. True stops the run.
   virtual bool Move(const Point3& to, double speed) = 0;
+  // The same for a rapid move (G0, the rapids of G28, G30 and the drilling cycles), which a
+  // sink may want to tell apart; by default a move like any other.
+  virtual bool RapidMove(const Point3& to, double speed) { return Move(to, speed); }
   virtual void Dwell(double seconds) = 0;
   // M6 or M61: tool `number` is now the cutting tool. False with a message when it cannot be.
   virtual bool ChangeTool(int32_t number, std::string& error) = 0;
@@ -69,11 +72,11 @@ class GcodeMotion final : private CycleMoves {
   void ChangeAxisOffsets(int32_t code);
 
  private:
-  bool Rapid(const Point3& to) override { return MoveTo(to, settings_.rapidSpeed); }
+  bool Rapid(const Point3& to) override { return MoveTo(to, settings_.rapidSpeed, true); }
   bool Feed(const Point3& to) override { return MoveTo(to, cycleFeed_); }
   void Dwell(double seconds) override { sink_.Dwell(seconds); }
 
-  bool MoveTo(const Point3& to, double speed);
+  bool MoveTo(const Point3& to, double speed, bool rapid = false);
   // The target of the block's axis words in the current distance mode.
   Point3 Target(const Block& block) const;
   // mm/s of a feed move of `length` mm; false with a message when no feed is in force.
