@@ -369,13 +369,15 @@ bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableE
   return true;
 }
 
-std::string NumberText(float value) {
+}  // namespace
+
+std::string JsonNumberText(float value) {
   char buffer[32];
   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return error == std::errc() ? std::string(buffer, end) : "0";
 }
 
-std::string QuotedText(const std::string& text) {
+std::string JsonQuotedText(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
@@ -407,7 +409,12 @@ std::string QuotedText(const std::string& text) {
   return out + "\"";
 }
 
-}  // namespace
+const char* ToolKindJsonName(int32_t kind) {
+  for (const KindName& k : kKinds) {
+    if (k.kind == kind) return k.name.data();
+  }
+  return "square";
+}
 
 ToolTableRead ReadToolTableJson(std::string_view text) {
   ToolTableRead read;
@@ -457,15 +464,11 @@ std::string WriteToolTableJson(const gcode::ToolTable& table) {
   for (const auto& [number, entry] : table) {
     if (!first) out += ", ";
     first = false;
-    const char* kind = "square";
-    for (const KindName& k : kKinds) {
-      if (k.kind == entry.kind) kind = k.name.data();
-    }
-    out += "\"" + std::to_string(number) + "\": {\"kind\": \"" + kind +
-           "\", \"diameter_mm\": " + NumberText(entry.diameter) +
-           ", \"tip_diameter_mm\": " + NumberText(entry.tipDiameter) +
-           ", \"tip_angle_deg\": " + NumberText(entry.tipAngle);
-    if (!entry.profile.empty()) out += ", \"profile\": " + QuotedText(entry.profile);
+    out += "\"" + std::to_string(number) + "\": {\"kind\": \"" + ToolKindJsonName(entry.kind) +
+           "\", \"diameter_mm\": " + JsonNumberText(entry.diameter) +
+           ", \"tip_diameter_mm\": " + JsonNumberText(entry.tipDiameter) +
+           ", \"tip_angle_deg\": " + JsonNumberText(entry.tipAngle);
+    if (!entry.profile.empty()) out += ", \"profile\": " + JsonQuotedText(entry.profile);
     out += "}";
   }
   return out + "}";

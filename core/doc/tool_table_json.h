@@ -30,4 +30,11 @@ ToolTableRead ReadToolTableJson(std::string_view text);
 // The table as JSON that ReadToolTableJson reads back to the same table; "" when empty.
 std::string WriteToolTableJson(const gcode::ToolTable& table);
 
+// The pieces of the writer, for texts made of rows (the Tool Table dialog): the "kind" word of
+// a kind ("square" for an unknown one), a float as the shortest text that reads back to it,
+// and a text in quotes with JSON's escapes.
+const char* ToolKindJsonName(int32_t kind);
+std::string JsonNumberText(float value);
+std::string JsonQuotedText(const std::string& text);
+
 }  // namespace kelvora
