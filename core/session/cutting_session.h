@@ -106,6 +106,8 @@ class CuttingSession {
   // One of the three timings; any other value is ignored.
   void SetCuttingStartTiming(int32_t timing);
   const Footprint& footprint() const { return footprint_; }
+  // The footprint that cuts now: after an M6 during a run the table tool's, else Tool Setup's.
+  const Footprint& cuttingFootprint() const { return removal_.footprint(); }
   bool HasToolPath() const { return doc_.data().ToolPathCommands() != nullptr; }
   CKelvoraDoc& document() { return doc_; }
   const CKelvoraDoc& document() const { return doc_; }

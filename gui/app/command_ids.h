@@ -31,6 +31,10 @@ inline constexpr int kAnimate = 32797;
 inline constexpr int kZSmoothing = 32844;
 inline constexpr int kAcceptAnyOpening = 32900;  // "OPTION" "LENIENT"
 inline constexpr int kStepMove = 32910;          // one move of the stopped run
+// "OPTION" "GCODE": the choice is the distance from the first (by file, classic, standard).
+inline constexpr int kGcodeReaderByFile = 32920;
+inline constexpr int kGcodeReaderClassic = 32921;
+inline constexpr int kGcodeReaderStandard = 32922;
 
 // View
 inline constexpr int kToolbar = 59392;
@@ -72,6 +76,7 @@ inline constexpr int kTextureSetup = 32812;
 inline constexpr int kWorkpieceColor = 32813;
 inline constexpr int kSurfaceColor = 32814;
 inline constexpr int kLightSetup = 32815;
+inline constexpr int kToolTable = 32923;
 
 // Graph
 inline constexpr int kCuttingVolume = 32781;

@@ -28,12 +28,14 @@
 #include "app/splash_window.h"
 #include "app/tool_path_watcher.h"
 #include "dialogs/print_commands.h"
+#include "dialogs/tool_table_dialog.h"
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
 #include "doc/hand_over.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
+#include "doc/tool_table_json.h"
 #include "render2d/pointer_readout.h"
 #include "session/tool_path_reload.h"
 #include "view2d/kelvora_view.h"
@@ -42,7 +44,9 @@
 namespace kelvora {
 namespace {
 
-constexpr const char* kOpenFilter = "Kelvora File (*.kvd)|*.kvd|Tool-path File (*.prn)|*.prn|All Files (*.*)|*.*||";
+constexpr const char* kOpenFilter =
+    "Kelvora File (*.kvd)|*.kvd|Tool-path File (*.prn)|*.prn|"
+    "G-code File (*.nc;*.ngc;*.gcode;*.tap;*.cnc)|*.nc;*.ngc;*.gcode;*.tap;*.cnc|All Files (*.*)|*.*||";
 constexpr const char* kSaveFilter = "Kelvora File (*.kvd)|*.kvd|All Files (*.*)|*.*||";
 // The refusal of an unexpected opening names the switch of this window.
 constexpr const char* kMenuLenientHint =
@@ -208,6 +212,8 @@ bool CMainFrame::OpenFileInDocument(const QString& path) {
 bool CMainFrame::LoadIntoDocument(const QString& path) {
   doc_.OnNewDocument();
   DestroyView3D();
+  // The fault of the last file's run says nothing about the next one.
+  statusBar_->SetNotice({});
   LoadContext context;
   context.startupComplete = app_.startupComplete();
   context.specialMode = app_.specialMode();
@@ -373,6 +379,21 @@ void CMainFrame::SetBusy(bool busy) {
 void CMainFrame::ToggleLenient() {
   WriteSetting(store_, settings::kLenient, LenientSettingOn(store_) ? 0 : 1);
   UpdateCommandStates();
+}
+
+void CMainFrame::SetGcodeReader(int32_t choice) {
+  // Kept at once, like "Accept Any Opening": a further start of the program reads it too.
+  doc_.data().gcodeReader = choice;
+  WriteSetting(store_, settings::kGcodeReader, choice);
+  UpdateCommandStates();
+}
+
+void CMainFrame::EditToolTable() {
+  if (!app_.idle()) return;
+  CToolTableDialog dialog(doc_.data().toolTable, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  doc_.data().toolTable = dialog.table();
+  WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
 }
 
 QString CMainFrame::HelpPagePath(const QString& programFolder) {

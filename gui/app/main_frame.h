@@ -159,6 +159,10 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void ToggleBlink();
   void UpdateCaption();
   void ToggleLenient();
+  // "G-code Reader": kGcodeByFile, kGcodeClassic or kGcodeStandard for the next run and file.
+  void SetGcodeReader(int32_t choice);
+  // "Tool Table...": the tools of M6, kept in the document and the settings.
+  void EditToolTable();
   void WriteSettings();
 
   CKelvoraApp& app_;

@@ -122,6 +122,23 @@ void CMainFrame::CreateCommands() {
   on(AddCommand(kAcceptAnyOpening, "Accept Any &Opening", "Simulates tool paths that lack the usual opening"),
      &CMainFrame::ToggleLenient);
   for (int id : {kAnimate, kZSmoothing, kAcceptAnyOpening}) check(command(id));
+  auto* readers = new QActionGroup(this);
+  const struct {
+    int id;
+    const char* text;
+    const char* prompt;
+  } readerCommands[] = {
+      {kGcodeReaderByFile, "By &File Name",
+       "Reads .nc, .ngc, .gcode, .tap and .cnc files as standard G-code unless they begin as classic NC code"},
+      {kGcodeReaderClassic, "&Classic NC", "Reads every tool path with the classic interpreters"},
+      {kGcodeReaderStandard, "&Standard G-code", "Reads every tool path as standard G-code"},
+  };
+  for (const auto& r : readerCommands) {
+    QAction* reader = AddCommand(r.id, r.text, r.prompt);
+    check(reader);
+    readers->addAction(reader);
+    connect(reader, &QAction::triggered, this, [this, id = r.id] { SetGcodeReader(id - kGcodeReaderByFile); });
+  }
 
   // View
   QAction* toolbarSwitch = AddCommand(kToolbar, "&Toolbar", "Shows or hides the toolbar");
@@ -205,6 +222,8 @@ void CMainFrame::CreateCommands() {
   onView(AddCommand(kLightSetup, "&Light-source Setup...", "Sets the direction and brightness of the light",
                     "light-setup"),
          &CKelvoraView::LightSourceSetup);
+  on(AddCommand(kToolTable, "Tool T&able...", "Sets up the tools that M6 changes to in standard G-code"),
+     &CMainFrame::EditToolTable);
 
   // Graph
   onView(AddCommand(kCuttingVolume, "Cutting &Volume", "Shows the volume cut per interval"),
@@ -263,6 +282,8 @@ void CMainFrame::CreateMenus() {
   add(cutting->addMenu(QStringLiteral("Cutting &Start")),
       {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions});
   add(cutting, {kAnimate, kZSmoothing, 0, kAcceptAnyOpening});
+  add(cutting->addMenu(QStringLiteral("&G-code Reader")),
+      {kGcodeReaderByFile, kGcodeReaderClassic, kGcodeReaderStandard});
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
@@ -276,7 +297,8 @@ void CMainFrame::CreateMenus() {
   add(view->addMenu(QStringLiteral("Draw &While Moving")), {kMovingWireFrame, kMovingQuick});
 
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
-  add(settings, {kToolSetup, kLoadingPosition, 0, kTextureSetup, kWorkpieceColor, kSurfaceColor, kLightSetup});
+  add(settings,
+      {kToolSetup, kToolTable, kLoadingPosition, 0, kTextureSetup, kWorkpieceColor, kSurfaceColor, kLightSetup});
 
   QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
   add(graph, {kCuttingVolume, kBladeLength, 0});
@@ -374,6 +396,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kAnimate, v.animateCutting());
   mark(kZSmoothing, v.zSmoothing());
   mark(kAcceptAnyOpening, LenientSettingOn(store_));
+  for (int id : {kGcodeReaderByFile, kGcodeReaderClassic, kGcodeReaderStandard})
+    mark(id, doc_.data().gcodeReader == id - kGcodeReaderByFile);
   for (int id : {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions})
     mark(id, v.cuttingStartTiming() == id);
   set(kPlanView, idle);

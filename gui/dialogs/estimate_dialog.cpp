@@ -18,9 +18,21 @@ QLabel* Value(const std::string& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-CEstimateDialog::CEstimateDialog(const EstimateTexts& texts, QWidget* parent) : QDialog(parent) {
+CEstimateDialog::CEstimateDialog(const EstimateTexts& texts, QWidget* parent, const std::string& fault)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("Cutting Data Information"));
   auto* layout = new QVBoxLayout(this);
+  if (!fault.empty()) {
+    auto* shown = new QLabel(
+        QString::fromStdString(fault) + QStringLiteral("\nThe estimate covers the lines before this one."), this);
+    shown->setObjectName(QStringLiteral("gcodeError"));
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = shown->font();
+    bold.setBold(true);
+    shown->setFont(bold);
+    layout->addWidget(shown);
+  }
 
   auto* totals = new QGridLayout;
   totals->addWidget(new QLabel(QStringLiteral("Estimated Cutting Time:"), this), 0, 0);

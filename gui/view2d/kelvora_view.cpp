@@ -17,6 +17,7 @@
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
 #include "doc/texture_setup.h"
+#include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
 #include "render2d/grid_title.h"
@@ -185,12 +186,20 @@ void CKelvoraView::RunCutting(bool oneMove) {
   lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
   overlayStale_ = true;
   // Said only when there is something to say; otherwise the status bar says "Ready" as ever.
-  const std::string notice =
-      RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
+  // A G-code fault comes first: it is why the run ended.
+  std::string notice = RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
+  const std::string fault = lastRun_.gcodeError ? gcode::FormatGcodeError(*lastRun_.gcodeError) : std::string();
+  if (!fault.empty()) notice = notice.empty() ? fault : fault + "; " + notice;
   if (!notice.empty()) frame_->ShowRunNotice(notice);
   FlushRepaints();
   Invalidate();
   emit CommandStatesChanged();
+  // The status bar keeps the fault until the next run; the box makes sure it is seen, since
+  // the run ended early and nothing else says so.
+  if (!fault.empty()) {
+    prompts_.ShowMessage(fault + "\n\nCutting stopped at this line; what was cut before it stays.",
+                         MessageIcon::kExclamation);
+  }
 }
 
 void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
@@ -219,12 +228,14 @@ void CKelvoraView::EstimateCuttingTime() {
   const char* commands = d.ToolPathCommands();
   if (commands == nullptr) return;
   const Workpiece& w = d.workpiece;
-  const EstimateSetup setup = MakeEstimateSetup(d.profile, w.matZ, w.zoomOffsetX, w.zoomOffsetY);
+  // The reader the run would use, so that standard G-code is estimated as it is cut.
+  const EstimateSetup setup = EstimateSetupFor(d);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::optional<EstimateResult> result = kelvora::EstimateCuttingTime(commands, d.toolPathLength, setup);
   QApplication::restoreOverrideCursor();
   if (!result) return;
-  CEstimateDialog dialog(FormatEstimate(*result, w.matZ, setup.stepsPerMm, app_.useInch()), this);
+  const std::string fault = result->gcodeError ? gcode::FormatGcodeError(*result->gcodeError) : std::string();
+  CEstimateDialog dialog(FormatEstimate(*result, w.matZ, setup.stepsPerMm, app_.useInch()), this, fault);
   ExecRegistered(dialog);
 }
 

@@ -79,7 +79,9 @@ void CKelvoraView::PaintPicture(QPainter& painter, const QRect& image, const QRe
 }
 
 void CKelvoraView::PaintMarker(QPainter& painter, const QRect& image) {
-  const PixelBuffer& marker = session_.footprint().Image();
+  // The marker's place is worked out from the half-width of the tool cutting now (M6 may
+  // have changed it), so it shows that tool's outline too.
+  const PixelBuffer& marker = session_.cuttingFootprint().Image();
   if (picture_.toolMarkerParked() || marker.Empty() || !animateCutting()) return;
   // Where the marker is 1 the picture stays, where it is 0 the white brush shows through: the
   // tool area appears as a light patch over the picture.
