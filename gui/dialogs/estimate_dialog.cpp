@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelvora {
 namespace {
@@ -23,17 +24,19 @@ CEstimateDialog::CEstimateDialog(const EstimateTexts& texts, QWidget* parent, co
   setWindowTitle(QStringLiteral("Cutting Data Information"));
   auto* layout = new QVBoxLayout(this);
   if (!fault.empty()) {
-    auto* shown = new QLabel(
-        QString::fromStdString(fault) + QStringLiteral("\nThe estimate covers the lines before this one."), this);
+    auto* shown = new QLabel(QString::fromStdString(fault), this);
     shown->setObjectName(QStringLiteral("gcodeError"));
     shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = shown->font();
     bold.setBold(true);
     shown->setFont(bold);
+    // On one line unless the message is long.
+    const QFontMetrics metrics(bold);
+    shown->setMinimumWidth(std::min(metrics.horizontalAdvance(shown->text()) + 2, metrics.averageCharWidth() * 60));
     layout->addWidget(shown);
+    layout->addWidget(new QLabel(QStringLiteral("The estimate covers the lines before this one."), this));
   }
-
   auto* totals = new QGridLayout;
   totals->addWidget(new QLabel(QStringLiteral("Estimated Cutting Time:"), this), 0, 0);
   totals->addWidget(Value(texts.cuttingTime, "cuttingTime", this), 0, 1);

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* kKindTexts[] = {"Square End Mill", "Ball End Mill", "Engraving Tool", "Custom"};
 
 constexpr const char* kColumnTitles[] = {
-    "&Tool", "Kind", "Diameter", "Tip Diameter", "Tip Angle (deg.)", "Profile (radius,height;)"};
+    "Tool", "Kind", "Diameter", "Tip Diameter", "Tip Angle (deg.)", "Profile (radius,height;)"};
 
 // Tenths of a micrometre: 1/8 inch (3.175 mm) and fine engraving tips keep their sizes.
 constexpr int32_t kLengthDecimals = 4;
@@ -57,6 +58,8 @@ CToolTableDialog::CToolTableDialog(const gcode::ToolTable& table, QWidget* paren
   layout->addWidget(intro);
 
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::StyledPanel);
   auto* rowsWidget = new QWidget(scroll);
@@ -85,10 +88,12 @@ CToolTableDialog::CToolTableDialog(const gcode::ToolTable& table, QWidget* paren
 
   for (const ToolTableRow& row : ToolTableRows(table_)) AppendRow(row);
   UpdateTabOrder();
-  // Wide enough for the columns, tall enough for a few rows before the list scrolls.
-  rowsWidget->adjustSize();
-  const QFontMetrics metrics(font());
-  resize(std::max(rowsWidget->sizeHint().width() + 40, metrics.averageCharWidth() * 90), metrics.lineSpacing() * 18);
+  // Tall enough for a few rows before the list scrolls; an empty table is as wide as a full one.
+  if (rows_.empty()) {
+    AppendRow(NewToolTableRow({}));
+    RemoveRow(rows_.back().remove);
+  }
+  resize(sizeHint().width(), QFontMetrics(font()).lineSpacing() * 18);
 }
 
 void CToolTableDialog::AppendRow(const ToolTableRow& row) {
@@ -114,7 +119,7 @@ void CToolTableDialog::AppendRow(const ToolTableRow& row) {
   c.profile = new QLineEdit(QString::fromStdString(row.profile), parent);
   c.profile->setObjectName(QStringLiteral("profile"));
   c.profile->setAccessibleName(QStringLiteral("Profile"));
-  c.profile->setPlaceholderText(QStringLiteral("0,0;1.5,0.5;"));
+  c.profile->setMinimumWidth(QFontMetrics(c.profile->font()).averageCharWidth() * 18);
   c.remove = new QPushButton(QStringLiteral("Remove"), parent);
   c.remove->setObjectName(QStringLiteral("remove"));
   c.remove->setAutoDefault(false);
@@ -127,9 +132,6 @@ void CToolTableDialog::AppendRow(const ToolTableRow& row) {
     // Shown now rather than at the layout's next pass, so that the new row can take the focus.
     cells[column]->show();
   }
-  if (rows_.empty()) {
-    if (auto* title = parent->findChild<QLabel*>(QStringLiteral("title0"))) title->setBuddy(c.number);
-  }
   connect(c.kind, &QComboBox::currentIndexChanged, this, [this, number = c.number] {
     for (const RowControls& each : rows_) {
       if (each.number == number) UpdateForKind(each);
@@ -139,6 +141,9 @@ void CToolTableDialog::AppendRow(const ToolTableRow& row) {
   rows_.push_back(c);
   UpdateForKind(c);
   emptyNote_->setVisible(false);
+  // Every column stays in sight: the list scrolls down, never sideways.
+  scroll_->setMinimumWidth(parent->minimumSizeHint().width() + 2 * scroll_->frameWidth() +
+                           scroll_->verticalScrollBar()->sizeHint().width());
 }
 
 void CToolTableDialog::AddRow() {
@@ -175,8 +180,6 @@ void CToolTableDialog::RemoveRow(QPushButton* remove) {
     } else {
       addButton_->setFocus(Qt::TabFocusReason);
     }
-    if (auto* title = grid_->parentWidget()->findChild<QLabel*>(QStringLiteral("title0")))
-      title->setBuddy(rows_.empty() ? nullptr : rows_.front().number);
     emptyNote_->setVisible(rows_.empty());
     UpdateTabOrder();
     return;
@@ -189,9 +192,10 @@ void CToolTableDialog::UpdateForKind(const RowControls& row) {
   row.tipDiameter->setEnabled(fields.tipDiameter);
   row.tipAngle->setEnabled(fields.tipAngle);
   row.profile->setEnabled(fields.profile);
-  // A custom tool may leave its diameter to the profile.
-  row.diameter->setPlaceholderText(row.kind->currentIndex() == kCustomTool ? QStringLiteral("from profile")
-                                                                           : QString());
+  // A custom tool may leave its diameter to the profile; the hints show only where they apply.
+  const bool custom = row.kind->currentIndex() == kCustomTool;
+  row.diameter->setPlaceholderText(custom ? QStringLiteral("from profile") : QString());
+  row.profile->setPlaceholderText(custom ? QStringLiteral("0,0;1.5,0.5;") : QString());
 }
 
 void CToolTableDialog::UpdateTabOrder() {

@@ -13,6 +13,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace kelvora {
 
@@ -55,6 +56,7 @@ class CToolTableDialog : public CSettingsDialog {
 
   gcode::ToolTable table_;
   QGridLayout* grid_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QLabel* emptyNote_ = nullptr;
   QPushButton* addButton_ = nullptr;
   std::vector<RowControls> rows_;
