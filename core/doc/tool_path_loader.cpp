@@ -174,27 +174,17 @@ void UpperCaseToolPath(char* data, size_t size) {
 }
 
 Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
-  switch (ClassifyLeadingString(bytes.data(), bytes.size())) {
-    case LeadingString::kConfiguration: {
-      Result read = ReadConfiguration(bytes.data(), bytes.size(), doc);
-      // The file the tool path came from is not recorded; without a classic opening it can only
-      // have been let in as standard G-code.
-      if (read.ok) {
-        const char* commands = doc.ToolPathCommands();
-        doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
-      }
-      return read;
+  // A leading string the file ends within (any tool path shorter than its first byte's
+  // value) only says that the file is not a configuration.
+  if (ClassifyLeadingString(bytes.data(), bytes.size()) == LeadingString::kConfiguration) {
+    Result read = ReadConfiguration(bytes.data(), bytes.size(), doc);
+    // The file the tool path came from is not recorded; without a classic opening it can only
+    // have been let in as standard G-code.
+    if (read.ok) {
+      const char* commands = doc.ToolPathCommands();
+      doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
     }
-    case LeadingString::kUnreadable:
-      // A short tool path without an opening ends inside its "leading string"; it can never
-      // be a configuration, so the lenient setting lets it through to the opening check, and
-      // so does standard G-code, where a file of a few lines is common.
-      if (!context.lenient && !StandardGcodeAccepted(bytes, context, static_cast<GcodeReaderChoice>(doc.gcodeReader))) {
-        return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
-      }
-      break;
-    case LeadingString::kOther:
-      break;
+    return read;
   }
   doc.configLoaded = 0;
   TakeSnapshot(doc);

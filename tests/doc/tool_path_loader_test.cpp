@@ -190,12 +190,31 @@ TEST_F(LoadTest, LenientSettingAcceptsAnyStreamWithACommandSet) {
   }
 }
 
-TEST_F(LoadTest, ShortFileIsRefusedAsUnreadable) {
-  // ';' is 59: the file would have to hold 60 bytes for its leading string.
-  LoadOutcome outcome = Load("short.prn", ";;^IN;PA0,0;");
-  EXPECT_FALSE(outcome.result.ok);
-  EXPECT_EQ(FirstLine(outcome.result.message), kUnexpected);
-  EXPECT_TRUE(outcome.refusedAfterOpen);
+TEST_F(LoadTest, ShortFilesGoOnToTheToolPathChecks) {
+  // Each is shorter than its first byte's value plus one, so its leading string cannot be read.
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {";;^IN;V 5;Z800,600,0;", true},  // ';' is 59: 60 bytes would be needed
+      {";;^IN;PA0,0;", true},
+      {"%\ng90\nx1\n", true},
+      {"in;pa0,0;pd9,9;", false},  // no accepted opening
+      {"\x1bZerant Kelvora", false},   // a signature cut short is no configuration either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadOutcome outcome = Load("short.prn", c.text);
+    EXPECT_EQ(outcome.result.ok, c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(d.toolPathSize, static_cast<int32_t>(c.text.size()));
+      EXPECT_EQ(d.configLoaded, 0);
+    } else {
+      EXPECT_EQ(outcome.result.message, UnexpectedOpeningMessage());
+      EXPECT_TRUE(outcome.refusedAfterOpen);
+    }
+  }
 }
 
 TEST_F(LoadTest, HandOverFileIsDeletedAndNotRemembered) {
