@@ -26,21 +26,6 @@ void CuttingRunState::RequestResume(int32_t length) {
   if (resumeRemaining < length) resumePending = 1;
 }
 
-int64_t TruncSteps(float value) {
-  // Far past any position limit, yet small enough that sums of a few such values stay in
-  // 64 bits. NaN has no position at all.
-  constexpr float kLimit = 1.0e18f;
-  if (!(value == value)) return 0;
-  if (value >= kLimit) return static_cast<int64_t>(kLimit);
-  if (value <= -kLimit) return -static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(value);
-}
-
-int64_t FloorSteps(float value) {
-  int64_t truncated = TruncSteps(value);
-  return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
-}
-
 int32_t ClampStepPosition(int64_t steps) {
   return static_cast<int32_t>(std::clamp<int64_t>(steps, -kMaxStepPosition, kMaxStepPosition));
 }
@@ -235,9 +220,9 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
   Workpiece& workpiece = request.workpiece;
   const CuttingProfile& profile = request.profile;
   const auto spm = static_cast<float>(state.stepsPerMm);
-  state.originStepsX = ClampStepPosition(TruncSteps(spm * profile.originX + 0.5f) + workpiece.zoomOffsetX);
-  state.originStepsY = ClampStepPosition(TruncSteps(spm * profile.originY + 0.5f) + workpiece.zoomOffsetY);
-  state.originStepsZ = ClampStepPosition(TruncSteps(spm * profile.originZ + 0.5f));
+  state.originStepsX = ClampStepPosition(NearestStep(spm * profile.originX) + workpiece.zoomOffsetX);
+  state.originStepsY = ClampStepPosition(NearestStep(spm * profile.originY) + workpiece.zoomOffsetY);
+  state.originStepsZ = ClampStepPosition(NearestStep(spm * profile.originZ));
 
   request.observer.SetElapsedTime(0);
   if (request.hooks != nullptr) request.hooks->RunStarting();

@@ -51,10 +51,6 @@ struct CuttingRunState {
 // Step arithmetic that cannot overflow whatever the bytes say. Positions saturate at
 // +-kMaxStepPosition so that the difference of any two still fits an int32.
 inline constexpr int32_t kMaxStepPosition = (1 << 30) - 1;
-// Truncation toward zero of a tool-path number, saturated (NaN reads as 0).
-int64_t TruncSteps(float value);
-// floor(value), saturated like TruncSteps.
-int64_t FloorSteps(float value);
 int32_t ClampStepPosition(int64_t steps);
 
 // Everything an interpreter reads and writes during one run.

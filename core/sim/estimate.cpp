@@ -101,7 +101,7 @@ EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
 
 // Plotter-style positions stay in tool-path coordinates (no origin) and are whole steps
 // only where a move uses them.
-int32_t PlotterStep(float coordinate) { return SaturateToInt32(TruncSaturated(coordinate + 0.5f)); }
+int32_t PlotterStep(float coordinate) { return SaturateToInt32(NearestStep(coordinate)); }
 
 // Reader handler of the plotter-style scan: plunges count their depth once, lifts nothing.
 class PlotterTally {
@@ -154,9 +154,10 @@ EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
         running[axis] = reader.absolute() ? v : running[axis] + v;
       },
       [&] {
-        const int64_t x = TruncSaturated(running[0] + 0.5f) - setup.originStepsX;
-        const int64_t y = TruncSaturated(running[1] + 0.5f) - setup.originStepsY;
-        const int64_t z = TruncSaturated(std::floor(running[2] + 0.5f)) + setup.matZ - setup.originStepsZ;
+        // Read values saturate at the int32 range before the origin and the top are applied.
+        const int64_t x = int64_t{SaturateToInt32(NearestStep(running[0]))} - setup.originStepsX;
+        const int64_t y = int64_t{SaturateToInt32(NearestStep(running[1]))} - setup.originStepsY;
+        const int64_t z = int64_t{SaturateToInt32(NearestStep(running[2]))} + setup.matZ - setup.originStepsZ;
         tally.MoveTo(SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(z), reader.feed(), false);
         return false;
       });
@@ -236,9 +237,9 @@ EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int
   // In 64 bits: a resolution read from a configuration file may be anything.
   setup.stepsPerMm = SaturateToInt32(static_cast<int64_t>(profile.resolution) * 10 / 254);
   const float s = static_cast<float>(setup.stepsPerMm);
-  setup.originStepsX = SaturateToInt32(TruncSaturated(s * profile.originX + 0.5f) + zoomOffsetX);
-  setup.originStepsY = SaturateToInt32(TruncSaturated(s * profile.originY + 0.5f) + zoomOffsetY);
-  setup.originStepsZ = SaturateToInt32(TruncSaturated(s * profile.originZ + 0.5f));
+  setup.originStepsX = SaturateToInt32(NearestStep(s * profile.originX) + zoomOffsetX);
+  setup.originStepsY = SaturateToInt32(NearestStep(s * profile.originY) + zoomOffsetY);
+  setup.originStepsZ = SaturateToInt32(NearestStep(s * profile.originZ));
   setup.accelDistance = profile.accelDistance;
   setup.rapidSpeed = gcode::RapidSpeedOf(profile);
   return setup;

@@ -51,9 +51,9 @@ class NcInterpreter {
  private:
   // A straight move to the position of the running coordinates; true at a stop.
   bool Move() {
-    const int32_t x = ClampStepPosition(TruncSteps(running_[0] + 0.5f) - state_.originStepsX);
-    const int32_t y = ClampStepPosition(TruncSteps(running_[1] + 0.5f) - state_.originStepsY);
-    const int32_t z = ClampStepPosition(FloorSteps(running_[2] + 0.5f) + matZ_ - state_.originStepsZ);
+    const int32_t x = ClampStepPosition(NearestStep(running_[0]) - state_.originStepsX);
+    const int32_t y = ClampStepPosition(NearestStep(running_[1]) - state_.originStepsY);
+    const int32_t z = ClampStepPosition(NearestStep(running_[2]) + matZ_ - state_.originStepsZ);
     return frame_.StraightToolMove(prevX_, prevY_, prevZ_, x, y, z, reader_.feed());
   }
 

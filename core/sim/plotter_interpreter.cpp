@@ -92,8 +92,8 @@ class PlotterInterpreter {
   };
 
   int32_t PenDepth() const { return ClampStepPosition(matZ_ + reader_.penOffset()); }
-  int32_t GridX(float v) const { return ClampStepPosition(TruncSteps(v + 0.5f) - state_.originStepsX); }
-  int32_t GridY(float v) const { return ClampStepPosition(TruncSteps(v + 0.5f) - state_.originStepsY); }
+  int32_t GridX(float v) const { return ClampStepPosition(NearestStep(v) - state_.originStepsX); }
+  int32_t GridY(float v) const { return ClampStepPosition(NearestStep(v) - state_.originStepsY); }
 
   RunFrame& frame_;
   CuttingRunState& state_;
