@@ -115,30 +115,23 @@ void RunFrame::ShowMinuteMarks() {
                                                     : static_cast<int32_t>(lastMark));
 }
 
-bool RunFrame::StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z,
-                                float speed) {
-  if (prevX == kNoPosition || prevY == kNoPosition) {
-    prevX = x;
-    prevY = y;
-    prevZ = z;
-  }
+bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed) {
+  if (previous.x == kNoPosition || previous.y == kNoPosition) previous = next;
   sink_.ClearCellsChanged();
-  const double dx = static_cast<double>(x) - prevX;
-  const double dy = static_cast<double>(y) - prevY;
-  const double dz = static_cast<double>(z) - prevZ;
+  const double dx = static_cast<double>(next.x) - previous.x;
+  const double dy = static_cast<double>(next.y) - previous.y;
+  const double dz = static_cast<double>(next.z) - previous.z;
   const auto length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
   AddTime(MoveTime(length, speed, accelDistance_));
 
-  const StraightMove move{prevX, prevY, prevZ, x, y, z};
+  const StraightMove move{previous.x, previous.y, previous.z, next.x, next.y, next.z};
   if (accounting_) {
     sink_.MoveWithAccounting(move, speed);
   } else {
     sink_.Move(move);
   }
-  if (AfterMove(prevX, prevY, x, y, z)) return true;
-  prevX = x;
-  prevY = y;
-  prevZ = z;
+  if (AfterMove(previous.x, previous.y, next)) return true;
+  previous = next;
   return false;
 }
 
@@ -160,9 +153,9 @@ bool RunFrame::PollStop(int32_t x, int32_t y, int32_t z) {
   return false;
 }
 
-bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
+bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, const ToolPosition& reached) {
   ++moves_;
-  if (state_.animateCutting) ReportMove(previousX, previousY, newX, newY, newZ);
+  if (state_.animateCutting) ReportMove(previousX, previousY, reached.x, reached.y, reached.z);
   ShowMinuteMarks();
   const int32_t position = (length_ - stream_.remaining) >> shift_;
   if (position != lastProgress_) {
@@ -170,9 +163,12 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int
     observer_.StepProgress(position);
   }
   if (state_.stopRequested || observer_.CheckStopRequest() != 0) {
-    state_.resumeX = newX;
-    state_.resumeY = newY;
-    state_.resumeZ = newZ;
+    state_.resumeX = reached.x;
+    state_.resumeY = reached.y;
+    state_.resumeZ = reached.z;
+    state_.resumePathX = reached.pathX;
+    state_.resumePathY = reached.pathY;
+    state_.resumePathZ = reached.pathZ;
     state_.resumeSeconds = t_;
     state_.resumeRemaining = stream_.remaining;
     stopped_ = true;

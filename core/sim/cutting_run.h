@@ -24,6 +24,19 @@ namespace gcode {
 class ToolChanger;
 }
 
+// Where the tool stands between two moves: the whole-step tip position the moves use (x, y
+// relative to the grid corner, z above the workpiece bottom) and the tool-path coordinates
+// it was rounded from (float steps, before the origin). A resumed run goes on from both, so
+// that fractional relative coordinates continue exactly where an uninterrupted run would.
+struct ToolPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+  float pathX = 0.0f;
+  float pathY = 0.0f;
+  float pathZ = 0.0f;
+};
+
 // Run state held by the 2D view between runs.
 struct CuttingRunState {
   int32_t stepsPerMm = 40;
@@ -41,11 +54,18 @@ struct CuttingRunState {
   // Standard G-code loops back over its bytes, so its stop point is the number of moves made
   // since the program's start rather than a byte position.
   int64_t resumeMoves = 0;
+  // The tool-path coordinates behind resumeX, resumeY, resumeZ (float steps, before the origin).
+  float resumePathX = 0.0f;
+  float resumePathY = 0.0f;
+  float resumePathZ = 0.0f;
 
   // A newly loaded tool path: steps per mm from the resolution, nothing cut yet.
   void ResetForToolPath(int32_t resolution, int32_t length);
   // "Start/Resume Cutting": continue where the last run stopped, if it stopped early.
   void RequestResume(int32_t length);
+  ToolPosition ResumePosition() const {
+    return {resumeX, resumeY, resumeZ, resumePathX, resumePathY, resumePathZ};
+  }
 };
 
 // Step arithmetic that cannot overflow whatever the bytes say. Positions saturate at
@@ -53,12 +73,36 @@ struct CuttingRunState {
 inline constexpr int32_t kMaxStepPosition = (1 << 30) - 1;
 int32_t ClampStepPosition(int64_t steps);
 
-// Everything an interpreter reads and writes during one run.
+// Everything an interpreter reads and writes during one run, and the steps every cutting
+// interpreter shares: the common start, the resume of a stopped run, the after-move steps
+// and the common end.
 class RunFrame {
  public:
   RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
            bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
            std::span<RunListener* const> listeners);
+
+  // One whole run of an interpreter that resumes by fast-forwarding over the bytes; it
+  // provides the steps of its own grammar:
+  //   void FastForward(int32_t limit)     reads commands while more than `limit` bytes remain,
+  //                                       changing only the modal state (speeds, modes, lists);
+  //   void ResumeAt(const ToolPosition&)  takes the position where the stopped run left the tool;
+  //   void Interpret()                    reads commands to the end of the stream or a stop.
+  // The frame runs the common start; when a resume is pending, t from the resume fields, the
+  // fast-forward to the stop point and the position; then the interpretation and the common
+  // end, also after a stop. (Standard G-code, which resumes by counting moves, calls the steps
+  // below itself.)
+  template <class Interpreter>
+  void Run(Interpreter& interpreter) {
+    Begin();
+    if (TakeResume()) {
+      if (auto limit = FastForwardLimit()) interpreter.FastForward(*limit);
+      interpreter.ResumeAt(state_.ResumePosition());
+    }
+    FinishStart();
+    interpreter.Interpret();
+    End();
+  }
 
   // Common start: footprint cache and windows invalidated, progress shown over the scaled
   // stream length, t = 0, busy bracket entered, stopRequested cleared.
@@ -73,19 +117,18 @@ class RunFrame {
   void FinishStart();
 
   // After-move steps. Returns true when a stop was requested; the resume fields then hold
-  // the new position, t and the bytes remaining.
-  bool AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
+  // `reached`, t and the bytes remaining.
+  bool AfterMove(int32_t previousX, int32_t previousY, const ToolPosition& reached);
 
   // Progress and stop check between moves (a program that runs long without moving); a stop
   // stores the position (x, y, z) with t and the bytes remaining. True at a stop.
   bool PollStop(int32_t x, int32_t y, int32_t z);
 
-  // A straight three-dimensional tool move of the Z-command and NC sets, from (prevX, prevY,
-  // prevZ) to (x, y, z) at `speed` steps per second: the first move of a run (no previous X
-  // or Y) has zero length, cellsChanged is cleared, the time comes from the 3D length, the
-  // material is removed in the run's form, then the after-move steps. The new position
-  // becomes the previous one unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z, float speed);
+  // A straight three-dimensional tool move at `speed` steps per second: the first move of a
+  // run (no previous X or Y) has zero length, cellsChanged is cleared, the time comes from
+  // the 3D length, the material is removed in the run's form, then the after-move steps.
+  // `next` becomes `previous` unless the run was stopped; returns true at a stop.
+  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed);
 
   // End of the run, also after a stop.
   void End();

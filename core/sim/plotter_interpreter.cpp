@@ -19,27 +19,20 @@ class PlotterInterpreter {
         currentDepth_(frame.workpiece().matZ),
         penDepth_(frame.workpiece().matZ) {}
 
-  void Run() {
-    frame_.Begin();
-    if (frame_.TakeResume()) {
-      reachedX_ = state_.resumeX;
-      reachedY_ = state_.resumeY;
-      currentDepth_ = state_.resumeZ;
-      const auto x = static_cast<float>(static_cast<int64_t>(state_.resumeX) + state_.originStepsX);
-      const auto y = static_cast<float>(static_cast<int64_t>(state_.resumeY) + state_.originStepsY);
-      reader_.PlaceAt(x, y);
-      if (auto limit = frame_.FastForwardLimit()) {
-        FastForward skip;
-        reader_.Read(*limit, skip);
-      }
-      // An uninterrupted run would have reached its target at the stop; the fast-forward's
-      // targets were computed from a position that never moved.
-      reader_.PlaceAt(x, y);
-    }
-    frame_.FinishStart();
-    reader_.Read(0, *this);
-    frame_.End();
+  // Pairs, depths, speeds and the pen state are read; nothing moves.
+  void FastForward(int32_t limit) {
+    FastForwardHandler skip;
+    reader_.Read(limit, skip);
   }
+  // An uninterrupted run would have reached its target at the stop: current and target
+  // position become the stopped run's exact tool-path coordinates.
+  void ResumeAt(const ToolPosition& position) {
+    reachedX_ = position.x;
+    reachedY_ = position.y;
+    currentDepth_ = position.z;
+    reader_.PlaceAt(position.pathX, position.pathY);
+  }
+  void Interpret() { reader_.Read(0, *this); }
 
   // Handler of the reader during the run.
   void PenCommand() { frame_.sink().ClearCellsChanged(); }
@@ -75,7 +68,7 @@ class PlotterInterpreter {
         frame_.sink().Move(move);
       }
     }
-    if (frame_.AfterMove(x0, y0, x1, y1, z)) return true;
+    if (frame_.AfterMove(x0, y0, {x1, y1, z, reader_.targetX(), reader_.targetY(), 0.0f})) return true;
     reachedX_ = x1;
     reachedY_ = y1;
     currentDepth_ = penDepth_;
@@ -85,7 +78,7 @@ class PlotterInterpreter {
 
  private:
   // Handler of the fast-forward: pairs, depths and speeds are read; nothing moves.
-  struct FastForward {
+  struct FastForwardHandler {
     void PenCommand() {}
     void Plunge() {}
     bool Move() { return false; }
@@ -107,6 +100,9 @@ class PlotterInterpreter {
 
 }  // namespace
 
-void RunPlotterInterpreter(RunFrame& frame) { PlotterInterpreter(frame).Run(); }
+void RunPlotterInterpreter(RunFrame& frame) {
+  PlotterInterpreter interpreter(frame);
+  frame.Run(interpreter);
+}
 
 }  // namespace kelvora

@@ -231,8 +231,11 @@ struct Recording {
   int runs = 0;
 };
 
-Recording RunInPieces(const std::string& bytes, bool zSmoothing, bool accounting, int firstStop, bool stopEveryMove) {
+Recording RunInPieces(const std::string& bytes, bool zSmoothing, bool accounting, int firstStop, bool stopEveryMove,
+                      float originMm = 0.0f) {
   RunHarness h;
+  h.profile.originX = originMm;
+  h.profile.originY = originMm / 2.0f;
   const auto length = static_cast<int32_t>(bytes.size());
   h.state.ResetForToolPath(1016, length);
   h.observer.stopAtCheck = firstStop;
@@ -258,25 +261,33 @@ TEST(CuttingRun, StopAndResumeAnywhereMatchesAnUninterruptedRun) {
       "IN;PD10,0;PU20;PR;PD5,5,5,5;;PA;PU;",
       "%\nG90 F300.\nX0Y0Z0\nG1 Z-1.\nX10. Y5.\n(comment X9.)\nG91 X1. X1.\nY-2. F600.\nG90 Z2.\nX0Y0\n",
       "%\nG91 X1. Y1.\nZ-.5\nX2.F60.\nG90\nX0\n",
+      // Negative positions and fractional relative coordinates: the stopped run's exact
+      // tool-path coordinates, not their whole steps, are where the next run goes on.
+      "^IN;Z-100,-50,-10;^PR;Z-3,-3,-1,-3,-3,-1;^PA;Z-7,-9,-2;",
+      "IN;!PZ-20,10;PU-1000.3,-2000.6;PR;PD10.3,0.4;PD10.3,0.4;,0.3,-0.3;PU-0.5,-0.5;PA;PD-7.5,-3.5;",
+      "%\nG91\nX-.0125Y-.0125\nX.0125\nX.0125\nZ-.0125\nX-.0375Y.0125\nZ.00625\nG90\nX-1.Y-.5\n",
   };
   for (const auto& bytes : streams) {
     for (bool accounting : {false, true}) {
-      const bool zSmoothing = accounting;
-      const Recording whole = RunInPieces(bytes, zSmoothing, accounting, 0, false);
-      ASSERT_EQ(whole.runs, 1);
-      ASSERT_GT(whole.calls.size(), 3u) << bytes;
-      // Stop at the N-th move, for every N, then run the rest.
-      for (int n = 1; n <= 64; ++n) {
-        const Recording pieces = RunInPieces(bytes, zSmoothing, accounting, n, false);
-        EXPECT_EQ(pieces.calls, whole.calls) << bytes << " stop at " << n;
-        EXPECT_EQ(pieces.seconds, whole.seconds) << bytes << " stop at " << n;
-        if (pieces.runs == 1) break;
+      // -2.5125 mm is -100.5 steps: the origin rounds like every other position.
+      for (float originMm : {0.0f, -2.5125f}) {
+        const bool zSmoothing = accounting;
+        const Recording whole = RunInPieces(bytes, zSmoothing, accounting, 0, false, originMm);
+        ASSERT_EQ(whole.runs, 1);
+        ASSERT_GT(whole.calls.size(), 3u) << bytes;
+        // Stop at the N-th move, for every N, then run the rest.
+        for (int n = 1; n <= 64; ++n) {
+          const Recording pieces = RunInPieces(bytes, zSmoothing, accounting, n, false, originMm);
+          EXPECT_EQ(pieces.calls, whole.calls) << bytes << " stop at " << n << " origin " << originMm;
+          EXPECT_EQ(pieces.seconds, whole.seconds) << bytes << " stop at " << n << " origin " << originMm;
+          if (pieces.runs == 1) break;
+        }
+        // Stop after every single move.
+        const Recording everyMove = RunInPieces(bytes, zSmoothing, accounting, 1, true, originMm);
+        EXPECT_GT(everyMove.runs, 2);
+        EXPECT_EQ(everyMove.calls, whole.calls) << bytes << " origin " << originMm;
+        EXPECT_EQ(everyMove.seconds, whole.seconds) << bytes << " origin " << originMm;
       }
-      // Stop after every single move.
-      const Recording everyMove = RunInPieces(bytes, zSmoothing, accounting, 1, true);
-      EXPECT_GT(everyMove.runs, 2);
-      EXPECT_EQ(everyMove.calls, whole.calls) << bytes;
-      EXPECT_EQ(everyMove.seconds, whole.seconds) << bytes;
     }
   }
 }
@@ -356,6 +367,7 @@ TEST_F(RealCutTest, StopAfterEveryMoveCutsLikeOneRun) {
       "^IN;V5;Z0,0,0;Z100,0,-40,200,50,-40;^PR;Z10,10,-5,10,10,-5;^PA;Z300,300,-80;Z0,300,-20;",
       "IN;VS5;!PZ-40,20;PU100,100;PD200,100,200,200;PR;PD10,0,10,10;PA;PU0,0;!PZ-80,0;PD40,40;",
       "%\nG90 F300.\nX0Y0Z0\nG1 Z-1.\nX5. Y2.\nG91 X1. X1.\nY-2. F600.\nG90 Z-.3\nX0Y0\n",
+      "%\nG90X.5Y.5Z0\nG91\nX.0125Y.0125Z-.1\nX.3125\nX.3125Y.0375\nZ-.05\nX-.3375Y.2875\nX.0125Z-.0125\n",
   };
   for (const auto& bytes : streams) {
     for (bool zSmoothing : {false, true}) {
