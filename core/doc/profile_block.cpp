@@ -41,6 +41,8 @@ bool ReadProfileBlock(ArchiveReader& in, int32_t version, CuttingProfile& profil
     in.ReadString(profile.machineName);
     in.ReadString(profile.materialName);
     in.ReadFloat(profile.accelDistance);
+    // A distance below 0 (or NaN) has no meaning in the timing; 0 is the machine without one.
+    if (!(profile.accelDistance > 0.0f)) profile.accelDistance = 0.0f;
   }
   return !in.Failed();
 }

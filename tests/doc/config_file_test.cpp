@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -485,6 +486,31 @@ TEST(ConfigurationFile, WorkpieceColourIsBroughtIntoTheChannelRange) {
   DocumentData doc = BeforeOlderFile();
   ASSERT_TRUE(ReadConfiguration(file.data(), file.size(), doc).ok);
   EXPECT_EQ(std::tie(doc.objR, doc.objG, doc.objB), std::make_tuple(0, 255, 30));
+}
+
+// Values a file may hold but no part of the program can use are brought into their range.
+TEST(ConfigurationFile, FieldsAreBroughtIntoTheirRange) {
+  // Offsets from the end of HandMadeFile(94): the tool path (13 bytes) and its length come last.
+  const size_t accelDistance = 21;
+  const struct {
+    const char* name;
+    size_t offsetFromEnd;
+    float value;
+    std::function<void(const DocumentData&)> check;
+  } cases[] = {
+      {"negative acceleration distance", accelDistance, -5.0f,
+       [](const DocumentData& d) { EXPECT_EQ(d.profile.accelDistance, 0.0f); }},
+      {"NaN acceleration distance", accelDistance, std::numeric_limits<float>::quiet_NaN(),
+       [](const DocumentData& d) { EXPECT_EQ(d.profile.accelDistance, 0.0f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = HandMadeFile(94);
+    std::memcpy(file.data() + file.size() - c.offsetFromEnd, &c.value, 4);
+    DocumentData doc = BeforeOlderFile();
+    ASSERT_TRUE(ReadConfiguration(file.data(), file.size(), doc).ok);
+    c.check(doc);
+  }
 }
 
 TEST(ConfigurationFile, EveryTruncatedFileIsRefusedAndChangesNothing) {
