@@ -46,8 +46,8 @@ class MoveTally {
     double dy = static_cast<double>(y) - y_;
     double dz = planar ? 0.0 : static_cast<double>(z) - z_;
     float length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    result_.seconds += MoveTime(length, speed, accelDistance_);
-    result_.distance += length;
+    result_.seconds += static_cast<double>(MoveTime(length, speed, accelDistance_));
+    result_.distance += static_cast<double>(length);
     x_ = x, y_ = y, z_ = z;
     if (x < result_.minX) result_.minX = x;
     if (x > result_.maxX) result_.maxX = x;
@@ -62,9 +62,9 @@ class MoveTally {
     float steps = static_cast<float>(depth);
     if (speed > 0.0f) {
       float t = steps / speed;
-      if (t < 3.0e38f) result_.seconds += t;
+      if (t < 3.0e38f) result_.seconds += static_cast<double>(t);
     }
-    result_.distance += steps;
+    result_.distance += static_cast<double>(steps);
   }
 
   int32_t x() const { return x_; }
@@ -272,6 +272,14 @@ std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t leng
 }
 
 int32_t NearestSecond(float seconds) { return SaturateToInt32(TruncSaturated(seconds + 0.5f)); }
+
+int32_t NearestSecond(double seconds) {
+  const double rounded = seconds + 0.5;
+  if (!(rounded == rounded)) return 0;
+  if (rounded >= 2147483647.0) return static_cast<int32_t>(kInt32Max);
+  if (rounded <= -2147483648.0) return static_cast<int32_t>(kInt32Min);
+  return static_cast<int32_t>(rounded);
+}
 
 std::string FormatElapsedTime(int64_t seconds) {
   if (seconds < 0) seconds = 0;

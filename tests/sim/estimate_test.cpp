@@ -47,6 +47,14 @@ TEST(Estimate, AccelerationDistanceTiming) {
   }
 }
 
+// A float total would stay at 2^24 steps here: each further step is below half its spacing.
+TEST(Estimate, TotalsAreSummedInDouble) {
+  EstimateResult r = Estimate(kZCommandSet, "Z16777216,0,0;Z16777217,0,0;Z16777218,0,0;");
+  EXPECT_EQ(r.distance, 16777218.0);
+  EXPECT_NEAR(r.seconds, 16777216.0f / 80.0f + 2.0 * static_cast<double>(1.0f / 80.0f), 1e-9);
+  EXPECT_EQ(FormatEstimate(r, kMatZ, 40, false).distance, " 419430.45 mm");
+}
+
 TEST(Estimate, ZCommandFirstPointIsARealMove) {
   EstimateResult r = Estimate(kZCommandSet, ";;^IN;V 2.5;Z1000,0,0;");
   EXPECT_FLOAT_EQ(r.distance, 1000.0f);
