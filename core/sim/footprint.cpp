@@ -236,11 +236,15 @@ bool Footprint::BuildCustom(const CuttingProfile& profile) {
     BuildEmpty();
     return true;
   }
-  const float toDots = static_cast<float>(zoom_) * static_cast<float>(stepsPerMm_) / static_cast<float>(scale_);
+  // value * zoom * stepsPerMm / scale, multiplied and divided in that order: a factor
+  // zoom * stepsPerMm / scale taken first would round differently at scales such as 3.
+  const auto toDots = [this](float mm) {
+    return mm * static_cast<float>(zoom_) * static_cast<float>(stepsPerMm_) / static_cast<float>(scale_);
+  };
   bool ascending = true;
   for (size_t l = 0; l < points.size(); ++l) {
-    points[l].radius = points[l].radius * toDots;
-    points[l].height = points[l].height * toDots;
+    points[l].radius = toDots(points[l].radius);
+    points[l].height = toDots(points[l].height);
     if (l > 0 && points[l].radius < points[l - 1].radius) ascending = false;
   }
   float b = 2.0f * points.back().radius;

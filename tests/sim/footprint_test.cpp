@@ -155,6 +155,17 @@ TEST(FootprintTest, CustomProfileInterpolatesAndLeavesUncutCore) {
   EXPECT_EQ(footprint.Image().PixelAt(R + 10, R)[0], 128);
 }
 
+TEST(FootprintTest, CustomProfileConvertsEachValueInOneOrder) {
+  Footprint footprint;
+  // At scale 3, 0.45 mm * 1 * 40 / 3 is 6 dots exactly; 0.45 * (40 / 3) would be 5.9999995.
+  ASSERT_TRUE(footprint.Build(Custom("0.45, 0; 0.75, 0.45;"), 40, 3, 1));
+  ASSERT_EQ(footprint.w(), 20);
+  const int32_t R = 10;
+  EXPECT_EQ(footprint.At(R, R + 6), 0.0f);
+  EXPECT_EQ(footprint.At(R, R + 8), 3.0f);
+  EXPECT_EQ(footprint.At(R + 6, R), 0.0f);
+}
+
 TEST(FootprintTest, CustomProfileOutOfOrderUsesTheFirstMatchingPair) {
   Footprint footprint;
   // Radii 0, 10, 5 dots: the last radius sizes the raster (w 10), the first pair that
@@ -197,7 +208,7 @@ TEST(ToolProfileTest, ParsesEntries) {
       {"r=-1.5 h=-2 ignored 7 8;", {{1.5f, 2.0f}}},
       {"1,2", {}},
       {"3;1,2;", {{1.0f, 2.0f}}},
-      {".5,1.;", {{0.5f, 1.0f}}},
+      {".5,1.;", {{0.5f, 1.0f}}},                 // a leading point starts a number: ".5" is 0.5
       {"0.1234567891;", {{0.123456789f, 1.0f}}},  // the tenth decimal starts a new number
   };
   for (const Case& test : cases) {
