@@ -53,7 +53,12 @@ IntRect StoredWindowRect(const SettingsStore& store) {
 }
 
 int32_t EncodeLightComponent(float component) {
-  return static_cast<int32_t>(std::floor(static_cast<double>(component * 100.0f) + 0.5)) + 100;
+  // The product is formed exactly: in float, 0.285f * 100 rounds up to 28.5 and would be
+  // stored as 129, though the component is below 0.285. Components lie within -1..1; a
+  // value beyond (or NaN) is stored as the nearest end (or as 0).
+  if (!(component == component)) return 100;
+  const double stored = std::floor(static_cast<double>(component) * 100.0 + 0.5) + 100.0;
+  return static_cast<int32_t>(std::clamp(stored, 0.0, 200.0));
 }
 
 float DecodeLightComponent(int32_t stored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -100,10 +101,16 @@ TEST(LightEncoding, ComponentsRoundTrip) {
     float component;
     int32_t stored;
   };
-  for (const Case& c :
-       {Case{-0.5f, 50}, Case{0.5f, 150}, Case{1.0f, 200}, Case{-1.0f, 0}, Case{0.0f, 100}, Case{0.255f, 126}}) {
+  // The product is exact: 0.285f and 0.255f lie just below 0.285 and 0.255.
+  for (const Case& c : {Case{-0.5f, 50}, Case{0.5f, 150}, Case{1.0f, 200}, Case{-1.0f, 0}, Case{0.0f, 100},
+                        Case{0.255f, 125}, Case{0.285f, 128}, Case{-0.285f, 72}, Case{1e30f, 200}, Case{-1e30f, 0},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 100}}) {
     SCOPED_TRACE(c.component);
     EXPECT_EQ(EncodeLightComponent(c.component), c.stored);
+  }
+  // Every stored value survives a reopen and a save unchanged.
+  for (int32_t stored = 0; stored <= 200; ++stored) {
+    EXPECT_EQ(EncodeLightComponent(DecodeLightComponent(stored)), stored);
   }
   // The product is formed wider than float: 150 * 0.01f - 1 is just below 0.5, where float
   // arithmetic alone would round to 0.5 exactly.
