@@ -40,7 +40,7 @@ struct PixelRules {
   float topHeight = 0.0f;
   int32_t roundedTop = 0;  // H
   ShadingSettings shading;
-  int32_t threshold = 750;  // OBJ brought into 1..999
+  int32_t threshold = 750;  // OBJ, at least 1
   int32_t flatLevel = 0;    // F
   uint32_t flatColor = 0;
   uint32_t surfaceColor = 0;
