@@ -63,9 +63,7 @@ struct CuttingRunState {
   void ResetForToolPath(int32_t resolution, int32_t length);
   // "Start/Resume Cutting": continue where the last run stopped, if it stopped early.
   void RequestResume(int32_t length);
-  ToolPosition ResumePosition() const {
-    return {resumeX, resumeY, resumeZ, resumePathX, resumePathY, resumePathZ};
-  }
+  ToolPosition ResumePosition() const { return {resumeX, resumeY, resumeZ, resumePathX, resumePathY, resumePathZ}; }
 };
 
 // Step arithmetic that cannot overflow whatever the bytes say. Positions saturate at

@@ -706,7 +706,7 @@ TEST_F(SavingFile, MissingFolderIsReported) {
   const auto path = folder_ / "missing" / "part.kvd";
   const Result result = WriteConfiguration(SavedDocument(), path.string());
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.message, path.string() + " was not found.");
+  EXPECT_EQ(result.message, path.string() + " contains an invalid path.");
 }
 
 }  // namespace

@@ -198,10 +198,8 @@ TEST_F(LoadTest, ShortFilesGoOnToTheToolPathChecks) {
   };
   const Case cases[] = {
       {";;^IN;V 5;Z800,600,0;", true},  // ';' is 59: 60 bytes would be needed
-      {";;^IN;PA0,0;", true},
-      {"%\ng90\nx1\n", true},
-      {"in;pa0,0;pd9,9;", false},  // no accepted opening
-      {"\x1bZerant Kelvora", false},   // a signature cut short is no configuration either
+      {";;^IN;PA0,0;", true},          {"%\ng90\nx1\n", true}, {"in;pa0,0;pd9,9;", false},  // no accepted opening
+      {"\x1bZerant Kelvora", false},  // a signature cut short is no configuration either
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
