@@ -41,7 +41,8 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, DocumentPrompts
     if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
     if (o.scale) setup.scale = *o.scale;
     d.workpieceResized = 0;
-    if (!doc.ApplyWorkpieceSetup(setup, prompts)) return Fail(kExitUsage, "the workpiece does not fit in memory");
+    // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
+    if (!doc.ApplyWorkpieceSetup(setup, prompts)) return Fail(kExitFileProblem, "the workpiece was not set up");
   }
   if (o.toolKind) p.toolKind = *o.toolKind;
   // The largest diameter is the loaded profile's.
@@ -197,6 +198,11 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture);
   if (outcome.exitStatus != kExitDone) return outcome;
   session.InitialiseForDocument(cli.Prompts());
+  // Only a document whose first workpiece could not be allocated gets here without one.
+  if (!d.workpiece.HasHeights()) {
+    outcome.exitStatus = Fail(kExitFileProblem, std::string(kOutOfMemory) + " There is no workpiece to cut.");
+    return outcome;
+  }
   picture.Rebuild(d.workpiece, session.Look());
   if (o.redo) {
     session.RedoCutting(cli.Prompts());

@@ -1,6 +1,7 @@
 #include "doc/kelvora_doc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <new>
@@ -105,18 +106,39 @@ void FitScaleToWindow(DocumentData& doc, const IntRect& window, bool reliefView)
   doc.workpiece.matY = GridCells(s, profile.materialSizeY, doc.workpiece.scale);
 }
 
+bool GridWithinLimit(int64_t matX, int64_t matY) {
+  return matX > 0 && matY > 0 && matX <= kMaxHeightCells && matY <= kMaxHeightCells && matX * matY <= kMaxHeightCells;
+}
+
 bool AllocateFlatHeights(Workpiece& workpiece) {
-  workpiece.heights.clear();
-  workpiece.heights.shrink_to_fit();
-  const int64_t cells = int64_t{workpiece.matX} * workpiece.matY;
-  if (workpiece.matX <= 0 || workpiece.matY <= 0 || cells > kMaxHeightCells || workpiece.scale <= 0) return false;
+  if (!GridWithinLimit(workpiece.matX, workpiece.matY) || workpiece.scale <= 0) return false;
+  const auto cells = static_cast<size_t>(int64_t{workpiece.matX} * workpiece.matY);
+  const float top = workpiece.TopHeight();
+  if (workpiece.heights.size() == cells) {
+    std::fill(workpiece.heights.begin(), workpiece.heights.end(), top);
+    return true;
+  }
+  // The new grid is made before the old one goes, so a failure keeps the old workpiece.
+  std::vector<float> fresh;
   try {
-    workpiece.heights.assign(static_cast<size_t>(cells), workpiece.TopHeight());
+    fresh.assign(cells, top);
   } catch (const std::bad_alloc&) {
-    workpiece.heights.clear();
     return false;
   }
+  workpiece.heights.swap(fresh);
   return true;
+}
+
+std::string WorkpieceSizeProblem(float sizeX, float sizeY, float sizeZ) {
+  if (sizeX > 0.0f && sizeY > 0.0f && sizeZ > 0.0f) return {};
+  // to_chars, unlike printf, keeps the '.' whatever the process locale.
+  const auto text = [](float v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+  };
+  return "The workpiece size " + text(sizeX) + " x " + text(sizeY) + " x " + text(sizeZ) +
+         " mm is not possible: each side must be above 0 mm.";
 }
 
 int32_t EvenTopHeight(int32_t matZ, int32_t scale) {
@@ -305,10 +327,19 @@ WorkpieceSetupValues CKelvoraDoc::SetupValues() const {
 }
 
 bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, DocumentPrompts& prompts) {
+  const std::string sizeProblem =
+      WorkpieceSizeProblem(values.materialSizeX, values.materialSizeY, values.materialSizeZ);
+  if (!sizeProblem.empty()) {
+    prompts.ShowMessage(sizeProblem, MessageIcon::kExclamation);
+    return false;
+  }
   CuttingProfile& profile = data_.profile;
   Workpiece& w = data_.workpiece;
-  const int32_t oldMatX = w.matX, oldMatY = w.matY, oldMatZ = w.matZ;
-  const int32_t oldScale = w.scale, oldResolution = profile.resolution;
+  // What a failure puts back: the profile, the grid without its heights, and the switches.
+  const CuttingProfile oldProfile = profile;
+  const Workpiece oldGrid{w.scale, w.zoom, w.zoomOffsetX, w.zoomOffsetY, w.matX, w.matY, w.matZ, {}};
+  const int32_t oldZSmoothing = data_.zSmoothing;
+  const auto oldEffectiveRange = data_.effectiveRange;
   profile.materialSizeX = values.materialSizeX;
   profile.materialSizeY = values.materialSizeY;
   profile.materialSizeZ = values.materialSizeZ;
@@ -326,17 +357,29 @@ bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, Docume
   w.matX = GridCells(s, profile.materialSizeX, w.scale);
   w.matY = GridCells(s, profile.materialSizeY, w.scale);
   w.matZ = ThicknessSteps(s, profile.materialSizeZ);
-  if (w.matX != oldMatX || w.matY != oldMatY || w.matZ != oldMatZ || w.scale != oldScale ||
-      profile.resolution != oldResolution) {
+  if (w.matX != oldGrid.matX || w.matY != oldGrid.matY || w.matZ != oldGrid.matZ || w.scale != oldGrid.scale ||
+      profile.resolution != oldProfile.resolution) {
     w.zoom = 1;
     w.zoomOffsetX = 0;
     w.zoomOffsetY = 0;
     ResetEffectiveRange();
   }
-  const bool created = CreateHeights(prompts);
+  if (!CreateHeights(prompts)) {
+    profile = oldProfile;
+    w.scale = oldGrid.scale;
+    w.zoom = oldGrid.zoom;
+    w.zoomOffsetX = oldGrid.zoomOffsetX;
+    w.zoomOffsetY = oldGrid.zoomOffsetY;
+    w.matX = oldGrid.matX;
+    w.matY = oldGrid.matY;
+    w.matZ = oldGrid.matZ;
+    data_.zSmoothing = oldZSmoothing;
+    data_.effectiveRange = oldEffectiveRange;
+    return false;
+  }
   DiscardSnapshot();
   data_.modified = false;
-  return created;
+  return true;
 }
 
 int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
@@ -344,7 +387,10 @@ int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
   for (;;) {
     WorkpieceSetupValues values = SetupValues();
     const int32_t result = prompts.RunWorkpieceSetup(values);
-    if (result == kDialogOk) ApplyWorkpieceSetup(values, prompts);
+    if (result == kDialogOk) {
+      if (ApplyWorkpieceSetup(values, prompts)) return result;
+      continue;
+    }
     if (data_.workpiece.HasHeights()) return result;
   }
 }

@@ -199,8 +199,18 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   doc.toolPathGcodeFile = HasGcodeExtension(context.fileName) ? 1 : 0;
 
   if (doc.toolPathStart > 0) {
+    const CuttingProfile& p = doc.profile;
+    const std::string sizeProblem = WorkpieceSizeProblem(p.materialSizeX, p.materialSizeY, p.materialSizeZ);
+    if (!sizeProblem.empty()) return Result::Failure(sizeProblem);
     doc.workpieceResized = 0;
     if (!context.specialMode) ApplyHeaderSize(context, doc);
+    if (doc.workpieceResized != 0) {
+      // The view re-creates the workpiece at zoom 1; it is made here already, so that a grid
+      // that does not fit in memory refuses the file and leaves the document as it was.
+      ResetZoom(doc.workpiece);
+      doc.workpiece.heights = {};
+      if (!AllocateFlatHeights(doc.workpiece)) return Result::Failure(kOutOfMemory);
+    }
     return Result::Success();
   }
   doc.workpieceResized = 0;

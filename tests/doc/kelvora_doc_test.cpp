@@ -286,10 +286,12 @@ TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
 
   d.workpieceUncut = 0;
   d.refresh = 0;
+  d.workpiece.heights[0] = 7.0f;
+  const std::vector<float> before = d.workpiece.heights;
   d.workpiece.matX = 1 << 20;
   d.workpiece.matY = 1 << 20;
   EXPECT_FALSE(doc.CreateHeights(prompts));
-  EXPECT_FALSE(d.workpiece.HasHeights());
+  EXPECT_EQ(d.workpiece.heights, before);  // the old workpiece is kept
   EXPECT_EQ(d.workpieceUncut, 0);
   EXPECT_EQ(d.refresh, 0);
   ASSERT_EQ(prompts.messages.size(), 1u);
@@ -458,28 +460,69 @@ TEST_F(DocumentTest, NewWorkpieceAsksAboutUnsavedChanges) {
   }
 }
 
+// A workpiece that cannot be allocated (40000 x 40000 cells) or has a side of 0 shows its
+// message and the dialog again; the previous workpiece stays meanwhile, so Cancel ends the
+// flow with it.
 TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
-  prompts.dialogSteps.push_back([](WorkpieceSetupValues& v) {
+  const auto tooLarge = [](WorkpieceSetupValues& v) {
     v.materialSizeX = 1000.0f;
     v.materialSizeY = 1000.0f;
     v.scale = 1;
     return kDialogOk;
-  });
-  // Cancel while there is no workpiece cannot end the flow either.
-  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
-  prompts.dialogSteps.push_back([](WorkpieceSetupValues& v) {
-    EXPECT_FLOAT_EQ(v.materialSizeX, 1000.0f);
-    v.materialSizeX = 40.0f;
-    v.materialSizeY = 30.0f;
-    v.scale = 4;
+  };
+  const auto flat = [](WorkpieceSetupValues& v) {
+    v.materialSizeZ = 0.0f;
     return kDialogOk;
-  });
+  };
+  const auto fits = [](WorkpieceSetupValues& v) {
+    EXPECT_FLOAT_EQ(v.materialSizeX, 40.0f);  // the kept workpiece's values
+    v.materialSizeX = 20.0f;
+    return kDialogOk;
+  };
+  const auto cancel = [](WorkpieceSetupValues&) { return kDialogCancel; };
+  const struct {
+    const char* what;
+    std::vector<std::function<int32_t(WorkpieceSetupValues&)>> steps;
+    int32_t result;
+    std::vector<std::string> messages;
+    int32_t matX;
+  } cases[] = {
+      {"then one that fits",
+       {tooLarge, flat, fits},
+       kDialogOk,
+       {"Out of memory.", "The workpiece size 40 x 30 x 0 mm is not possible: each side must be above 0 mm."},
+       202},
+      {"then cancel", {tooLarge, cancel}, kDialogCancel, {"Out of memory."}, 402},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySettingsStore fresh;
+    CKelvoraDoc document(fresh);
+    Cut(0.0f);
+    ScriptedPrompts script;
+    for (const auto& step : c.steps) script.dialogSteps.push_back(step);
+    document.data().workpiece.heights[5] = 3.0f;
+    const DocumentData before = document.data();
+    EXPECT_EQ(document.NewWorkpiece(script), c.result);
+    EXPECT_EQ(script.dialogInputs.size(), c.steps.size());
+    EXPECT_EQ(script.messages, c.messages);
+    EXPECT_EQ(document.data().workpiece.matX, c.matX);
+    if (c.result == kDialogCancel) {
+      EXPECT_EQ(document.data().workpiece.heights, before.workpiece.heights);
+      EXPECT_EQ(document.data().profile, before.profile);
+      EXPECT_EQ(document.data().workpiece.scale, before.workpiece.scale);
+    }
+  }
+}
+
+// Without any workpiece (the first one could not be allocated) Cancel cannot end the flow.
+TEST_F(DocumentTest, NewWorkpieceWithoutAnyWorkpieceWaitsForOneThatFits) {
+  d.workpiece.heights = {};
+  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
+  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogOk; });
   EXPECT_EQ(doc.NewWorkpiece(prompts), kDialogOk);
-  EXPECT_EQ(prompts.dialogInputs.size(), 3u);
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], "Out of memory.");
+  EXPECT_EQ(prompts.dialogInputs.size(), 2u);
   EXPECT_TRUE(d.workpiece.HasHeights());
-  EXPECT_EQ(d.workpiece.matX, 402);
 }
 
 TEST_F(DocumentTest, NewWorkpieceCancelChangesNothing) {
