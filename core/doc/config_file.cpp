@@ -201,10 +201,9 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   next.objR = ClampColorChannel(next.objR);
   next.objG = ClampColorChannel(next.objG);
   next.objB = ClampColorChannel(next.objB);
-  // Every later step divides by these or sizes the grid from them.
-  if (w.matX <= 0 || w.matY <= 0 || w.scale <= 0 || w.zoom <= 0) return false;
-  // Runs of 128 cells in 5 bytes let a small file promise a grid no workpiece may have.
-  if (int64_t{w.matX} * w.matY > kMaxHeightCells) return false;
+  // Every later step divides by these or sizes the grid from them. Runs of 128 cells in 5
+  // bytes let a small file promise a grid no workpiece may have.
+  if (w.scale <= 0 || w.zoom <= 0 || !GridWithinLimit(w.matX, w.matY)) return false;
   if (!ReadGrid(in, version, w.matX, w.matY, w.heights)) return false;
 
   ClearHeaderStrings(next.profile);
@@ -355,7 +354,14 @@ std::vector<char> EncodeConfiguration(const DocumentData& doc) {
   return out.Take();
 }
 
+bool ConfigurationReadable(const DocumentData& doc) {
+  const Workpiece& w = doc.workpiece;
+  return w.scale > 0 && w.zoom > 0 && GridWithinLimit(w.matX, w.matY) && IsUsableResolution(doc.profile.resolution);
+}
+
 Result WriteConfiguration(const DocumentData& doc, const std::string& path) {
+  // The file would be refused when opened again.
+  if (!ConfigurationReadable(doc)) return Result::Failure(kFailedToSaveDocument);
   std::vector<char> bytes;
   try {
     bytes = EncodeConfiguration(doc);

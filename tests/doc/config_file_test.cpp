@@ -702,6 +702,33 @@ TEST_F(SavingFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(FilesInFolder(), 1u);  // the temporary file is gone
 }
 
+// The writer keeps to the reader's limits: what it saves opens again.
+TEST_F(SavingFile, NothingIsSavedThatCannotBeOpenedAgain) {
+  const auto path = folder_ / "part.kvd";
+  const struct {
+    const char* name;
+    std::function<void(DocumentData&)> change;
+  } cases[] = {
+      {"grid beyond the limit", [](DocumentData& d) { d.workpiece.matX = d.workpiece.matY = 60002; }},
+      {"empty grid", [](DocumentData& d) { d.workpiece.matX = 0; }},
+      {"zoom 0", [](DocumentData& d) { d.workpiece.zoom = 0; }},
+      {"resolution 0", [](DocumentData& d) { d.profile.resolution = 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentData doc = SavedDocument();
+    c.change(doc);
+    const Result result = WriteConfiguration(doc, path.string());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Failed to save document.");
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  ASSERT_TRUE(WriteConfiguration(SavedDocument(), path.string()).ok);
+  const std::string file = Contents(path);
+  DocumentData reopened;
+  EXPECT_TRUE(ReadConfiguration(file.data(), file.size(), reopened).ok);
+}
+
 TEST_F(SavingFile, MissingFolderIsReported) {
   const auto path = folder_ / "missing" / "part.kvd";
   const Result result = WriteConfiguration(SavedDocument(), path.string());
