@@ -142,7 +142,9 @@ std::string WorkpieceSizeProblem(float sizeX, float sizeY, float sizeZ) {
 }
 
 int32_t EvenTopHeight(int32_t matZ, int32_t scale) {
-  return static_cast<int32_t>(static_cast<float>(matZ) / static_cast<float>(scale) + 2.5f) & ~1;
+  // Saturated: a thickness near the int32 limit (a header's, or a file's) would make the
+  // conversion undefined.
+  return TruncToInt32(static_cast<float>(matZ) / static_cast<float>(scale) + 2.5f) & ~1;
 }
 
 bool SnapshotFitsGrid(const DocumentData& doc) {
@@ -410,7 +412,9 @@ void CKelvoraDoc::AddNoise(int32_t mode, uint32_t seed) {
   Workpiece& w = data_.workpiece;
   if (!w.HasHeights() || w.scale <= 0) return;
   PlatformRandom random(seed);
-  const float a = static_cast<float>(w.zoom * data_.profile.resolution) / (static_cast<float>(w.scale) * 83228176.0f);
+  // zoom * resolution in 64 bits: both come from files and may be large.
+  const float a =
+      static_cast<float>(int64_t{w.zoom} * data_.profile.resolution) / (static_cast<float>(w.scale) * 83228176.0f);
   if (mode == 1) {
     for (float& h : w.heights) h += a * static_cast<float>(random());
   } else if (w.matX > 2 && w.matY > 2) {

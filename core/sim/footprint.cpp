@@ -196,7 +196,9 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
   // (289 - v) * zoom / (scale * 289): numerator and denominator are whole numbers, divided once.
   const auto tipDenominator = static_cast<float>(static_cast<int64_t>(scale_) * kSamples);
 
-  bandWidth_ = (R - static_cast<int32_t>(std::ceil(e))) / 2;
+  // A tip as wide as the tool (or wider, or not a number) leaves no band; ceil(e) is then
+  // not converted, as it may be far beyond int32.
+  bandWidth_ = e < static_cast<float>(R) ? (R - static_cast<int32_t>(std::ceil(e))) / 2 : 0;
   if (bandWidth_ < 0 || bandWidth_ == R) bandWidth_ = 0;
 
   for (int32_t i = 0; i < w_; ++i) {

@@ -621,6 +621,20 @@ TEST_F(DocumentTest, NoiseModes) {
   }
 }
 
+// A configuration's zoom and resolution may multiply beyond 32 bits.
+TEST_F(DocumentTest, NoiseScaleIsFormedIn64Bits) {
+  d.workpiece.zoom = 1 << 20;
+  d.profile.resolution = 2540;
+  doc.AddNoise(1, 1);
+  for (float h : d.workpiece.heights) ASSERT_TRUE(std::isfinite(h) && h >= 500.0f);
+}
+
+// The even top height of a thickness near the int32 limit saturates instead of overflowing.
+TEST(EvenTopHeightTest, LargeThicknessSaturates) {
+  EXPECT_EQ(EvenTopHeight(2000, 4), 502);
+  EXPECT_EQ(EvenTopHeight(std::numeric_limits<int32_t>::max(), 1), std::numeric_limits<int32_t>::max() & ~1);
+}
+
 TEST_F(DocumentTest, NoiseOnANarrowGridDoesNotDivideByZero) {
   d.workpiece.matX = 2;
   d.workpiece.matY = 2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kelvora {
 namespace {
@@ -135,6 +136,22 @@ TEST(FootprintTest, EngravingToolTipAndFlank) {
     int32_t c0 = 0;
     while (footprint.At(band, c0) == kNoCut) ++c0;
     EXPECT_EQ(footprint.flankSlope(), (footprint.At(band, c0) - footprint.At(15, c0)) / static_cast<float>(15 - band));
+  }
+}
+
+// A tip as wide as the tool or wider (a configuration may hold a tip of 1e30 mm) makes the
+// whole tool its flat tip, with no flank band.
+TEST(FootprintTest, TipWiderThanTheToolLeavesNoBand) {
+  for (float tip : {3.0f, 1e30f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(tip);
+    CuttingProfile profile = Tool(kEngravingTool, 3.0f);
+    profile.tipAngle = 60.0f;
+    profile.tipDiameter = tip;
+    Footprint footprint;
+    ASSERT_TRUE(footprint.Build(profile, 40, 4, 1));
+    EXPECT_EQ(footprint.bandWidth(), 0);
+    EXPECT_EQ(footprint.At(15, 15), 0.0f);
+    EXPECT_EQ(footprint.At(15, 1), 0.0f);
   }
 }
 
