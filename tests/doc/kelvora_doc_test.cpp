@@ -169,12 +169,20 @@ TEST(DocumentConstruction, TextureFileIsLoadedWhenItIsA24BitPicture) {
     bool loaded;
   };
   const std::string good = MakeBmp(3, 2, 24);
+  std::string huge = good;
+  for (size_t at : {18u, 22u}) {
+    for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<char>(10000u >> (8 * i));
+  }
   const Case cases[] = {
       {"plain.bmp", good, true},
       {"topdown.bmp", MakeBmp(3, 2, 24, true), true},
       {"deep.bmp", MakeBmp(3, 2, 32), false},
       {"short.bmp", good.substr(0, good.size() - 1), false},
       {"text.bmp", "not a picture at all, just words", false},
+      // Bytes after the picture are not read; a header that declares more than 256 MiB of
+      // pixels (a 10000 x 10000 picture) is refused before anything is allocated.
+      {"trailing.bmp", good + std::string(1 << 20, 'x'), true},
+      {"huge.bmp", huge, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,11 +200,16 @@ TEST(DocumentConstruction, TextureFileIsLoadedWhenItIsA24BitPicture) {
     EXPECT_EQ(texture.PixelAt(2, 1)[1], 1);
     EXPECT_EQ(texture.PixelAt(2, 1)[2], 7);
   }
-  MemorySettingsStore missing;
-  missing.SetString("OPTION", "TXT_FILE", (folder.path() / "absent.bmp").string());
-  CKelvoraDoc doc(missing);
-  EXPECT_TRUE(doc.data().textureBitmap.Empty());
-  EXPECT_EQ(doc.data().textureFile, (folder.path() / "absent.bmp").string());
+  // A missing file, a folder and a device that never ends load nothing (and soon).
+  for (const std::string& path :
+       {(folder.path() / "absent.bmp").string(), folder.path().string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    MemorySettingsStore missing;
+    missing.SetString("OPTION", "TXT_FILE", path);
+    CKelvoraDoc doc(missing);
+    EXPECT_TRUE(doc.data().textureBitmap.Empty());
+    EXPECT_EQ(doc.data().textureFile, path);
+  }
 }
 
 TEST(FitScaleToWindow, PicksTheSmallestAllowedScale) {
