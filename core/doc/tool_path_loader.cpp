@@ -56,6 +56,8 @@ struct ReadResult {
   std::string message;
 };
 
+constexpr size_t kLargestUnsizedFile = size_t{256} << 20;
+
 // The whole file; failures of the file system give the message for their cause.
 ReadResult ReadWholeFile(const std::string& fullPath) {
   ReadResult result;
@@ -70,8 +72,10 @@ ReadResult ReadWholeFile(const std::string& fullPath) {
     ::close(fd);
     return result;
   }
-  // toolPathSize is a 32-bit count.
-  constexpr size_t kLargestFile = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  // toolPathSize is a 32-bit count. A pipe or a device declares no size (/dev/zero never
+  // ends), so it is read up to a bound of its own.
+  const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  const size_t kLargestFile = sized ? static_cast<size_t>(std::numeric_limits<int32_t>::max()) : kLargestUnsizedFile;
   if (info.st_size > static_cast<off_t>(kLargestFile)) {
     result.message = kFailedToOpenDocument;
     ::close(fd);

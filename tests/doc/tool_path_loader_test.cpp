@@ -252,6 +252,12 @@ TEST_F(LoadTest, FileSystemFailuresNameTheFileAndChangeNothing) {
   std::filesystem::create_directory(folder.path() / "folder.prn");
   outcome = LoadFile((folder.path() / "folder.prn").string(), context, d);
   EXPECT_EQ(outcome.result.message, (folder.path() / "folder.prn").string() + " contains an invalid path.");
+
+  // A device without end is read only up to the bound for files that declare no size.
+  outcome = LoadFile("/dev/zero", context, d);
+  EXPECT_FALSE(outcome.result.ok);
+  EXPECT_EQ(outcome.result.message, "Failed to open document.");
+  EXPECT_EQ(d.toolPathBuffer, before.toolPathBuffer);
 }
 
 TEST_F(LoadTest, EmptyFileChangesOnlyThePath) {
