@@ -139,7 +139,6 @@ class MaterialRemoval final : public CuttingSink {
   float volumeTotal_ = 0.0f;      // P, dots^3
   float usedLength_ = 0.0f;       // Q, dots
   float timeAccumulator_ = 0.0f;  // G, seconds
-  int32_t samplesLeft_ = 0;       // of the current move's allowance
 };
 
 }  // namespace kelvora
