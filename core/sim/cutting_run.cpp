@@ -20,6 +20,7 @@ void CuttingRunState::ResetForToolPath(int32_t resolution, int32_t length) {
   resumeRemaining = length;
   resumePending = 0;
   resumeMoves = 0;
+  resumeSubMove = -1;
 }
 
 void CuttingRunState::RequestResume(int32_t length) {
@@ -51,7 +52,10 @@ RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* dat
       observer_(observer),
       listeners_(listeners) {}
 
+bool RunFrame::StopRequested() { return state_.stopRequested != 0 || observer_.CheckStopRequest() != 0; }
+
 void RunFrame::Begin() {
+  sink_.SetStopCheck(this);
   sink_.BeginRun(accounting_, zSmoothing_);
   shift_ = ProgressShift(length_);
   lastProgress_ = 0;
@@ -68,6 +72,9 @@ bool RunFrame::TakeResume() {
   if (!state_.resumePending) return false;
   state_.resumePending = 0;
   t_ = state_.resumeSeconds;
+  resumeInside_ = state_.resumeSubMove >= 0;
+  resumeSubMove_ = state_.resumeSubMove;
+  resumeStep_ = state_.resumeStep;
   return true;
 }
 
@@ -77,6 +84,8 @@ std::optional<int32_t> RunFrame::FastForwardLimit() const {
 }
 
 void RunFrame::FinishStart() {
+  secondsBeforeCommand_ = t_;
+  subMove_ = 0;
   if (accounting_) sink_.SetGraphScales();
 }
 
@@ -115,7 +124,7 @@ void RunFrame::ShowMinuteMarks() {
                                                     : static_cast<int32_t>(lastMark));
 }
 
-bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed) {
+bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart) {
   if (previous.x == kNoPosition || previous.y == kNoPosition) previous = next;
   sink_.ClearCellsChanged();
   const double dx = static_cast<double>(next.x) - previous.x;
@@ -126,7 +135,7 @@ bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next
 
   const StraightMove move{previous.x, previous.y, previous.z, next.x, next.y, next.z};
   if (accounting_) {
-    sink_.MoveWithAccounting(move, speed);
+    if (!AccountingMove(move, speed)) return StopInsideMove(previous, commandStart, next.x, next.y, next.z);
   } else {
     sink_.Move(move);
   }
@@ -147,6 +156,7 @@ bool RunFrame::PollStop(int32_t x, int32_t y, int32_t z) {
     state_.resumeZ = z;
     state_.resumeSeconds = t_;
     state_.resumeRemaining = stream_.remaining;
+    state_.resumeSubMove = -1;
     stopped_ = true;
     return true;
   }
@@ -171,14 +181,59 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, const ToolPositio
     state_.resumePathZ = reached.pathZ;
     state_.resumeSeconds = t_;
     state_.resumeRemaining = stream_.remaining;
+    state_.resumeSubMove = -1;
     stopped_ = true;
     return true;
   }
+  secondsBeforeCommand_ = t_;
+  subMove_ = 0;
+  resumeInside_ = false;
   return false;
 }
 
+bool RunFrame::AccountingMove(const StraightMove& move, float speed) {
+  int64_t firstStep = 0;
+  if (resumeInside_) {
+    if (subMove_ < resumeSubMove_) {
+      ++subMove_;  // done before the stop
+      return true;
+    }
+    firstStep = resumeStep_;
+    resumeInside_ = false;
+  }
+  const int64_t stoppedAt = sink_.MoveWithAccounting(move, speed, firstStep);
+  if (stoppedAt < 0) {
+    ++subMove_;
+    return true;
+  }
+  stoppedSubMove_ = subMove_;
+  stoppedStep_ = stoppedAt;
+  return false;
+}
+
+bool RunFrame::StopInsideMove(const ToolPosition& start, int32_t commandStart, int32_t newX, int32_t newY,
+                              int32_t newZ) {
+  // The cells lowered so far are shown.
+  if (state_.animateCutting) ReportMove(start.x, start.y, newX, newY, newZ);
+  t_ = secondsBeforeCommand_;
+  state_.resumeX = start.x;
+  state_.resumeY = start.y;
+  state_.resumeZ = start.z;
+  state_.resumePathX = start.pathX;
+  state_.resumePathY = start.pathY;
+  state_.resumePathZ = start.pathZ;
+  state_.resumeSeconds = t_;
+  state_.resumeRemaining = commandStart;
+  state_.resumeSubMove = stoppedSubMove_;
+  state_.resumeStep = stoppedStep_;
+  stopped_ = true;
+  return true;
+}
+
 void RunFrame::End() {
-  if (stream_.Exhausted()) state_.resumeRemaining = 0;
+  sink_.SetStopCheck(nullptr);
+  if (!stopped_) state_.resumeSubMove = -1;
+  if (stream_.Exhausted() && !stopped_) state_.resumeRemaining = 0;
   observer_.SetElapsedTime(NearestSecond(t_));
   observer_.EndProgress();
   observer_.SetBusy(false);

@@ -58,6 +58,10 @@ struct CuttingRunState {
   float resumePathX = 0.0f;
   float resumePathY = 0.0f;
   float resumePathZ = 0.0f;
+  // A stop inside a long move: which accounting move of the stopped command (-1: the stop
+  // came between two commands) and the step it had reached.
+  int32_t resumeSubMove = -1;
+  int64_t resumeStep = 0;
 
   // A newly loaded tool path: steps per mm from the resolution, nothing cut yet.
   void ResetForToolPath(int32_t resolution, int32_t length);
@@ -74,7 +78,7 @@ int32_t ClampStepPosition(int64_t steps);
 // Everything an interpreter reads and writes during one run, and the steps every cutting
 // interpreter shares: the common start, the resume of a stopped run, the after-move steps
 // and the common end.
-class RunFrame {
+class RunFrame : private StopCheck {
  public:
   RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
            bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
@@ -122,11 +126,25 @@ class RunFrame {
   // stores the position (x, y, z) with t and the bytes remaining. True at a stop.
   bool PollStop(int32_t x, int32_t y, int32_t z);
 
-  // A straight three-dimensional tool move at `speed` steps per second: the first move of a
-  // run (no previous X or Y) has zero length, cellsChanged is cleared, the time comes from
-  // the 3D length, the material is removed in the run's form, then the after-move steps.
-  // `next` becomes `previous` unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed);
+  // The accounting form of a move of the command being read; every accounting move goes
+  // through here, plunges included. False when a stop was requested inside it: the caller
+  // then ends the command with StopInsideMove. In the first command of a resumed run the
+  // moves done before the stop are skipped and the stopped one goes on from its step.
+  bool AccountingMove(const StraightMove& move, float speed);
+
+  // Ends the command that began with `commandStart` bytes remaining, the tool having stood at
+  // `start` before it, after AccountingMove stopped inside its move towards (newX, newY,
+  // newZ). The resume fields name the command, the move and its step, and t goes back to its
+  // value before the command, so that a resumed run reads the command again, goes on from
+  // that step and comes out with the heights and time of one uninterrupted run. Returns true.
+  bool StopInsideMove(const ToolPosition& start, int32_t commandStart, int32_t newX, int32_t newY, int32_t newZ);
+
+  // A straight three-dimensional tool move of the Z-command and NC sets at `speed` steps per
+  // second, read by the command that began with `commandStart` bytes remaining: the first
+  // move of a run (no previous X or Y) has zero length, cellsChanged is cleared, the time
+  // comes from the 3D length, the material is removed in the run's form, then the after-move
+  // steps. `next` becomes `previous` unless the run was stopped; returns true at a stop.
+  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart);
 
   // End of the run, also after a stop.
   void End();
@@ -148,6 +166,8 @@ class RunFrame {
   bool stopped() const { return stopped_; }
 
  private:
+  // Polled by the sink inside long moves.
+  bool StopRequested() override;
   // Tells the listeners which cells the move may have changed and where the tool is.
   void ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
   void ShowMinuteMarks();
@@ -166,6 +186,13 @@ class RunFrame {
   int32_t shift_ = 0;
   int32_t lastProgress_ = 0;
   float t_ = 0.0f;
+  float secondsBeforeCommand_ = 0.0f;  // t when the last move ended: where a command's time starts
+  int32_t subMove_ = 0;                // accounting moves of the current command so far
+  bool resumeInside_ = false;          // the first command of this run goes on inside a move
+  int32_t resumeSubMove_ = 0;
+  int64_t resumeStep_ = 0;
+  int32_t stoppedSubMove_ = 0;
+  int64_t stoppedStep_ = 0;
   double nextMinuteMark_ = 60.0;
   int64_t moves_ = 0;
   bool stopped_ = false;

@@ -110,9 +110,10 @@ class PlotterTally {
       : setup_(setup), reader_(reader), tally_(setup), depth_(setup.matZ) {}
 
   void PenCommand() {}
-  void Plunge() {
+  bool Plunge() {
     const int64_t change = static_cast<int64_t>(PenDepth()) - depth_;
     tally_.Plunge(change < 0 ? -change : change, reader_.plungeSpeed());
+    return false;
   }
   bool Move() {
     const int32_t penDepth = PenDepth();

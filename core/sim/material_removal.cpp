@@ -15,6 +15,10 @@ namespace {
 // move keeps the step-by-step sum; only hostile coordinates take the shortcut.
 constexpr int64_t kExactIdleSteps = int64_t{1} << 20;
 
+// Footprint cells an accounting move stamps between two polls of the stop check: a few
+// milliseconds of stamping, so Stop answers soon while a long move costs no more.
+constexpr int64_t kCellsBetweenStopChecks = int64_t{1} << 22;
+
 // Up to this many intervals are counted off the graph clock one subtraction at a time, as
 // the rule has it; more (a step of an absurdly slow feed spans hours) are taken in one
 // division, which costs no time.
@@ -145,6 +149,7 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing) {
   cacheColumn_ = cacheRow_ = -1;
   cachedDepth_ = static_cast<float>(workpiece_.matZ);
   rowWindow_.valid = columnWindow_.valid = false;
+  cellsSinceStopCheck_ = 0;
   sampleIndex_ = 0;
   volumeTotal_ = usedLength_ = timeAccumulator_ = 0.0f;
   if (!accounting) return;
@@ -435,15 +440,23 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
     skipTo(n);
     return;
   }
+  // A move resumed inside starts at its stopped step; the steps before it were done.
+  const bool resumed = accounting && firstStep_ > first;
+  if (resumed) first = std::min(firstStep_, last + 1);
   if (first > 0) {
-    if (accounting) AdvanceIdle(first - 1, seconds);
+    if (accounting && !resumed) AdvanceIdle(first - 1, seconds);
     skipTo(first - 1);
   }
   for (int64_t i = first; i <= last; ++i) {
-    if (accounting)
-      AccountingStep(xAt(i), yAt(i), depth(i), i == 0 ? 0.0f : seconds);
-    else
+    if (!accounting) {
       Stamp(xAt(i), yAt(i), depth(i));
+    } else {
+      if (i > 0 && StopBetweenSteps()) {
+        stoppedAtStep_ = i;
+        return;
+      }
+      AccountingStep(xAt(i), yAt(i), depth(i), i == 0 ? 0.0f : seconds);
+    }
   }
   if (last < n) {
     if (accounting) AdvanceIdle(n - last, seconds);
@@ -451,8 +464,10 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
   }
 }
 
-void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) {
-  if (!Ready()) return;
+int64_t MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
+  firstStep_ = firstStep;
+  stoppedAtStep_ = -1;
+  if (!Ready()) return -1;
   const float dx = static_cast<float>(static_cast<int64_t>(move.x1) - move.x0);
   const float dy = static_cast<float>(static_cast<int64_t>(move.y1) - move.y0);
   const float dz = static_cast<float>(static_cast<int64_t>(move.z1) - move.z0);
@@ -465,6 +480,15 @@ void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) 
   } else {
     VerticalAccounting(move, StepSeconds(1.0f, speed));
   }
+  return stoppedAtStep_;
+}
+
+bool MaterialRemoval::StopBetweenSteps() {
+  if (stopCheck_ == nullptr) return false;
+  cellsSinceStopCheck_ += int64_t{footprint_->w()} * footprint_->w();
+  if (cellsSinceStopCheck_ < kCellsBetweenStopChecks) return false;
+  cellsSinceStopCheck_ = 0;
+  return stopCheck_->StopRequested();
 }
 
 // Every whole step from z0 to z1 at (x1, y1). Steps that cannot cut are not stamped: going
@@ -503,12 +527,18 @@ void MaterialRemoval::VerticalAccounting(const StraightMove& move, float seconds
     else
       a = mid + 1;
   }
-  const int64_t idle = a;
+  // A move resumed inside starts at its stopped step; the steps before it were done.
+  const bool resumed = firstStep_ > a;
+  const int64_t idle = resumed ? std::min(firstStep_, steps + 1) : a;
   if (idle > 0) {
-    AdvanceIdle(idle - 1, seconds);
+    if (!resumed) AdvanceIdle(idle - 1, seconds);
     SetCache(left, bottom, static_cast<float>(z0 - (idle - 1)));
   }
   for (int64_t k = idle; k <= steps; ++k) {
+    if (k > 0 && StopBetweenSteps()) {
+      stoppedAtStep_ = k;
+      return;
+    }
     AccountingStep(move.x1, move.y1, static_cast<float>(z0 - k), k == 0 ? 0.0f : seconds);
   }
 }

@@ -24,6 +24,7 @@ class NcCodeReader {
   template <class OnAxis, class OnGroupEnd>
   bool Read(int32_t limit, OnAxis&& onAxis, OnGroupEnd&& onGroupEnd) {
     while (stream_.remaining > limit) {
+      commandStart_ = stream_.remaining;
       char c = pending_;
       pending_ = 0;
       if (c == 0) c = stream_.Next();
@@ -73,6 +74,8 @@ class NcCodeReader {
   // Feed in steps per second.
   float feed() const { return feed_; }
   bool absolute() const { return absolute_; }
+  // Bytes remaining when the command being read began: where a resumed run reads it again.
+  int32_t commandStart() const { return commandStart_; }
 
  private:
   ByteStream& stream_;
@@ -80,6 +83,7 @@ class NcCodeReader {
   float feed_;
   bool absolute_ = true;
   char pending_ = 0;
+  int32_t commandStart_ = 0;
 };
 
 }  // namespace kelvora

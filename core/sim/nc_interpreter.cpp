@@ -56,7 +56,7 @@ class NcInterpreter {
     next.pathX = running_[0];
     next.pathY = running_[1];
     next.pathZ = running_[2];
-    return frame_.StraightToolMove(previous_, next, reader_.feed());
+    return frame_.StraightToolMove(previous_, next, reader_.feed(), reader_.commandStart());
   }
 
   RunFrame& frame_;

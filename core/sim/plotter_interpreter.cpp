@@ -37,16 +37,18 @@ class PlotterInterpreter {
   // Handler of the reader during the run.
   void PenCommand() { frame_.sink().ClearCellsChanged(); }
 
-  void Plunge() {
+  // True when the run was stopped inside the plunge.
+  bool Plunge() {
     penDepth_ = PenDepth();
     const auto depthChange = static_cast<float>(std::abs(static_cast<int64_t>(penDepth_) - currentDepth_));
     if (reader_.plungeSpeed() > 0.0f) frame_.AddTime(depthChange / reader_.plungeSpeed());
-    if (frame_.accounting()) {
-      frame_.sink().MoveWithAccounting({reachedX_, reachedY_, currentDepth_, reachedX_, reachedY_, penDepth_},
-                                       reader_.plungeSpeed());
-    } else {
+    if (!frame_.accounting()) {
       frame_.sink().Stamp(reachedX_, reachedY_, static_cast<float>(penDepth_));
+      return false;
     }
+    const StraightMove plunge{reachedX_, reachedY_, currentDepth_, reachedX_, reachedY_, penDepth_};
+    if (frame_.AccountingMove(plunge, reader_.plungeSpeed())) return false;
+    return frame_.StopInsideMove(CommandStartPosition(), reader_.commandStart(), reachedX_, reachedY_, penDepth_);
   }
 
   // The move after every 'P' command and ',' continuation, moving or not; true at a stop.
@@ -62,10 +64,10 @@ class PlotterInterpreter {
     const int32_t z = penDepth_;
     if (x1 != x0 || y1 != y0) {
       const StraightMove move{x0, y0, z, x1, y1, z};
-      if (frame_.accounting()) {
-        frame_.sink().MoveWithAccounting(move, speed);
-      } else {
+      if (!frame_.accounting()) {
         frame_.sink().Move(move);
+      } else if (!frame_.AccountingMove(move, speed)) {
+        return frame_.StopInsideMove(CommandStartPosition(), reader_.commandStart(), x1, y1, z);
       }
     }
     if (frame_.AfterMove(x0, y0, {x1, y1, z, reader_.targetX(), reader_.targetY(), 0.0f})) return true;
@@ -80,11 +82,16 @@ class PlotterInterpreter {
   // Handler of the fast-forward: pairs, depths and speeds are read; nothing moves.
   struct FastForwardHandler {
     void PenCommand() {}
-    void Plunge() {}
+    bool Plunge() { return false; }
     bool Move() { return false; }
   };
 
   int32_t PenDepth() const { return ClampStepPosition(matZ_ + reader_.penOffset()); }
+  // Where the tool stood when the command being read began: the last move's end, at the
+  // depth it reached, and the tool-path coordinates that move went to.
+  ToolPosition CommandStartPosition() const {
+    return {reachedX_, reachedY_, currentDepth_, reader_.currentX(), reader_.currentY(), 0.0f};
+  }
   int32_t GridX(float v) const { return ClampStepPosition(NearestStep(v) - state_.originStepsX); }
   int32_t GridY(float v) const { return ClampStepPosition(NearestStep(v) - state_.originStepsY); }
 

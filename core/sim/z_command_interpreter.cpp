@@ -45,7 +45,7 @@ class ZCommandInterpreter {
     next.pathX = static_cast<float>(next.x);
     next.pathY = static_cast<float>(next.y);
     next.pathZ = static_cast<float>(next.z);
-    return frame_.StraightToolMove(previous_, next, reader_.speed());
+    return frame_.StraightToolMove(previous_, next, reader_.speed(), reader_.commandStart());
   }
 
   RunFrame& frame_;

@@ -325,14 +325,17 @@ class RealCutTest : public ::testing::Test {
     NullRunObserver observer;
     return Run(bytes, observer, zSmoothing);
   }
-  CuttingRunResult Run(const std::string& bytes, RunObserver& observer, bool zSmoothing = false) {
+  CuttingRunResult Run(const std::string& bytes, RunObserver& observer, bool zSmoothing = false,
+                       bool accounting = false, bool standardGcode = false) {
     CuttingRunRequest request{.workpiece = workpiece_,
                               .profile = profile_,
                               .data = bytes.data(),
                               .length = static_cast<int32_t>(bytes.size()),
                               .zSmoothing = zSmoothing,
+                              .accounting = accounting,
                               .sink = removal_,
-                              .observer = observer};
+                              .observer = observer,
+                              .standardGcode = standardGcode};
     return RunCutting(state_, request);
   }
 
@@ -393,6 +396,61 @@ TEST_F(RealCutTest, StopAfterEveryMoveCutsLikeOneRun) {
       EXPECT_GT(runs, 3);
       EXPECT_EQ(workpiece_.heights, whole) << bytes;
       EXPECT_EQ(result.seconds, wholeSeconds) << bytes;
+    }
+  }
+}
+
+// Plunges 120,000 steps deep in the accounting form stamp for a while: Stop is polled between
+// their steps, and a resumed run does the stopped move again from its start, so the heights,
+// the time and the move count come out as in one uninterrupted run.
+TEST_F(RealCutTest, StopInsideALongMoveResumesToTheUninterruptedResult) {
+  const struct {
+    std::string bytes;
+    bool standardGcode;
+  } streams[] = {
+      {"^IN;Z200,200,0;Z200,200,-120000;Z300,200,-120000;", false},
+      {"%\nX5.Y5.Z0\nG1Z-3000.\nX6.\n", false},
+      {"IN;!PZ-120000,0;PU200,200;PD200,200;PD300,200;", false},
+      // Standard G-code resumes by counting moves: the stopped one counts as not made.
+      {"G0 X5 Y5 Z0\nG1 Z-3000 F100\nG1 X6\n", true},
+  };
+  for (const auto& [bytes, standardGcode] : streams) {
+    SCOPED_TRACE(bytes);
+    const auto length = static_cast<int32_t>(bytes.size());
+    SetUp();
+    state_ = CuttingRunState{};
+    state_.ResetForToolPath(1016, length);
+    testing::FakeObserver counting;
+    const CuttingRunResult whole = Run(bytes, counting, false, true, standardGcode);
+    const std::vector<float> wholeHeights = workpiece_.heights;
+    ASSERT_FALSE(whole.stopped);
+    // Every poll: the after-move checks and those inside the plunge.
+    const int checks = counting.stopChecks;
+    ASSERT_GE(checks, whole.movesExecuted + 2);
+
+    for (int first = 1; first <= checks; ++first) {
+      SetUp();
+      state_ = CuttingRunState{};
+      state_.ResetForToolPath(1016, length);
+      testing::FakeObserver observer;
+      observer.stopAtCheck = first;
+      CuttingRunResult result = Run(bytes, observer, false, true, standardGcode);
+      int64_t moves = result.movesExecuted;
+      if (first == 2 && bytes[0] == '^') {
+        // The first poll inside the plunge: it is left where it began.
+        ASSERT_TRUE(result.stopped);
+        EXPECT_EQ(state_.resumeZ, 800);
+        EXPECT_EQ(moves, 1);
+      }
+      for (int runs = 0; result.stopped && state_.resumeRemaining > 0 && runs < 100; ++runs) {
+        observer.stopAtCheck = observer.stopChecks + 3;
+        state_.RequestResume(length);
+        result = Run(bytes, observer, false, true, standardGcode);
+        moves += result.movesExecuted;
+      }
+      EXPECT_EQ(workpiece_.heights, wholeHeights) << "first stop at poll " << first;
+      EXPECT_EQ(result.seconds, whole.seconds) << "first stop at poll " << first;
+      EXPECT_EQ(moves, whole.movesExecuted) << "first stop at poll " << first;
     }
   }
 }

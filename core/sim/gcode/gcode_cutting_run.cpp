@@ -25,8 +25,10 @@ class FrameMotionSink final : public gcode::MotionSink {
     }
     if (!started_) Start();
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
-    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond)) return false;
-    frame_.state().resumeMoves = moves_;
+    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining)) return false;
+    // A stop inside the move counts it as not made: the resumed run makes it again, going on
+    // from the step it had reached.
+    frame_.state().resumeMoves = frame_.state().resumeSubMove >= 0 ? moves_ - 1 : moves_;
     return true;
   }
 
