@@ -21,8 +21,9 @@ constexpr int64_t kCellsBetweenStopChecks = int64_t{1} << 22;
 
 // Up to this many intervals are counted off the graph clock one subtraction at a time, as
 // the rule has it; more (a step of an absurdly slow feed spans hours) are taken in one
-// division, which costs no time.
-constexpr int64_t kExactIntervals = int64_t{1} << 12;
+// division. Real steps span one interval or two; an off-grid stretch may have a million
+// steps, so the bound is kept small.
+constexpr int64_t kExactIntervals = 16;
 
 // Lowers cells[k] to zd + values[k] for k in [begin, end); true when any cell was lowered.
 // Branch-free so that the compiler can turn it into vector instructions.

@@ -31,7 +31,7 @@ class FakeGraph : public GraphSink {
   void AddSample(int32_t index, float value) override { samples.push_back({index, value}); }
   void AddEmptySamples(int32_t firstIndex, int64_t count) override {
     emptyRuns.push_back({firstIndex, count});
-    empty += count;
+    empty = count > std::numeric_limits<int64_t>::max() - empty ? std::numeric_limits<int64_t>::max() : empty + count;
   }
 
   float interval = 0.0f;
