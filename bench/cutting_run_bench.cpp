@@ -17,7 +17,10 @@ class DiscardingSink : public kelvora::CuttingSink {
   void ClearCellsChanged() override {}
   bool CellsChanged() const override { return false; }
   void Move(const kelvora::StraightMove& move) override { benchmark::DoNotOptimize(move); }
-  void MoveWithAccounting(const kelvora::StraightMove& move, float) override { benchmark::DoNotOptimize(move); }
+  int64_t MoveWithAccounting(const kelvora::StraightMove& move, float, int64_t) override {
+    benchmark::DoNotOptimize(move);
+    return -1;
+  }
   void Stamp(int32_t, int32_t, float) override {}
   int32_t HalfWidth() const override { return 15; }
 };

@@ -52,7 +52,10 @@ class DiscardingSink : public CuttingSink {
   void ClearCellsChanged() override {}
   bool CellsChanged() const override { return false; }
   void Move(const StraightMove& move) override { benchmark::DoNotOptimize(move); }
-  void MoveWithAccounting(const StraightMove& move, float) override { benchmark::DoNotOptimize(move); }
+  int64_t MoveWithAccounting(const StraightMove& move, float, int64_t) override {
+    benchmark::DoNotOptimize(move);
+    return -1;
+  }
   void Stamp(int32_t, int32_t, float) override {}
   int32_t HalfWidth() const override { return 15; }
 };

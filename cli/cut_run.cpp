@@ -43,8 +43,9 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
     if (o.scale) setup.scale = *o.scale;
     d.workpieceResized = 0;
+    // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
     if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
-      return Fail(prompts, kExitUsage, "the workpiece does not fit in memory");
+      return Fail(prompts, kExitFileProblem, "the workpiece was not set up");
     }
   }
   if (o.toolKind) p.toolKind = *o.toolKind;
@@ -237,6 +238,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture, cli.Prompts());
   if (outcome.exitStatus != kExitDone) return outcome;
   session.InitialiseForDocument(cli.Prompts());
+  // Only a document whose first workpiece could not be allocated gets here without one.
+  if (!d.workpiece.HasHeights()) {
+    outcome.exitStatus =
+        Fail(cli.Prompts(), kExitFileProblem, std::string(kOutOfMemory) + " There is no workpiece to cut.");
+    return outcome;
+  }
   picture.Rebuild(d.workpiece, session.Look());
   if (o.redo) {
     session.RedoCutting(cli.Prompts());

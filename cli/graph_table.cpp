@@ -18,6 +18,14 @@ void GraphTable::Column::AddSample(int32_t index, float value) {
   if (!volume_) table_.lengthGiven_ = true;
 }
 
+void GraphTable::Column::AddEmptySamples(int32_t firstIndex, int64_t count) {
+  constexpr int64_t kMostEmptyRows = 65536;
+  const int64_t rows = count < kMostEmptyRows ? count : kMostEmptyRows;
+  for (int64_t j = 0; j < rows; ++j) {
+    AddSample(static_cast<int32_t>(static_cast<uint32_t>(firstIndex) + static_cast<uint32_t>(j)), 0.0f);
+  }
+}
+
 Result GraphTable::WriteCsv(const std::string& path, float interval) const {
   std::string text = "index,seconds,volume_mm3,blade_length_mm\n";
   char line[128];

@@ -36,6 +36,9 @@ class GraphTable {
     void SetSamplingInterval(float) override {}
     void SetScale(float) override {}
     void AddSample(int32_t index, float value) override;
+    // One row per sample, as many as kMostEmptyRows of one run: a feed so slow that a run is
+    // longer leaves out its other rows (their indices show the gap).
+    void AddEmptySamples(int32_t firstIndex, int64_t count) override;
 
    private:
     GraphTable& table_;

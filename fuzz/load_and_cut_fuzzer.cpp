@@ -25,16 +25,9 @@ using namespace kelvora;
 using fuzzing::SilentPrompts;
 using fuzzing::SmallSettings;
 
+using fuzzing::BoundedObserver;
+
 constexpr int kMoveBudget = 2000;
-
-// Presses Stop at the kMoveBudget-th poll; the run polls once per move.
-class BoundedObserver : public NullRunObserver {
- public:
-  int CheckStopRequest() override { return ++polls_ >= kMoveBudget ? 1 : 0; }
-
- private:
-  int polls_ = 0;
-};
 
 }  // namespace
 
@@ -52,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.reliefView = true;
   std::vector<char> bytes(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
   if (!LoadBytes(std::move(bytes), context, doc.data()).ok) return 0;
+  if (!fuzzing::AffordableTool(doc.data())) return 0;
   if ((flags & 64) != 0) doc.data().zSmoothing = 1;
 
   SilentPrompts prompts;
@@ -59,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoRepaintTarget offScreen;
   SimulationPicture picture(offScreen);
   view.AddListener(picture);
-  picture.SetOrientation((flags >> 2) & 3);
+  picture.SetOrientation(fuzzing::AffordableOrientation((flags >> 2) & 3, doc.data().workpiece));
   view.runState().animateCutting = (flags & 32) != 0 ? 1 : 0;
   view.SetAccounting((flags & 16) != 0);
   view.InitialiseForDocument(prompts);
   picture.Rebuild(doc.data().workpiece, view.Look());
-  BoundedObserver observer;
+  BoundedObserver observer(kMoveBudget);
   view.StartResumeCutting(observer);
   if ((flags & 128) != 0) {
     picture.SetOrientation(4 + ((flags >> 2) & 3));

@@ -5,7 +5,7 @@ configurations saved by it.
 
 usage: make_seeds.py OUTDIR [--cli PATH/TO/kelvora-cli]
 Creates OUTDIR/load_and_cut, OUTDIR/config_round_trip, OUTDIR/header_estimate,
-OUTDIR/texture, OUTDIR/expression and OUTDIR/gcode.
+OUTDIR/texture, OUTDIR/expression, OUTDIR/gcode, OUTDIR/scan_data and OUTDIR/settings.
 """
 import argparse
 import os
@@ -75,6 +75,55 @@ GCODE = {
     "faults": "G0 X1\nG1 X2 E1\nG2 X9 I1 J0\n#1=[1/0]\no5 endwhile\nX[1 +\n",
     "endless": "o1 while [1]\nG91 G1 X.01 F600\nX-.01\no1 endwhile\n",
 }
+
+
+SCAN_DATA = {
+    "scan_two_lines": " 1\nW 0,0,120,80\nS 0,0,10 40,0,20 80,0,15\nS 0,40,5 A 40,40,0 80,40,30\nE\n",
+    "scan_three_lines": " 2\nW 0,0,200,160\nL 1 X 2 Y 3 Z 4\nS 0,0,0 100,0,40 200,0,0\nS 0,80,20 200,80,20\n"
+    "S 0,160,5 100,160,60 200,160,5\nE\n",
+    "scan_unclosed": " 1\nW 0,0,80,80\nS 0,0,1 80,0,2\nS 0,40,3 80,40,4\nS 0,80,5",
+    "scan_descending": " 1\nW 0,0,120,80\nS 120,0,10 0,0,20\nS 120,20,10 60,20,30 0,20,0\nS 0,20,9 120,40,9\nE\n",
+}
+
+SETTINGS = {
+    "settings_defaults": "OPTION/SCALE=4\nOPTION/MATZ=800\nMATERIAL/FMATX=40.00\nMATERIAL/FMATY=30.00\n"
+    "MATERIAL/FMATZ=20.00\nTOOL/TOOLW=3.00\nLIGHT/X=50\nLIGHT/Y=150\nLIGHT/Z=200\n",
+    "settings_engraving": "MACHINE/RESO=2540\nTOOL/KIND=2\nTOOL/CONEW=0.5\nTOOL/CONET=30\nTOOL/TOOLW=2\n"
+    "MATERIAL/FMATX=6\nMATERIAL/FMATY=5\n",
+    "settings_light": "LIGHT/OBJ=1000\nLIGHT/MAX=1000\nLIGHT/MIN=0\nLIGHT/X=0\nLIGHT/Y=0\nLIGHT/Z=0\n"
+    "OPTION/OBJR=255\nOPTION/COLSURFACE=-1\nOPTION/SURFACE=1\n",
+    "settings_texture": "OPTION/TEXTURE=255\nOPTION/TXT_FILE=/dev/null\nOPTION/ANIME=0\nSECRET/NOISE=2\n",
+    "settings_custom": "TOOL/KIND=3\nTOOL/MAXR=10000\nMATERIAL/MAX=100000\nOPTION/ZSMOOTH=1\n"
+    "OPTION/BEGINCUT=32778\nOPTION/PALETTE=32800\n",
+}
+
+
+def configuration_body(version):
+    """The bytes after the signature and version of a 4 x 3 configuration laid out as that
+    version lays it out: the header, the grid, the snapshot block, the profile, a tool path."""
+    b = struct.pack("<7i", 4, 1, 0, 0, 4, 3, 2000) + struct.pack("<3i3f3i", 10, 20, 30, 1, 2, 2, 900, 40, 700)
+    values = [7, 7, 7, 7, 1, 2, 3, 4, 5, 5, 6, 6]
+    if version <= 90:
+        b += struct.pack("<12f", *values)
+    elif version <= 92:
+        b += bytes([1, 3]) + struct.pack("<f", 7) + bytes([0]) + struct.pack("<4f", 1, 2, 3, 4)
+        b += bytes([1, 1]) + struct.pack("<f", 5) + bytes([1]) + struct.pack("<f", 6)
+    else:
+        b += bytes([0xfd]) + struct.pack("<f", 7) + bytes([3]) + struct.pack("<4f", 1, 2, 3, 4)
+        b += bytes([0xff]) + struct.pack("<f", 5) + bytes([0xff]) + struct.pack("<f", 6)
+    if version > 90:
+        b += struct.pack("<3i", 0, 0, 0)
+    b += struct.pack("<i3f2f", 1016, 10, 20, 5, 1, 2)
+    if version > 93:
+        b += struct.pack("<f", 3)
+    b += struct.pack("<3fi", 6, 0.5, 30, 2)
+    text = lambda t: bytes([len(t)]) + t.encode("latin-1")
+    if version > 93:
+        b += text("0,0;1,1;")
+    if version >= 92:
+        b += text("App") + text("Doc") + text("KM-B") + text("Oak") + struct.pack("<f", 45.5)
+    commands = b";;^IN;Z1,2,3;Z10,10,-5;"
+    return b + struct.pack("<i", len(commands)) + commands
 
 
 def bmp24(width, height, top_down=False):
@@ -156,9 +205,20 @@ def main():
         # Flag byte: plain, resumed without a tool table, animated relief with smoothing at zoom 2.
         for flags in (0x00, 0x03, 0x5c):
             write(gcode, f"{name}_{flags:02x}", data, flags)
+    # A version byte 80 + n % 15 and the body of that version; 0xf0 and a whole file.
+    for version in range(80, 95):
+        write(config, f"version_{version}", configuration_body(version), version - 80)
     for name, data in configurations(args.cli):
-        write(config, name, data)
+        write(config, name, data, 0xf0)
         write(load, name + "_00", data, 0x00)
+    # Flag byte: the plan-view fit drawn as relief 0, the relief fit drawn as relief 3.
+    scan = os.path.join(args.outdir, "scan_data")
+    for name, data in SCAN_DATA.items():
+        for flags in (0x00, 0x07):
+            write(scan, f"{name}_{flags:02x}", data, flags)
+    settings = os.path.join(args.outdir, "settings")
+    for name, data in SETTINGS.items():
+        write(settings, name, data)
 
 
 if __name__ == "__main__":

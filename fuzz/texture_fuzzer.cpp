@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shown.SetOrientation(4 + (data[0] >> 6));
   view.InitialiseForDocument(prompts);
   shown.Rebuild(d.workpiece, view.Look());
-  shown.SetOrientation((data[0] >> 6) & 3);
+  shown.SetOrientation(fuzzing::AffordableOrientation((data[0] >> 6) & 3, d.workpiece));
   shown.Rebuild(d.workpiece, view.Look());
   return 0;
 }

@@ -3,8 +3,9 @@
 # only missing packages are installed. Uses sudo when not run as root.
 set -euo pipefail
 
+# clang and its runtime libraries build the fuzz targets; python3 writes their seeds.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev googletest
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils clang libclang-rt-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,29 +1,45 @@
 #include "doc/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <string>
 
 namespace kelvora {
 namespace {
 
-Result FailureFromErrno(int error, const std::string& path) {
-  return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
+Result Failure(FileErrorCause cause, const std::string& path) { return Result::Failure(FileErrorMessage(cause, path)); }
+
+Result FailureFromErrno(int error, const std::string& path) { return Failure(FileErrorCauseFromErrno(error), path); }
+
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file a save must replace: the target of a symbolic link rather than the link itself.
-std::string ResolveTarget(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;  // a dangling link is replaced by the file
-  std::string target = resolved;
-  std::free(resolved);
-  return target;
+// The file a save must write: the final target of a chain of symbolic links, which need not
+// exist yet, rather than a link itself. Returns false with errno set when the chain loops.
+bool ResolveTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string next(link, static_cast<size_t>(length));
+    target = next.front() == '/' ? next : FolderPart(target) + next;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 // Opens a new, not yet existing file beside `target`; the name starts with a dot so that a
@@ -31,71 +47,138 @@ std::string ResolveTarget(const std::string& path) {
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
   // Saves may run on several threads at once (kelvora-cli batch).
   static std::atomic<unsigned> counter{0};
-  const size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string folder = FolderPart(target);
   // Kept short enough that a long target name does not make the temporary name too long.
-  const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 180);
+  const std::string base = target.substr(folder.size()).substr(0, 180);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = folder + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-    int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporaryPath = folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+// Returns 0 or errno.
+int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    ssize_t written = write(fd, data, size);
+    const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
+    if (written == 0) return ENOSPC;
     data += written;
     size -= static_cast<size_t>(written);
   }
-  return true;
+  return 0;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced does not fail the save.
 void SyncFolderOf(const std::string& target) {
-  const size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string folder = FolderPart(target);
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  ::fsync(fd);
+  ::close(fd);
 }
+
+// The existing file at the target, held open (for writing, so that only a file the user may
+// write is replaced) and locked while the new one is written.
+class ExistingFile {
+ public:
+  ~ExistingFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Empty result when the target may be replaced or created; `exists` tells which.
+  Result Check(const std::string& target, const std::string& path) {
+    struct stat before {};
+    if (::lstat(target.c_str(), &before) != 0) {
+      if (errno == ENOENT) return Result::Success();  // a new file; the folder is checked later
+      return FailureFromErrno(errno, path);
+    }
+    // A folder, device, pipe or socket is never replaced by a regular file.
+    if (!S_ISREG(before.st_mode)) return Failure(FileErrorCause::kAccessDenied, path);
+    // Non-blocking and without following links, so that a file swapped for a pipe or a link
+    // meanwhile can neither block nor redirect the check.
+    fd_ = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      const int error = errno;
+      return FailureFromErrno(error == ELOOP || error == ENXIO ? EACCES : error, path);
+    }
+    if (::fstat(fd_, &info_) != 0 || !S_ISREG(info_.st_mode) || info_.st_ino != before.st_ino ||
+        info_.st_dev != before.st_dev) {
+      return Failure(FileErrorCause::kAccessDenied, path);
+    }
+    // Cooperating programs that hold a lock on the file keep it as it is.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      return errno == EWOULDBLOCK ? Failure(FileErrorCause::kSharingViolation, path) : FailureFromErrno(errno, path);
+    }
+    exists_ = true;
+    return Result::Success();
+  }
+
+  // The new file takes over owner (where allowed) and permissions; both are best effort, as
+  // with a copy.
+  void CarryOverTo(int fd) const {
+    if (!exists_) return;
+    if (::fchown(fd, info_.st_uid, info_.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), info_.st_gid) != 0) {
+      // Another owner or group is not ours to give.
+    }
+    ::fchmod(fd, info_.st_mode & 07777);
+  }
+
+  // Whether the target is still what was checked: the same regular file, or still nothing.
+  bool Unchanged(const std::string& target) const {
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) != 0) return !exists_ && errno == ENOENT;
+    return exists_ && S_ISREG(now.st_mode) && now.st_ino == info_.st_ino && now.st_dev == info_.st_dev;
+  }
+
+ private:
+  int fd_ = -1;
+  bool exists_ = false;
+  struct stat info_ {};
+};
 
 }  // namespace
 
-Result WriteFileAtomically(const std::string& path, const char* data, size_t size) {
-  const std::string target = ResolveTarget(path);
-  struct stat existing;
-  const bool replacing = stat(target.c_str(), &existing) == 0;
-  if (replacing && S_ISDIR(existing.st_mode)) return FailureFromErrno(EISDIR, path);
+Result WriteFileAtomically(const std::string& path, std::initializer_list<ByteRun> runs) {
+  std::string target;
+  if (!ResolveTarget(path, target)) return FailureFromErrno(errno, path);
+  ExistingFile existing;
+  Result checked = existing.Check(target, path);
+  if (!checked.ok) return checked;
 
   std::string temporaryPath;
-  int fd = CreateTemporaryBeside(target, temporaryPath);
-  if (fd < 0) return FailureFromErrno(errno, path);
-  if (replacing) fchmod(fd, existing.st_mode & 07777);  // best effort, as a copy would be
+  const int fd = CreateTemporaryBeside(target, temporaryPath);
+  if (fd < 0) {
+    // Creating a file fails with ENOENT only when a folder on the way is missing.
+    const int error = errno;
+    return error == ENOENT ? Failure(FileErrorCause::kBadPath, path) : FailureFromErrno(error, path);
+  }
+  existing.CarryOverTo(fd);
 
-  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  int error = 0;
+  for (const ByteRun& run : runs) {
+    if (error == 0 && run.size > 0) error = WriteAll(fd, static_cast<const char*>(run.data), run.size);
   }
-  if (ok && rename(temporaryPath.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temporaryPath.c_str());
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  // A delayed write error (network or full file systems) shows up only at close.
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0 && !existing.Unchanged(target)) error = EACCES;
+  if (error == 0 && ::rename(temporaryPath.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporaryPath.c_str());
     return FailureFromErrno(error, path);
   }
   SyncFolderOf(target);
   return Result::Success();
+}
+
+Result WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  return WriteFileAtomically(path, {ByteRun{data, size}});
 }
 
 }  // namespace kelvora

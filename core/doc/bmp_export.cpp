@@ -1,15 +1,10 @@
 #include "doc/bmp_export.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "doc/atomic_file.h"
 #include "doc/file_errors.h"
 #include "doc/settings_keys.h"
 
@@ -30,21 +25,6 @@ size_t PixelBlockSize(const PixelBuffer& buffer) {
 size_t ReadablePixelBytes(const PixelBuffer& buffer) { return std::min(PixelBlockSize(buffer), buffer.bytes.size()); }
 
 Result Failure(FileErrorCause cause, std::string_view path) { return Result::Failure(FileErrorMessage(cause, path)); }
-
-// Writes all of `data`, resuming after interruptions and partial writes. Returns 0 or errno.
-int WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -122,46 +102,20 @@ Result ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, Sett
 }
 
 Result WriteBmpFile(const PixelBuffer& buffer, const std::string& path) {
-  // Not truncated at open: the lock below comes first, so a file another program holds
-  // locked keeps its content.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int error = errno;
-    // Creating a file fails with ENOENT only when a folder on the way is missing.
-    return Failure(error == ENOENT ? FileErrorCause::kBadPath : FileErrorCauseFromErrno(error), path);
-  }
-  // Keeps other cooperating programs out while the file is written (POSIX locks are advisory).
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int error = errno;
-    ::close(fd);
-    return Failure(error == EWOULDBLOCK ? FileErrorCause::kSharingViolation : FileErrorCauseFromErrno(error), path);
-  }
-  struct stat status {};
-  bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular && ::ftruncate(fd, 0) != 0) {
-    int error = errno;
-    ::close(fd);
-    return Failure(FileErrorCauseFromErrno(error), path);
-  }
-  auto fileHeader = BmpFileHeaderBytes(buffer);
-  auto infoHeader = InfoHeaderBytes(buffer);
-  int error = WriteAll(fd, fileHeader.data(), fileHeader.size());
-  if (error == 0) error = WriteAll(fd, infoHeader.data(), infoHeader.size());
-  if (error == 0) error = WriteAll(fd, buffer.bytes.data(), ReadablePixelBytes(buffer));
+  const auto fileHeader = BmpFileHeaderBytes(buffer);
+  const auto infoHeader = InfoHeaderBytes(buffer);
+  const size_t pixels = ReadablePixelBytes(buffer);
   // Zeros for a byte vector shorter than the header promises, as BmpFileBytes does.
-  static constexpr uint8_t kZeros[4096] = {};
-  for (size_t missing = PixelBlockSize(buffer) - ReadablePixelBytes(buffer); error == 0 && missing > 0;) {
-    size_t chunk = std::min(missing, sizeof kZeros);
-    error = WriteAll(fd, kZeros, chunk);
-    missing -= chunk;
+  std::vector<uint8_t> missing;
+  try {
+    missing.assign(PixelBlockSize(buffer) - pixels, 0);
+  } catch (const std::bad_alloc&) {
+    return Failure(FileErrorCause::kGeneric, path);
   }
-  if (error != 0) {
-    ::close(fd);
-    return Failure(FileErrorCauseFromErrno(error), path);
-  }
-  // A delayed write error (network or full file systems) shows up only at close.
-  if (::close(fd) != 0 && errno != EINTR) return Failure(FileErrorCauseFromErrno(errno), path);
-  return {};
+  return WriteFileAtomically(path, {{fileHeader.data(), fileHeader.size()},
+                                    {infoHeader.data(), infoHeader.size()},
+                                    {buffer.bytes.data(), pixels},
+                                    {missing.data(), missing.size()}});
 }
 
 }  // namespace kelvora

@@ -48,13 +48,12 @@ inline constexpr const char* kBmpExportTitle = "Output to a BMP file";
 inline constexpr const char* kBmpExportFilter = "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 
 // Asks for a file name (proposed from the document title, starting in "FOLDER"/"EXPORT"),
-// records the chosen folder and writes the BMP file. A write failure leaves the bytes
-// written so far in the file.
+// records the chosen folder and writes the BMP file.
 Result ExportBmp(const PixelBuffer& buffer, std::string_view documentTitle, SettingsStore& settings,
                  DocumentPrompts& prompts);
 
-// Writes the BMP file to `path` (created or truncated). On failure the message names the
-// cause and the path.
+// Writes the BMP file to `path` through the safe save of atomic_file.h: a failed write leaves
+// the file that was there. On failure the message names the cause and the path.
 Result WriteBmpFile(const PixelBuffer& buffer, const std::string& path);
 
 }  // namespace kelvora

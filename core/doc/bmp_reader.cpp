@@ -1,9 +1,12 @@
 #include "doc/bmp_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <vector>
 
@@ -13,63 +16,110 @@ namespace kelvora {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-// Texture pictures are small; this keeps a hostile header from asking for gigabytes.
+constexpr size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
+// Texture pictures are small; these keep a hostile header from asking for gigabytes.
 constexpr int64_t kMaxSide = 32768;
+constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
 
 uint32_t U32(const unsigned char* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-}  // namespace
+// What the two headers declare, when they describe a picture this reader takes.
+struct BmpLayout {
+  int32_t width = 0;
+  int64_t height = 0;
+  bool topDown = false;
+  int32_t stride = 0;
+  uint64_t pixelOffset = 0;
+  uint64_t pixelBytes = 0;
+  // The bytes of the file that the picture needs: headers and pixel rows.
+  uint64_t FileBytes() const { return pixelOffset + pixelBytes; }
+};
 
-PixelBuffer DecodeBmp24(const unsigned char* data, size_t size) {
-  if (size < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M') return {};
+bool ReadLayout(const unsigned char* data, size_t size, BmpLayout& layout) {
+  if (size < kHeadersSize || data[0] != 'B' || data[1] != 'M') return false;
   const unsigned char* info = data + kFileHeaderSize;
-  const uint32_t pixelOffset = U32(data + 10);
   const uint32_t infoSize = U32(info);
   const auto width = static_cast<int32_t>(U32(info + 4));
   const auto rawHeight = static_cast<int32_t>(U32(info + 8));
-  const uint16_t planes = U16(info + 12);
-  const uint16_t bitCount = U16(info + 14);
-  const uint32_t compression = U32(info + 16);
-  if (infoSize < kInfoHeaderSize || planes != 1 || bitCount != 24 || compression != 0) return {};
-  const bool topDown = rawHeight < 0;
-  const int64_t height = topDown ? -static_cast<int64_t>(rawHeight) : rawHeight;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return {};
+  if (infoSize < kInfoHeaderSize || U16(info + 12) != 1 || U16(info + 14) != 24 || U32(info + 16) != 0) return false;
+  layout.topDown = rawHeight < 0;
+  layout.height = layout.topDown ? -static_cast<int64_t>(rawHeight) : rawHeight;
+  if (width <= 0 || layout.height <= 0 || width > kMaxSide || layout.height > kMaxSide) return false;
+  layout.width = width;
+  layout.stride = StrideForWidth(width);
+  layout.pixelOffset = U32(data + 10);
+  layout.pixelBytes = static_cast<uint64_t>(layout.stride) * static_cast<uint64_t>(layout.height);
+  return layout.pixelBytes <= kMaxPixelBytes;
+}
 
-  const int32_t stride = StrideForWidth(width);
-  const uint64_t needed = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
-  if (pixelOffset > size || size - pixelOffset < needed) return {};
+// Reads up to `size` bytes; fewer only at the end of the file or on a failure.
+size_t ReadUpTo(int fd, unsigned char* out, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, out + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
 
+}  // namespace
+
+PixelBuffer DecodeBmp24(const unsigned char* data, size_t size) {
+  BmpLayout layout;
+  if (!ReadLayout(data, size, layout) || layout.FileBytes() > size) return {};
   PixelBuffer picture;
   try {
-    picture.bytes.resize(needed);
+    picture.bytes.resize(layout.pixelBytes);
   } catch (const std::bad_alloc&) {
     return {};
   }
-  picture.width = width;
-  picture.height = static_cast<int32_t>(height);
-  picture.stride = stride;
-  const unsigned char* pixels = data + pixelOffset;
-  for (int64_t row = 0; row < height; ++row) {
-    const int64_t source = topDown ? height - 1 - row : row;
-    std::memcpy(picture.bytes.data() + row * stride, pixels + source * stride, static_cast<size_t>(stride));
+  picture.width = layout.width;
+  picture.height = static_cast<int32_t>(layout.height);
+  picture.stride = layout.stride;
+  const unsigned char* pixels = data + layout.pixelOffset;
+  for (int64_t row = 0; row < layout.height; ++row) {
+    const int64_t source = layout.topDown ? layout.height - 1 - row : row;
+    std::memcpy(picture.bytes.data() + row * layout.stride, pixels + source * layout.stride,
+                static_cast<size_t>(layout.stride));
   }
   return picture;
 }
 
 PixelBuffer ReadBmp24File(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::vector<unsigned char> bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::bad_alloc&) {
-    return {};
+  // Only as many bytes as the headers declare are read, so a device that never ends (or a
+  // file far larger than its picture) costs no more than the picture itself; a folder reads
+  // as nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat info {};
+  PixelBuffer picture;
+  if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) {
+    unsigned char headers[kHeadersSize];
+    BmpLayout layout;
+    if (ReadUpTo(fd, headers, sizeof headers) == sizeof headers && ReadLayout(headers, sizeof headers, layout) &&
+        layout.FileBytes() >= sizeof headers &&
+        (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) >= layout.FileBytes())) {
+      std::vector<unsigned char> bytes;
+      try {
+        bytes.resize(static_cast<size_t>(layout.FileBytes()));
+      } catch (const std::bad_alloc&) {
+        bytes.clear();
+      }
+      if (!bytes.empty()) {
+        std::memcpy(bytes.data(), headers, sizeof headers);
+        const size_t rest = bytes.size() - sizeof headers;
+        if (ReadUpTo(fd, bytes.data() + sizeof headers, rest) == rest)
+          picture = DecodeBmp24(bytes.data(), bytes.size());
+      }
+    }
   }
-  if (file.bad()) return {};
-  return DecodeBmp24(bytes.data(), bytes.size());
+  ::close(fd);
+  return picture;
 }
 
 }  // namespace kelvora

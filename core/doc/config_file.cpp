@@ -10,6 +10,8 @@
 #include "doc/atomic_file.h"
 #include "doc/kelvora_doc.h"
 #include "doc/profile_block.h"
+#include "doc/settings_keys.h"
+#include "sim/cutting_run.h"
 #include "sim/machine_profiles.h"
 
 namespace kelvora {
@@ -180,6 +182,29 @@ bool SnapshotStored(const DocumentData& doc, size_t count) {
          doc.startHeights.size() == count;
 }
 
+// The fields of the header that later arithmetic takes as they are, brought into the ranges
+// the settings and the dialogs keep: colour channels, brightness and threshold, a finite
+// light, a zoom the cell arithmetic accepts, a scale no larger than the list's largest and a
+// thickness that every step position can be added to.
+void BringLookIntoRange(DocumentData& next) {
+  next.objR = ClampColorChannel(next.objR);
+  next.objG = ClampColorChannel(next.objG);
+  next.objB = ClampColorChannel(next.objB);
+  // The entered light keeps its direction; only what is no number at all becomes 0 (its
+  // encoding in the settings clamps each component, the unit vector falls back to light
+  // from above when the length is not finite).
+  for (float& component : next.lightInput) {
+    if (!std::isfinite(component)) component = 0.0f;
+  }
+  next.brightnessPrimary = BringIntoRange(settings::kBrightnessPrimary, next.brightnessPrimary);
+  next.brightnessSecondary = BringIntoRange(settings::kBrightnessSecondary, next.brightnessSecondary);
+  next.shadingThreshold = BringIntoRange(settings::kShadingThreshold, next.shadingThreshold);
+  Workpiece& w = next.workpiece;
+  if (w.zoom > kMaxZoom) w.zoom = kMaxZoom;
+  if (w.scale > settings::kScale.max) w.scale = settings::kScale.max;
+  w.matZ = std::clamp(w.matZ, 0, kMaxStepPosition);
+}
+
 // Reads every field after the version into `next`, which starts as the current document.
 bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   Workpiece& w = next.workpiece;
@@ -198,13 +223,10 @@ bool ReadBody(ArchiveReader& in, int32_t version, DocumentData& next) {
   in.ReadInt32(next.brightnessSecondary);
   in.ReadInt32(next.shadingThreshold);
   if (in.Failed()) return false;
-  next.objR = ClampColorChannel(next.objR);
-  next.objG = ClampColorChannel(next.objG);
-  next.objB = ClampColorChannel(next.objB);
-  // Every later step divides by these or sizes the grid from them.
-  if (w.matX <= 0 || w.matY <= 0 || w.scale <= 0 || w.zoom <= 0) return false;
-  // Runs of 128 cells in 5 bytes let a small file promise a grid no workpiece may have.
-  if (int64_t{w.matX} * w.matY > kMaxHeightCells) return false;
+  BringLookIntoRange(next);
+  // Every later step divides by these or sizes the grid from them. Runs of 128 cells in 5
+  // bytes let a small file promise a grid no workpiece may have.
+  if (w.scale <= 0 || w.zoom <= 0 || !GridWithinLimit(w.matX, w.matY)) return false;
   if (!ReadGrid(in, version, w.matX, w.matY, w.heights)) return false;
 
   ClearHeaderStrings(next.profile);
@@ -355,7 +377,14 @@ std::vector<char> EncodeConfiguration(const DocumentData& doc) {
   return out.Take();
 }
 
+bool ConfigurationReadable(const DocumentData& doc) {
+  const Workpiece& w = doc.workpiece;
+  return w.scale > 0 && w.zoom > 0 && GridWithinLimit(w.matX, w.matY) && IsUsableResolution(doc.profile.resolution);
+}
+
 Result WriteConfiguration(const DocumentData& doc, const std::string& path) {
+  // The file would be refused when opened again.
+  if (!ConfigurationReadable(doc)) return Result::Failure(kFailedToSaveDocument);
   std::vector<char> bytes;
   try {
     bytes = EncodeConfiguration(doc);

@@ -28,6 +28,9 @@ Result ReadConfiguration(const char* data, size_t size, DocumentData& doc);
 // The version-94 bytes of the document.
 std::vector<char> EncodeConfiguration(const DocumentData& doc);
 
+// Whether the reader would take the document's grid, scale, zoom and resolution back.
+bool ConfigurationReadable(const DocumentData& doc);
+
 // Writes the configuration to `path` through a temporary file renamed into place, so an
 // existing file survives a failed save. Failures carry the file-error message.
 Result WriteConfiguration(const DocumentData& doc, const std::string& path);

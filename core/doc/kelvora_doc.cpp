@@ -1,6 +1,7 @@
 #include "doc/kelvora_doc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <new>
@@ -53,7 +54,12 @@ IntRect StoredWindowRect(const SettingsStore& store) {
 }
 
 int32_t EncodeLightComponent(float component) {
-  return static_cast<int32_t>(std::floor(static_cast<double>(component * 100.0f) + 0.5)) + 100;
+  // The product is formed exactly: in float, 0.285f * 100 rounds up to 28.5 and would be
+  // stored as 129, though the component is below 0.285. Components lie within -1..1; a
+  // value beyond (or NaN) is stored as the nearest end (or as 0).
+  if (!(component == component)) return 100;
+  const double stored = std::floor(static_cast<double>(component) * 100.0 + 0.5) + 100.0;
+  return static_cast<int32_t>(std::clamp(stored, 0.0, 200.0));
 }
 
 float DecodeLightComponent(int32_t stored) {
@@ -100,22 +106,45 @@ void FitScaleToWindow(DocumentData& doc, const IntRect& window, bool reliefView)
   doc.workpiece.matY = GridCells(s, profile.materialSizeY, doc.workpiece.scale);
 }
 
+bool GridWithinLimit(int64_t matX, int64_t matY) {
+  return matX > 0 && matY > 0 && matX <= kMaxHeightCells && matY <= kMaxHeightCells && matX * matY <= kMaxHeightCells;
+}
+
 bool AllocateFlatHeights(Workpiece& workpiece) {
-  workpiece.heights.clear();
-  workpiece.heights.shrink_to_fit();
-  const int64_t cells = int64_t{workpiece.matX} * workpiece.matY;
-  if (workpiece.matX <= 0 || workpiece.matY <= 0 || cells > kMaxHeightCells || workpiece.scale <= 0) return false;
+  if (!GridWithinLimit(workpiece.matX, workpiece.matY) || workpiece.scale <= 0) return false;
+  const auto cells = static_cast<size_t>(int64_t{workpiece.matX} * workpiece.matY);
+  const float top = workpiece.TopHeight();
+  if (workpiece.heights.size() == cells) {
+    std::fill(workpiece.heights.begin(), workpiece.heights.end(), top);
+    return true;
+  }
+  // The new grid is made before the old one goes, so a failure keeps the old workpiece.
+  std::vector<float> fresh;
   try {
-    workpiece.heights.assign(static_cast<size_t>(cells), workpiece.TopHeight());
+    fresh.assign(cells, top);
   } catch (const std::bad_alloc&) {
-    workpiece.heights.clear();
     return false;
   }
+  workpiece.heights.swap(fresh);
   return true;
 }
 
+std::string WorkpieceSizeProblem(float sizeX, float sizeY, float sizeZ) {
+  if (sizeX > 0.0f && sizeY > 0.0f && sizeZ > 0.0f) return {};
+  // to_chars, unlike printf, keeps the '.' whatever the process locale.
+  const auto text = [](float v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+  };
+  return "The workpiece size " + text(sizeX) + " x " + text(sizeY) + " x " + text(sizeZ) +
+         " mm is not possible: each side must be above 0 mm.";
+}
+
 int32_t EvenTopHeight(int32_t matZ, int32_t scale) {
-  return static_cast<int32_t>(static_cast<float>(matZ) / static_cast<float>(scale) + 2.5f) & ~1;
+  // Saturated: a thickness near the int32 limit (a header's, or a file's) would make the
+  // conversion undefined.
+  return TruncToInt32(static_cast<float>(matZ) / static_cast<float>(scale) + 2.5f) & ~1;
 }
 
 bool SnapshotFitsGrid(const DocumentData& doc) {
@@ -300,10 +329,19 @@ WorkpieceSetupValues CKelvoraDoc::SetupValues() const {
 }
 
 bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, DocumentPrompts& prompts) {
+  const std::string sizeProblem =
+      WorkpieceSizeProblem(values.materialSizeX, values.materialSizeY, values.materialSizeZ);
+  if (!sizeProblem.empty()) {
+    prompts.ShowMessage(sizeProblem, MessageIcon::kExclamation);
+    return false;
+  }
   CuttingProfile& profile = data_.profile;
   Workpiece& w = data_.workpiece;
-  const int32_t oldMatX = w.matX, oldMatY = w.matY, oldMatZ = w.matZ;
-  const int32_t oldScale = w.scale, oldResolution = profile.resolution;
+  // What a failure puts back: the profile, the grid without its heights, and the switches.
+  const CuttingProfile oldProfile = profile;
+  const Workpiece oldGrid{w.scale, w.zoom, w.zoomOffsetX, w.zoomOffsetY, w.matX, w.matY, w.matZ, {}};
+  const int32_t oldZSmoothing = data_.zSmoothing;
+  const auto oldEffectiveRange = data_.effectiveRange;
   profile.materialSizeX = values.materialSizeX;
   profile.materialSizeY = values.materialSizeY;
   profile.materialSizeZ = values.materialSizeZ;
@@ -321,17 +359,29 @@ bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, Docume
   w.matX = GridCells(s, profile.materialSizeX, w.scale);
   w.matY = GridCells(s, profile.materialSizeY, w.scale);
   w.matZ = ThicknessSteps(s, profile.materialSizeZ);
-  if (w.matX != oldMatX || w.matY != oldMatY || w.matZ != oldMatZ || w.scale != oldScale ||
-      profile.resolution != oldResolution) {
+  if (w.matX != oldGrid.matX || w.matY != oldGrid.matY || w.matZ != oldGrid.matZ || w.scale != oldGrid.scale ||
+      profile.resolution != oldProfile.resolution) {
     w.zoom = 1;
     w.zoomOffsetX = 0;
     w.zoomOffsetY = 0;
     ResetEffectiveRange();
   }
-  const bool created = CreateHeights(prompts);
+  if (!CreateHeights(prompts)) {
+    profile = oldProfile;
+    w.scale = oldGrid.scale;
+    w.zoom = oldGrid.zoom;
+    w.zoomOffsetX = oldGrid.zoomOffsetX;
+    w.zoomOffsetY = oldGrid.zoomOffsetY;
+    w.matX = oldGrid.matX;
+    w.matY = oldGrid.matY;
+    w.matZ = oldGrid.matZ;
+    data_.zSmoothing = oldZSmoothing;
+    data_.effectiveRange = oldEffectiveRange;
+    return false;
+  }
   DiscardSnapshot();
   data_.modified = false;
-  return created;
+  return true;
 }
 
 int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
@@ -339,7 +389,10 @@ int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
   for (;;) {
     WorkpieceSetupValues values = SetupValues();
     const int32_t result = prompts.RunWorkpieceSetup(values);
-    if (result == kDialogOk) ApplyWorkpieceSetup(values, prompts);
+    if (result == kDialogOk) {
+      if (ApplyWorkpieceSetup(values, prompts)) return result;
+      continue;
+    }
     if (data_.workpiece.HasHeights()) return result;
   }
 }
@@ -359,7 +412,9 @@ void CKelvoraDoc::AddNoise(int32_t mode, uint32_t seed) {
   Workpiece& w = data_.workpiece;
   if (!w.HasHeights() || w.scale <= 0) return;
   PlatformRandom random(seed);
-  const float a = static_cast<float>(w.zoom * data_.profile.resolution) / (static_cast<float>(w.scale) * 83228176.0f);
+  // zoom * resolution in 64 bits: both come from files and may be large.
+  const float a =
+      static_cast<float>(int64_t{w.zoom} * data_.profile.resolution) / (static_cast<float>(w.scale) * 83228176.0f);
   if (mode == 1) {
     for (float& h : w.heights) h += a * static_cast<float>(random());
   } else if (w.matX > 2 && w.matY > 2) {

@@ -45,10 +45,19 @@ int32_t ChooseScale(int32_t resolution, int64_t required);
 // rectangle without area counts as the default 768 x 568 pixels.
 void FitScaleToWindow(DocumentData& doc, const IntRect& window, bool reliefView);
 
-// Replaces heights by matX * matY cells at the flat top height. False, with heights none,
-// when the grid is empty, larger than kMaxHeightCells or the memory is exhausted. Flags are
-// not touched.
+// A grid of matX x matY cells that a workpiece may have: both sides above 0 and at most
+// kMaxHeightCells cells. The one limit of creating, reading and writing a workpiece, so that
+// nothing is saved that cannot be opened again.
+bool GridWithinLimit(int64_t matX, int64_t matY);
+
+// Sets heights to matX * matY cells at the flat top height. False when the grid is not within
+// the limit or the memory is exhausted; the heights are then left as they were (the caller
+// that changed the grid puts it back). Flags are not touched.
 bool AllocateFlatHeights(Workpiece& workpiece);
+
+// Empty when every side of a workpiece size (mm) is above 0; otherwise the message that
+// refuses it.
+std::string WorkpieceSizeProblem(float sizeX, float sizeY, float sizeZ);
 
 // Snapshot operations (see CKelvoraDoc).
 void TakeSnapshot(DocumentData& doc);
@@ -94,8 +103,8 @@ class CKelvoraDoc {
   }
 
   // New flat workpiece at matZ * zoom / scale; sets the uncut and refresh flags. On memory
-  // failure shows "Out of memory.", leaves heights none and the flags unchanged, and returns
-  // false.
+  // failure shows "Out of memory.", leaves the heights and the flags as they were, and
+  // returns false.
   bool CreateHeights(DocumentPrompts& prompts);
 
   // Copies heights into the snapshot unless the workpiece is still uncut.
@@ -109,14 +118,17 @@ class CKelvoraDoc {
   // cancelled or the save failed: the caller's action stops.
   bool SaveModified(DocumentPrompts& prompts);
 
-  // "New Workpiece...": kDialogOk or kDialogCancel. Shows the dialog again as long as the
-  // workpiece could not be allocated.
+  // "New Workpiece...": kDialogOk or kDialogCancel. After OK with a workpiece that could not
+  // be set up the dialog is shown again (the previous workpiece stays meanwhile); Cancel ends
+  // the flow unless there is no workpiece at all.
   int32_t NewWorkpiece(DocumentPrompts& prompts);
   // The values the Workpiece Setup dialog is filled with.
   WorkpieceSetupValues SetupValues() const;
   // Takes the dialog's values as its OK does: the grid from the sizes and the scale, zoom and
   // effective range reset when the grid changed, a fresh workpiece without snapshot, the
-  // modified flag cleared. False when the workpiece could not be allocated.
+  // modified flag cleared. A size of 0 or below is refused by WorkpieceSizeProblem's message,
+  // a workpiece that cannot be allocated with "Out of memory."; either failure shows the
+  // message, leaves the document as it was and returns false.
   bool ApplyWorkpieceSetup(const WorkpieceSetupValues& values, DocumentPrompts& prompts);
 
   // Takes the title from docName when there is one and proposes "<title without extension>.kvd"

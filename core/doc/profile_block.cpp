@@ -1,5 +1,7 @@
 #include "doc/profile_block.h"
 
+#include "doc/settings_keys.h"
+
 namespace kelvora {
 
 void WriteProfileBlock(const CuttingProfile& profile, ArchiveWriter& out) {
@@ -41,7 +43,21 @@ bool ReadProfileBlock(ArchiveReader& in, int32_t version, CuttingProfile& profil
     in.ReadString(profile.machineName);
     in.ReadString(profile.materialName);
     in.ReadFloat(profile.accelDistance);
+    // A distance below 0 (or NaN) has no meaning in the timing; 0 is the machine without one.
+    if (!(profile.accelDistance > 0.0f)) profile.accelDistance = 0.0f;
   }
+  // Sizes, origin and tool are brought into the ranges the settings keep them in, so that no
+  // later conversion to steps or dots meets an infinite or absurd value (a tip of 1e30 mm).
+  profile.materialSizeX = BringNumberIntoRange(settings::kMaterialX, profile.materialSizeX);
+  profile.materialSizeY = BringNumberIntoRange(settings::kMaterialY, profile.materialSizeY);
+  profile.materialSizeZ = BringNumberIntoRange(settings::kMaterialZ, profile.materialSizeZ);
+  profile.originX = BringNumberIntoRange(settings::kOriginX, profile.originX);
+  profile.originY = BringNumberIntoRange(settings::kOriginY, profile.originY);
+  profile.originZ = BringNumberIntoRange(settings::kOriginZ, profile.originZ);
+  profile.toolDiameter = BringNumberIntoRange(settings::kToolDiameter, profile.toolDiameter);
+  profile.tipDiameter = BringNumberIntoRange(settings::kTipDiameter, profile.tipDiameter);
+  profile.tipAngle = BringNumberIntoRange(settings::kTipAngle, profile.tipAngle);
+  profile.toolKind = BringIntoRange(settings::kToolKind, profile.toolKind);
   return !in.Failed();
 }
 

@@ -133,7 +133,7 @@ class ScanImport {
       FitScaleToWindow(doc_, window_, reliefView_);
     }
     const int64_t cells = int64_t{w.matX} * w.matY;
-    if (w.matX <= 0 || w.matY <= 0 || cells > kMaxHeightCells) return Result::Failure(kUnexpectedFileFormat);
+    if (!GridWithinLimit(w.matX, w.matY)) return Result::Failure(kUnexpectedFileFormat);
     try {
       w.heights.assign(static_cast<size_t>(cells), 0.0f);
       previous_.assign(static_cast<size_t>(width), 0.0f);

@@ -121,13 +121,16 @@ void WriteText(SettingsStore& store, const SettingKey& key, std::string_view val
   store.SetString(key.section, key.key, value);
 }
 
+float BringNumberIntoRange(const SettingKey& key, float value) {
+  if (std::isnan(value)) return DefaultNumber(key);
+  return std::clamp(value, key.minNumber, key.maxNumber);
+}
+
 float ReadNumber(const SettingsStore& store, const SettingKey& key) {
-  const float fallback = DefaultNumber(key);
-  float value = fallback;
+  float value = DefaultNumber(key);
   // A stored text that does not read as a number keeps the default, as "%f" leaves its target alone.
   ScanFloat(store.GetString(key.section, key.key, key.defaultText), value);
-  if (std::isnan(value)) return fallback;
-  return std::clamp(value, key.minNumber, key.maxNumber);
+  return BringNumberIntoRange(key, value);
 }
 
 void WriteNumber(SettingsStore& store, const SettingKey& key, float value) {

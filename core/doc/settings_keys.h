@@ -156,5 +156,8 @@ void WriteNumber(SettingsStore& store, const SettingKey& key, float value);
 
 // A value brought into the key's range as reading does (integer kinds).
 int32_t BringIntoRange(const SettingKey& key, int32_t value);
+// The same for kNumber keys: clamped, NaN becomes the default. Values of the same meaning
+// read from a file are brought into the same range.
+float BringNumberIntoRange(const SettingKey& key, float value);
 
 }  // namespace kelvora

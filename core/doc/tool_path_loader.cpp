@@ -56,6 +56,8 @@ struct ReadResult {
   std::string message;
 };
 
+constexpr size_t kLargestUnsizedFile = size_t{256} << 20;
+
 // The whole file; failures of the file system give the message for their cause.
 ReadResult ReadWholeFile(const std::string& fullPath) {
   ReadResult result;
@@ -70,8 +72,10 @@ ReadResult ReadWholeFile(const std::string& fullPath) {
     ::close(fd);
     return result;
   }
-  // toolPathSize is a 32-bit count.
-  constexpr size_t kLargestFile = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  // toolPathSize is a 32-bit count. A pipe or a device declares no size (/dev/zero never
+  // ends), so it is read up to a bound of its own.
+  const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  const size_t kLargestFile = sized ? static_cast<size_t>(std::numeric_limits<int32_t>::max()) : kLargestUnsizedFile;
   if (info.st_size > static_cast<off_t>(kLargestFile)) {
     result.message = kFailedToOpenDocument;
     ::close(fd);
@@ -174,27 +178,17 @@ void UpperCaseToolPath(char* data, size_t size) {
 }
 
 Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentData& doc) {
-  switch (ClassifyLeadingString(bytes.data(), bytes.size())) {
-    case LeadingString::kConfiguration: {
-      Result read = ReadConfiguration(bytes.data(), bytes.size(), doc);
-      // The file the tool path came from is not recorded; without a classic opening it can only
-      // have been let in as standard G-code.
-      if (read.ok) {
-        const char* commands = doc.ToolPathCommands();
-        doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
-      }
-      return read;
+  // A leading string the file ends within (any tool path shorter than its first byte's
+  // value) only says that the file is not a configuration.
+  if (ClassifyLeadingString(bytes.data(), bytes.size()) == LeadingString::kConfiguration) {
+    Result read = ReadConfiguration(bytes.data(), bytes.size(), doc);
+    // The file the tool path came from is not recorded; without a classic opening it can only
+    // have been let in as standard G-code.
+    if (read.ok) {
+      const char* commands = doc.ToolPathCommands();
+      doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
     }
-    case LeadingString::kUnreadable:
-      // A short tool path without an opening ends inside its "leading string"; it can never
-      // be a configuration, so the lenient setting lets it through to the opening check, and
-      // so does standard G-code, where a file of a few lines is common.
-      if (!context.lenient && !StandardGcodeAccepted(bytes, context, static_cast<GcodeReaderChoice>(doc.gcodeReader))) {
-        return Result::Failure(UnexpectedOpeningMessage(context.lenientHint));
-      }
-      break;
-    case LeadingString::kOther:
-      break;
+    return read;
   }
   doc.configLoaded = 0;
   TakeSnapshot(doc);
@@ -209,8 +203,18 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   doc.toolPathGcodeFile = HasGcodeExtension(context.fileName) ? 1 : 0;
 
   if (doc.toolPathStart > 0) {
+    const CuttingProfile& p = doc.profile;
+    const std::string sizeProblem = WorkpieceSizeProblem(p.materialSizeX, p.materialSizeY, p.materialSizeZ);
+    if (!sizeProblem.empty()) return Result::Failure(sizeProblem);
     doc.workpieceResized = 0;
     if (!context.specialMode) ApplyHeaderSize(context, doc);
+    if (doc.workpieceResized != 0) {
+      // The view re-creates the workpiece at zoom 1; it is made here already, so that a grid
+      // that does not fit in memory refuses the file and leaves the document as it was.
+      ResetZoom(doc.workpiece);
+      doc.workpiece.heights = {};
+      if (!AllocateFlatHeights(doc.workpiece)) return Result::Failure(kOutOfMemory);
+    }
     return Result::Success();
   }
   doc.workpieceResized = 0;

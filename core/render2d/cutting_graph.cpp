@@ -157,6 +157,41 @@ void CuttingGraph::AddSample(int32_t index, float value) {
   ScrollLeft();
 }
 
+void CuttingGraph::AddEmptySamples(int32_t firstIndex, int64_t count) {
+  const int32_t n = static_cast<int32_t>(samples_.size());
+  if (n == 0 || count <= 0) return;
+  const auto indexAt = [firstIndex](int64_t j) {
+    return static_cast<int32_t>(static_cast<uint32_t>(firstIndex) + static_cast<uint32_t>(static_cast<uint64_t>(j)));
+  };
+  // A short run is drawn sample by sample; of a longer one only the last n samples stay in
+  // the ring, and the chart is drawn once from them.
+  constexpr int64_t kDrawnOneByOne = 8;
+  if (count <= kDrawnOneByOne) {
+    for (int64_t j = 0; j < count; ++j) AddSample(indexAt(j), 0.0f);
+    return;
+  }
+  const int64_t dropped = count > n ? count - n : 0;
+  // The latest mark among the dropped samples, which only moved the write position.
+  for (int64_t j = dropped - 1; j >= 0 && j >= dropped - markPeriod_; --j) {
+    if (indexAt(j) % markPeriod_ == 0) {
+      markPosition_ = static_cast<int32_t>((writePosition_ + j) % n);
+      break;
+    }
+  }
+  writePosition_ = static_cast<int32_t>((writePosition_ + dropped) % n);
+  if (runningMaximum_ < 0.0f) runningMaximum_ = 0.0f;
+  for (int64_t j = dropped; j < count; ++j) {
+    const int32_t index = indexAt(j);
+    const auto slot = static_cast<size_t>(writePosition_);
+    if (index % markPeriod_ == 0) markPosition_ = writePosition_;
+    samples_[slot] = 0.0f;
+    maxima_[slot] = runningMaximum_;
+    marked_[slot] = index % kGraphMarkPeriod == 0 ? 1 : 0;
+    writePosition_ = writePosition_ + 1 == n ? 0 : writePosition_ + 1;
+  }
+  RebuildChart();
+}
+
 void CuttingGraph::RebuildChart() {
   if (chart_.Empty()) return;
   const int32_t w = chart_.width, h = chart_.height;

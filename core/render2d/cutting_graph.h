@@ -88,6 +88,10 @@ class CuttingGraph {
   void SetScale(float base);
   // One sample per elapsed interval; draws it at the right of the chart and scrolls.
   void AddSample(int32_t index, float value);
+  // `count` samples of value 0 from index `firstIndex` on (the index wrapping): the same
+  // ring, marks and chart as that many AddSample calls, at the cost of one redraw however
+  // long the run.
+  void AddEmptySamples(int32_t firstIndex, int64_t count);
   // The scale arrows: redraw at half or twice the full scale.
   void ScaleUp();
   void ScaleDown();

@@ -72,13 +72,21 @@ PixelRules MakePixelRules(const RenderInputs& inputs, const ShadingRamp& ramp) {
   return rules;
 }
 
+namespace {
+
+bool BufferUsable(const PixelBuffer& buffer) {
+  if (buffer.Empty() || buffer.stride < buffer.width * 3) return false;
+  return buffer.bytes.size() >= static_cast<size_t>(buffer.stride) * static_cast<size_t>(buffer.height);
+}
+
+}  // namespace
+
 bool CanPaint(const RenderInputs& inputs, const PixelBuffer& buffer) {
   if (inputs.workpiece == nullptr || inputs.orientation < 0 || inputs.orientation > 7) return false;
   const Workpiece& wp = *inputs.workpiece;
   if (wp.matX <= 0 || wp.matY <= 0) return false;
   if (wp.heights.size() < static_cast<size_t>(wp.matX) * static_cast<size_t>(wp.matY)) return false;
-  if (buffer.Empty() || buffer.stride < buffer.width * 3) return false;
-  if (buffer.bytes.size() < static_cast<size_t>(buffer.stride) * static_cast<size_t>(buffer.height)) return false;
+  if (!BufferUsable(buffer)) return false;
   const ImageSize size = ImageSizeForOrientation(inputs.orientation, wp);
   return buffer.width == size.width && buffer.height == size.height;
 }
@@ -190,8 +198,11 @@ void PaintPlan(const PixelRules& rules, PixelBuffer& buffer, int32_t threadCount
 }  // namespace
 
 bool RedrawShadedImage(const RenderInputs& inputs, PixelBuffer& buffer, int32_t threadCount) {
-  if (!CanPaint(inputs, buffer)) return false;
+  // The picture is white first whatever follows: without heights to paint, an old picture
+  // would show a workpiece that is no longer there.
+  if (!BufferUsable(buffer)) return false;
   std::memset(buffer.bytes.data(), 255, static_cast<size_t>(buffer.stride) * static_cast<size_t>(buffer.height));
+  if (!CanPaint(inputs, buffer)) return false;
   const ShadingSettings& s = inputs.shading;
   // The plain-mode colours of sloped cells, tabulated by the same rule as the run's ramp.
   ShadingRamp ramp;

@@ -40,7 +40,7 @@ struct PixelRules {
   float topHeight = 0.0f;
   int32_t roundedTop = 0;  // H
   ShadingSettings shading;
-  int32_t threshold = 750;  // OBJ brought into 1..999
+  int32_t threshold = 750;  // OBJ, at least 1
   int32_t flatLevel = 0;    // F
   uint32_t flatColor = 0;
   uint32_t surfaceColor = 0;
@@ -192,7 +192,8 @@ inline void PaintReliefCell(const PixelRules& rules, PixelBuffer& buffer, int32_
 // Full redraw into `buffer` (which must have the size of the orientation, ImageSizeForOrientation):
 // fills it white, then paints the plan or relief view. `threadCount` > 1 splits the work
 // (plan rows, relief image columns) among threads; the bytes are the same as with 1.
-// Returns false, leaving the buffer untouched, when there is nothing to paint into.
+// The buffer is filled white first; returns false when there is no buffer, or when nothing
+// can be painted into it (no heights, or a buffer of another orientation's size).
 bool RedrawShadedImage(const RenderInputs& inputs, PixelBuffer& buffer, int32_t threadCount = 1);
 
 }  // namespace kelvora

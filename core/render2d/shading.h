@@ -36,7 +36,7 @@ int32_t FlatLevel(const ShadingSettings& s);
 uint32_t FlatColor(const ShadingSettings& s);
 
 // A base colour 0x00BBGGRR shaded with a level by the truncating rule of the ramp, so that a
-// ramp lookup and this arithmetic give the same word. `threshold` is brought into 1..999.
+// ramp lookup and this arithmetic give the same word. A `threshold` below 1 counts as 1.
 inline uint32_t ShadedColor(uint32_t base, int32_t level, int32_t threshold) {
   const int32_t t = ClampThreshold(threshold);
   const auto r = static_cast<int32_t>(base & 0xffu);

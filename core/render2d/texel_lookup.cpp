@@ -9,9 +9,11 @@ namespace kelvora {
 
 namespace {
 
-// trunc(v) for the projection offsets, with absurd heights held to a range int32 can take.
+// trunc(v) for the projection offsets, with absurd heights held to a range int32 can take
+// and a height that is not a number at the bottom of the picture's range.
 int32_t TruncatedOffset(float v) {
   const float limit = 1.0e9f;
+  if (!(v == v)) return 0;
   return static_cast<int32_t>(std::clamp(v, -limit, limit));
 }
 

@@ -20,25 +20,11 @@ void CuttingRunState::ResetForToolPath(int32_t resolution, int32_t length) {
   resumeRemaining = length;
   resumePending = 0;
   resumeMoves = 0;
+  resumeSubMove = -1;
 }
 
 void CuttingRunState::RequestResume(int32_t length) {
   if (resumeRemaining < length) resumePending = 1;
-}
-
-int64_t TruncSteps(float value) {
-  // Far past any position limit, yet small enough that sums of a few such values stay in
-  // 64 bits. NaN has no position at all.
-  constexpr float kLimit = 1.0e18f;
-  if (!(value == value)) return 0;
-  if (value >= kLimit) return static_cast<int64_t>(kLimit);
-  if (value <= -kLimit) return -static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(value);
-}
-
-int64_t FloorSteps(float value) {
-  int64_t truncated = TruncSteps(value);
-  return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
 }
 
 int32_t ClampStepPosition(int64_t steps) {
@@ -66,7 +52,10 @@ RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* dat
       observer_(observer),
       listeners_(listeners) {}
 
+bool RunFrame::StopRequested() { return state_.stopRequested != 0 || observer_.CheckStopRequest() != 0; }
+
 void RunFrame::Begin() {
+  sink_.SetStopCheck(this);
   sink_.BeginRun(accounting_, zSmoothing_);
   shift_ = ProgressShift(length_);
   lastProgress_ = 0;
@@ -83,6 +72,9 @@ bool RunFrame::TakeResume() {
   if (!state_.resumePending) return false;
   state_.resumePending = 0;
   t_ = state_.resumeSeconds;
+  resumeInside_ = state_.resumeSubMove >= 0;
+  resumeSubMove_ = state_.resumeSubMove;
+  resumeStep_ = state_.resumeStep;
   return true;
 }
 
@@ -92,6 +84,8 @@ std::optional<int32_t> RunFrame::FastForwardLimit() const {
 }
 
 void RunFrame::FinishStart() {
+  secondsBeforeCommand_ = t_;
+  subMove_ = 0;
   if (accounting_) sink_.SetGraphScales();
 }
 
@@ -130,30 +124,23 @@ void RunFrame::ShowMinuteMarks() {
                                                     : static_cast<int32_t>(lastMark));
 }
 
-bool RunFrame::StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z,
-                                float speed) {
-  if (prevX == kNoPosition || prevY == kNoPosition) {
-    prevX = x;
-    prevY = y;
-    prevZ = z;
-  }
+bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart) {
+  if (previous.x == kNoPosition || previous.y == kNoPosition) previous = next;
   sink_.ClearCellsChanged();
-  const double dx = static_cast<double>(x) - prevX;
-  const double dy = static_cast<double>(y) - prevY;
-  const double dz = static_cast<double>(z) - prevZ;
+  const double dx = static_cast<double>(next.x) - previous.x;
+  const double dy = static_cast<double>(next.y) - previous.y;
+  const double dz = static_cast<double>(next.z) - previous.z;
   const auto length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
   AddTime(MoveTime(length, speed, accelDistance_));
 
-  const StraightMove move{prevX, prevY, prevZ, x, y, z};
+  const StraightMove move{previous.x, previous.y, previous.z, next.x, next.y, next.z};
   if (accounting_) {
-    sink_.MoveWithAccounting(move, speed);
+    if (!AccountingMove(move, speed)) return StopInsideMove(previous, commandStart, next.x, next.y, next.z);
   } else {
     sink_.Move(move);
   }
-  if (AfterMove(prevX, prevY, x, y, z)) return true;
-  prevX = x;
-  prevY = y;
-  prevZ = z;
+  if (AfterMove(previous.x, previous.y, next)) return true;
+  previous = next;
   return false;
 }
 
@@ -169,15 +156,16 @@ bool RunFrame::PollStop(int32_t x, int32_t y, int32_t z) {
     state_.resumeZ = z;
     state_.resumeSeconds = t_;
     state_.resumeRemaining = stream_.remaining;
+    state_.resumeSubMove = -1;
     stopped_ = true;
     return true;
   }
   return false;
 }
 
-bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
+bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, const ToolPosition& reached) {
   ++moves_;
-  if (state_.animateCutting) ReportMove(previousX, previousY, newX, newY, newZ);
+  if (state_.animateCutting) ReportMove(previousX, previousY, reached.x, reached.y, reached.z);
   ShowMinuteMarks();
   const int32_t position = (length_ - stream_.remaining) >> shift_;
   if (position != lastProgress_) {
@@ -186,19 +174,67 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int
   }
   const bool stepDone = state_.stopAfterMoves > 0 && moves_ >= state_.stopAfterMoves;
   if (state_.stopRequested || stepDone || observer_.CheckStopRequest() != 0) {
-    state_.resumeX = newX;
-    state_.resumeY = newY;
-    state_.resumeZ = newZ;
+    state_.resumeX = reached.x;
+    state_.resumeY = reached.y;
+    state_.resumeZ = reached.z;
+    state_.resumePathX = reached.pathX;
+    state_.resumePathY = reached.pathY;
+    state_.resumePathZ = reached.pathZ;
     state_.resumeSeconds = t_;
     state_.resumeRemaining = stream_.remaining;
+    state_.resumeSubMove = -1;
     stopped_ = true;
     return true;
   }
+  secondsBeforeCommand_ = t_;
+  subMove_ = 0;
+  resumeInside_ = false;
   return false;
 }
 
+bool RunFrame::AccountingMove(const StraightMove& move, float speed) {
+  int64_t firstStep = 0;
+  if (resumeInside_) {
+    if (subMove_ < resumeSubMove_) {
+      ++subMove_;  // done before the stop
+      return true;
+    }
+    firstStep = resumeStep_;
+    resumeInside_ = false;
+  }
+  const int64_t stoppedAt = sink_.MoveWithAccounting(move, speed, firstStep);
+  if (stoppedAt < 0) {
+    ++subMove_;
+    return true;
+  }
+  stoppedSubMove_ = subMove_;
+  stoppedStep_ = stoppedAt;
+  return false;
+}
+
+bool RunFrame::StopInsideMove(const ToolPosition& start, int32_t commandStart, int32_t newX, int32_t newY,
+                              int32_t newZ) {
+  // The cells lowered so far are shown.
+  if (state_.animateCutting) ReportMove(start.x, start.y, newX, newY, newZ);
+  t_ = secondsBeforeCommand_;
+  state_.resumeX = start.x;
+  state_.resumeY = start.y;
+  state_.resumeZ = start.z;
+  state_.resumePathX = start.pathX;
+  state_.resumePathY = start.pathY;
+  state_.resumePathZ = start.pathZ;
+  state_.resumeSeconds = t_;
+  state_.resumeRemaining = commandStart;
+  state_.resumeSubMove = stoppedSubMove_;
+  state_.resumeStep = stoppedStep_;
+  stopped_ = true;
+  return true;
+}
+
 void RunFrame::End() {
-  if (stream_.Exhausted()) state_.resumeRemaining = 0;
+  sink_.SetStopCheck(nullptr);
+  if (!stopped_) state_.resumeSubMove = -1;
+  if (stream_.Exhausted() && !stopped_) state_.resumeRemaining = 0;
   observer_.SetElapsedTime(NearestSecond(t_));
   observer_.EndProgress();
   observer_.SetBusy(false);
@@ -236,9 +272,9 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
   Workpiece& workpiece = request.workpiece;
   const CuttingProfile& profile = request.profile;
   const auto spm = static_cast<float>(state.stepsPerMm);
-  state.originStepsX = ClampStepPosition(TruncSteps(spm * profile.originX + 0.5f) + workpiece.zoomOffsetX);
-  state.originStepsY = ClampStepPosition(TruncSteps(spm * profile.originY + 0.5f) + workpiece.zoomOffsetY);
-  state.originStepsZ = ClampStepPosition(TruncSteps(spm * profile.originZ + 0.5f));
+  state.originStepsX = ClampStepPosition(NearestStep(spm * profile.originX) + workpiece.zoomOffsetX);
+  state.originStepsY = ClampStepPosition(NearestStep(spm * profile.originY) + workpiece.zoomOffsetY);
+  state.originStepsZ = ClampStepPosition(NearestStep(spm * profile.originZ));
 
   request.observer.SetElapsedTime(0);
   if (request.hooks != nullptr) request.hooks->RunStarting();

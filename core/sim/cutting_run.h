@@ -24,6 +24,19 @@ namespace gcode {
 class ToolChanger;
 }
 
+// Where the tool stands between two moves: the whole-step tip position the moves use (x, y
+// relative to the grid corner, z above the workpiece bottom) and the tool-path coordinates
+// it was rounded from (float steps, before the origin). A resumed run goes on from both, so
+// that fractional relative coordinates continue exactly where an uninterrupted run would.
+struct ToolPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+  float pathX = 0.0f;
+  float pathY = 0.0f;
+  float pathZ = 0.0f;
+};
+
 // Run state held by the 2D view between runs.
 struct CuttingRunState {
   int32_t stepsPerMm = 40;
@@ -42,28 +55,57 @@ struct CuttingRunState {
   // Standard G-code loops back over its bytes, so its stop point is the number of moves made
   // since the program's start rather than a byte position.
   int64_t resumeMoves = 0;
+  // The tool-path coordinates behind resumeX, resumeY, resumeZ (float steps, before the origin).
+  float resumePathX = 0.0f;
+  float resumePathY = 0.0f;
+  float resumePathZ = 0.0f;
+  // A stop inside a long move: which accounting move of the stopped command (-1: the stop
+  // came between two commands) and the step it had reached.
+  int32_t resumeSubMove = -1;
+  int64_t resumeStep = 0;
 
   // A newly loaded tool path: steps per mm from the resolution, nothing cut yet.
   void ResetForToolPath(int32_t resolution, int32_t length);
   // "Start/Resume Cutting": continue where the last run stopped, if it stopped early.
   void RequestResume(int32_t length);
+  ToolPosition ResumePosition() const { return {resumeX, resumeY, resumeZ, resumePathX, resumePathY, resumePathZ}; }
 };
 
 // Step arithmetic that cannot overflow whatever the bytes say. Positions saturate at
 // +-kMaxStepPosition so that the difference of any two still fits an int32.
 inline constexpr int32_t kMaxStepPosition = (1 << 30) - 1;
-// Truncation toward zero of a tool-path number, saturated (NaN reads as 0).
-int64_t TruncSteps(float value);
-// floor(value), saturated like TruncSteps.
-int64_t FloorSteps(float value);
 int32_t ClampStepPosition(int64_t steps);
 
-// Everything an interpreter reads and writes during one run.
-class RunFrame {
+// Everything an interpreter reads and writes during one run, and the steps every cutting
+// interpreter shares: the common start, the resume of a stopped run, the after-move steps
+// and the common end.
+class RunFrame : private StopCheck {
  public:
   RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
            bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
            std::span<RunListener* const> listeners);
+
+  // One whole run of an interpreter that resumes by fast-forwarding over the bytes; it
+  // provides the steps of its own grammar:
+  //   void FastForward(int32_t limit)     reads commands while more than `limit` bytes remain,
+  //                                       changing only the modal state (speeds, modes, lists);
+  //   void ResumeAt(const ToolPosition&)  takes the position where the stopped run left the tool;
+  //   void Interpret()                    reads commands to the end of the stream or a stop.
+  // The frame runs the common start; when a resume is pending, t from the resume fields, the
+  // fast-forward to the stop point and the position; then the interpretation and the common
+  // end, also after a stop. (Standard G-code, which resumes by counting moves, calls the steps
+  // below itself.)
+  template <class Interpreter>
+  void Run(Interpreter& interpreter) {
+    Begin();
+    if (TakeResume()) {
+      if (auto limit = FastForwardLimit()) interpreter.FastForward(*limit);
+      interpreter.ResumeAt(state_.ResumePosition());
+    }
+    FinishStart();
+    interpreter.Interpret();
+    End();
+  }
 
   // Common start: footprint cache and windows invalidated, progress shown over the scaled
   // stream length, t = 0, busy bracket entered, stopRequested cleared.
@@ -78,19 +120,32 @@ class RunFrame {
   void FinishStart();
 
   // After-move steps. Returns true when a stop was requested; the resume fields then hold
-  // the new position, t and the bytes remaining.
-  bool AfterMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
+  // `reached`, t and the bytes remaining.
+  bool AfterMove(int32_t previousX, int32_t previousY, const ToolPosition& reached);
 
   // Progress and stop check between moves (a program that runs long without moving); a stop
   // stores the position (x, y, z) with t and the bytes remaining. True at a stop.
   bool PollStop(int32_t x, int32_t y, int32_t z);
 
-  // A straight three-dimensional tool move of the Z-command and NC sets, from (prevX, prevY,
-  // prevZ) to (x, y, z) at `speed` steps per second: the first move of a run (no previous X
-  // or Y) has zero length, cellsChanged is cleared, the time comes from the 3D length, the
-  // material is removed in the run's form, then the after-move steps. The new position
-  // becomes the previous one unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(int32_t& prevX, int32_t& prevY, int32_t& prevZ, int32_t x, int32_t y, int32_t z, float speed);
+  // The accounting form of a move of the command being read; every accounting move goes
+  // through here, plunges included. False when a stop was requested inside it: the caller
+  // then ends the command with StopInsideMove. In the first command of a resumed run the
+  // moves done before the stop are skipped and the stopped one goes on from its step.
+  bool AccountingMove(const StraightMove& move, float speed);
+
+  // Ends the command that began with `commandStart` bytes remaining, the tool having stood at
+  // `start` before it, after AccountingMove stopped inside its move towards (newX, newY,
+  // newZ). The resume fields name the command, the move and its step, and t goes back to its
+  // value before the command, so that a resumed run reads the command again, goes on from
+  // that step and comes out with the heights and time of one uninterrupted run. Returns true.
+  bool StopInsideMove(const ToolPosition& start, int32_t commandStart, int32_t newX, int32_t newY, int32_t newZ);
+
+  // A straight three-dimensional tool move of the Z-command and NC sets at `speed` steps per
+  // second, read by the command that began with `commandStart` bytes remaining: the first
+  // move of a run (no previous X or Y) has zero length, cellsChanged is cleared, the time
+  // comes from the 3D length, the material is removed in the run's form, then the after-move
+  // steps. `next` becomes `previous` unless the run was stopped; returns true at a stop.
+  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart);
 
   // End of the run, also after a stop.
   void End();
@@ -116,6 +171,8 @@ class RunFrame {
   bool stopped() const { return stopped_; }
 
  private:
+  // Polled by the sink inside long moves.
+  bool StopRequested() override;
   // Tells the listeners which cells the move may have changed and where the tool is.
   void ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
   void ShowMinuteMarks();
@@ -134,6 +191,13 @@ class RunFrame {
   int32_t shift_ = 0;
   int32_t lastProgress_ = 0;
   float t_ = 0.0f;
+  float secondsBeforeCommand_ = 0.0f;  // t when the last move ended: where a command's time starts
+  int32_t subMove_ = 0;                // accounting moves of the current command so far
+  bool resumeInside_ = false;          // the first command of this run goes on inside a move
+  int32_t resumeSubMove_ = 0;
+  int64_t resumeStep_ = 0;
+  int32_t stoppedSubMove_ = 0;
+  int64_t stoppedStep_ = 0;
   double nextMinuteMark_ = 60.0;
   int64_t moves_ = 0;
   bool stopped_ = false;

@@ -18,9 +18,22 @@ struct StraightMove {
   bool operator==(const StraightMove&) const = default;
 };
 
+// What a sink asks between the steps of a move that takes long (the accounting form stamps
+// every step, and a plunge may have millions).
+class StopCheck {
+ public:
+  virtual ~StopCheck() = default;
+  // Pumps pending events first; true when the run is to stop now.
+  virtual bool StopRequested() = 0;
+};
+
 class CuttingSink {
  public:
   virtual ~CuttingSink() = default;
+
+  // The run's stop check for long moves, given at the start of a run and taken back (null)
+  // at its end. A sink that never takes long may ignore it.
+  virtual void SetStopCheck(StopCheck* /*check*/) {}
 
   // Start of a cutting run: footprint cache keys and row/column windows to -1, cached depth
   // to matZ. accounting selects the accounting form for the whole run; graph state restarts.
@@ -35,7 +48,10 @@ class CuttingSink {
   // Normal form of a straight move (skips moves wholly above the top surface).
   virtual void Move(const StraightMove& move) = 0;
   // Accounting form: full stamps at every step, graph samples; speed in steps per second.
-  virtual void MoveWithAccounting(const StraightMove& move, float speed) = 0;
+  // Stamps from step `firstStep` of the move on (0: all of it; a resumed run goes on with a
+  // move that was stopped inside). Returns the step before which the stop check stopped it,
+  // or -1 when the move is complete.
+  virtual int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) = 0;
   // One plain stamp (the plotter's plunge in the normal form).
   virtual void Stamp(int32_t x, int32_t y, float z) = 0;
 

@@ -14,7 +14,7 @@ class WatchingSink : public CuttingSink {
   void ClearCellsChanged() override {}
   bool CellsChanged() const override { return false; }
   void Move(const StraightMove&) override {}
-  void MoveWithAccounting(const StraightMove&, float) override {}
+  int64_t MoveWithAccounting(const StraightMove&, float, int64_t) override { return -1; }
   void Stamp(int32_t, int32_t, float) override {}
   int32_t HalfWidth() const override { return 0; }
 };

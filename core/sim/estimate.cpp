@@ -46,8 +46,8 @@ class MoveTally {
     double dy = static_cast<double>(y) - y_;
     double dz = planar ? 0.0 : static_cast<double>(z) - z_;
     float length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    result_.seconds += MoveTime(length, speed, accelDistance_);
-    result_.distance += length;
+    result_.seconds += static_cast<double>(MoveTime(length, speed, accelDistance_));
+    result_.distance += static_cast<double>(length);
     x_ = x, y_ = y, z_ = z;
     if (x < result_.minX) result_.minX = x;
     if (x > result_.maxX) result_.maxX = x;
@@ -62,9 +62,9 @@ class MoveTally {
     float steps = static_cast<float>(depth);
     if (speed > 0.0f) {
       float t = steps / speed;
-      if (t < 3.0e38f) result_.seconds += t;
+      if (t < 3.0e38f) result_.seconds += static_cast<double>(t);
     }
-    result_.distance += steps;
+    result_.distance += static_cast<double>(steps);
   }
 
   int32_t x() const { return x_; }
@@ -101,7 +101,7 @@ EstimateResult ScanZCommands(ByteStream stream, const EstimateSetup& setup) {
 
 // Plotter-style positions stay in tool-path coordinates (no origin) and are whole steps
 // only where a move uses them.
-int32_t PlotterStep(float coordinate) { return SaturateToInt32(TruncSaturated(coordinate + 0.5f)); }
+int32_t PlotterStep(float coordinate) { return SaturateToInt32(NearestStep(coordinate)); }
 
 // Reader handler of the plotter-style scan: plunges count their depth once, lifts nothing.
 class PlotterTally {
@@ -110,9 +110,10 @@ class PlotterTally {
       : setup_(setup), reader_(reader), tally_(setup), depth_(setup.matZ) {}
 
   void PenCommand() {}
-  void Plunge() {
+  bool Plunge() {
     const int64_t change = static_cast<int64_t>(PenDepth()) - depth_;
     tally_.Plunge(change < 0 ? -change : change, reader_.plungeSpeed());
+    return false;
   }
   bool Move() {
     const int32_t penDepth = PenDepth();
@@ -154,9 +155,10 @@ EstimateResult ScanNcCode(ByteStream stream, const EstimateSetup& setup) {
         running[axis] = reader.absolute() ? v : running[axis] + v;
       },
       [&] {
-        const int64_t x = TruncSaturated(running[0] + 0.5f) - setup.originStepsX;
-        const int64_t y = TruncSaturated(running[1] + 0.5f) - setup.originStepsY;
-        const int64_t z = TruncSaturated(std::floor(running[2] + 0.5f)) + setup.matZ - setup.originStepsZ;
+        // Read values saturate at the int32 range before the origin and the top are applied.
+        const int64_t x = int64_t{SaturateToInt32(NearestStep(running[0]))} - setup.originStepsX;
+        const int64_t y = int64_t{SaturateToInt32(NearestStep(running[1]))} - setup.originStepsY;
+        const int64_t z = int64_t{SaturateToInt32(NearestStep(running[2]))} + setup.matZ - setup.originStepsZ;
         tally.MoveTo(SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(z), reader.feed(), false);
         return false;
       });
@@ -236,9 +238,9 @@ EstimateSetup MakeEstimateSetup(const CuttingProfile& profile, int32_t matZ, int
   // In 64 bits: a resolution read from a configuration file may be anything.
   setup.stepsPerMm = SaturateToInt32(static_cast<int64_t>(profile.resolution) * 10 / 254);
   const float s = static_cast<float>(setup.stepsPerMm);
-  setup.originStepsX = SaturateToInt32(TruncSaturated(s * profile.originX + 0.5f) + zoomOffsetX);
-  setup.originStepsY = SaturateToInt32(TruncSaturated(s * profile.originY + 0.5f) + zoomOffsetY);
-  setup.originStepsZ = SaturateToInt32(TruncSaturated(s * profile.originZ + 0.5f));
+  setup.originStepsX = SaturateToInt32(NearestStep(s * profile.originX) + zoomOffsetX);
+  setup.originStepsY = SaturateToInt32(NearestStep(s * profile.originY) + zoomOffsetY);
+  setup.originStepsZ = SaturateToInt32(NearestStep(s * profile.originZ));
   setup.accelDistance = profile.accelDistance;
   setup.rapidSpeed = gcode::RapidSpeedOf(profile);
   return setup;
@@ -271,6 +273,14 @@ std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t leng
 }
 
 int32_t NearestSecond(float seconds) { return SaturateToInt32(TruncSaturated(seconds + 0.5f)); }
+
+int32_t NearestSecond(double seconds) {
+  const double rounded = seconds + 0.5;
+  if (!(rounded == rounded)) return 0;
+  if (rounded >= 2147483647.0) return static_cast<int32_t>(kInt32Max);
+  if (rounded <= -2147483648.0) return static_cast<int32_t>(kInt32Min);
+  return static_cast<int32_t>(rounded);
+}
 
 std::string FormatElapsedTime(int64_t seconds) {
   if (seconds < 0) seconds = 0;

@@ -35,10 +35,11 @@ struct EstimateSetup {
 
 // Totals of a scan: T in seconds, D in steps, extremes in steps (X and Y as the set places
 // them, Z above the workpiece bottom). The extremes always include the start position
-// (0, 0, matZ).
+// (0, 0, matZ). Each move is timed and measured in float; the sums are kept in double, since
+// a float total stops growing once it is 2^24 times the length of a move.
 struct EstimateResult {
-  float seconds = 0.0f;
-  float distance = 0.0f;
+  double seconds = 0.0;
+  double distance = 0.0;
   int32_t minX = 0, maxX = 0;
   int32_t minY = 0, maxY = 0;
   int32_t minZ = 0, maxZ = 0;
@@ -61,6 +62,7 @@ std::optional<EstimateResult> EstimateCuttingTime(const char* data, int32_t leng
 
 // Seconds taken to the nearest whole second (halves up), clamped to the int32 range.
 int32_t NearestSecond(float seconds);
+int32_t NearestSecond(double seconds);
 
 // " %d:%02d" of hours and minutes, a started minute counting as a whole one: 61 s gives
 // " 0:02", 3600 s " 1:00", 0 s " 0:00". The elapsed-time pane shows the same text.

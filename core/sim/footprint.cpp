@@ -196,7 +196,9 @@ void Footprint::BuildEngraving(const CuttingProfile& profile, float r, float r2)
   // (289 - v) * zoom / (scale * 289): numerator and denominator are whole numbers, divided once.
   const auto tipDenominator = static_cast<float>(static_cast<int64_t>(scale_) * kSamples);
 
-  bandWidth_ = (R - static_cast<int32_t>(std::ceil(e))) / 2;
+  // A tip as wide as the tool (or wider, or not a number) leaves no band; ceil(e) is then
+  // not converted, as it may be far beyond int32.
+  bandWidth_ = e < static_cast<float>(R) ? (R - static_cast<int32_t>(std::ceil(e))) / 2 : 0;
   if (bandWidth_ < 0 || bandWidth_ == R) bandWidth_ = 0;
 
   for (int32_t i = 0; i < w_; ++i) {
@@ -236,11 +238,15 @@ bool Footprint::BuildCustom(const CuttingProfile& profile) {
     BuildEmpty();
     return true;
   }
-  const float toDots = static_cast<float>(zoom_) * static_cast<float>(stepsPerMm_) / static_cast<float>(scale_);
+  // value * zoom * stepsPerMm / scale, multiplied and divided in that order: a factor
+  // zoom * stepsPerMm / scale taken first would round differently at scales such as 3.
+  const auto toDots = [this](float mm) {
+    return mm * static_cast<float>(zoom_) * static_cast<float>(stepsPerMm_) / static_cast<float>(scale_);
+  };
   bool ascending = true;
   for (size_t l = 0; l < points.size(); ++l) {
-    points[l].radius = points[l].radius * toDots;
-    points[l].height = points[l].height * toDots;
+    points[l].radius = toDots(points[l].radius);
+    points[l].height = toDots(points[l].height);
     if (l > 0 && points[l].radius < points[l - 1].radius) ascending = false;
   }
   float b = 2.0f * points.back().radius;

@@ -92,7 +92,18 @@ void ReadToolProfile(HeaderLines& lines, CuttingProfile& profile) {
   }
 }
 
-void ApplyKey(const KeyLine& line, HeaderLines& lines, CuttingProfile& profile) {
+// Whether this header has set the acceleration distance. A distance left by an earlier file
+// must not keep a machine named here from being looked up.
+struct HeaderState {
+  bool accelDistanceSet = false;
+};
+
+void RecomputeFromHeader(CuttingProfile& profile, HeaderState& state) {
+  RecomputeAccelDistance(profile);
+  if (profile.acceleration > 0.0f) state.accelDistanceSet = true;
+}
+
+void ApplyKey(const KeyLine& line, HeaderLines& lines, CuttingProfile& profile, HeaderState& state) {
   std::string_view key = line.key;
   std::string_view value = line.value;
   if (EqualsIgnoringCase(key, "APP_NAME")) {
@@ -103,13 +114,16 @@ void ApplyKey(const KeyLine& line, HeaderLines& lines, CuttingProfile& profile) 
     profile.materialName = Cut(value, kTextLength);
   } else if (EqualsIgnoringCase(key, "MACHINE")) {
     profile.machineName = Cut(value, kTextLength);
-    if (profile.accelDistance == 0.0f) profile.accelDistance = MachineAccelDistance(profile.machineName);
+    if (!state.accelDistanceSet) {
+      profile.accelDistance = MachineAccelDistance(profile.machineName);
+      state.accelDistanceSet = profile.accelDistance != 0.0f;
+    }
   } else if (EqualsIgnoringCase(key, "ACCEL")) {
     ReadFloatKey(value, profile.acceleration);
-    RecomputeAccelDistance(profile);
+    RecomputeFromHeader(profile, state);
   } else if (EqualsIgnoringCase(key, "VSMAX")) {
     ReadFloatKey(value, profile.maxSpeed);
-    RecomputeAccelDistance(profile);
+    RecomputeFromHeader(profile, state);
   } else if (EqualsIgnoringCase(key, "TOOL")) {
     ReadIntKey(value, profile.toolKind);
   } else if (EqualsIgnoringCase(key, "TOOL_DIA")) {
@@ -128,7 +142,7 @@ void ApplyKey(const KeyLine& line, HeaderLines& lines, CuttingProfile& profile) 
     ReadIntKey(value, resolution);
     // 0, negative or overflowing resolutions would give an empty or negative grid.
     if (IsUsableResolution(resolution)) profile.resolution = resolution;
-    RecomputeAccelDistance(profile);
+    RecomputeFromHeader(profile, state);
   } else if (EqualsIgnoringCase(key, "SIZE")) {
     ScanFloatTriple(Cut(value, kTripleLength), profile.materialSizeX, profile.materialSizeY, profile.materialSizeZ);
     float limit = profile.maxMaterialSize;
@@ -158,8 +172,9 @@ int32_t ReadIntegratedHeader(const char* data, int32_t length, CuttingProfile& p
   HeaderLines lines(data, length);
   if (!EqualsIgnoringCase(lines.Line(), "ZERANT INTEGRATED TOOL PATH DATA")) return 0;
   lines.Advance();
+  HeaderState state;
   while (!lines.AtEnd() && !EqualsIgnoringCase(lines.Line(), "END OF HEADER")) {
-    ApplyKey(SplitKeyLine(lines.Line()), lines, profile);
+    ApplyKey(SplitKeyLine(lines.Line()), lines, profile, state);
     lines.Advance();
   }
   lines.Advance();

@@ -15,10 +15,15 @@ namespace {
 // move keeps the step-by-step sum; only hostile coordinates take the shortcut.
 constexpr int64_t kExactIdleSteps = int64_t{1} << 20;
 
-// Graph samples one move may give: over 29 hours of moving at the shortest interval. A move
-// whose clock runs further ahead (an absurdly slow feed over a long way) gives no more, so
-// that every move ends soon and Stop is polled again.
-constexpr int32_t kMostSamplesPerMove = int32_t{1} << 20;
+// Footprint cells an accounting move stamps between two polls of the stop check: a few
+// milliseconds of stamping, so Stop answers soon while a long move costs no more.
+constexpr int64_t kCellsBetweenStopChecks = int64_t{1} << 22;
+
+// Up to this many intervals are counted off the graph clock one subtraction at a time, as
+// the rule has it; more (a step of an absurdly slow feed spans hours) are taken in one
+// division. Real steps span one interval or two; an off-grid stretch may have a million
+// steps, so the bound is kept small.
+constexpr int64_t kExactIntervals = 16;
 
 // Lowers cells[k] to zd + values[k] for k in [begin, end); true when any cell was lowered.
 // Branch-free so that the compiler can turn it into vector instructions.
@@ -145,6 +150,7 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing) {
   cacheColumn_ = cacheRow_ = -1;
   cachedDepth_ = static_cast<float>(workpiece_.matZ);
   rowWindow_.valid = columnWindow_.valid = false;
+  cellsSinceStopCheck_ = 0;
   sampleIndex_ = 0;
   volumeTotal_ = usedLength_ = timeAccumulator_ = 0.0f;
   if (!accounting) return;
@@ -435,15 +441,23 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
     skipTo(n);
     return;
   }
+  // A move resumed inside starts at its stopped step; the steps before it were done.
+  const bool resumed = accounting && firstStep_ > first;
+  if (resumed) first = std::min(firstStep_, last + 1);
   if (first > 0) {
-    if (accounting) AdvanceIdle(first - 1, seconds);
+    if (accounting && !resumed) AdvanceIdle(first - 1, seconds);
     skipTo(first - 1);
   }
   for (int64_t i = first; i <= last; ++i) {
-    if (accounting)
-      AccountingStep(xAt(i), yAt(i), depth(i), i == 0 ? 0.0f : seconds);
-    else
+    if (!accounting) {
       Stamp(xAt(i), yAt(i), depth(i));
+    } else {
+      if (i > 0 && StopBetweenSteps()) {
+        stoppedAtStep_ = i;
+        return;
+      }
+      AccountingStep(xAt(i), yAt(i), depth(i), i == 0 ? 0.0f : seconds);
+    }
   }
   if (last < n) {
     if (accounting) AdvanceIdle(n - last, seconds);
@@ -451,9 +465,10 @@ void MaterialRemoval::LineSteps(const StraightMove& move, bool accounting, float
   }
 }
 
-void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) {
-  if (!Ready()) return;
-  samplesLeft_ = kMostSamplesPerMove;
+int64_t MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
+  firstStep_ = firstStep;
+  stoppedAtStep_ = -1;
+  if (!Ready()) return -1;
   const float dx = static_cast<float>(static_cast<int64_t>(move.x1) - move.x0);
   const float dy = static_cast<float>(static_cast<int64_t>(move.y1) - move.y0);
   const float dz = static_cast<float>(static_cast<int64_t>(move.z1) - move.z0);
@@ -466,6 +481,15 @@ void MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed) 
   } else {
     VerticalAccounting(move, StepSeconds(1.0f, speed));
   }
+  return stoppedAtStep_;
+}
+
+bool MaterialRemoval::StopBetweenSteps() {
+  if (stopCheck_ == nullptr) return false;
+  cellsSinceStopCheck_ += int64_t{footprint_->w()} * footprint_->w();
+  if (cellsSinceStopCheck_ < kCellsBetweenStopChecks) return false;
+  cellsSinceStopCheck_ = 0;
+  return stopCheck_->StopRequested();
 }
 
 // Every whole step from z0 to z1 at (x1, y1). Steps that cannot cut are not stamped: going
@@ -504,12 +528,18 @@ void MaterialRemoval::VerticalAccounting(const StraightMove& move, float seconds
     else
       a = mid + 1;
   }
-  const int64_t idle = a;
+  // A move resumed inside starts at its stopped step; the steps before it were done.
+  const bool resumed = firstStep_ > a;
+  const int64_t idle = resumed ? std::min(firstStep_, steps + 1) : a;
   if (idle > 0) {
-    AdvanceIdle(idle - 1, seconds);
+    if (!resumed) AdvanceIdle(idle - 1, seconds);
     SetCache(left, bottom, static_cast<float>(z0 - (idle - 1)));
   }
   for (int64_t k = idle; k <= steps; ++k) {
+    if (k > 0 && StopBetweenSteps()) {
+      stoppedAtStep_ = k;
+      return;
+    }
     AccountingStep(move.x1, move.y1, static_cast<float>(z0 - k), k == 0 ? 0.0f : seconds);
   }
 }
@@ -538,26 +568,38 @@ void MaterialRemoval::AdvanceIdle(int64_t steps, float seconds) {
 
 void MaterialRemoval::GiveSamples() {
   const float interval = samplingInterval_;
-  if (!(interval > 0.0f) || !std::isfinite(interval)) return;
+  if (!(interval > 0.0f) || !std::isfinite(interval) || !(timeAccumulator_ >= interval)) return;
+  // The intervals that have passed: the first takes the totals, the others are empty, since
+  // nothing was stamped within them. They are counted, not given one by one.
+  int64_t due = 0;
+  if (timeAccumulator_ < interval * static_cast<float>(kExactIntervals)) {
+    while (timeAccumulator_ >= interval) {
+      timeAccumulator_ -= interval;
+      ++due;
+    }
+  } else {
+    // Also where subtracting T would no longer change G.
+    const double g = timeAccumulator_, t = interval;
+    const double whole = std::isfinite(g) ? std::floor(g / t) : 9.0e18;
+    due = whole < 9.0e18 ? static_cast<int64_t>(whole) : int64_t{9000000000000000000};
+    timeAccumulator_ = std::isfinite(g) ? static_cast<float>(std::fmod(g, t)) : 0.0f;
+  }
+  if (due == 0) return;
   const double stepsPerMm = footprint_->stepsPerMm() > 0 ? footprint_->stepsPerMm() : 1;
   const double dotMm = static_cast<double>(workpiece_.scale) / (workpiece_.zoom * stepsPerMm);
-  while (timeAccumulator_ >= interval) {
-    // Also ends the loop once G is so far ahead that subtracting T no longer changes it.
-    if (samplesLeft_ <= 0) {
-      timeAccumulator_ = std::fmod(timeAccumulator_, interval);
-      break;
-    }
-    --samplesLeft_;
-    timeAccumulator_ -= interval;
-    sampleIndex_ = static_cast<int32_t>(static_cast<uint32_t>(sampleIndex_) + 1u);  // wraps, never overflows
-    if (volumeGraph_ != nullptr && volumeGraph_->IsVisible()) {
-      volumeGraph_->AddSample(sampleIndex_, static_cast<float>(volumeTotal_ * dotMm * dotMm * dotMm));
-      volumeTotal_ = 0.0f;
-    }
-    if (lengthGraph_ != nullptr && lengthGraph_->IsVisible()) {
-      lengthGraph_->AddSample(sampleIndex_, static_cast<float>(usedLength_ * dotMm));
-      usedLength_ = 0.0f;
-    }
+  // The index wraps, never overflows.
+  const auto first = static_cast<uint32_t>(sampleIndex_) + 1u;
+  const auto firstEmpty = static_cast<int32_t>(first + 1u);
+  sampleIndex_ = static_cast<int32_t>(first + static_cast<uint32_t>(static_cast<uint64_t>(due - 1)));
+  if (volumeGraph_ != nullptr && volumeGraph_->IsVisible()) {
+    volumeGraph_->AddSample(static_cast<int32_t>(first), static_cast<float>(volumeTotal_ * dotMm * dotMm * dotMm));
+    if (due > 1) volumeGraph_->AddEmptySamples(firstEmpty, due - 1);
+    volumeTotal_ = 0.0f;
+  }
+  if (lengthGraph_ != nullptr && lengthGraph_->IsVisible()) {
+    lengthGraph_->AddSample(static_cast<int32_t>(first), static_cast<float>(usedLength_ * dotMm));
+    if (due > 1) lengthGraph_->AddEmptySamples(firstEmpty, due - 1);
+    usedLength_ = 0.0f;
   }
 }
 

@@ -57,7 +57,8 @@ class MaterialRemoval final : public CuttingSink {
   void ClearCellsChanged() override { cellsChanged = 0; }
   bool CellsChanged() const override { return cellsChanged != 0; }
   void Move(const StraightMove& move) override;
-  void MoveWithAccounting(const StraightMove& move, float speed) override;
+  int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) override;
+  void SetStopCheck(StopCheck* check) override { stopCheck_ = check; }
   void Stamp(int32_t x, int32_t y, float z) override;
   int32_t HalfWidth() const override { return footprint_->R(); }
 
@@ -115,6 +116,7 @@ class MaterialRemoval final : public CuttingSink {
   void LineSteps(const StraightMove& move, bool accounting, float seconds);
   void VerticalAccounting(const StraightMove& move, float seconds);
   void AdvanceIdle(int64_t steps, float seconds);
+  bool StopBetweenSteps();
   void GiveSamples();
 
   Workpiece& workpiece_;
@@ -139,7 +141,12 @@ class MaterialRemoval final : public CuttingSink {
   float volumeTotal_ = 0.0f;      // P, dots^3
   float usedLength_ = 0.0f;       // Q, dots
   float timeAccumulator_ = 0.0f;  // G, seconds
-  int32_t samplesLeft_ = 0;       // of the current move's allowance
+
+  // Stop between the steps of a long accounting move.
+  StopCheck* stopCheck_ = nullptr;
+  int64_t cellsSinceStopCheck_ = 0;
+  int64_t firstStep_ = 0;       // of the current accounting move
+  int64_t stoppedAtStep_ = -1;  // of the current accounting move, -1 while it runs
 };
 
 }  // namespace kelvora

@@ -24,6 +24,7 @@ class NcCodeReader {
   template <class OnAxis, class OnGroupEnd>
   bool Read(int32_t limit, OnAxis&& onAxis, OnGroupEnd&& onGroupEnd) {
     while (stream_.remaining > limit) {
+      commandStart_ = stream_.remaining;
       char c = pending_;
       pending_ = 0;
       if (c == 0) c = stream_.Next();
@@ -77,6 +78,8 @@ class NcCodeReader {
   bool absolute() const { return absolute_; }
   // G0 is the motion mode in force (G1, G2, G3 end it; none is in force at the start).
   bool rapid() const { return rapid_; }
+  // Bytes remaining when the command being read began: where a resumed run reads it again.
+  int32_t commandStart() const { return commandStart_; }
 
  private:
   ByteStream& stream_;
@@ -85,6 +88,7 @@ class NcCodeReader {
   bool absolute_ = true;
   bool rapid_ = false;
   char pending_ = 0;
+  int32_t commandStart_ = 0;
 };
 
 }  // namespace kelvora

@@ -12,8 +12,9 @@ class NcInterpreter {
       : frame_(frame),
         state_(frame.state()),
         reader_(frame.stream(), frame.state().stepsPerMm),
-        matZ_(frame.workpiece().matZ),
-        prevZ_(frame.workpiece().matZ) {
+        matZ_(frame.workpiece().matZ) {
+    previous_.x = previous_.y = kNoPosition;
+    previous_.z = matZ_;
     // No position yet: words of a relative first block count from the grid corner at the
     // top surface, which are the profile's origin in tool-path coordinates.
     running_[0] = static_cast<float>(state_.originStepsX);
@@ -21,22 +22,20 @@ class NcInterpreter {
     running_[2] = static_cast<float>(state_.originStepsZ);
   }
 
-  void Run() {
-    frame_.Begin();
-    if (frame_.TakeResume()) {
-      prevX_ = state_.resumeX;
-      prevY_ = state_.resumeY;
-      prevZ_ = state_.resumeZ;
-      // The fast-forward re-derives feed and mode only; axis words change nothing.
-      if (auto limit = frame_.FastForwardLimit()) {
-        reader_.Read(
-            *limit, [](int, float) {}, [] { return false; });
-      }
-      running_[0] = static_cast<float>(static_cast<int64_t>(prevX_) + state_.originStepsX);
-      running_[1] = static_cast<float>(static_cast<int64_t>(prevY_) + state_.originStepsY);
-      running_[2] = static_cast<float>(static_cast<int64_t>(prevZ_) - matZ_ + state_.originStepsZ);
-    }
-    frame_.FinishStart();
+  // Feed and mode only: axis words are read and change nothing.
+  void FastForward(int32_t limit) {
+    reader_.Read(
+        limit, [](int, float) {}, [] { return false; });
+  }
+  // The running coordinates go on from the stopped run's exact values, not from the whole
+  // steps they were rounded to.
+  void ResumeAt(const ToolPosition& position) {
+    previous_ = position;
+    running_[0] = position.pathX;
+    running_[1] = position.pathY;
+    running_[2] = position.pathZ;
+  }
+  void Interpret() {
     const auto spm = static_cast<float>(state_.stepsPerMm);
     reader_.Read(
         0,
@@ -45,31 +44,35 @@ class NcInterpreter {
           running = reader_.absolute() ? value * spm : running + value * spm;
         },
         [this] { return Move(); });
-    frame_.End();
   }
 
  private:
   // A straight move to the position of the running coordinates; true at a stop.
   bool Move() {
-    const int32_t x = ClampStepPosition(TruncSteps(running_[0] + 0.5f) - state_.originStepsX);
-    const int32_t y = ClampStepPosition(TruncSteps(running_[1] + 0.5f) - state_.originStepsY);
-    const int32_t z = ClampStepPosition(FloorSteps(running_[2] + 0.5f) + matZ_ - state_.originStepsZ);
+    ToolPosition next;
+    next.x = ClampStepPosition(NearestStep(running_[0]) - state_.originStepsX);
+    next.y = ClampStepPosition(NearestStep(running_[1]) - state_.originStepsY);
+    next.z = ClampStepPosition(NearestStep(running_[2]) + matZ_ - state_.originStepsZ);
+    next.pathX = running_[0];
+    next.pathY = running_[1];
+    next.pathZ = running_[2];
     frame_.DeclareMove(reader_.rapid() ? MoveKind::kRapid : MoveKind::kFeed);
-    return frame_.StraightToolMove(prevX_, prevY_, prevZ_, x, y, z, reader_.feed());
+    return frame_.StraightToolMove(previous_, next, reader_.feed(), reader_.commandStart());
   }
 
   RunFrame& frame_;
   CuttingRunState& state_;
   NcCodeReader reader_;
   const int32_t matZ_;
-  int32_t prevX_ = kNoPosition;
-  int32_t prevY_ = kNoPosition;
-  int32_t prevZ_;
+  ToolPosition previous_;
   float running_[3] = {0.0f, 0.0f, 0.0f};  // tool-path coordinates in steps, before the origin
 };
 
 }  // namespace
 
-void RunNcInterpreter(RunFrame& frame) { NcInterpreter(frame).Run(); }
+void RunNcInterpreter(RunFrame& frame) {
+  NcInterpreter interpreter(frame);
+  frame.Run(interpreter);
+}
 
 }  // namespace kelvora

@@ -19,42 +19,37 @@ class PlotterInterpreter {
         currentDepth_(frame.workpiece().matZ),
         penDepth_(frame.workpiece().matZ) {}
 
-  void Run() {
-    frame_.Begin();
-    if (frame_.TakeResume()) {
-      reachedX_ = state_.resumeX;
-      reachedY_ = state_.resumeY;
-      currentDepth_ = state_.resumeZ;
-      const auto x = static_cast<float>(static_cast<int64_t>(state_.resumeX) + state_.originStepsX);
-      const auto y = static_cast<float>(static_cast<int64_t>(state_.resumeY) + state_.originStepsY);
-      reader_.PlaceAt(x, y);
-      if (auto limit = frame_.FastForwardLimit()) {
-        FastForward skip;
-        reader_.Read(*limit, skip);
-      }
-      // An uninterrupted run would have reached its target at the stop; the fast-forward's
-      // targets were computed from a position that never moved.
-      reader_.PlaceAt(x, y);
-    }
-    frame_.FinishStart();
-    reader_.Read(0, *this);
-    frame_.End();
+  // Pairs, depths, speeds and the pen state are read; nothing moves.
+  void FastForward(int32_t limit) {
+    FastForwardHandler skip;
+    reader_.Read(limit, skip);
   }
+  // An uninterrupted run would have reached its target at the stop: current and target
+  // position become the stopped run's exact tool-path coordinates.
+  void ResumeAt(const ToolPosition& position) {
+    reachedX_ = position.x;
+    reachedY_ = position.y;
+    currentDepth_ = position.z;
+    reader_.PlaceAt(position.pathX, position.pathY);
+  }
+  void Interpret() { reader_.Read(0, *this); }
 
   // Handler of the reader during the run.
   void PenCommand() { frame_.sink().ClearCellsChanged(); }
 
-  void Plunge() {
+  // True when the run was stopped inside the plunge.
+  bool Plunge() {
     frame_.DeclareMove(MoveKind::kFeed);
     penDepth_ = PenDepth();
     const auto depthChange = static_cast<float>(std::abs(static_cast<int64_t>(penDepth_) - currentDepth_));
     if (reader_.plungeSpeed() > 0.0f) frame_.AddTime(depthChange / reader_.plungeSpeed());
-    if (frame_.accounting()) {
-      frame_.sink().MoveWithAccounting({reachedX_, reachedY_, currentDepth_, reachedX_, reachedY_, penDepth_},
-                                       reader_.plungeSpeed());
-    } else {
+    if (!frame_.accounting()) {
       frame_.sink().Stamp(reachedX_, reachedY_, static_cast<float>(penDepth_));
+      return false;
     }
+    const StraightMove plunge{reachedX_, reachedY_, currentDepth_, reachedX_, reachedY_, penDepth_};
+    if (frame_.AccountingMove(plunge, reader_.plungeSpeed())) return false;
+    return frame_.StopInsideMove(CommandStartPosition(), reader_.commandStart(), reachedX_, reachedY_, penDepth_);
   }
 
   // The move after every 'P' command and ',' continuation, moving or not; true at a stop.
@@ -72,13 +67,13 @@ class PlotterInterpreter {
     const int32_t z = penDepth_;
     if (x1 != x0 || y1 != y0) {
       const StraightMove move{x0, y0, z, x1, y1, z};
-      if (frame_.accounting()) {
-        frame_.sink().MoveWithAccounting(move, speed);
-      } else {
+      if (!frame_.accounting()) {
         frame_.sink().Move(move);
+      } else if (!frame_.AccountingMove(move, speed)) {
+        return frame_.StopInsideMove(CommandStartPosition(), reader_.commandStart(), x1, y1, z);
       }
     }
-    if (frame_.AfterMove(x0, y0, x1, y1, z)) return true;
+    if (frame_.AfterMove(x0, y0, {x1, y1, z, reader_.targetX(), reader_.targetY(), 0.0f})) return true;
     reachedX_ = x1;
     reachedY_ = y1;
     currentDepth_ = penDepth_;
@@ -88,15 +83,20 @@ class PlotterInterpreter {
 
  private:
   // Handler of the fast-forward: pairs, depths and speeds are read; nothing moves.
-  struct FastForward {
+  struct FastForwardHandler {
     void PenCommand() {}
-    void Plunge() {}
+    bool Plunge() { return false; }
     bool Move() { return false; }
   };
 
   int32_t PenDepth() const { return ClampStepPosition(matZ_ + reader_.penOffset()); }
-  int32_t GridX(float v) const { return ClampStepPosition(TruncSteps(v + 0.5f) - state_.originStepsX); }
-  int32_t GridY(float v) const { return ClampStepPosition(TruncSteps(v + 0.5f) - state_.originStepsY); }
+  // Where the tool stood when the command being read began: the last move's end, at the
+  // depth it reached, and the tool-path coordinates that move went to.
+  ToolPosition CommandStartPosition() const {
+    return {reachedX_, reachedY_, currentDepth_, reader_.currentX(), reader_.currentY(), 0.0f};
+  }
+  int32_t GridX(float v) const { return ClampStepPosition(NearestStep(v) - state_.originStepsX); }
+  int32_t GridY(float v) const { return ClampStepPosition(NearestStep(v) - state_.originStepsY); }
 
   RunFrame& frame_;
   CuttingRunState& state_;
@@ -110,6 +110,9 @@ class PlotterInterpreter {
 
 }  // namespace
 
-void RunPlotterInterpreter(RunFrame& frame) { PlotterInterpreter(frame).Run(); }
+void RunPlotterInterpreter(RunFrame& frame) {
+  PlotterInterpreter interpreter(frame);
+  frame.Run(interpreter);
+}
 
 }  // namespace kelvora

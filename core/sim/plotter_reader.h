@@ -30,12 +30,14 @@ class PlotterReader {
 
   // Reads while more than `limit` bytes remain, calling the handler's
   //   PenCommand()  when a 'P' command starts;
-  //   Plunge()      for a pen-down pair, once the pen depth is set and before its pair is read;
+  //   Plunge()      for a pen-down pair, once the pen depth is set and before its pair is read
+  //                 (true stops the reading);
   //   Move()        after every 'P' command and every ',' continuation (true stops the reading);
   // the handler calls MoveDone() when its move is done.
   template <class Handler>
   bool Read(int32_t limit, Handler& handler) {
     while (stream_.remaining > limit) {
+      commandStart_ = stream_.remaining;
       char c = pending_;
       pending_ = 0;
       if (c == 0) c = stream_.Next();
@@ -53,8 +55,8 @@ class PlotterReader {
           if (penState_ == kNoPen) break;
           if (penState_ == kPenUp) {
             PenUpPair();
-          } else {
-            PenDownPair(handler);
+          } else if (PenDownPair(handler)) {
+            return true;
           }
           if (handler.Move()) return true;
           break;
@@ -68,7 +70,7 @@ class PlotterReader {
           } else if (next == 'U') {
             PenUpPair();
           } else if (next == 'D') {
-            PenDownPair(handler);
+            if (PenDownPair(handler)) return true;
           }
           if (handler.Move()) return true;
           break;
@@ -101,6 +103,8 @@ class PlotterReader {
   // Speed of the move in the current pen state, steps per second.
   float moveSpeed() const { return penState_ == kPenDown ? cuttingSpeed_ : travelSpeed_; }
   float plungeSpeed() const { return plungeSpeed_; }
+  // Bytes remaining when the command being read began: where a resumed run reads it again.
+  int32_t commandStart() const { return commandStart_; }
 
  private:
   float ReadSpeed() {
@@ -149,12 +153,14 @@ class PlotterReader {
     penState_ = kPenUp;
   }
 
+  // True when the plunge stopped the reading.
   template <class Handler>
-  void PenDownPair(Handler& handler) {
+  bool PenDownPair(Handler& handler) {
     penOffset_ = penDownDepth_;
-    handler.Plunge();
+    if (handler.Plunge()) return true;
     ReadPair();
     penState_ = kPenDown;
+    return false;
   }
 
   // Truncation toward zero, saturated at the int32 range (NaN reads as 0).
@@ -182,6 +188,7 @@ class PlotterReader {
   bool absolute_ = true;
   int penState_ = kNoPen;
   char pending_ = 0;
+  int32_t commandStart_ = 0;
 };
 
 }  // namespace kelvora

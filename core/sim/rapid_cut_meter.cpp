@@ -40,14 +40,12 @@ void RapidCutMeter::Move(const StraightMove& move) {
   CompareAfter();
 }
 
-void RapidCutMeter::MoveWithAccounting(const StraightMove& move, float speed) {
-  if (kind_ != MoveKind::kRapid || !FindSpans(move)) {
-    removal_.MoveWithAccounting(move, speed);
-    return;
-  }
+int64_t RapidCutMeter::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
+  if (kind_ != MoveKind::kRapid || !FindSpans(move)) return removal_.MoveWithAccounting(move, speed, firstStep);
   CopyBefore();
-  removal_.MoveWithAccounting(move, speed);
+  const int64_t stoppedAt = removal_.MoveWithAccounting(move, speed, firstStep);
   CompareAfter();
+  return stoppedAt;
 }
 
 void RapidCutMeter::Stamp(int32_t x, int32_t y, float z) {

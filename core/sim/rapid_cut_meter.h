@@ -41,7 +41,8 @@ class RapidCutMeter final : public CuttingSink {
   void ClearCellsChanged() override { removal_.ClearCellsChanged(); }
   bool CellsChanged() const override { return removal_.CellsChanged(); }
   void Move(const StraightMove& move) override;
-  void MoveWithAccounting(const StraightMove& move, float speed) override;
+  int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) override;
+  void SetStopCheck(StopCheck* check) override { removal_.SetStopCheck(check); }
   void Stamp(int32_t x, int32_t y, float z) override;
   int32_t HalfWidth() const override { return removal_.HalfWidth(); }
   void NextMove(MoveKind kind, int32_t bytesRead) override;

@@ -75,6 +75,21 @@ inline int32_t ThicknessSteps(int32_t stepsPerMm, float sizeMm) {
   return TruncToInt32(static_cast<float>(stepsPerMm) * sizeMm + 0.5f);
 }
 
+// Truncation toward zero of a tool-path number in steps, saturated far past any position
+// limit yet small enough that sums of a few such values stay in 64 bits; NaN reads as 0.
+inline int64_t TruncSteps(float value) {
+  constexpr float kLimit = 1.0e18f;
+  if (!(value == value)) return 0;
+  if (value >= kLimit) return static_cast<int64_t>(kLimit);
+  if (value <= -kLimit) return -static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(value);
+}
+
+// The whole step nearest to a tool-path number, halves away from zero: trunc(v + 0.5) for
+// v >= 0 and its mirror image below, so that -1000.0 stays -1000 (trunc(v + 0.5) alone would
+// move every negative position one step towards zero).
+inline int64_t NearestStep(float value) { return value < 0.0f ? -TruncSteps(-value + 0.5f) : TruncSteps(value + 0.5f); }
+
 inline constexpr double kDegreesToRadians = 0.017453292519944444;
 
 // v clamped into the int32 range.

@@ -10,6 +10,10 @@
 
 namespace kelvora {
 
+// The largest zoom the cell arithmetic accepts: 2 * position * zoom of any int32 position
+// stays within 64 bits.
+inline constexpr int32_t kMaxZoom = 1 << 24;
+
 struct Workpiece {
   int32_t scale = 4;  // machine steps per dot at zoom 1
   int32_t zoom = 1;   // partial-zoom factor

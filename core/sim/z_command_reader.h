@@ -21,6 +21,7 @@ class ZCommandReader {
   template <class OnTriple>
   bool Read(int32_t limit, OnTriple&& onTriple) {
     while (stream_.remaining > limit) {
+      commandStart_ = stream_.remaining;
       char c = pending_;
       pending_ = 0;
       if (c == 0) c = stream_.Next();
@@ -92,6 +93,8 @@ class ZCommandReader {
   // Feed speed in steps per second ("V", "!VZ" and "^VS" all set it).
   float speed() const { return speed_; }
   bool absolute() const { return absolute_; }
+  // Bytes remaining when the command being read began: where a resumed run reads it again.
+  int32_t commandStart() const { return commandStart_; }
 
  private:
   void SpeedCommand() {
@@ -106,6 +109,7 @@ class ZCommandReader {
   bool absolute_ = true;
   bool listOpen_ = false;
   char pending_ = 0;
+  int32_t commandStart_ = 0;
 };
 
 }  // namespace kelvora

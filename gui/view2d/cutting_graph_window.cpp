@@ -133,6 +133,11 @@ void CCuttingGraph::AddSample(int32_t index, float value) {
   if (window_ != nullptr) window_->InvalidateChart();
 }
 
+void CCuttingGraph::AddEmptySamples(int32_t firstIndex, int64_t count) {
+  graph_.AddEmptySamples(firstIndex, count);
+  if (window_ != nullptr) window_->InvalidateChart();
+}
+
 void CCuttingGraph::ScaleArrow(bool up) {
   if (up) {
     graph_.ScaleUp();

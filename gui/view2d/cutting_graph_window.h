@@ -39,6 +39,7 @@ class CCuttingGraph final : public GraphSink {
   void SetSamplingInterval(float seconds) override;
   void SetScale(float scale) override;
   void AddSample(int32_t index, float value) override;
+  void AddEmptySamples(int32_t firstIndex, int64_t count) override;
 
   // Called after the window was opened or closed (check marks follow it).
   void SetWindowChanged(std::function<void()> changed) { windowChanged_ = std::move(changed); }

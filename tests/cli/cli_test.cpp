@@ -93,6 +93,17 @@ TEST_F(CliTest, FailuresGetClearMessages) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Report(r)["command_set"].is_null()) << r.out;
 
+  // A workpiece that cannot be: refused with its reason and status 1, nothing cut.
+  const std::string flat =
+      Write("flat.prn", "ZERANT INTEGRATED TOOL PATH DATA\r\nSIZE=-1,30,20\r\nEND OF HEADER\r\n;;^IN;Z0,0,-8;");
+  r = Cli("cut " + flat + " --json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The workpiece size -1 x 30 x 20 mm is not possible"), std::string::npos) << r.err;
+  const std::string huge = Write("huge.ini", "[MACHINE]\nRESO=9999999\n[MATERIAL]\nFMATX=1000\nFMATY=1000\n");
+  r = Cli("cut " + Example("pocket.prn") + " --settings " + huge);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Out of memory."), std::string::npos) << r.err;
+
   EXPECT_EQ(Cli("cut " + Example("pocket.prn") + " --tool drill").status, 2);
   EXPECT_EQ(Cli("cut " + Example("pocket.prn") + " --workpiece 40,30").status, 2);
   EXPECT_EQ(Cli("cut " + Example("pocket.prn") + " --picture " + Path("no/such/folder/p.bmp")).status, 1);

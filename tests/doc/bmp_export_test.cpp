@@ -237,22 +237,24 @@ TEST_F(BmpExportTest, LockedFileGivesASharingViolationAndKeepsItsContent) {
   EXPECT_EQ(fs::file_size(path), 23u);
 }
 
-TEST_F(BmpExportTest, WriteFailureReportsTheCause) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A device is never replaced by a picture file, whoever saves.
+TEST_F(BmpExportTest, DeviceIsRefusedAndLeftAlone) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Result result = WriteBmpFile(NumberedPicture(2, 2), "/dev/full");
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.message, "Disk full while accessing /dev/full.");
+  EXPECT_EQ(result.message, "Access to /dev/full was denied.");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST_F(BmpExportTest, FailureDuringWritingKeepsTheBytesWrittenSoFar) {
+TEST_F(BmpExportTest, FailedWriteKeepsTheOldPicture) {
   std::string path = (folder_ / "cut.bmp").string();
+  std::ofstream(path) << "the old picture";
   PixelBuffer buffer = NumberedPicture(40, 10);
   // In a child process: a file-size limit of 100 bytes stops the write inside the pixels.
   EXPECT_EXIT(WriteUnderFileSizeLimit(buffer, path, 100), ::testing::ExitedWithCode(0), "");
   auto written = ReadAll(path);
-  auto whole = BmpFileBytes(buffer);
-  ASSERT_EQ(written.size(), 100u);
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.begin()));
+  EXPECT_EQ(std::string(written.begin(), written.end()), "the old picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "doc/kelvora_doc.h"
@@ -487,6 +489,63 @@ TEST(ConfigurationFile, WorkpieceColourIsBroughtIntoTheChannelRange) {
   EXPECT_EQ(std::tie(doc.objR, doc.objG, doc.objB), std::make_tuple(0, 255, 30));
 }
 
+// Values a file may hold but no part of the program can use are brought into their range.
+TEST(ConfigurationFile, FieldsAreBroughtIntoTheirRange) {
+  // Offsets in HandMadeFile(94): from the start for the header and the grid's first packet,
+  // from the end for the profile (the tool path of 13 bytes and its length come last).
+  const size_t zoom = 36, scale = 32, matZ = 56, lightX = 72, primary = 84, secondary = 88, threshold = 92;
+  const size_t accelDistance = 21, toolKind = 49, tipAngle = 53, tipDiameter = 57, toolDiameter = 61;
+  const size_t originX = 73, sizeX = 85;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    size_t offset;
+    bool fromEnd;
+    std::variant<int32_t, float> value;
+    std::function<void(const DocumentData&)> check;
+  } cases[] = {
+      {"negative acceleration distance", accelDistance, true, -5.0f,
+       [](const DocumentData& d) { EXPECT_EQ(d.profile.accelDistance, 0.0f); }},
+      {"NaN acceleration distance", accelDistance, true, nan,
+       [](const DocumentData& d) { EXPECT_EQ(d.profile.accelDistance, 0.0f); }},
+      {"light component 1e30", lightX, false, 1e30f,
+       [](const DocumentData& d) { EXPECT_EQ(EncodeLightComponent(d.lightInput[0]), 200); }},
+      {"light component NaN", lightX, false, nan, [](const DocumentData& d) { EXPECT_EQ(d.lightInput[0], 0.0f); }},
+      {"light component infinite", lightX, false, -inf,
+       [](const DocumentData& d) { EXPECT_EQ(d.lightInput[0], 0.0f); }},
+      {"primary brightness 5000", primary, false, 5000,
+       [](const DocumentData& d) { EXPECT_EQ(d.brightnessPrimary, 1000); }},
+      {"secondary brightness -5", secondary, false, -5,
+       [](const DocumentData& d) { EXPECT_EQ(d.brightnessSecondary, 0); }},
+      {"threshold 5000", threshold, false, 5000, [](const DocumentData& d) { EXPECT_EQ(d.shadingThreshold, 1000); }},
+      {"thickness 2147483647", matZ, false, std::numeric_limits<int32_t>::max(),
+       [](const DocumentData& d) {
+         EXPECT_EQ(d.workpiece.matZ, (1 << 30) - 1);
+         EXPECT_FALSE(SnapshotFitsGrid(d));  // the snapshot's thickness is 2000
+       }},
+      {"zoom 2^30", zoom, false, 1 << 30, [](const DocumentData& d) { EXPECT_EQ(d.workpiece.zoom, kMaxZoom); }},
+      {"scale 4294968", scale, false, 4294968, [](const DocumentData& d) { EXPECT_EQ(d.workpiece.scale, 2000); }},
+      {"tip of 1e30 mm", tipDiameter, true, 1e30f,
+       [](const DocumentData& d) { EXPECT_EQ(d.profile.tipDiameter, 10000.0f); }},
+      {"NaN tool diameter", toolDiameter, true, nan,
+       [](const DocumentData& d) { EXPECT_EQ(d.profile.toolDiameter, 3.0f); }},
+      {"tip angle -5", tipAngle, true, -5.0f, [](const DocumentData& d) { EXPECT_EQ(d.profile.tipAngle, 0.0f); }},
+      {"tool kind 7", toolKind, true, 7, [](const DocumentData& d) { EXPECT_EQ(d.profile.toolKind, 0); }},
+      {"infinite size", sizeX, true, inf, [](const DocumentData& d) { EXPECT_EQ(d.profile.materialSizeX, 100000.0f); }},
+      {"origin -1e30", originX, true, -1e30f, [](const DocumentData& d) { EXPECT_EQ(d.profile.originX, -100000.0f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = HandMadeFile(94);
+    char* at = file.data() + (c.fromEnd ? file.size() - c.offset : c.offset);
+    std::visit([at](auto v) { std::memcpy(at, &v, 4); }, c.value);
+    DocumentData doc = BeforeOlderFile();
+    ASSERT_TRUE(ReadConfiguration(file.data(), file.size(), doc).ok);
+    c.check(doc);
+    EXPECT_TRUE(std::isfinite(doc.lightVector[0] + doc.lightVector[1] + doc.lightVector[2]));
+  }
+}
+
 TEST(ConfigurationFile, EveryTruncatedFileIsRefusedAndChangesNothing) {
   for (int32_t version : {91, 94}) {
     const auto file = version == 94 ? EncodeConfiguration(SavedDocument()) : HandMadeFile(version);
@@ -676,11 +735,38 @@ TEST_F(SavingFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(FilesInFolder(), 1u);  // the temporary file is gone
 }
 
+// The writer keeps to the reader's limits: what it saves opens again.
+TEST_F(SavingFile, NothingIsSavedThatCannotBeOpenedAgain) {
+  const auto path = folder_ / "part.kvd";
+  const struct {
+    const char* name;
+    std::function<void(DocumentData&)> change;
+  } cases[] = {
+      {"grid beyond the limit", [](DocumentData& d) { d.workpiece.matX = d.workpiece.matY = 60002; }},
+      {"empty grid", [](DocumentData& d) { d.workpiece.matX = 0; }},
+      {"zoom 0", [](DocumentData& d) { d.workpiece.zoom = 0; }},
+      {"resolution 0", [](DocumentData& d) { d.profile.resolution = 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentData doc = SavedDocument();
+    c.change(doc);
+    const Result result = WriteConfiguration(doc, path.string());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Failed to save document.");
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  ASSERT_TRUE(WriteConfiguration(SavedDocument(), path.string()).ok);
+  const std::string file = Contents(path);
+  DocumentData reopened;
+  EXPECT_TRUE(ReadConfiguration(file.data(), file.size(), reopened).ok);
+}
+
 TEST_F(SavingFile, MissingFolderIsReported) {
   const auto path = folder_ / "missing" / "part.kvd";
   const Result result = WriteConfiguration(SavedDocument(), path.string());
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.message, path.string() + " was not found.");
+  EXPECT_EQ(result.message, path.string() + " contains an invalid path.");
 }
 
 }  // namespace

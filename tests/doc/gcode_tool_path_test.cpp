@@ -56,9 +56,9 @@ TEST_F(GcodeToolPathTest, TheFileDecidesTheReaderUnlessTheUserDoes) {
       {"dir.x/part.cnc", kGcode, kGcodeByFile, true, true},
       {"part.nc", Long("%\nG90\n"), kGcodeByFile, true, false},  // the classic opening stays classic
       {"part.nc", Long(";;^IN;"), kGcodeByFile, true, false},
-      {"part.nc", "%\nG90\nX1.\n", kGcodeByFile, false, false},  // a short classic file is refused as before
-      {"short.nc", "G0X1\n", kGcodeByFile, true, true},          // a short G-code file is not
-      {"part.prn", kGcode, kGcodeByFile, false, false},          // every .prn file is classic
+      {"part.nc", "%\nG90\nX1.\n", kGcodeByFile, true, false},  // a short classic file is taken as classic
+      {"short.nc", "G0X1\n", kGcodeByFile, true, true},         // a short G-code file is not
+      {"part.prn", kGcode, kGcodeByFile, false, false},         // every .prn file is classic
       {"part.txt", kGcode, kGcodeByFile, false, false},
       {"part.nc", kGcode, kGcodeClassic, false, false},
       {"part.prn", Long("%\nG90\n"), kGcodeClassic, true, false},

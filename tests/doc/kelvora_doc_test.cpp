@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -100,10 +101,16 @@ TEST(LightEncoding, ComponentsRoundTrip) {
     float component;
     int32_t stored;
   };
-  for (const Case& c :
-       {Case{-0.5f, 50}, Case{0.5f, 150}, Case{1.0f, 200}, Case{-1.0f, 0}, Case{0.0f, 100}, Case{0.255f, 126}}) {
+  // The product is exact: 0.285f and 0.255f lie just below 0.285 and 0.255.
+  for (const Case& c : {Case{-0.5f, 50}, Case{0.5f, 150}, Case{1.0f, 200}, Case{-1.0f, 0}, Case{0.0f, 100},
+                        Case{0.255f, 125}, Case{0.285f, 128}, Case{-0.285f, 72}, Case{1e30f, 200}, Case{-1e30f, 0},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 100}}) {
     SCOPED_TRACE(c.component);
     EXPECT_EQ(EncodeLightComponent(c.component), c.stored);
+  }
+  // Every stored value survives a reopen and a save unchanged.
+  for (int32_t stored = 0; stored <= 200; ++stored) {
+    EXPECT_EQ(EncodeLightComponent(DecodeLightComponent(stored)), stored);
   }
   // The product is formed wider than float: 150 * 0.01f - 1 is just below 0.5, where float
   // arithmetic alone would round to 0.5 exactly.
@@ -162,12 +169,20 @@ TEST(DocumentConstruction, TextureFileIsLoadedWhenItIsA24BitPicture) {
     bool loaded;
   };
   const std::string good = MakeBmp(3, 2, 24);
+  std::string huge = good;
+  for (size_t at : {18u, 22u}) {
+    for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<char>(10000u >> (8 * i));
+  }
   const Case cases[] = {
       {"plain.bmp", good, true},
       {"topdown.bmp", MakeBmp(3, 2, 24, true), true},
       {"deep.bmp", MakeBmp(3, 2, 32), false},
       {"short.bmp", good.substr(0, good.size() - 1), false},
       {"text.bmp", "not a picture at all, just words", false},
+      // Bytes after the picture are not read; a header that declares more than 256 MiB of
+      // pixels (a 10000 x 10000 picture) is refused before anything is allocated.
+      {"trailing.bmp", good + std::string(1 << 20, 'x'), true},
+      {"huge.bmp", huge, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,11 +200,16 @@ TEST(DocumentConstruction, TextureFileIsLoadedWhenItIsA24BitPicture) {
     EXPECT_EQ(texture.PixelAt(2, 1)[1], 1);
     EXPECT_EQ(texture.PixelAt(2, 1)[2], 7);
   }
-  MemorySettingsStore missing;
-  missing.SetString("OPTION", "TXT_FILE", (folder.path() / "absent.bmp").string());
-  CKelvoraDoc doc(missing);
-  EXPECT_TRUE(doc.data().textureBitmap.Empty());
-  EXPECT_EQ(doc.data().textureFile, (folder.path() / "absent.bmp").string());
+  // A missing file, a folder and a device that never ends load nothing (and soon).
+  for (const std::string& path :
+       {(folder.path() / "absent.bmp").string(), folder.path().string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    MemorySettingsStore missing;
+    missing.SetString("OPTION", "TXT_FILE", path);
+    CKelvoraDoc doc(missing);
+    EXPECT_TRUE(doc.data().textureBitmap.Empty());
+    EXPECT_EQ(doc.data().textureFile, path);
+  }
 }
 
 TEST(FitScaleToWindow, PicksTheSmallestAllowedScale) {
@@ -279,10 +299,12 @@ TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
 
   d.workpieceUncut = 0;
   d.refresh = 0;
+  d.workpiece.heights[0] = 7.0f;
+  const std::vector<float> before = d.workpiece.heights;
   d.workpiece.matX = 1 << 20;
   d.workpiece.matY = 1 << 20;
   EXPECT_FALSE(doc.CreateHeights(prompts));
-  EXPECT_FALSE(d.workpiece.HasHeights());
+  EXPECT_EQ(d.workpiece.heights, before);  // the old workpiece is kept
   EXPECT_EQ(d.workpieceUncut, 0);
   EXPECT_EQ(d.refresh, 0);
   ASSERT_EQ(prompts.messages.size(), 1u);
@@ -451,28 +473,69 @@ TEST_F(DocumentTest, NewWorkpieceAsksAboutUnsavedChanges) {
   }
 }
 
+// A workpiece that cannot be allocated (40000 x 40000 cells) or has a side of 0 shows its
+// message and the dialog again; the previous workpiece stays meanwhile, so Cancel ends the
+// flow with it.
 TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
-  prompts.dialogSteps.push_back([](WorkpieceSetupValues& v) {
+  const auto tooLarge = [](WorkpieceSetupValues& v) {
     v.materialSizeX = 1000.0f;
     v.materialSizeY = 1000.0f;
     v.scale = 1;
     return kDialogOk;
-  });
-  // Cancel while there is no workpiece cannot end the flow either.
-  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
-  prompts.dialogSteps.push_back([](WorkpieceSetupValues& v) {
-    EXPECT_FLOAT_EQ(v.materialSizeX, 1000.0f);
-    v.materialSizeX = 40.0f;
-    v.materialSizeY = 30.0f;
-    v.scale = 4;
+  };
+  const auto flat = [](WorkpieceSetupValues& v) {
+    v.materialSizeZ = 0.0f;
     return kDialogOk;
-  });
+  };
+  const auto fits = [](WorkpieceSetupValues& v) {
+    EXPECT_FLOAT_EQ(v.materialSizeX, 40.0f);  // the kept workpiece's values
+    v.materialSizeX = 20.0f;
+    return kDialogOk;
+  };
+  const auto cancel = [](WorkpieceSetupValues&) { return kDialogCancel; };
+  const struct {
+    const char* what;
+    std::vector<std::function<int32_t(WorkpieceSetupValues&)>> steps;
+    int32_t result;
+    std::vector<std::string> messages;
+    int32_t matX;
+  } cases[] = {
+      {"then one that fits",
+       {tooLarge, flat, fits},
+       kDialogOk,
+       {"Out of memory.", "The workpiece size 40 x 30 x 0 mm is not possible: each side must be above 0 mm."},
+       202},
+      {"then cancel", {tooLarge, cancel}, kDialogCancel, {"Out of memory."}, 402},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySettingsStore fresh;
+    CKelvoraDoc document(fresh);
+    Cut(0.0f);
+    ScriptedPrompts script;
+    for (const auto& step : c.steps) script.dialogSteps.push_back(step);
+    document.data().workpiece.heights[5] = 3.0f;
+    const DocumentData before = document.data();
+    EXPECT_EQ(document.NewWorkpiece(script), c.result);
+    EXPECT_EQ(script.dialogInputs.size(), c.steps.size());
+    EXPECT_EQ(script.messages, c.messages);
+    EXPECT_EQ(document.data().workpiece.matX, c.matX);
+    if (c.result == kDialogCancel) {
+      EXPECT_EQ(document.data().workpiece.heights, before.workpiece.heights);
+      EXPECT_EQ(document.data().profile, before.profile);
+      EXPECT_EQ(document.data().workpiece.scale, before.workpiece.scale);
+    }
+  }
+}
+
+// Without any workpiece (the first one could not be allocated) Cancel cannot end the flow.
+TEST_F(DocumentTest, NewWorkpieceWithoutAnyWorkpieceWaitsForOneThatFits) {
+  d.workpiece.heights = {};
+  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
+  prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogOk; });
   EXPECT_EQ(doc.NewWorkpiece(prompts), kDialogOk);
-  EXPECT_EQ(prompts.dialogInputs.size(), 3u);
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], "Out of memory.");
+  EXPECT_EQ(prompts.dialogInputs.size(), 2u);
   EXPECT_TRUE(d.workpiece.HasHeights());
-  EXPECT_EQ(d.workpiece.matX, 402);
 }
 
 TEST_F(DocumentTest, NewWorkpieceCancelChangesNothing) {
@@ -569,6 +632,20 @@ TEST_F(DocumentTest, NoiseModes) {
     }
     EXPECT_NE(change, 0.0);
   }
+}
+
+// A configuration's zoom and resolution may multiply beyond 32 bits.
+TEST_F(DocumentTest, NoiseScaleIsFormedIn64Bits) {
+  d.workpiece.zoom = 1 << 20;
+  d.profile.resolution = 2540;
+  doc.AddNoise(1, 1);
+  for (float h : d.workpiece.heights) ASSERT_TRUE(std::isfinite(h) && h >= 500.0f);
+}
+
+// The even top height of a thickness near the int32 limit saturates instead of overflowing.
+TEST(EvenTopHeightTest, LargeThicknessSaturates) {
+  EXPECT_EQ(EvenTopHeight(2000, 4), 502);
+  EXPECT_EQ(EvenTopHeight(std::numeric_limits<int32_t>::max(), 1), std::numeric_limits<int32_t>::max() & ~1);
 }
 
 TEST_F(DocumentTest, NoiseOnANarrowGridDoesNotDivideByZero) {

@@ -190,12 +190,29 @@ TEST_F(LoadTest, LenientSettingAcceptsAnyStreamWithACommandSet) {
   }
 }
 
-TEST_F(LoadTest, ShortFileIsRefusedAsUnreadable) {
-  // ';' is 59: the file would have to hold 60 bytes for its leading string.
-  LoadOutcome outcome = Load("short.prn", ";;^IN;PA0,0;");
-  EXPECT_FALSE(outcome.result.ok);
-  EXPECT_EQ(FirstLine(outcome.result.message), kUnexpected);
-  EXPECT_TRUE(outcome.refusedAfterOpen);
+TEST_F(LoadTest, ShortFilesGoOnToTheToolPathChecks) {
+  // Each is shorter than its first byte's value plus one, so its leading string cannot be read.
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {";;^IN;V 5;Z800,600,0;", true},  // ';' is 59: 60 bytes would be needed
+      {";;^IN;PA0,0;", true},          {"%\ng90\nx1\n", true}, {"in;pa0,0;pd9,9;", false},  // no accepted opening
+      {"\x1bZerant Kelvora", false},  // a signature cut short is no configuration either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadOutcome outcome = Load("short.prn", c.text);
+    EXPECT_EQ(outcome.result.ok, c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(d.toolPathSize, static_cast<int32_t>(c.text.size()));
+      EXPECT_EQ(d.configLoaded, 0);
+    } else {
+      EXPECT_EQ(outcome.result.message, UnexpectedOpeningMessage());
+      EXPECT_TRUE(outcome.refusedAfterOpen);
+    }
+  }
 }
 
 TEST_F(LoadTest, HandOverFileIsDeletedAndNotRemembered) {
@@ -235,6 +252,12 @@ TEST_F(LoadTest, FileSystemFailuresNameTheFileAndChangeNothing) {
   std::filesystem::create_directory(folder.path() / "folder.prn");
   outcome = LoadFile((folder.path() / "folder.prn").string(), context, d);
   EXPECT_EQ(outcome.result.message, (folder.path() / "folder.prn").string() + " contains an invalid path.");
+
+  // A device without end is read only up to the bound for files that declare no size.
+  outcome = LoadFile("/dev/zero", context, d);
+  EXPECT_FALSE(outcome.result.ok);
+  EXPECT_EQ(outcome.result.message, "Failed to open document.");
+  EXPECT_EQ(d.toolPathBuffer, before.toolPathBuffer);
 }
 
 TEST_F(LoadTest, EmptyFileChangesOnlyThePath) {
@@ -309,8 +332,6 @@ TEST_F(HeaderLoadTest, NewWorkpieceOrOtherSizeRedimensions) {
       {"NEWWORKPIECE", "SIZE 40, 30, 20\r\nNEWWORKPIECE 1\r\n", 4, 402, 302, 800},
       // g = 40 * 80 / 768 = 4.17: scale 5.
       {"larger block", "SIZE 80, 30, 10\r\n", 5, 642, 242, 400},
-      // Only sizes above the maximum are lowered; the thickness in steps saturates.
-      {"thickness beyond 32 bits", "SIZE 40, 30, -1e11\r\n", 4, 402, 302, std::numeric_limits<int32_t>::min()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -324,6 +345,33 @@ TEST_F(HeaderLoadTest, NewWorkpieceOrOtherSizeRedimensions) {
     EXPECT_EQ(other.data().workpiece.matX, c.matX);
     EXPECT_EQ(other.data().workpiece.matY, c.matY);
     EXPECT_EQ(other.data().workpiece.matZ, c.matZ);
+  }
+}
+
+// A header whose size has a side of 0 or below, or whose grid cannot be allocated, refuses
+// the file; the document keeps its workpiece.
+TEST_F(HeaderLoadTest, ImpossibleWorkpiecesAreRefused) {
+  const struct {
+    const char* keys;
+    std::string message;
+  } cases[] = {
+      {"SIZE=-1,30,20\r\n", "The workpiece size -1 x 30 x 20 mm is not possible: each side must be above 0 mm."},
+      {"SIZE 40, 0, 20\r\n", "The workpiece size 40 x 0 x 20 mm is not possible: each side must be above 0 mm."},
+      {"SIZE 40, 30, -1e11\r\n",
+       "The workpiece size 40 x 30 x -1e+11 mm is not possible: each side must be above 0 mm."},
+      // 393700 steps per mm over a metre: even at the largest scale the grid is beyond the limit.
+      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n", "Out of memory."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const DocumentData before = d;
+    LoadOutcome outcome = Load("h.prn", Header(c.keys) + ";;^IN;" + Body());
+    EXPECT_FALSE(outcome.result.ok);
+    EXPECT_EQ(outcome.result.message, c.message);
+    EXPECT_EQ(d.workpiece.matX, before.workpiece.matX);
+    EXPECT_EQ(d.workpiece.matZ, before.workpiece.matZ);
+    EXPECT_EQ(d.workpiece.heights, before.workpiece.heights);
+    EXPECT_EQ(d.profile.materialSizeX, before.profile.materialSizeX);
   }
 }
 

@@ -190,6 +190,35 @@ TEST_F(ChartTest, RebuildingDrawsTheSameChartAsSampleBySample) {
   EXPECT_EQ(graph.chart().bytes, drawn.bytes);
 }
 
+// Runs of empty samples leave the ring, the marks and the chart as the samples given one by
+// one would: short and long runs, a mark among the samples that no longer fit.
+TEST_F(ChartTest, EmptyRunsEqualTheirSamplesOneByOne) {
+  const struct {
+    int32_t first;
+    int64_t count;
+  } runs[] = {{11, 5}, {16, 130}, {146, 1000}, {1146, 261}, {1407, 3}};
+  CuttingGraph oneByOne{GraphKind::kCuttingVolume, false};
+  oneByOne.Open(kWidth, kHeight);
+  oneByOne.SetScale(100.0f);
+  for (int32_t k = 1; k <= 10; ++k) {
+    graph.AddSample(k, 7.0f * k);
+    oneByOne.AddSample(k, 7.0f * k);
+  }
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.first);
+    graph.AddEmptySamples(run.first, run.count);
+    for (int64_t j = 0; j < run.count; ++j) oneByOne.AddSample(static_cast<int32_t>(run.first + j), 0.0f);
+    EXPECT_EQ(graph.writePosition(), oneByOne.writePosition());
+    EXPECT_EQ(graph.markPosition(), oneByOne.markPosition());
+    EXPECT_EQ(graph.samples(), oneByOne.samples());
+    EXPECT_EQ(graph.maxima(), oneByOne.maxima());
+    EXPECT_EQ(graph.chart().bytes, oneByOne.chart().bytes);
+  }
+  // A run longer than any count of calls: the ring is all zeros, and the call returns at once.
+  graph.AddEmptySamples(1410, int64_t{1} << 62);
+  for (float v : graph.samples()) EXPECT_EQ(v, 0.0f);
+}
+
 TEST_F(ChartTest, ANewRunKeepsTheSamplesAndStartsTheMaximumAgain) {
   for (int32_t k = 1; k <= 10; ++k) graph.AddSample(k, 60.0f);
   graph.SetScale(200.0f);  // the next run's tool: the kept samples at half height

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "render2d/image_buffer.h"
@@ -137,18 +138,26 @@ TEST(ShadedImageTest, TextureModeShadesTheTexelAndNeedsAPicture) {
   EXPECT_EQ(PixelWord(pic.buffer, 4, 5), ShadedColor(ColorWord(3 * 4 + 5, 45, 196), 826, s.shadingThreshold));
 }
 
+// Without heights, or with a buffer of another orientation's size, the redraw leaves a white
+// picture rather than the old one.
 TEST(ShadedImageTest, NothingIsPaintedWithoutAMatchingBuffer) {
   Picture pic(UncutWorkpiece(10, 10, 40));
   PixelBuffer none;
   EXPECT_FALSE(RedrawShadedImage(pic.inputs, none));
   EXPECT_TRUE(none.Empty());
+  const auto allWhite = [&] {
+    return std::all_of(pic.buffer.bytes.begin(), pic.buffer.bytes.end(), [](uint8_t b) { return b == 255; });
+  };
   pic.inputs.orientation = 0;  // the buffer still has the plan view's size
   std::fill(pic.buffer.bytes.begin(), pic.buffer.bytes.end(), 7);
   EXPECT_FALSE(pic.Redraw());
-  EXPECT_EQ(pic.buffer.bytes[0], 7);
+  EXPECT_TRUE(allWhite());
   pic.inputs.orientation = 7;
+  ASSERT_TRUE(pic.Redraw());
+  ASSERT_FALSE(allWhite());
   pic.workpiece.heights.clear();
   EXPECT_FALSE(pic.Redraw());
+  EXPECT_TRUE(allWhite());
 }
 
 // Grids smaller than the painted interior, including the one-cell and two-cell cases in

@@ -84,7 +84,7 @@ TEST(ShadingTest, LevelsStayWithinTheRamp) {
 
 // The region renderers use the ramp where the full redraw may use the arithmetic.
 TEST(ShadingTest, ArithmeticEqualsTheRampAtEveryLevel) {
-  const int32_t thresholds[] = {1, 100, 750, 999, 0, 2000};
+  const int32_t thresholds[] = {1, 100, 750, 999, 1000, 0, 2000, std::numeric_limits<int32_t>::max()};
   for (int32_t threshold : thresholds) {
     ShadingRamp ramp;
     BuildShadingRamp(12, 200, 255, threshold, ramp);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "render2d/shading_ramp.h"
 
 namespace kelvora {
@@ -76,7 +78,17 @@ TEST(TexelLookupTest, RepeatsEveryPictureWidth) {
 // clamped into the picture for every combination of flags.
 TEST(TexelLookupTest, NoPositionLeavesThePicture) {
   const PixelBuffer picture = CoordinatePicture(5, 4);
-  const float heights[] = {-1.0e30f, -400.0f, -3.7f, 0.0f, 9.6f, 12.0f, 55.5f, 1.0e30f};
+  // A configuration file may hold any float, infinities and NaN included.
+  const float heights[] = {-1.0e30f,
+                           -400.0f,
+                           -3.7f,
+                           0.0f,
+                           9.6f,
+                           12.0f,
+                           55.5f,
+                           1.0e30f,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::infinity()};
   const int32_t cells[] = {0, 1, 17, 39};
   for (int32_t flags = 0; flags < 256; ++flags) {
     TexelLookup lookup(picture, flags, 40, 30, 9.6f);

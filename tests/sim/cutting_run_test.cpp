@@ -231,8 +231,11 @@ struct Recording {
   int runs = 0;
 };
 
-Recording RunInPieces(const std::string& bytes, bool zSmoothing, bool accounting, int firstStop, bool stopEveryMove) {
+Recording RunInPieces(const std::string& bytes, bool zSmoothing, bool accounting, int firstStop, bool stopEveryMove,
+                      float originMm = 0.0f) {
   RunHarness h;
+  h.profile.originX = originMm;
+  h.profile.originY = originMm / 2.0f;
   const auto length = static_cast<int32_t>(bytes.size());
   h.state.ResetForToolPath(1016, length);
   h.observer.stopAtCheck = firstStop;
@@ -258,25 +261,33 @@ TEST(CuttingRun, StopAndResumeAnywhereMatchesAnUninterruptedRun) {
       "IN;PD10,0;PU20;PR;PD5,5,5,5;;PA;PU;",
       "%\nG90 F300.\nX0Y0Z0\nG1 Z-1.\nX10. Y5.\n(comment X9.)\nG91 X1. X1.\nY-2. F600.\nG90 Z2.\nX0Y0\n",
       "%\nG91 X1. Y1.\nZ-.5\nX2.F60.\nG90\nX0\n",
+      // Negative positions and fractional relative coordinates: the stopped run's exact
+      // tool-path coordinates, not their whole steps, are where the next run goes on.
+      "^IN;Z-100,-50,-10;^PR;Z-3,-3,-1,-3,-3,-1;^PA;Z-7,-9,-2;",
+      "IN;!PZ-20,10;PU-1000.3,-2000.6;PR;PD10.3,0.4;PD10.3,0.4;,0.3,-0.3;PU-0.5,-0.5;PA;PD-7.5,-3.5;",
+      "%\nG91\nX-.0125Y-.0125\nX.0125\nX.0125\nZ-.0125\nX-.0375Y.0125\nZ.00625\nG90\nX-1.Y-.5\n",
   };
   for (const auto& bytes : streams) {
     for (bool accounting : {false, true}) {
-      const bool zSmoothing = accounting;
-      const Recording whole = RunInPieces(bytes, zSmoothing, accounting, 0, false);
-      ASSERT_EQ(whole.runs, 1);
-      ASSERT_GT(whole.calls.size(), 3u) << bytes;
-      // Stop at the N-th move, for every N, then run the rest.
-      for (int n = 1; n <= 64; ++n) {
-        const Recording pieces = RunInPieces(bytes, zSmoothing, accounting, n, false);
-        EXPECT_EQ(pieces.calls, whole.calls) << bytes << " stop at " << n;
-        EXPECT_EQ(pieces.seconds, whole.seconds) << bytes << " stop at " << n;
-        if (pieces.runs == 1) break;
+      // -2.5125 mm is -100.5 steps: the origin rounds like every other position.
+      for (float originMm : {0.0f, -2.5125f}) {
+        const bool zSmoothing = accounting;
+        const Recording whole = RunInPieces(bytes, zSmoothing, accounting, 0, false, originMm);
+        ASSERT_EQ(whole.runs, 1);
+        ASSERT_GT(whole.calls.size(), 3u) << bytes;
+        // Stop at the N-th move, for every N, then run the rest.
+        for (int n = 1; n <= 64; ++n) {
+          const Recording pieces = RunInPieces(bytes, zSmoothing, accounting, n, false, originMm);
+          EXPECT_EQ(pieces.calls, whole.calls) << bytes << " stop at " << n << " origin " << originMm;
+          EXPECT_EQ(pieces.seconds, whole.seconds) << bytes << " stop at " << n << " origin " << originMm;
+          if (pieces.runs == 1) break;
+        }
+        // Stop after every single move.
+        const Recording everyMove = RunInPieces(bytes, zSmoothing, accounting, 1, true, originMm);
+        EXPECT_GT(everyMove.runs, 2);
+        EXPECT_EQ(everyMove.calls, whole.calls) << bytes << " origin " << originMm;
+        EXPECT_EQ(everyMove.seconds, whole.seconds) << bytes << " origin " << originMm;
       }
-      // Stop after every single move.
-      const Recording everyMove = RunInPieces(bytes, zSmoothing, accounting, 1, true);
-      EXPECT_GT(everyMove.runs, 2);
-      EXPECT_EQ(everyMove.calls, whole.calls) << bytes;
-      EXPECT_EQ(everyMove.seconds, whole.seconds) << bytes;
     }
   }
 }
@@ -314,14 +325,17 @@ class RealCutTest : public ::testing::Test {
     NullRunObserver observer;
     return Run(bytes, observer, zSmoothing);
   }
-  CuttingRunResult Run(const std::string& bytes, RunObserver& observer, bool zSmoothing = false) {
+  CuttingRunResult Run(const std::string& bytes, RunObserver& observer, bool zSmoothing = false,
+                       bool accounting = false, bool standardGcode = false) {
     CuttingRunRequest request{.workpiece = workpiece_,
                               .profile = profile_,
                               .data = bytes.data(),
                               .length = static_cast<int32_t>(bytes.size()),
                               .zSmoothing = zSmoothing,
+                              .accounting = accounting,
                               .sink = removal_,
-                              .observer = observer};
+                              .observer = observer,
+                              .standardGcode = standardGcode};
     return RunCutting(state_, request);
   }
 
@@ -356,6 +370,7 @@ TEST_F(RealCutTest, StopAfterEveryMoveCutsLikeOneRun) {
       "^IN;V5;Z0,0,0;Z100,0,-40,200,50,-40;^PR;Z10,10,-5,10,10,-5;^PA;Z300,300,-80;Z0,300,-20;",
       "IN;VS5;!PZ-40,20;PU100,100;PD200,100,200,200;PR;PD10,0,10,10;PA;PU0,0;!PZ-80,0;PD40,40;",
       "%\nG90 F300.\nX0Y0Z0\nG1 Z-1.\nX5. Y2.\nG91 X1. X1.\nY-2. F600.\nG90 Z-.3\nX0Y0\n",
+      "%\nG90X.5Y.5Z0\nG91\nX.0125Y.0125Z-.1\nX.3125\nX.3125Y.0375\nZ-.05\nX-.3375Y.2875\nX.0125Z-.0125\n",
   };
   for (const auto& bytes : streams) {
     for (bool zSmoothing : {false, true}) {
@@ -381,6 +396,61 @@ TEST_F(RealCutTest, StopAfterEveryMoveCutsLikeOneRun) {
       EXPECT_GT(runs, 3);
       EXPECT_EQ(workpiece_.heights, whole) << bytes;
       EXPECT_EQ(result.seconds, wholeSeconds) << bytes;
+    }
+  }
+}
+
+// Plunges 120,000 steps deep in the accounting form stamp for a while: Stop is polled between
+// their steps, and a resumed run does the stopped move again from its start, so the heights,
+// the time and the move count come out as in one uninterrupted run.
+TEST_F(RealCutTest, StopInsideALongMoveResumesToTheUninterruptedResult) {
+  const struct {
+    std::string bytes;
+    bool standardGcode;
+  } streams[] = {
+      {"^IN;Z200,200,0;Z200,200,-120000;Z300,200,-120000;", false},
+      {"%\nX5.Y5.Z0\nG1Z-3000.\nX6.\n", false},
+      {"IN;!PZ-120000,0;PU200,200;PD200,200;PD300,200;", false},
+      // Standard G-code resumes by counting moves: the stopped one counts as not made.
+      {"G0 X5 Y5 Z0\nG1 Z-3000 F100\nG1 X6\n", true},
+  };
+  for (const auto& [bytes, standardGcode] : streams) {
+    SCOPED_TRACE(bytes);
+    const auto length = static_cast<int32_t>(bytes.size());
+    SetUp();
+    state_ = CuttingRunState{};
+    state_.ResetForToolPath(1016, length);
+    testing::FakeObserver counting;
+    const CuttingRunResult whole = Run(bytes, counting, false, true, standardGcode);
+    const std::vector<float> wholeHeights = workpiece_.heights;
+    ASSERT_FALSE(whole.stopped);
+    // Every poll: the after-move checks and those inside the plunge.
+    const int checks = counting.stopChecks;
+    ASSERT_GE(checks, whole.movesExecuted + 2);
+
+    for (int first = 1; first <= checks; ++first) {
+      SetUp();
+      state_ = CuttingRunState{};
+      state_.ResetForToolPath(1016, length);
+      testing::FakeObserver observer;
+      observer.stopAtCheck = first;
+      CuttingRunResult result = Run(bytes, observer, false, true, standardGcode);
+      int64_t moves = result.movesExecuted;
+      if (first == 2 && bytes[0] == '^') {
+        // The first poll inside the plunge: it is left where it began.
+        ASSERT_TRUE(result.stopped);
+        EXPECT_EQ(state_.resumeZ, 800);
+        EXPECT_EQ(moves, 1);
+      }
+      for (int runs = 0; result.stopped && state_.resumeRemaining > 0 && runs < 100; ++runs) {
+        observer.stopAtCheck = observer.stopChecks + 3;
+        state_.RequestResume(length);
+        result = Run(bytes, observer, false, true, standardGcode);
+        moves += result.movesExecuted;
+      }
+      EXPECT_EQ(workpiece_.heights, wholeHeights) << "first stop at poll " << first;
+      EXPECT_EQ(result.seconds, whole.seconds) << "first stop at poll " << first;
+      EXPECT_EQ(moves, whole.movesExecuted) << "first stop at poll " << first;
     }
   }
 }

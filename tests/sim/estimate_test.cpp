@@ -47,6 +47,14 @@ TEST(Estimate, AccelerationDistanceTiming) {
   }
 }
 
+// A float total would stay at 2^24 steps here: each further step is below half its spacing.
+TEST(Estimate, TotalsAreSummedInDouble) {
+  EstimateResult r = Estimate(kZCommandSet, "Z16777216,0,0;Z16777217,0,0;Z16777218,0,0;");
+  EXPECT_EQ(r.distance, 16777218.0);
+  EXPECT_NEAR(r.seconds, 16777216.0f / 80.0f + 2.0 * static_cast<double>(1.0f / 80.0f), 1e-9);
+  EXPECT_EQ(FormatEstimate(r, kMatZ, 40, false).distance, " 419430.45 mm");
+}
+
 TEST(Estimate, ZCommandFirstPointIsARealMove) {
   EstimateResult r = Estimate(kZCommandSet, ";;^IN;V 2.5;Z1000,0,0;");
   EXPECT_FLOAT_EQ(r.distance, 1000.0f);
@@ -123,8 +131,11 @@ TEST(Estimate, PlotterGrammar) {
       {"IN;VS4;PU0,400;PU800;", {}, 1200.0f, 1200 / 2400.0f, 0, 800, 400},
       // Before any !PZ both depths are the top surface: no plunge.
       {"IN;PD400,0;", {}, 400.0f, 5.0f, 0, 400, 0},
-      // Relative pairs add to the unrounded position: 100.4 - 300.6 = -200.2 is step -199.
-      {"IN;PR;PD100.4,0;PD-300.6,0;", {}, 100 + 299, 399 / 80.0f, -199, 100, 0},
+      // Relative pairs add to the unrounded position: 100.4 - 300.6 = -200.2 is step -200.
+      {"IN;PR;PD100.4,0;PD-300.6,0;", {}, 100 + 300, 400 / 80.0f, -200, 100, 0},
+      // Negative positions round halves away from zero, like positive ones.
+      {"IN;PU-1000,-2000;", {}, std::sqrt(5000000.0f), std::sqrt(5000000.0f) / 2400.0f, -1000, 0, 0},
+      {"IN;PU-10.5,0;", {}, 11.0f, 11 / 2400.0f, -11, 0, 0},
       // !VZ sets the plunge speed; a repeated PD at the same place and depth costs nothing.
       {"IN;!VZ1;!PZ-40,0;PD0,0;PD0,0;", {}, 40.0f, 1.0f, 0, 0, 0},
       {"IN;PX;PA;", {}, 0.0f, 0.0f, 0, 0, 0},
@@ -146,22 +157,25 @@ TEST(Estimate, NcCode) {
     const char* path;
     float distance;
     float seconds;
-    int32_t maxX, minZ;
+    int32_t minX, maxX, minZ;
   } cases[] = {
       // The first group is a real move from (0, 0, top); feed 2 mm/s.
-      {"%\nG90 X10. Y0. Z-1.\nX20.\n", 401.995f + 400.0f, (401.995f + 400.0f) / 80.0f, 800, kMatZ - 40},
-      {"%\nF300.\nX10.\n", 400.0f, 2.0f, 400, kMatZ},
-      {"%\nX10000\n", 400.0f, 5.0f, 400, kMatZ},
-      {"%\nG91 X5. X5.\n", 400.0f, 5.0f, 400, kMatZ},
-      {"%\n(X10.)X5.\n", 200.0f, 2.5f, 200, kMatZ},
-      {"%\nN100 G91 X5.\nX5.\n", 400.0f, 5.0f, 400, kMatZ},
-      {"%\nX10.\n(unclosed X20.", 400.0f, 5.0f, 400, kMatZ},
-      {"%\nX+5.\n", 0.0f, 0.0f, 0, kMatZ},
+      {"%\nG90 X10. Y0. Z-1.\nX20.\n", 401.995f + 400.0f, (401.995f + 400.0f) / 80.0f, 0, 800, kMatZ - 40},
+      {"%\nF300.\nX10.\n", 400.0f, 2.0f, 0, 400, kMatZ},
+      {"%\nX10000\n", 400.0f, 5.0f, 0, 400, kMatZ},
+      {"%\nG91 X5. X5.\n", 400.0f, 5.0f, 0, 400, kMatZ},
+      {"%\n(X10.)X5.\n", 200.0f, 2.5f, 0, 200, kMatZ},
+      {"%\nN100 G91 X5.\nX5.\n", 400.0f, 5.0f, 0, 400, kMatZ},
+      {"%\nX10.\n(unclosed X20.", 400.0f, 5.0f, 0, 400, kMatZ},
+      {"%\nX+5.\n", 0.0f, 0.0f, 0, 0, kMatZ},
+      // is -40 steps, not -39; a Z of -0.5 steps rounds down to -1.
+      {"%\nX-1.Z-.0125\n", std::sqrt(1601.0f), std::sqrt(1601.0f) / 80.0f, -40, 0, kMatZ - 1},
   };
   for (const auto& c : cases) {
     EstimateResult r = Estimate(kNcCodeSet, c.path);
     EXPECT_NEAR(r.distance, c.distance, 0.01f) << c.path;
     EXPECT_NEAR(r.seconds, c.seconds, 1e-4f) << c.path;
+    EXPECT_EQ(r.minX, c.minX) << c.path;
     EXPECT_EQ(r.maxX, c.maxX) << c.path;
     EXPECT_EQ(r.minZ, c.minZ) << c.path;
   }
@@ -240,7 +254,7 @@ TEST(Estimate, SetupFromProfile) {
   EstimateSetup setup = MakeEstimateSetup(profile, 800, 10, 20);
   EXPECT_EQ(setup.stepsPerMm, 40);
   EXPECT_EQ(setup.originStepsX, 110);
-  EXPECT_EQ(setup.originStepsY, -19);  // trunc(-40 + 0.5) + 20
+  EXPECT_EQ(setup.originStepsY, -20);  // -40 to the nearest step, plus 20
   EXPECT_EQ(setup.originStepsZ, 0);
   EXPECT_EQ(setup.accelDistance, 45.918365f);
   profile.resolution = 2540;
@@ -284,7 +298,7 @@ TEST(EstimateTexts, DialogValues) {
   EXPECT_EQ(texts.cuttingTime, " 0:01");
   EXPECT_EQ(texts.minX, " 0.00 mm");
   EXPECT_EQ(texts.maxX, " 20.00 mm");
-  EXPECT_EQ(texts.minY, " -9.97 mm");  // trunc(-400 + 0.5) is -399 steps
+  EXPECT_EQ(texts.minY, " -10.00 mm");  // -400 steps, not one step short
   EXPECT_EQ(texts.maxY, " 0.00 mm");
   EXPECT_EQ(texts.minZ, " -2.50 mm");
   EXPECT_EQ(texts.maxZ, " 0.00 mm");

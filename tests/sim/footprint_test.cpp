@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kelvora {
 namespace {
@@ -138,6 +139,22 @@ TEST(FootprintTest, EngravingToolTipAndFlank) {
   }
 }
 
+// A tip as wide as the tool or wider (a configuration may hold a tip of 1e30 mm) makes the
+// whole tool its flat tip, with no flank band.
+TEST(FootprintTest, TipWiderThanTheToolLeavesNoBand) {
+  for (float tip : {3.0f, 1e30f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(tip);
+    CuttingProfile profile = Tool(kEngravingTool, 3.0f);
+    profile.tipAngle = 60.0f;
+    profile.tipDiameter = tip;
+    Footprint footprint;
+    ASSERT_TRUE(footprint.Build(profile, 40, 4, 1));
+    EXPECT_EQ(footprint.bandWidth(), 0);
+    EXPECT_EQ(footprint.At(15, 15), 0.0f);
+    EXPECT_EQ(footprint.At(15, 1), 0.0f);
+  }
+}
+
 TEST(FootprintTest, CustomProfileInterpolatesAndLeavesUncutCore) {
   Footprint footprint;
   // Radii 5 and 15 dots, heights 0 and 10 dots.
@@ -153,6 +170,17 @@ TEST(FootprintTest, CustomProfileInterpolatesAndLeavesUncutCore) {
   EXPECT_EQ(footprint.At(R, 1), 9.0f);
   EXPECT_EQ(footprint.Image().PixelAt(R, R)[0], 255);
   EXPECT_EQ(footprint.Image().PixelAt(R + 10, R)[0], 128);
+}
+
+TEST(FootprintTest, CustomProfileConvertsEachValueInOneOrder) {
+  Footprint footprint;
+  // At scale 3, 0.45 mm * 1 * 40 / 3 is 6 dots exactly; 0.45 * (40 / 3) would be 5.9999995.
+  ASSERT_TRUE(footprint.Build(Custom("0.45, 0; 0.75, 0.45;"), 40, 3, 1));
+  ASSERT_EQ(footprint.w(), 20);
+  const int32_t R = 10;
+  EXPECT_EQ(footprint.At(R, R + 6), 0.0f);
+  EXPECT_EQ(footprint.At(R, R + 8), 3.0f);
+  EXPECT_EQ(footprint.At(R + 6, R), 0.0f);
 }
 
 TEST(FootprintTest, CustomProfileOutOfOrderUsesTheFirstMatchingPair) {
@@ -197,7 +225,7 @@ TEST(ToolProfileTest, ParsesEntries) {
       {"r=-1.5 h=-2 ignored 7 8;", {{1.5f, 2.0f}}},
       {"1,2", {}},
       {"3;1,2;", {{1.0f, 2.0f}}},
-      {".5,1.;", {{0.5f, 1.0f}}},
+      {".5,1.;", {{0.5f, 1.0f}}},                 // a leading point starts a number: ".5" is 0.5
       {"0.1234567891;", {{0.123456789f, 1.0f}}},  // the tenth decimal starts a new number
   };
   for (const Case& test : cases) {

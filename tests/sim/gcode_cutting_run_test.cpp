@@ -61,6 +61,13 @@ TEST(GcodeCuttingRun, MovesStartAtTheBlockCornerOnTheTop) {
   EXPECT_NEAR(result.seconds, feedLength + 1.0 / 60.0 + arc, 0.01);
 }
 
+// Positions round to the nearest step with halves away from zero, below zero as above it.
+TEST(GcodeCuttingRun, HalfStepsRoundAwayFromZero) {
+  RunHarness h;
+  RunStandard(h, "G0 X-.0125 Y-1 Z-.0125\nG0 X.0125 Y.0375 Z.0125\n");
+  EXPECT_EQ(h.sink.Moves(), (std::vector<SinkCall>{M(0, 0, 800, -1, -40, 799), M(-1, -40, 799, 1, 2, 801)}));
+}
+
 TEST(GcodeCuttingRun, RapidsAtTheMachineSpeedAndDwellsCount) {
   RunHarness h;
   h.profile.maxSpeed = 10.0f;

@@ -179,6 +179,24 @@ TEST_F(HeaderTest, AccelerationDistanceOrder) {
     ReadKeys(c.keys);
     EXPECT_FLOAT_EQ(profile.accelDistance, c.distance) << c.keys;
   }
+  // A distance left by an earlier file does not keep this header's machine from being looked
+  // up; without a machine or acceleration keys it stays.
+  const struct {
+    const char* keys;
+    float before;
+    float distance;
+  } later[] = {
+      {"MACHINE KM-A\r\n", 45.918365f, 367.34692f},
+      {"MACHINE Other mill\r\n", 367.34692f, 0.0f},
+      {"ACCEL 0.5\r\nVSMAX 10\r\nMACHINE KM-A\r\n", 45.918365f, computed},
+      {"TOOL 1\r\n", 45.918365f, 45.918365f},
+  };
+  for (const auto& c : later) {
+    profile = CuttingProfile();
+    profile.accelDistance = c.before;
+    ReadKeys(c.keys);
+    EXPECT_FLOAT_EQ(profile.accelDistance, c.distance) << c.keys << " after " << c.before;
+  }
   // The machine name is cut to 31 characters before the lookup.
   profile = CuttingProfile();
   ReadKeys("MACHINE KM-A with a name much longer than the field\r\n");

@@ -29,10 +29,16 @@ class FakeGraph : public GraphSink {
   void SetSamplingInterval(float seconds) override { interval = seconds; }
   void SetScale(float value) override { scale = value; }
   void AddSample(int32_t index, float value) override { samples.push_back({index, value}); }
+  void AddEmptySamples(int32_t firstIndex, int64_t count) override {
+    emptyRuns.push_back({firstIndex, count});
+    empty = count > std::numeric_limits<int64_t>::max() - empty ? std::numeric_limits<int64_t>::max() : empty + count;
+  }
 
   float interval = 0.0f;
   float scale = 0.0f;
   std::vector<std::pair<int32_t, float>> samples;
+  std::vector<std::pair<int32_t, int64_t>> emptyRuns;
+  int64_t empty = 0;
 
  private:
   bool visible_;
@@ -191,19 +197,35 @@ TEST_F(MaterialRemovalTest, AccountingWithoutUsableSpeedOrIntervalStillCuts) {
   EXPECT_EQ(Height(200, 225), 175.0f);
 }
 
-// A feed of a thousandth of a step per second makes every step of this move 1000 s long: the
-// clock runs two million intervals ahead within one move, and the move stops giving samples
-// at a bound instead of keeping the run (and Stop) waiting for all of them.
-TEST_F(MaterialRemovalTest, AnAbsurdlySlowMoveGivesABoundedNumberOfSamples) {
+// A feed of a thousandth of a step per second makes every step of this move 1000 s long:
+// each step gives the sample of its first interval and counts the other 999 as one run of
+// empty samples, so the move ends at once with every index accounted for.
+TEST_F(MaterialRemovalTest, EmptyIntervalsAreCountedNotGiven) {
   FakeGraph volume(true);
   removal_.AttachGraphs(&volume, nullptr, 1.0f);
   removal_.BeginRun(true, false);
   removal_.MoveWithAccounting({-10000, 600, 700, -12000, 600, 700}, 0.001f);
-  EXPECT_EQ(volume.samples.size(), size_t{1} << 20);
+  // 1 / 0.001f is a little under 1000 s: 2,000,000 s less a fraction in all.
+  ASSERT_EQ(volume.samples.size(), 2000u);
+  ASSERT_EQ(volume.emptyRuns.size(), 2000u);
+  EXPECT_EQ(removal_.sampleIndex(), 1999999);
+  EXPECT_EQ(static_cast<int64_t>(volume.samples.size()) + volume.empty, 1999999);
+  int32_t next = 1;
+  for (size_t i = 0; i < volume.samples.size(); ++i) {
+    ASSERT_EQ(volume.samples[i].first, next);
+    ASSERT_EQ(volume.emptyRuns[i].first, next + 1);
+    ASSERT_GE(volume.emptyRuns[i].second, 998);
+    next += 1 + static_cast<int32_t>(volume.emptyRuns[i].second);
+  }
   EXPECT_LT(removal_.timeAccumulator(), 1.0f);
-  // The next move has its own allowance.
-  removal_.MoveWithAccounting({-12000, 600, 700, -12001, 600, 700}, 1.0f);
-  EXPECT_EQ(volume.samples.size(), (size_t{1} << 20) + 1);
+  // A move at a usable speed goes on with the next index.
+  removal_.MoveWithAccounting({-12000, 600, 700, -12100, 600, 700}, 100.0f);
+  ASSERT_EQ(volume.samples.size(), 2001u);
+  EXPECT_EQ(volume.samples.back().first, next);
+  // Steps of 10^30 s each: the count saturates, the index wraps, the clock stays finite.
+  removal_.MoveWithAccounting({-12100, 600, 700, -12110, 600, 700}, 1e-30f);
+  EXPECT_GE(volume.emptyRuns.back().second, int64_t{1} << 62);
+  EXPECT_TRUE(std::isfinite(removal_.timeAccumulator()));
 }
 
 // Moves spanning the whole int32 range cut exactly what their part over the grid cuts, and

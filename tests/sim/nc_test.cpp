@@ -38,8 +38,10 @@ TEST(NcInterpreter, AxisGroupsBecomeMoves) {
       {"%\nG0 X0 Y0\nG2 X2. Y2. I1. J1.\nM3 S1000 T1\n", {M(0, 0, 800, 0, 0, 800), M(0, 0, 800, 80, 80, 800)}},
       // A tab is no blank of a group: the Y after it starts a group of its own.
       {"%\nX1.\tY1.\n", {M(40, 0, 800, 40, 0, 800), M(40, 0, 800, 40, 40, 800)}},
-      // Z rounds with floor(v + 0.5): -0.5 steps stay at the surface, -0.75 steps go one down.
-      {"%\nX0Y0Z-.0125\nZ-.01875\n", {M(0, 0, 800, 0, 0, 800), M(0, 0, 800, 0, 0, 799)}},
+      // Positions round to the nearest step, halves away from zero: -0.5 steps go one down,
+      // -0.25 stay, and -1 mm is exactly -40 steps.
+      {"%\nX0Y0Z-.00625\nZ-.0125\n", {M(0, 0, 800, 0, 0, 800), M(0, 0, 800, 0, 0, 799)}},
+      {"%\nX-1.Y-.0125\nX-.0375\n", {M(-40, -1, 800, -40, -1, 800), M(-40, -1, 800, -2, -1, 800)}},
       // Absurd numbers saturate.
       {"%\nX99999999999.Y-99999999999.Z-99999999999.\nG91X99999999999.\n",
        {M(kMaxStepPosition, -kMaxStepPosition, -kMaxStepPosition, kMaxStepPosition, -kMaxStepPosition,

@@ -56,6 +56,11 @@ TEST(PlotterInterpreter, PairsBecomeLevelMovesAndPlunges) {
        {M(0, 0, 800, 10, 20, 800), M(10, 20, 800, 31, 20, 800)},
        2,
        std::sqrt(500.0f) / 2400.0f + 21.0f / 2400.0f},
+      // Negative coordinates round to the nearest step as positive ones do, halves away from zero.
+      {"IN;PU-1000,-2000;PU-10.5,-0.4;",
+       {M(0, 0, 800, -1000, -2000, 800), M(-1000, -2000, 800, -11, 0, 800)},
+       2,
+       std::sqrt(5000000.0f) / 2400.0f + std::sqrt(989.0f * 989.0f + 2000.0f * 2000.0f) / 2400.0f},
       // Before any "!PZ" both pen depths are the top surface.
       {"IN;PD10,0;", {S(0, 0, 800), M(0, 0, 800, 10, 0, 800)}, 1, 10.0f / 80.0f},
       // "!PX" drops the X and leaves the P pending; that P then reads ";" as an unknown letter.
@@ -69,6 +74,14 @@ TEST(PlotterInterpreter, PairsBecomeLevelMovesAndPlunges) {
     EXPECT_EQ(result.movesExecuted, c.moves) << c.bytes;
     EXPECT_FLOAT_EQ(result.seconds, c.seconds) << c.bytes;
   }
+}
+
+TEST(PlotterInterpreter, NegativeOriginIsAWholeNumberOfSteps) {
+  RunHarness h;
+  h.profile.originX = -10.0f;  // -400 steps exactly
+  h.Run("IN;PU10,0;");
+  EXPECT_EQ(h.state.originStepsX, -400);
+  EXPECT_EQ(h.sink.Moves(), (std::vector<SinkCall>{M(400, 0, 800, 410, 0, 800)}));
 }
 
 TEST(PlotterInterpreter, OriginAppliesToPositionsButNotToTheFirstPlunge) {

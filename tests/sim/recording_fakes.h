@@ -32,8 +32,9 @@ class RecordingSink : public CuttingSink {
   void ClearCellsChanged() override { ++clears; }
   bool CellsChanged() const override { return cellsChanged; }
   void Move(const StraightMove& move) override { calls.push_back({SinkCall::kMove, move}); }
-  void MoveWithAccounting(const StraightMove& move, float speed) override {
+  int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t) override {
     calls.push_back({SinkCall::kAccounting, move, speed});
+    return -1;
   }
   void Stamp(int32_t x, int32_t y, float z) override {
     calls.push_back({SinkCall::kStamp, StraightMove{x, y, 0, x, y, 0}, 0.0f, z});

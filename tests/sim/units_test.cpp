@@ -76,6 +76,13 @@ TEST(ShadingRamp, ThresholdColourAndEnds) {
   // A threshold of 0 from a damaged settings file must not divide by zero.
   BuildShadingRamp(10, 20, 30, 0, ramp);
   EXPECT_EQ(ramp[1000], ColorWord(255, 255, 255));
+  // At 1000 and above the rule never brightens: the top level is the colour itself (or, above
+  // 1000, short of it), not white.
+  BuildShadingRamp(0, 128, 255, 1000, ramp);
+  EXPECT_EQ(ramp[1000], ColorWord(0, 128, 255));
+  EXPECT_EQ(ramp[500], ColorWord(0, 64, 127));
+  BuildShadingRamp(0, 128, 255, 2000, ramp);
+  EXPECT_EQ(ramp[1000], ColorWord(0, 64, 127));
 }
 
 }  // namespace

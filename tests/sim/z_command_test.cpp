@@ -105,14 +105,14 @@ TEST(ZCommandInterpreter, VariantAndAccountingFormReachTheSink) {
 TEST(ZCommandInterpreter, OriginShiftsAbsolutePositions) {
   RunHarness h;
   h.profile.originX = 1.0f;   // 40 steps
-  h.profile.originY = -0.5f;  // trunc(-20 + 0.5) = -19 steps
+  h.profile.originY = -0.5f;  // -20 steps
   h.profile.originZ = 2.0f;   // 80 steps
   h.workpiece.zoomOffsetX = 8;
   h.Run("^IN;Z100,100,80;");
   EXPECT_EQ(h.state.originStepsX, 48);
-  EXPECT_EQ(h.state.originStepsY, -19);
+  EXPECT_EQ(h.state.originStepsY, -20);
   EXPECT_EQ(h.state.originStepsZ, 80);
-  EXPECT_EQ(h.sink.Moves(), std::vector<SinkCall>{M(52, 119, 800, 52, 119, 800)});
+  EXPECT_EQ(h.sink.Moves(), std::vector<SinkCall>{M(52, 120, 800, 52, 120, 800)});
 }
 
 }  // namespace

@@ -12,10 +12,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
                   int64_t skipMoves)
       : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves) {
-    const Point3 home = steps.Home();
-    x_ = steps.X(home.x);
-    y_ = steps.Y(home.y);
-    z_ = steps.Z(home.z);
+    tool_ = At(steps.Home());
     if (skip_ == 0) Start();
   }
 
@@ -23,17 +20,19 @@ class FrameMotionSink final : public gcode::MotionSink {
   bool RapidMove(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kRapid); }
 
   bool Go(const Point3& to, double speed, MoveKind kind) {
-    const int32_t x = steps_.X(to.x), y = steps_.Y(to.y), z = steps_.Z(to.z);
+    const ToolPosition next = At(to);
     ++moves_;
     if (moves_ <= skip_) {
-      x_ = x, y_ = y, z_ = z;
+      tool_ = next;
       return false;
     }
     if (!started_) Start();
     frame_.DeclareMove(kind);
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
-    if (!frame_.StraightToolMove(x_, y_, z_, x, y, z, stepsPerSecond)) return false;
-    frame_.state().resumeMoves = moves_;
+    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining)) return false;
+    // A stop inside the move counts it as not made: the resumed run makes it again, going on
+    // from the step it had reached.
+    frame_.state().resumeMoves = frame_.state().resumeSubMove >= 0 ? moves_ - 1 : moves_;
     return true;
   }
 
@@ -53,7 +52,7 @@ class FrameMotionSink final : public gcode::MotionSink {
 
   bool Poll() override {
     if (moves_ < skip_) return false;
-    if (!frame_.PollStop(x_, y_, z_)) return false;
+    if (!frame_.PollStop(tool_.x, tool_.y, tool_.z)) return false;
     frame_.state().resumeMoves = moves_;
     return true;
   }
@@ -71,9 +70,16 @@ class FrameMotionSink final : public gcode::MotionSink {
   const gcode::StepMapping& steps_;
   gcode::ToolChanger* changer_;
   const int64_t skip_;
+  // The move's end in whole steps; the program resumes by counting moves, so the tool-path
+  // coordinates are those steps.
+  ToolPosition At(const Point3& p) const {
+    const int32_t x = steps_.X(p.x), y = steps_.Y(p.y), z = steps_.Z(p.z);
+    return {x, y, z, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+  }
+
   int64_t moves_ = 0;
   bool started_ = false;
-  int32_t x_, y_, z_;  // the tool before the next move
+  ToolPosition tool_;  // the tool before the next move
 };
 
 }  // namespace

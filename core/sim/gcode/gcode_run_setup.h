@@ -35,14 +35,13 @@ struct StepMapping {
   int32_t originX = 0, originY = 0, originZ = 0;  // originSteps of the run
   int32_t matZ = 0;
 
+  // The nearest whole step, halves away from zero like every other position of a run.
   static int64_t Nearest(double steps) {
     // Far past the position limit, yet within int64; NaN has no position at all.
     constexpr double kLimit = 4.0e9;
     if (!(steps > -kLimit)) return steps == steps ? static_cast<int64_t>(-kLimit) : 0;
     if (steps > kLimit) return static_cast<int64_t>(kLimit);
-    const double up = steps + 0.5;
-    const auto truncated = static_cast<int64_t>(up);
-    return static_cast<double>(truncated) > up ? truncated - 1 : truncated;
+    return steps < 0.0 ? -static_cast<int64_t>(-steps + 0.5) : static_cast<int64_t>(steps + 0.5);
   }
   static int32_t Clamp(int64_t steps) {
     constexpr int64_t kLimit = (int64_t{1} << 30) - 1;
