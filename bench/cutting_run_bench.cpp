@@ -12,7 +12,8 @@ namespace {
 
 class DiscardingSink : public kelvora::CuttingSink {
  public:
-  void BeginRun(bool, bool) override {}
+  void BeginRun(bool, bool, int32_t) override {}
+  void FinishRun() override {}
   void SetGraphScales() override {}
   void ClearCellsChanged() override {}
   bool CellsChanged() const override { return false; }

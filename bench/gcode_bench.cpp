@@ -47,7 +47,8 @@ const std::string& Raster(bool standard) {
 
 class DiscardingSink : public CuttingSink {
  public:
-  void BeginRun(bool, bool) override {}
+  void BeginRun(bool, bool, int32_t) override {}
+  void FinishRun() override {}
   void SetGraphScales() override {}
   void ClearCellsChanged() override {}
   bool CellsChanged() const override { return false; }

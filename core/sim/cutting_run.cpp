@@ -40,7 +40,7 @@ int32_t ProgressShift(int32_t length) {
 
 RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
                    bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
-                   std::span<RunListener* const> listeners)
+                   std::span<RunListener* const> listeners, int32_t threads)
     : workpiece_(workpiece),
       state_(state),
       stream_(data, std::max(length, 0)),
@@ -50,13 +50,15 @@ RunFrame::RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* dat
       accounting_(accounting),
       sink_(sink),
       observer_(observer),
-      listeners_(listeners) {}
+      listeners_(listeners),
+      threads_(std::max(threads, 1)) {}
 
 bool RunFrame::StopRequested() { return state_.stopRequested != 0 || observer_.CheckStopRequest() != 0; }
 
 void RunFrame::Begin() {
   sink_.SetStopCheck(this);
-  sink_.BeginRun(accounting_, zSmoothing_);
+  // An animated run repaints after every move from the cells as they are then.
+  sink_.BeginRun(accounting_, zSmoothing_, state_.animateCutting ? 1 : threads_);
   shift_ = ProgressShift(length_);
   lastProgress_ = 0;
   observer_.BeginProgress("Cutting...", 0, length_ >> shift_, 1, 1);
@@ -232,6 +234,7 @@ bool RunFrame::StopInsideMove(const ToolPosition& start, int32_t commandStart, i
 }
 
 void RunFrame::End() {
+  sink_.FinishRun();
   sink_.SetStopCheck(nullptr);
   if (!stopped_) state_.resumeSubMove = -1;
   if (stream_.Exhausted() && !stopped_) state_.resumeRemaining = 0;
@@ -281,7 +284,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
   for (RunListener* listener : request.listeners) listener->RunStarting(workpiece, request.look);
 
   RunFrame frame(workpiece, state, request.data, length, profile.accelDistance, request.zSmoothing, request.accounting,
-                 request.sink, request.observer, request.listeners);
+                 request.sink, request.observer, request.listeners, request.threads);
   if (*result.commandSet == kStandardGcodeSet) {
     gcode::StandardGcodeRun run;
     run.rapidSpeed = gcode::RapidSpeedOf(profile);

@@ -83,7 +83,7 @@ class RunFrame : private StopCheck {
  public:
   RunFrame(Workpiece& workpiece, CuttingRunState& state, const char* data, int32_t length, float accelDistance,
            bool zSmoothing, bool accounting, CuttingSink& sink, RunObserver& observer,
-           std::span<RunListener* const> listeners);
+           std::span<RunListener* const> listeners, int32_t threads = 1);
 
   // One whole run of an interpreter that resumes by fast-forwarding over the bytes; it
   // provides the steps of its own grammar:
@@ -147,7 +147,7 @@ class RunFrame : private StopCheck {
   // steps. `next` becomes `previous` unless the run was stopped; returns true at a stop.
   bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart);
 
-  // End of the run, also after a stop.
+  // End of the run, also after a stop: the sink's held-back moves are applied first.
   void End();
 
   // The interpreter's word on the move it is about to hand over (or only time): its kind and
@@ -187,6 +187,7 @@ class RunFrame : private StopCheck {
   CuttingSink& sink_;
   RunObserver& observer_;
   std::span<RunListener* const> listeners_;
+  int32_t threads_;
 
   int32_t shift_ = 0;
   int32_t lastProgress_ = 0;
@@ -225,6 +226,10 @@ struct CuttingRunRequest {
   bool zSmoothing = false;
   SurfaceLook look = {};    // handed to the listeners as the run starts
   bool accounting = false;  // a cutting graph window is visible: accounting form for the whole run
+  // Threads that may lower the cells when the run is not animated (the normal form only:
+  // the accounting form measures every stamp in turn). The heights come out the same for
+  // any count.
+  int32_t threads = 1;
   CuttingSink& sink;
   RunObserver& observer;
   std::span<RunListener* const> listeners = {};  // told about every move of an animated run

@@ -37,7 +37,15 @@ class CuttingSink {
 
   // Start of a cutting run: footprint cache keys and row/column windows to -1, cached depth
   // to matZ. accounting selects the accounting form for the whole run; graph state restarts.
-  virtual void BeginRun(bool accounting, bool zSmoothing) = 0;
+  // threads > 1 lets the sink hold moves back and apply them later in batches on that many
+  // threads: the run offers it only when nothing looks at the cells between moves (no
+  // animation), and FinishRun brings every move in.
+  virtual void BeginRun(bool accounting, bool zSmoothing, int32_t threads) = 0;
+  // End of a run, also after a stop: every move handed over has lowered its cells on return.
+  virtual void FinishRun() = 0;
+  // Within a run, for whoever reads the cells between moves: every move handed over so far
+  // has lowered its cells on return.
+  virtual void BringInHeldMoves() {}
   // After the fast-forward of a resumed accounting run: hand the graphs their scale.
   virtual void SetGraphScales() = 0;
 

@@ -9,7 +9,8 @@ namespace {
 // listeners anyway.
 class WatchingSink : public CuttingSink {
  public:
-  void BeginRun(bool, bool) override {}
+  void BeginRun(bool, bool, int32_t) override {}
+  void FinishRun() override {}
   void SetGraphScales() override {}
   void ClearCellsChanged() override {}
   bool CellsChanged() const override { return false; }

@@ -1,6 +1,7 @@
 #include "sim/footprint.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -10,6 +11,8 @@ namespace kelvora {
 namespace {
 
 constexpr int32_t kSamples = 289;  // 17 x 17 sample points per cell, borders included
+
+std::atomic<uint64_t> lastGeneration{0};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -114,6 +117,7 @@ void Footprint::Paint(int32_t r, int32_t c, uint8_t grey) {
 }
 
 bool Footprint::Build(const CuttingProfile& profile, int32_t stepsPerMm, int32_t scale, int32_t zoom) {
+  generation_ = ++lastGeneration;
   stepsPerMm_ = stepsPerMm;
   scale_ = scale > 0 ? scale : 1;
   zoom_ = zoom > 0 ? zoom : 1;

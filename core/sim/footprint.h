@@ -52,6 +52,9 @@ class Footprint {
   int32_t scale() const { return scale_; }
   int32_t zoom() const { return zoom_; }
   float toolDiameter() const { return toolDiameter_; }
+  // Changes with every Build, unique among all footprints: what is derived from the raster
+  // elsewhere knows when to derive it again.
+  uint64_t generation() const { return generation_; }
 
  private:
   bool Allocate(int32_t w);
@@ -74,6 +77,7 @@ class Footprint {
   int32_t scale_ = 1;
   int32_t zoom_ = 1;
   float toolDiameter_ = 0.0f;
+  uint64_t generation_ = 0;
 };
 
 // One (radius, height) pair of a custom profile, in mm.

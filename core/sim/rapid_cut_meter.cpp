@@ -17,9 +17,9 @@ void RapidCutMeter::Reset() {
   spans_.reserve(static_cast<size_t>(std::max(workpiece_.matY, 0)));
 }
 
-void RapidCutMeter::BeginRun(bool accounting, bool zSmoothing) {
+void RapidCutMeter::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
   kind_ = MoveKind::kFeed;
-  removal_.BeginRun(accounting, zSmoothing);
+  removal_.BeginRun(accounting, zSmoothing, threads);
 }
 
 void RapidCutMeter::NextMove(MoveKind kind, int32_t bytesRead) {
@@ -91,6 +91,8 @@ bool RapidCutMeter::FindSpans(const StraightMove& move) {
 }
 
 void RapidCutMeter::CopyBefore() {
+  // The cells as every move before this one left them.
+  removal_.BringInHeldMoves();
   // Once for the grid: the spans of one move never hold more than every cell.
   if (before_.size() < workpiece_.heights.size()) before_.resize(workpiece_.heights.size());
   size_t at = 0;
@@ -102,6 +104,7 @@ void RapidCutMeter::CopyBefore() {
 }
 
 void RapidCutMeter::CompareAfter() {
+  removal_.BringInHeldMoves();
   double taken = 0.0;
   size_t at = 0;
   if (cells_.size() != workpiece_.heights.size()) cells_.assign(workpiece_.heights.size(), 0);

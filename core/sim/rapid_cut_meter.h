@@ -36,7 +36,9 @@ class RapidCutMeter final : public CuttingSink {
   const std::vector<uint8_t>& cells() const { return cells_; }
 
   // CuttingSink: everything goes on to the removal.
-  void BeginRun(bool accounting, bool zSmoothing) override;
+  void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override;
+  void FinishRun() override { removal_.FinishRun(); }
+  void BringInHeldMoves() override { removal_.BringInHeldMoves(); }
   void SetGraphScales() override { removal_.SetGraphScales(); }
   void ClearCellsChanged() override { removal_.ClearCellsChanged(); }
   bool CellsChanged() const override { return removal_.CellsChanged(); }

@@ -176,6 +176,34 @@ TEST(CuttingRun, ListenersHearEveryMoveOfAnAnimatedRun) {
   }
 }
 
+// Moves may be held back and cut on several threads only when no picture is repainted
+// between them; every run, stopped or not, brings them in before it ends.
+TEST(CuttingRun, ThreadsReachTheSinkOnlyWithoutAnimation) {
+  struct Case {
+    int32_t animate;
+    int32_t threads;
+    int32_t given;
+  } cases[] = {{0, 8, 8}, {1, 8, 1}, {0, 1, 1}, {0, 0, 1}};
+  for (const auto& c : cases) {
+    for (int stopAt : {0, 1}) {
+      RunHarness h;
+      h.state.animateCutting = c.animate;
+      h.observer.stopAtCheck = stopAt;
+      const std::string bytes = "^IN;Z0,0,0;Z40,0,-4;";
+      CuttingRunRequest request{.workpiece = h.workpiece,
+                                .profile = h.profile,
+                                .data = bytes.data(),
+                                .length = static_cast<int32_t>(bytes.size()),
+                                .threads = c.threads,
+                                .sink = h.sink,
+                                .observer = h.observer};
+      RunCutting(h.state, request);
+      EXPECT_EQ(h.sink.lastThreads, c.given) << c.animate << " " << c.threads;
+      EXPECT_EQ(h.sink.finishRuns, 1);
+    }
+  }
+}
+
 TEST(CuttingRun, StopKeepsTheResumeFields) {
   RunHarness h;
   h.observer.stopAtCheck = 2;

@@ -23,11 +23,13 @@ struct SinkCall {
 
 class RecordingSink : public CuttingSink {
  public:
-  void BeginRun(bool accounting, bool zSmoothing) override {
+  void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override {
     ++beginRuns;
     lastAccounting = accounting;
     lastZSmoothing = zSmoothing;
+    lastThreads = threads;
   }
+  void FinishRun() override { ++finishRuns; }
   void SetGraphScales() override { ++graphScaleCalls; }
   void ClearCellsChanged() override { ++clears; }
   bool CellsChanged() const override { return cellsChanged; }
@@ -50,6 +52,8 @@ class RecordingSink : public CuttingSink {
 
   std::vector<SinkCall> calls;
   int beginRuns = 0;
+  int finishRuns = 0;
+  int32_t lastThreads = 0;
   int graphScaleCalls = 0;
   int clears = 0;
   bool lastAccounting = false;
