@@ -49,6 +49,8 @@ std::vector<std::string> OutputNames(const std::vector<std::string>& toolPaths) 
 void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, FileOutcome& file) {
   CutOptions o = batch.cut;
   o.toolPath = file.toolPath;
+  // The files already run side by side, one per core: each cuts on one thread unless asked.
+  if (!o.picture.threads) o.picture.threads = 1;
   const fs::path folder(batch.outputFolder);
   o.picture.picture = (folder / (file.name + (batch.bmp ? ".bmp" : ".png"))).string();
   if (batch.stl) o.stl = (folder / (file.name + ".stl")).string();

@@ -176,7 +176,7 @@ void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
 }
 
 // How the picture looks, wherever it is written.
-void AddPictureLookOptions(CLI::App& command, PictureOptions& o) {
+void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
   command
       .add_option_function<int32_t>(
           "--view",
@@ -220,16 +220,14 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o) {
   command.add_option("--texture-flags", o.textureFlags, "texture mapping flags (bit 0 mapping on)")
       ->option_text("N")
       ->check(CLI::Range(0, 255));
-  command.add_option("--threads", o.threads, "threads that redraw the picture")
-      ->option_text("N")
-      ->check(CLI::Range(1, 256));
+  command.add_option("--threads", o.threads, threadsText)->option_text("N")->check(CLI::Range(1, 256));
 }
 
-CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o) {
+CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
   CLI::Option* picture = command.add_option("--picture", o.picture, "write the picture as BMP file or PNG")
                              ->option_text("OUT.bmp|OUT.png")
                              ->transform(kFullPath);
-  AddPictureLookOptions(command, o);
+  AddPictureLookOptions(command, o, threadsText);
   return picture;
 }
 
@@ -303,7 +301,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   cut->add_option("--stl", o.stl, "write the cut workpiece as a binary STL file (mm, closed)")
       ->option_text("OUT.stl")
       ->transform(kFullPath);
-  AddPictureOptions(*cut, o.picture);
+  AddPictureOptions(*cut, o.picture, "threads that cut (unless animated) and redraw the picture (default: all cores)");
   CLI::Option* graphCsv =
       cut->add_option("--graph-csv", o.graphCsv, "write the cutting graphs' samples (index, seconds, mm^3, mm)")
           ->option_text("OUT.csv")
@@ -362,7 +360,8 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
       ->option_text("N")
       ->check(CLI::Range(1, 1024));
   AddWorkpieceAndToolOptions(*batch, o.cut);
-  AddPictureLookOptions(*batch, o.cut.picture);
+  AddPictureLookOptions(*batch, o.cut.picture,
+                        "threads that cut and redraw each file (default 1: files run side by side)");
   AddOverlayOptions(*batch, o.cut.picture);
   AddSessionOptions(*batch, o.cut.session, true);
   batch->callback([&o] {
@@ -396,7 +395,7 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& o) {
 CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
   CLI::App* render = app.add_subcommand("render", "the picture of a saved configuration");
   render->add_option("IN.kvd", o.configuration, "the cutting configuration")->required()->transform(kFullPath);
-  AddPictureOptions(*render, o.picture)->required();
+  AddPictureOptions(*render, o.picture, "threads that redraw the picture")->required();
   AddSessionOptions(*render, o.session, false);
   render->callback([&o] { CheckCameraOptions(o.picture); });
   return render;

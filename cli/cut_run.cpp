@@ -1,8 +1,10 @@
 #include "cut_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
@@ -21,6 +23,11 @@
 
 namespace kelvora::cli {
 namespace {
+
+int32_t AllCores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, kMostCuttingThreads));
+}
 
 int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
   prompts.Report("cut", message);
@@ -237,6 +244,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   session.SetAccounting(o.accounting || o.graphCsv.has_value());
   outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture, cli.Prompts());
   if (outcome.exitStatus != kExitDone) return outcome;
+  // The heights and the picture come out the same on any number of threads.
+  const int32_t threads = o.picture.threads.value_or(AllCores());
+  session.SetCuttingThreads(threads);
+  picture.SetRedrawThreads(threads);
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
   if (!d.workpiece.HasHeights()) {

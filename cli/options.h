@@ -77,7 +77,7 @@ struct PictureOptions {
   bool colorSurface = false;
   std::optional<std::string> texture;  // a 24-bit BMP picture, mapped onto the surface
   std::optional<int32_t> textureFlags;
-  std::optional<int32_t> threads;  // picture redraw threads
+  std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores
   // Drawn over the plan view after the run.
   bool overlayRapidCuts = false;  // the cells rapid moves cut
   bool overlayPath = false;       // the tool path and the tool's position

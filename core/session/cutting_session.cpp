@@ -104,6 +104,10 @@ void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
   meter_.Reset();
 }
 
+void CuttingSession::SetCuttingThreads(int32_t threads) {
+  cuttingThreads_ = std::clamp(threads, 1, kMostCuttingThreads);
+}
+
 bool CuttingSession::ShouldStartAutomatically() const {
   if (!HasToolPath()) return false;
   return cuttingStartTiming_ == kStartCuttingImmediately ||
@@ -127,6 +131,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .zSmoothing = d.zSmoothing != 0,
                             .look = Look(),
                             .accounting = accounting_,
+                            .threads = cuttingThreads_,
                             .sink = meter_,
                             .observer = observer,
                             .listeners = listeners_,

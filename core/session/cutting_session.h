@@ -97,6 +97,11 @@ class CuttingSession {
   void SetAccounting(bool on) { accounting_ = on; }
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
+  // Threads that may lower the cells of a run that is not animated; the heights come out the
+  // same for any count. 1 to kMostCuttingThreads.
+  void SetCuttingThreads(int32_t threads);
+  int32_t cuttingThreads() const { return cuttingThreads_; }
+
   void SetColorSurface(bool on) { colorSurface_ = on; }
   bool colorSurface() const { return colorSurface_; }
 
@@ -124,6 +129,7 @@ class CuttingSession {
   std::vector<RunListener*> listeners_;
   bool accounting_ = false;
   bool colorSurface_ = false;
+  int32_t cuttingThreads_ = 1;
   int32_t cuttingStartTiming_ = kStartCuttingImmediately;
 };
 

@@ -68,6 +68,32 @@ TEST_F(CliTest, AnimatedRunPaintsTheSamePictureAsOneRedraw) {
   }
 }
 
+// Cutting on one thread, on three, or on all cores (the default) gives the same figures and
+// the same picture.
+TEST_F(CliTest, CuttingThreadsGiveTheSameCut) {
+  for (const char* example : {"pocket.prn", "relief.prn"}) {
+    std::string pictures[3];
+    double removed[3] = {0, 0, 0}, lowest[3] = {0, 0, 0};
+    const char* threads[] = {" --threads 1", " --threads 3", ""};
+    for (int k = 0; k < 3; ++k) {
+      const std::string out = Path(std::string("threads") + std::to_string(k) + ".bmp");
+      CliRun run = Cli("cut " + Example(example) + " --tool ball --scale 1 --json --picture " + out + threads[k]);
+      ASSERT_EQ(run.status, 0) << run.err;
+      removed[k] = Number(run, "removed_mm3");
+      lowest[k] = Number(run, "min_height_mm");
+      std::ifstream file(out, std::ios::binary);
+      pictures[k].assign(std::istreambuf_iterator<char>(file), {});
+    }
+    EXPECT_GT(removed[0], 0.0) << example;
+    ASSERT_FALSE(pictures[0].empty());
+    for (int k = 1; k < 3; ++k) {
+      EXPECT_EQ(removed[k], removed[0]) << example << threads[k];
+      EXPECT_EQ(lowest[k], lowest[0]) << example << threads[k];
+      EXPECT_TRUE(pictures[k] == pictures[0]) << example << threads[k];
+    }
+  }
+}
+
 TEST_F(CliTest, FailuresGetClearMessages) {
   const std::string missing = Path("missing.prn");
   CliRun r = Cli("cut " + missing);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "../doc/document_test_support.h"
@@ -144,6 +146,39 @@ TEST(CuttingSession, NewWorkpieceAndToolSetupRebuildTheFootprint) {
   session.ApplyToolSetup(tool);
   EXPECT_EQ(ToolSetupOf(doc.data().profile), tool);
   EXPECT_GT(session.footprint().w(), 4 * side);
+}
+
+// A run that is not animated cuts on the session's threads and draws the picture once at its
+// end: the heights and the picture come out as one thread leaves them.
+TEST(CuttingSession, CuttingThreadsLeaveTheHeightsAndPictureOfOneThread) {
+  for (const char* example : {"pocket.prn", "relief.prn"}) {
+    SCOPED_TRACE(example);
+    std::vector<float> heights[2];
+    std::vector<uint8_t> pictures[2];
+    for (int32_t threads : {1, 8}) {
+      MemorySettingsStore store;
+      CKelvoraDoc doc(store);
+      testing::ScriptedPrompts prompts;
+      LoadContext context;
+      ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + example, context, prompts).result.ok);
+      doc.data().profile.toolKind = kBallEndMill;
+      CuttingSession session(doc);
+      NoRepaintTarget offScreen;
+      SimulationPicture picture(offScreen);
+      session.AddListener(picture);
+      session.runState().animateCutting = 0;
+      session.SetCuttingThreads(threads);
+      session.InitialiseForDocument(prompts);
+      picture.Rebuild(doc.data().workpiece, session.Look());
+      NullRunObserver observer;
+      ASSERT_TRUE(session.StartResumeCutting(observer).commandSet.has_value());
+      heights[threads == 1 ? 0 : 1] = doc.data().workpiece.heights;
+      pictures[threads == 1 ? 0 : 1] = picture.picture().bytes;
+    }
+    EXPECT_NE(std::adjacent_find(heights[0].begin(), heights[0].end(), std::not_equal_to<>()), heights[0].end());
+    EXPECT_EQ(heights[1], heights[0]);
+    EXPECT_EQ(pictures[1], pictures[0]);
+  }
 }
 
 }  // namespace

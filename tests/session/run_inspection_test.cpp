@@ -20,8 +20,9 @@ namespace {
 // A 20 x 20 x 5 mm block of 0.1 mm cells with a 3 mm end mill, the tool path loaded from bytes.
 class SessionHarness {
  public:
-  explicit SessionHarness(const std::string& bytes, bool standardGcode = false)
+  explicit SessionHarness(const std::string& bytes, bool standardGcode = false, int32_t threads = 1)
       : store_(SmallBlock()), doc_(store_), session_(doc_) {
+    session_.SetCuttingThreads(threads);
     DocumentData& d = doc_.data();
     if (standardGcode) d.gcodeReader = kGcodeStandard;
     d.workpiece.matZ = ThicknessSteps(40, 5.0f);
@@ -108,6 +109,29 @@ TEST(RunInspection, RapidMovesThroughTheBlockAreMeasuredAndLocated) {
     EXPECT_EQ(clean.volumeMm3, 0.0);
     EXPECT_FALSE(clean.first.has_value());
   }
+}
+
+// A run on several threads holds moves back; the meter has them cut before it looks at the
+// cells, so it measures what one thread's run measures.
+TEST(RunInspection, RapidCutsOnSeveralThreadsAreThoseOfOne) {
+  std::string raster = "IN;!PZ-20,40;\n";
+  for (int32_t pass = 0; pass < 30; ++pass) {
+    const int32_t y = 40 + 20 * pass;
+    raster += "PU40," + std::to_string(y) + ";PD760," + std::to_string(y) + ";\n";
+    // Every third pass travels back with the pen below the top.
+    raster += pass % 3 == 0 ? "!PZ-20,-10;PU40," + std::to_string(y + 10) + ";!PZ-20,40;\n" : "";
+  }
+  SessionHarness one(raster, false, 1), several(raster, false, 8);
+  one.Cut();
+  several.Cut();
+  const RapidCutReport a = one.session().RapidCuts(), b = several.session().RapidCuts();
+  EXPECT_GT(a.volumeMm3, 1.0);
+  EXPECT_EQ(b.volumeMm3, a.volumeMm3);
+  ASSERT_TRUE(a.first.has_value() && b.first.has_value());
+  EXPECT_EQ(b.first->line, a.first->line);
+  EXPECT_EQ(b.first->offset, a.first->offset);
+  EXPECT_EQ(several.session().RapidCutCells(), one.session().RapidCutCells());
+  EXPECT_EQ(several.workpiece().heights, one.workpiece().heights);
 }
 
 TEST(RunInspection, RapidMovesAboveTheBlockAndTheMeterItselfChangeNothing) {
