@@ -27,6 +27,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kAnimate,
     &kColorSurface,
     &kCuttingStart,
+    &kCuttingThreads,
     &kLenient,
     &kGcodeReader,
     &kLightX,

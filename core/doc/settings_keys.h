@@ -85,6 +85,8 @@ inline constexpr SettingKey kNoise = Integer("SECRET", "NOISE", 0, 0, 3);
 inline constexpr SettingKey kAnimate = Flag("OPTION", "ANIME", 1);
 inline constexpr SettingKey kColorSurface = Flag("OPTION", "SURFACE", 0);
 inline constexpr SettingKey kCuttingStart = Choice("OPTION", "BEGINCUT", 32776, 32776, 32778);
+// Threads that cut a run whose picture is not animated; 0: one per processor.
+inline constexpr SettingKey kCuttingThreads = Integer("OPTION", "THREADS", 0, 0, 256);
 
 // The main window and the file choosers.
 inline constexpr SettingKey kWindowLeft = Integer("WINDOW", "LEFT", 16, -100000, 100000);

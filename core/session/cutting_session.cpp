@@ -1,6 +1,7 @@
 #include "session/cutting_session.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "doc/settings_keys.h"
 #include "doc/tool_path_reader.h"
@@ -41,6 +42,9 @@ void CuttingSession::ReadSettings(const SettingsStore& store) {
   runState_.animateCutting = ReadSetting(store, settings::kAnimate);
   colorSurface_ = ReadSetting(store, settings::kColorSurface) != 0;
   cuttingStartTiming_ = ReadSetting(store, settings::kCuttingStart);
+  threadsSetting_ = ReadSetting(store, settings::kCuttingThreads);
+  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  SetCuttingThreads(threadsSetting_ == 0 ? processors : threadsSetting_);
 }
 
 void CuttingSession::SetCuttingStartTiming(int32_t timing) {
@@ -51,6 +55,7 @@ void CuttingSession::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kAnimate, runState_.animateCutting);
   WriteSetting(store, settings::kColorSurface, colorSurface_ ? 1 : 0);
   WriteSetting(store, settings::kCuttingStart, cuttingStartTiming_);
+  WriteSetting(store, settings::kCuttingThreads, threadsSetting_);
 }
 
 SurfaceLook CuttingSession::Look() const {
@@ -122,8 +127,8 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   if (runState_.resumePending == 0) meter_.Reset();
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
-  gcode::FootprintToolChanger toolChanger(d.toolTable, d.profile, footprint_, removal_, StepsPerMm(d.profile.resolution),
-                                          d.workpiece.scale, d.workpiece.zoom);
+  gcode::FootprintToolChanger toolChanger(d.toolTable, d.profile, footprint_, removal_,
+                                          StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
   CuttingRunRequest request{.workpiece = d.workpiece,
                             .profile = d.profile,
                             .data = d.ToolPathCommands(),

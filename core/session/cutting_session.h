@@ -130,6 +130,7 @@ class CuttingSession {
   bool accounting_ = false;
   bool colorSurface_ = false;
   int32_t cuttingThreads_ = 1;
+  int32_t threadsSetting_ = 0;  // "OPTION" "THREADS" as stored: 0 for one per processor
   int32_t cuttingStartTiming_ = kStartCuttingImmediately;
 };
 

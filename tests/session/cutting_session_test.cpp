@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
@@ -178,6 +179,31 @@ TEST(CuttingSession, CuttingThreadsLeaveTheHeightsAndPictureOfOneThread) {
     EXPECT_NE(std::adjacent_find(heights[0].begin(), heights[0].end(), std::not_equal_to<>()), heights[0].end());
     EXPECT_EQ(heights[1], heights[0]);
     EXPECT_EQ(pictures[1], pictures[0]);
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+TEST(CuttingSession, CuttingThreadsComeFromTheSettingsAndAreWrittenBack) {
+  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  struct Case {
+    int32_t stored;
+    int32_t threads;
+  } cases[] = {{0, processors}, {3, 3}, {999, 256}};
+  for (const Case& c : cases) {
+    MemorySettingsStore store;
+    store.SetInt("OPTION", "THREADS", c.stored);
+    CKelvoraDoc doc(store);
+    CuttingSession session(doc);
+    session.ReadSettings(store);
+    EXPECT_EQ(session.cuttingThreads(), c.threads) << c.stored;
+    MemorySettingsStore written;
+    session.WriteSettings(written);
+    EXPECT_EQ(written.GetInt("OPTION", "THREADS", -1), std::min(c.stored, 256)) << c.stored;
   }
 }
 
