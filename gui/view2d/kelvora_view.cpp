@@ -360,6 +360,10 @@ void CKelvoraView::OriginalReducedScale() {
   if (!app_.idle() || !CanRestoreScale()) return;
   EndZoomMode();
   ResetZoom(doc_.data().workpiece);
+  CutAgainAtNewZoom();
+}
+
+void CKelvoraView::CutAgainAtNewZoom() {
   session_.RedoAtNewZoom(prompts_);
   picture_.ParkToolMarker();
   RebuildPicture();

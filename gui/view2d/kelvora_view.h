@@ -212,6 +212,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void EndProbe();
   void EndZoomMode();
   void CommitPartialZoom();
+  // After the zoom changed: the workpiece as before the tool path at the new zoom, the picture,
+  // panes and title anew, and the automatic start of cutting.
+  void CutAgainAtNewZoom();
   void UpdateCursor();
   VisibleArea Visible() const;
 

@@ -201,15 +201,7 @@ void CKelvoraView::CommitPartialZoom() {
   const ZoomRectangle region = zoomRectangle_;
   EndZoomMode();
   if (!ZoomIntoRegion(doc_.data().workpiece, region.left, region.bottom)) return;
-  session_.RedoAtNewZoom(prompts_);
-  picture_.ParkToolMarker();
-  RebuildPicture();
-  frame_->SetZoomText(doc_.data().workpiece.zoom);
-  UpdateScrollGeometry(true);
-  UpdateTitle();
-  Invalidate();
-  emit CommandStatesChanged();
-  StartAutomatically(true);
+  CutAgainAtNewZoom();
 }
 
 void CKelvoraView::keyPressEvent(QKeyEvent* event) {
