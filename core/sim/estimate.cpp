@@ -196,18 +196,10 @@ class GcodeTally final : public gcode::MotionSink {
 };
 
 EstimateResult ScanStandardGcode(const char* data, int32_t length, const EstimateSetup& setup) {
-  gcode::StepMapping steps;
-  steps.stepsPerMm = setup.stepsPerMm > 0 ? setup.stepsPerMm : 40;
-  steps.originX = setup.originStepsX;
-  steps.originY = setup.originStepsY;
-  steps.originZ = setup.originStepsZ;
-  steps.matZ = setup.matZ;
-  gcode::GcodeOptions options;
-  options.motion.rapidSpeed = setup.rapidSpeed;
-  options.motion.chordDeviation = gcode::ChordDeviationOf(setup.stepsPerMm, setup.scale, setup.zoom);
-  options.motion.home = steps.Home();
-  options.lineLimit = setup.gcodeLineLimit;
-  options.firstLine = setup.firstLine;
+  const gcode::StepMapping steps =
+      gcode::StepMappingOf(setup.stepsPerMm, setup.originStepsX, setup.originStepsY, setup.originStepsZ, setup.matZ);
+  const gcode::GcodeOptions options =
+      gcode::OptionsFor(steps, setup.scale, setup.zoom, setup.rapidSpeed, setup.gcodeLineLimit, setup.firstLine);
   GcodeTally tally(steps, setup);
   gcode::GcodeInterpreter interpreter(data, length, options, tally);
   const gcode::GcodeOutcome outcome = interpreter.Run();

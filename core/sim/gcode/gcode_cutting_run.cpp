@@ -90,18 +90,10 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
   CuttingRunState& state = frame.state();
   const Workpiece& workpiece = frame.workpiece();
 
-  gcode::StepMapping steps;
-  steps.stepsPerMm = state.stepsPerMm > 0 ? state.stepsPerMm : 40;
-  steps.originX = state.originStepsX;
-  steps.originY = state.originStepsY;
-  steps.originZ = state.originStepsZ;
-  steps.matZ = workpiece.matZ;
-  gcode::GcodeOptions options;
-  options.motion.rapidSpeed = run.rapidSpeed;
-  options.motion.chordDeviation = gcode::ChordDeviationOf(state.stepsPerMm, workpiece.scale, workpiece.zoom);
-  options.motion.home = steps.Home();
-  options.lineLimit = run.lineLimit;
-  options.firstLine = run.firstLine;
+  const gcode::StepMapping steps = gcode::StepMappingOf(state.stepsPerMm, state.originStepsX, state.originStepsY,
+                                                        state.originStepsZ, workpiece.matZ);
+  const gcode::GcodeOptions options =
+      gcode::OptionsFor(steps, workpiece.scale, workpiece.zoom, run.rapidSpeed, run.lineLimit, run.firstLine);
 
   frame.Begin();
   int64_t skip = 0;

@@ -54,4 +54,29 @@ struct StepMapping {
   Point3 Home() const { return {originX / stepsPerMm, originY / stepsPerMm, originZ / stepsPerMm}; }
 };
 
+// The mapping of a run with these origin steps over a block matZ steps thick; a resolution
+// that gives no steps per mm counts as 40.
+inline StepMapping StepMappingOf(int32_t stepsPerMm, int32_t originX, int32_t originY, int32_t originZ, int32_t matZ) {
+  StepMapping steps;
+  steps.stepsPerMm = stepsPerMm > 0 ? stepsPerMm : 40;
+  steps.originX = originX;
+  steps.originY = originY;
+  steps.originZ = originZ;
+  steps.matZ = matZ;
+  return steps;
+}
+
+// What the interpreter needs of a run (or an estimate) mapped by `steps` onto cells of
+// scale / zoom steps: the rapid speed, the chord tolerance, the home position and the bounds.
+inline GcodeOptions OptionsFor(const StepMapping& steps, int32_t scale, int32_t zoom, double rapidSpeed,
+                               int64_t lineLimit, int32_t firstLine) {
+  GcodeOptions options;
+  options.motion.rapidSpeed = rapidSpeed;
+  options.motion.chordDeviation = ChordDeviationOf(static_cast<int32_t>(steps.stepsPerMm), scale, zoom);
+  options.motion.home = steps.Home();
+  options.lineLimit = lineLimit;
+  options.firstLine = firstLine;
+  return options;
+}
+
 }  // namespace kelvora::gcode
