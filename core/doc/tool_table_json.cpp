@@ -110,16 +110,9 @@ class JsonReader {
       value.names.push_back(std::move(name));
       value.values.emplace_back();
       if (!ReadValue(value.values.back(), depth + 1)) return false;
-      SkipBlanks();
-      if (p_ < text_.size() && text_[p_] == ',') {
-        ++p_;
-        continue;
-      }
-      if (p_ < text_.size() && text_[p_] == '}') {
-        ++p_;
-        return true;
-      }
-      return Fail("',' or '}' is expected");
+      bool more = false;
+      if (!AfterElement('}', more)) return false;
+      if (!more) return true;
     }
   }
 
@@ -135,17 +128,21 @@ class JsonReader {
       SkipBlanks();
       value.values.emplace_back();
       if (!ReadValue(value.values.back(), depth + 1)) return false;
-      SkipBlanks();
-      if (p_ < text_.size() && text_[p_] == ',') {
-        ++p_;
-        continue;
-      }
-      if (p_ < text_.size() && text_[p_] == ']') {
-        ++p_;
-        return true;
-      }
-      return Fail("',' or ']' is expected");
+      bool more = false;
+      if (!AfterElement(']', more)) return false;
+      if (!more) return true;
     }
+  }
+
+  // After an element of an object or array: a ',' (more follow) or the closing `close`.
+  bool AfterElement(char close, bool& more) {
+    SkipBlanks();
+    if (p_ < text_.size() && (text_[p_] == ',' || text_[p_] == close)) {
+      more = text_[p_] == ',';
+      ++p_;
+      return true;
+    }
+    return Fail(close == '}' ? "',' or '}' is expected" : "',' or ']' is expected");
   }
 
   static void AppendUtf8(std::string& out, uint32_t code) {
