@@ -176,12 +176,7 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, const ToolPositio
   }
   const bool stepDone = state_.stopAfterMoves > 0 && moves_ >= state_.stopAfterMoves;
   if (state_.stopRequested || stepDone || observer_.CheckStopRequest() != 0) {
-    state_.resumeX = reached.x;
-    state_.resumeY = reached.y;
-    state_.resumeZ = reached.z;
-    state_.resumePathX = reached.pathX;
-    state_.resumePathY = reached.pathY;
-    state_.resumePathZ = reached.pathZ;
+    state_.KeepResumePosition(reached);
     state_.resumeSeconds = t_;
     state_.resumeRemaining = stream_.remaining;
     state_.resumeSubMove = -1;
@@ -219,12 +214,7 @@ bool RunFrame::StopInsideMove(const ToolPosition& start, int32_t commandStart, i
   // The cells lowered so far are shown.
   if (state_.animateCutting) ReportMove(start.x, start.y, newX, newY, newZ);
   t_ = secondsBeforeCommand_;
-  state_.resumeX = start.x;
-  state_.resumeY = start.y;
-  state_.resumeZ = start.z;
-  state_.resumePathX = start.pathX;
-  state_.resumePathY = start.pathY;
-  state_.resumePathZ = start.pathZ;
+  state_.KeepResumePosition(start);
   state_.resumeSeconds = t_;
   state_.resumeRemaining = commandStart;
   state_.resumeSubMove = stoppedSubMove_;

@@ -69,6 +69,15 @@ struct CuttingRunState {
   // "Start/Resume Cutting": continue where the last run stopped, if it stopped early.
   void RequestResume(int32_t length);
   ToolPosition ResumePosition() const { return {resumeX, resumeY, resumeZ, resumePathX, resumePathY, resumePathZ}; }
+  // Where a stopped run goes on from.
+  void KeepResumePosition(const ToolPosition& position) {
+    resumeX = position.x;
+    resumeY = position.y;
+    resumeZ = position.z;
+    resumePathX = position.pathX;
+    resumePathY = position.pathY;
+    resumePathZ = position.pathZ;
+  }
 };
 
 // Step arithmetic that cannot overflow whatever the bytes say. Positions saturate at
