@@ -89,6 +89,16 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G0 X5 Y5 Z5\nG28 Z10", {5.0, 5.0, 0.0}},  // through Z10, then only Z goes home
       {"G0 X7 Y8\nG28.1\nG0 X0 Y0\nG28", {7.0, 8.0, 0.0}},
       {"G0 X7 Y8 Z2\nG30.1\nG0 X0 Y0\nG30 X1", {7.0, 0.0, 2.0}},  // only X goes home
+      // G80 beside a motion code gives way to it, written before or after it.
+      {"G0 G17 G40 G80 G90 X3", {3.0, 0.0, 0.0}},
+      {"G80 G1 X2 F60\nX4", {4.0, 0.0, 0.0}},
+      {"G0 X1 G80", {1.0, 0.0, 0.0}},
+      // Arc ends a controller accepts: off the circle by up to 0.0283 mm (0.00283 inch), or by
+      // more where that is within 0.1 % of the radius.
+      {"G0 X0 Y0\nG2 X10.02 Y0 I5 J0 F60", {10.02, 0.0, 0.0}},
+      {"G20 G0 X0 Y0\nG2 X1.002 Y0 I.5 J0 F60", {1.002 * 25.4, 0.0, 0.0}},
+      {"G0 X0 Y0\nG2 X10002 Y0 I5000 J0 F60", {10002.0, 0.0, 0.0}},
+      {"G0 X0 Y0\nG2 X10.001 R5 F60", {10.001, 0.0, 0.0}},  // R short of half the way by 0.0005 mm
   };
   for (const Case& c : cases) {
     auto run = RunProgram(c.program);
@@ -326,7 +336,15 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 X[2 GE 2] + [2 LE 1]", 1, "unexpected character \"+\""},  // one value per word
       {"#<_x> = 1", 1, "#<_X> cannot be set"},
       {"G0 A10", 1, "the A axis is not simulated"},
-      {"\n\nG0 X0 Y0\nG2 X10 Y0 I3 J0 F60", 4, "the arc's end is not on its circle"},
+      {"\n\nG0 X0 Y0\nG2 X10 Y0 I3 J0 F60", 4,
+       "the arc's end is not on its circle: radius to end of arc differs from radius to start: start=(X0.0000,Y0.0000) "
+       "center=(X3.0000,Y0.0000) end=(X10.0000,Y0.0000) r1=3.0000 r2=7.0000 abs_err=4 rel_err=57.1429%"},
+      // Beyond the tolerances of a controller: 0.0283 mm (0.00283 inch), or 100 times that
+      // where it is within 0.1 % of the radius; the message in the program's unit.
+      {"G0 X0 Y0\nG2 X10.03 Y0 I5 J0 F60", 2, "abs_err=0.03 rel_err=0.5964%"},
+      {"G20 G0 X0 Y0\nG2 X1.003 Y0 I.5 J0 F60", 2, "r1=0.5000 r2=0.5030 abs_err=0.003"},
+      {"G0 X0 Y0\nG2 X10006 Y0 I5000 J0 F60", 2, "abs_err=6"},
+      {"G10 L2 P1 X100\nG0 X0 Y0\nG17 G2 X0 Y0 I0.0001 F60", 3, "zero-radius arc: start=(X0.0000,Y0.0000)"},
       {"G0 X0 Y0\nG2 X20 R5 F60", 2, "too small to reach its end point"},
       {"G0 X0 Y0\nG2 R5 F60", 2, "cannot end where it starts"},
       {"G0 X0 Y0\nG2 X10 F60", 2, "needs its centre"},
@@ -336,6 +354,7 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"X5", 1, "need a motion mode"},
       {"G80 X5", 1, "cannot stand with G80"},
       {"G0 G1 X1", 1, "one modal group"},
+      {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
       {"G41 D1", 1, "cutter radius compensation"},
       {"M98 P100", 1, "unknown M code M98"},

@@ -165,6 +165,13 @@ bool ClassifyCodes(const Block& block, BlockCodes& codes, std::string& error) {
       return false;
     }
     int32_t& slot = codes.g[static_cast<int>(group)];
+    // G80 beside another motion code (a "safe start" line such as G0 G17 G40 G80 G90) gives
+    // way to it, whichever is written first, as on the controller.
+    if (group == GGroup::kMotion && (code == 800 || slot == 800)) {
+      if (code != 800) slot = code;
+      else if (slot < 0) slot = code;
+      continue;
+    }
     if (slot >= 0) {
       error = GCodeText(slot) + " and " + GCodeText(code) + " are of one modal group";
       return false;

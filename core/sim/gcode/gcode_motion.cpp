@@ -157,7 +157,12 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   const Point3 target = Target(block);
   const PlanePoint start{Axis(position_, axes.u), Axis(position_, axes.v), Axis(position_, axes.w)};
   const PlanePoint end{Axis(target, axes.u), Axis(target, axes.v), Axis(target, axes.w)};
-  const ArcTolerances tolerances = ArcTolerancesFor(modal_.unit != 1.0);
+  ArcTolerances tolerances = ArcTolerancesFor(modal_.unit != 1.0);
+  tolerances.unit = modal_.unit;
+  tolerances.uLetter = kAxisLetters[axes.u];
+  tolerances.vLetter = kAxisLetters[axes.v];
+  tolerances.uOffset = Offset(axes.u);
+  tolerances.vOffset = Offset(axes.v);
   Arc arc;
   bool made;
   if (radiusFormat) {
