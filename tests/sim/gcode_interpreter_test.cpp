@@ -251,6 +251,25 @@ TEST(GcodeInterpreter, DrillingCycles) {
         {0, 0, 1}}},
       // G73: only a small lift between pecks.
       {"G0 Z2\nG73 Z-2 R1 Q1.5 F60", {{0, 0, 2}, {0, 0, 1}, {0, 0, -0.5}, {0, 0, -0.246}, {0, 0, -2}, {0, 0, 1}}},
+      // A series keeps the level it began at: G98 after G99 returns there, not to R; from R
+      // the tool goes over at that level, a slant, as on the controller.
+      {"G0 Z5\nG99 G81 X1 Z-3 R1 F60\nG98 X2",
+       {{0, 0, 5}, {1, 0, 5}, {1, 0, 1}, {1, 0, -3}, {1, 0, 1}, {2, 0, 5}, {2, 0, 1}, {2, 0, -3}, {2, 0, 5}}},
+      // ... and G91 measures R from it in every block of the series; a G0 ends the series.
+      {"G0 Z5\nG91 G99 G81 X1 Z-2 R-3 F60\nX1\nG0 Z1\nG81 X1 R-1 Z-2",
+       {{0, 0, 5},
+        {1, 0, 5},
+        {1, 0, 2},
+        {1, 0, 0},
+        {1, 0, 2},
+        {2, 0, 2},
+        {2, 0, 0},
+        {2, 0, 2},
+        {2, 0, 3},
+        {3, 0, 3},
+        {3, 0, 2},
+        {3, 0, 0},
+        {3, 0, 2}}},
       // G85: out at feed; G80 ends the cycle, axis words then need a motion again.
       {"G0 Z2\nG85 Z-1 R1 F60\nG80\nG0 X3", {{0, 0, 2}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {3, 0, 1}}},
   };
@@ -361,6 +380,10 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
       {"G0 X1 R2", 1, "an R word needs"},
       {"G81 X1 Z-1 F60", 1, "needs its R level"},
+      // A block that enters a cycle gives R, Z (and Q for pecking) afresh.
+      {"G0 Z5\nG81 Z-1 R1 F60\nG0 X1\nG81 X2", 4, "needs its R level"},
+      {"G0 Z5\nG81 Z-1 R1 F60\nG82 X2 R1 P1", 3, "needs its Z depth"},
+      {"G0 Z5\nG83 Z-1 R1 Q.5 F60\nG73 X2 Z-1 R1", 3, "Q depth"},
       {"G83 X1 Z-1 R1 F60", 1, "Q depth"},
       {"G0 Z1\nG81 Z2 R1 F60", 2, "above its R level"},
       {"G83 Z-1 R1 Q.00001 F60", 1, "more than 100000 pecks"},

@@ -211,7 +211,10 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   }
   if (Step s = CheckWords(codes, motion, runsMotion); s != Step::kGoOn) return s;
   if (Step s = SetModes(codes); s != Step::kGoOn) return s;
+  const Motion previousMotion = modal_.motion;
   if (motionCode >= 0) modal_.motion = motion;
+  // A motion that is no drilling cycle (G80 included) ends a series of cycles.
+  if ((runsMotion || motionCode == 800) && !IsDrillingCycle(motion)) modal_.hasCycleInitialLevel = false;
 
   switch (nonModal) {
     case 100:
@@ -244,7 +247,7 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
       break;
   }
   if (runsMotion) {
-    if (Step s = RunMotion(codes, motion); s != Step::kGoOn) return s;
+    if (Step s = RunMotion(codes, motion, motion != previousMotion); s != Step::kGoOn) return s;
   }
   const int32_t stop = codes.M(MGroup::kStop);
   // M0, M1 and M60 would wait for the operator; the simulation goes on.
@@ -341,7 +344,7 @@ GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
   return Step::kGoOn;
 }
 
-GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion) {
+GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion, bool newMode) {
   MotionResult result = MotionResult::kDone;
   switch (motion) {
     case Motion::kNone:
@@ -355,7 +358,7 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       result = motion_.ArcMove(block_, motion == Motion::kArcClockwise, error_);
       break;
     default:
-      result = motion_.DrillingCycle(block_, motion, modal_, error_);
+      result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);
       break;
   }
   switch (result) {

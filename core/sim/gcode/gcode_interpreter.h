@@ -66,7 +66,8 @@ class GcodeInterpreter final : private PredefinedValues {
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
   Step SetModes(const BlockCodes& codes);
   Step ChangeTool(const BlockCodes& codes);
-  Step RunMotion(const BlockCodes& codes, Motion motion);
+  // `newMode`: the block changes the motion mode.
+  Step RunMotion(const BlockCodes& codes, Motion motion, bool newMode);
 
   const char* data_;
   int32_t length_;

@@ -46,6 +46,10 @@ struct ModalState {
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;
+  // The tool's level (machine mm) when a series of cycles began: G98 returns there and G91
+  // measures R from there, for every block of the series, until a motion that is no cycle.
+  double cycleInitialLevel = 0.0;
+  bool hasCycleInitialLevel = false;
 };
 
 enum class GGroup : int8_t {

@@ -194,7 +194,8 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   return MotionResult::kDone;
 }
 
-MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalState& modal, std::string& error) {
+MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool entering, ModalState& modal,
+                                        std::string& error) {
   auto fail = [&](const char* message) {
     error = message;
     return MotionResult::kFailed;
@@ -214,9 +215,12 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
     modal.hasCycleQ = true;
   }
   if (block.Has('P')) modal.cycleP = block.Value('P');
-  if (!modal.hasCycleR) return fail("a drilling cycle needs its R level");
-  if (!modal.hasCycleZ) return fail("a drilling cycle needs its Z depth");
+  // A block that enters a cycle (from another motion or another cycle) gives its R level and
+  // Z depth, and the Q of a pecking cycle, as the controller asks; later blocks keep them.
+  if (!modal.hasCycleR || (entering && !block.Has('R'))) return fail("a drilling cycle needs its R level");
+  if (!modal.hasCycleZ || (entering && !block.Has('Z'))) return fail("a drilling cycle needs its Z depth");
   const bool pecking = cycle == Motion::kPeckDrill || cycle == Motion::kChipBreak;
+  if (pecking && (entering && !block.Has('Q'))) return fail("a pecking cycle needs a Q depth above 0");
   if (pecking && !(modal.hasCycleQ && modal.cycleQ > 0.0)) return fail("a pecking cycle needs a Q depth above 0");
   if (modal.cycleP < 0.0) return fail("a cycle's dwell P cannot be negative");
   double repeats = 1.0;
@@ -226,20 +230,25 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
   if (!FeedSpeed(block, 0.0, cycleFeed_, error)) return MotionResult::kFailed;
 
   const double unit = modal.unit;
+  if (!modal.hasCycleInitialLevel) {
+    modal.cycleInitialLevel = position_.z;
+    modal.hasCycleInitialLevel = true;
+  }
+  const double initialLevel = modal.cycleInitialLevel;
   DrillHole hole;
   hole.cycle = cycle;
   if (modal.absolute) {
     hole.r = modal.cycleR * unit + Offset(2);
     hole.bottom = modal.cycleZ * unit + Offset(2);
   } else {
-    hole.r = position_.z + modal.cycleR * unit;
+    hole.r = initialLevel + modal.cycleR * unit;
     hole.bottom = hole.r + modal.cycleZ * unit;
   }
   if (hole.bottom > hole.r) return fail("the cycle's Z depth lies above its R level");
   if (pecking && (hole.r - hole.bottom) / (modal.cycleQ * unit) > kMostPecks) {
     return fail("the peck depth Q is too small: a hole would take more than 100000 pecks");
   }
-  hole.clearance = modal.retractToR ? hole.r : std::max(position_.z, hole.r);
+  hole.clearance = modal.retractToR ? hole.r : std::max(initialLevel, hole.r);
   hole.peck = modal.cycleQ * unit;
   hole.dwell = modal.cycleP;
   hole.backOff = kPeckBackOff;
@@ -253,7 +262,7 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
     }
     // The cycle follows its own copy of the tool; each of its moves updates position_.
     Point3 tool = position_;
-    if (DrillOneHole(hole, tool, *this)) return MotionResult::kStopped;
+    if (DrillOneHole(hole, k == 0.0, tool, *this)) return MotionResult::kStopped;
   }
   return MotionResult::kDone;
 }

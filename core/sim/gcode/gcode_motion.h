@@ -59,7 +59,8 @@ class GcodeMotion final : private CycleMoves {
   // G0 (rapid) or G1; with G53 the X, Y, Z words are machine coordinates.
   MotionResult Straight(const Block& block, bool rapid, bool machine, std::string& error);
   MotionResult ArcMove(const Block& block, bool clockwise, std::string& error);
-  MotionResult DrillingCycle(const Block& block, Motion cycle, ModalState& modal, std::string& error);
+  // `entering`: the block switches to this cycle from another motion mode.
+  MotionResult DrillingCycle(const Block& block, Motion cycle, bool entering, ModalState& modal, std::string& error);
   // G28 (parameter kG28Home) or G30 (kG30Home): through the point of the axis words, if any,
   // to the stored position.
   MotionResult GoHome(const Block& block, int32_t homeParameter, std::string& error);
