@@ -283,6 +283,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     f.seconds = run.seconds;
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
+    f.gcodeNotices = run.gcodeNotices;
   }
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);

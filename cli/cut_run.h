@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cli_session.h"
 #include "options.h"
@@ -23,6 +24,7 @@ struct CutFigures {
   float seconds = 0.0f;
   bool stopped = false;
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
+  std::vector<gcode::GcodeError> gcodeNotices;  // standard G-code: taken differently from the controller
   double removedMm3 = 0.0;
   WorkpieceStats after;
   // Where a stopped run would resume.

@@ -49,6 +49,7 @@ int RunEstimateCommand(const EstimateOptions& options) {
     } else {
       report["gcode_error"] = nullptr;
     }
+    if (!r.gcodeNotices.empty()) report["gcode_notices"] = GcodeNoticesJson(r.gcodeNotices);
     report["seconds"] = r.seconds;
     report["distance_mm"] = static_cast<double>(r.distance) / s;
     report["x"] = {static_cast<double>(r.minX) / s, static_cast<double>(r.maxX) / s};
@@ -67,6 +68,9 @@ int RunEstimateCommand(const EstimateOptions& options) {
   std::printf("Y%s -%s\n", t.minY.c_str(), t.maxY.c_str());
   std::printf("Z%s -%s\n", t.minZ.c_str(), t.maxZ.c_str());
   if (r.gcodeError) std::printf("G-code fault: %s\n", gcode::FormatGcodeError(*r.gcodeError).c_str());
+  for (const gcode::GcodeError& n : r.gcodeNotices) {
+    std::printf("G-code notice: %s\n", gcode::FormatGcodeError(n).c_str());
+  }
   return status;
 }
 

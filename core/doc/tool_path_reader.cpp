@@ -30,6 +30,7 @@ EstimateSetup EstimateSetupFor(const DocumentData& doc) {
   setup.scale = w.scale;
   setup.zoom = w.zoom;
   setup.firstLine = ToolPathFirstLine(doc);
+  setup.gcodeLenient = doc.toolPathLenient != 0;
   return setup;
 }
 

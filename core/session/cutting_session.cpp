@@ -143,7 +143,8 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .hooks = &hooks,
                             .standardGcode = ToolPathIsStandardGcode(d),
                             .toolChanger = &toolChanger,
-                            .firstLine = ToolPathFirstLine(d)};
+                            .firstLine = ToolPathFirstLine(d),
+                            .gcodeLenient = d.toolPathLenient != 0};
   return RunCutting(runState_, request);
 }
 
@@ -185,7 +186,8 @@ DryRunInput CuttingSession::DryInput() const {
           .length = d.toolPathLength,
           .zSmoothing = d.zSmoothing != 0,
           .standardGcode = ToolPathIsStandardGcode(d),
-          .firstLine = ToolPathFirstLine(d)};
+          .firstLine = ToolPathFirstLine(d),
+          .gcodeLenient = d.toolPathLenient != 0};
 }
 
 std::optional<int64_t> CuttingSession::MovesBeforeLine(int32_t line) const {

@@ -281,7 +281,10 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.toolChanger = request.toolChanger;
     run.lineLimit = request.gcodeLineLimit;
     run.firstLine = request.firstLine;
-    result.gcodeError = RunStandardGcode(frame, run);
+    run.lenient = request.gcodeLenient;
+    gcode::StandardGcodeEnd end = RunStandardGcode(frame, run);
+    result.gcodeError = std::move(end.error);
+    result.gcodeNotices = std::move(end.notices);
   } else {
     RunInterpreter(*result.commandSet, frame);
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <span>
 
 #include "sim/byte_stream.h"
@@ -250,6 +251,7 @@ struct CuttingRunRequest {
   gcode::ToolChanger* toolChanger = nullptr;
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
+  bool gcodeLenient = false;             // standard G-code: accept what the controller refuses, with a notice
 };
 
 struct CuttingRunResult {
@@ -259,6 +261,8 @@ struct CuttingRunResult {
   bool stopped = false;
   // Standard G-code only: the fault the run stopped at.
   std::optional<gcode::GcodeError> gcodeError;
+  // Standard G-code only: what the simulation took differently from the controller.
+  std::vector<gcode::GcodeError> gcodeNotices;
   // animateCutting was off: no move was reported, the listeners' pictures need a full redraw
   // (they are told so). The whole view is invalidated after every run either way.
   bool needsFullRedraw = false;

@@ -71,7 +71,8 @@ CuttingRunResult Run(const CuttingRunState& state, const DryRunInput& input, Cut
                             .sink = sink,
                             .observer = observer,
                             .standardGcode = input.standardGcode,
-                            .firstLine = input.firstLine};
+                            .firstLine = input.firstLine,
+                            .gcodeLenient = input.gcodeLenient};
   return RunCutting(copy, request);
 }
 

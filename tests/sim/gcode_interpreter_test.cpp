@@ -326,7 +326,6 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"#1=3\n#3=7\nG0 X##1", 7},
       {"G0 X1\nM2\nG0 X5", 1},
       {"%\nG0 X1\n%\nG0 X5", 1},  // the program ends at its closing '%'
-      {"G0 X1\n%\nG0 X5", 5},     // a '%' that opens nothing is passed over
       {"O1000 (PART)\nN10 G0 X4\n/N20 G0 X6", 6},
       {"G0 X1 (comment X9) ; G0 X8\n(only a comment)\n\nG0 Y2 X[1+1]", 2},
   };
@@ -406,9 +405,7 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G4", 1, "G4 needs its dwell"},
       {"G0 X1 %", 1, "unexpected character \"%\""},
       {"G2 X1 I1 P0 F60", 1, "P word (its turns)"},
-      // Lines are counted however they end.
       {"G0 X1\r\nG0 X2\r\nG0 Q1\r\n", 3, "a Q word needs"},
-      {"G0 X1\rG0 X2\rG0 L1\r", 3, "an L word needs"},
   };
   for (const Case& c : cases) {
     auto run = RunProgram(c.program);
@@ -417,6 +414,38 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
     EXPECT_NE(run.outcome.error.message.find(c.message), std::string::npos)
         << c.program << ": " << run.outcome.error.message;
   }
+}
+
+// Forms the controller refuses but older readers took: refused at their line unless the
+// reader is lenient, which reads them as before and says so once.
+TEST(GcodeInterpreter, WhatTheControllerRefusesOnlyALenientReaderTakes) {
+  struct Case {
+    const char* program;
+    int32_t line;
+    const char* fault;   // a part of the strict reader's message
+    double x;            // where the lenient reader ends
+    const char* notice;  // a part of its notice
+  } cases[] = {
+      {"G0 X1\nG0 X2 N20\nG0 X3 N30", 2, "an N word (a line number) must begin its line", 3, "N word after other words"},
+      {"G0 X1\n%\nG0 X5", 2, "a closing '%' without an opening '%'", 5, "is passed over"},
+      {"G0 X1\r\nG0 X2\rG0 X3\r", 2, "carriage return alone", 3, "read as separate lines"},
+      {"G0 X1\rG0 X2\rG0 L1\r", 1, "carriage return alone", 2, "read as separate lines"},
+  };
+  for (const Case& c : cases) {
+    auto strict = RunProgram(c.program);
+    ASSERT_EQ(strict.outcome.end, GcodeEnd::kFailed) << c.program;
+    EXPECT_EQ(strict.outcome.error.line, c.line) << c.program;
+    EXPECT_NE(strict.outcome.error.message.find(c.fault), std::string::npos) << strict.outcome.error.message;
+    auto lenient = RunProgram(c.program, kDefaultLineLimit, true);
+    EXPECT_NEAR(lenient.end.x, c.x, 1e-9) << c.program;
+    ASSERT_EQ(lenient.outcome.notices.size(), 1u) << c.program;
+    EXPECT_EQ(lenient.outcome.notices[0].line, c.line) << c.program;
+    EXPECT_NE(lenient.outcome.notices[0].message.find(c.notice), std::string::npos) << lenient.outcome.notices[0].message;
+  }
+  // Lines are still counted however they end when the lenient reader takes lone returns.
+  auto counted = RunProgram("G0 X1\rG0 X2\rG0 L1\r", kDefaultLineLimit, true);
+  EXPECT_EQ(counted.outcome.error.line, 3);
+  EXPECT_NE(counted.outcome.error.message.find("an L word needs"), std::string::npos);
 }
 
 TEST(GcodeInterpreter, WhatRanBeforeAFaultStays) {

@@ -107,6 +107,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   block.settingCount = 0;
   block.percent = false;
   block.isOword = false;
+  block.lateLineNumber = false;
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -196,7 +197,9 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
       return true;
     }
     case 'N':
-      return true;  // a line number later in the line labels nothing
+      if (!lenient_) return Fail("an N word (a line number) must begin its line");
+      block.lateLineNumber = true;
+      return true;
     default:
       break;
   }

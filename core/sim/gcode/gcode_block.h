@@ -68,6 +68,7 @@ struct Block {
   int32_t settingCount = 0;
   bool percent = false;  // the line holds only '%'
   bool isOword = false;
+  bool lateLineNumber = false;  // an N word after other words (read only when lenient)
   OwordHead oword;
 
   bool Has(char letter) const { return (words >> (letter - 'A')) & 1u; }
@@ -95,6 +96,9 @@ class BlockParser {
   // Reads the line [begin, end) into `block`. False with error() set when it is malformed.
   bool Parse(const char* begin, const char* end, Block& block);
   const std::string& error() const { return error_; }
+  // Lenient: an N word after other words labels nothing, as old files write it; otherwise it
+  // is refused as the controller refuses it.
+  void SetLenient(bool lenient) { lenient_ = lenient; }
 
  private:
   bool Fail(std::string message);
@@ -103,6 +107,7 @@ class BlockParser {
 
   ExpressionReader& expressions_;
   std::string error_;
+  bool lenient_ = false;
 };
 
 }  // namespace kelvora::gcode

@@ -84,7 +84,7 @@ class FrameMotionSink final : public gcode::MotionSink {
 
 }  // namespace
 
-std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
+gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
   const char* data = frame.stream().cursor;
   const int32_t length = frame.length();
   CuttingRunState& state = frame.state();
@@ -92,8 +92,9 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
 
   const gcode::StepMapping steps = gcode::StepMappingOf(state.stepsPerMm, state.originStepsX, state.originStepsY,
                                                         state.originStepsZ, workpiece.matZ);
-  const gcode::GcodeOptions options =
+  gcode::GcodeOptions options =
       gcode::OptionsFor(steps, workpiece.scale, workpiece.zoom, run.rapidSpeed, run.lineLimit, run.firstLine);
+  options.lenient = run.lenient;
 
   frame.Begin();
   int64_t skip = 0;
@@ -103,7 +104,7 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
       frame.FinishStart();
       frame.stream().remaining = 0;
       frame.End();
-      return std::nullopt;
+      return {};
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
@@ -112,8 +113,9 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
-  std::optional<gcode::GcodeError> error;
-  if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
+  gcode::StandardGcodeEnd end;
+  end.notices = outcome.notices;
+  if (outcome.end == gcode::GcodeEnd::kFailed) end.error = outcome.error;
   if (outcome.end == gcode::GcodeEnd::kStopped) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.
@@ -124,7 +126,7 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     frame.stream().remaining = 0;
   }
   frame.End();
-  return error;
+  return end;
 }
 
 }  // namespace kelvora

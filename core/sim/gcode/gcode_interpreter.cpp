@@ -15,6 +15,24 @@ bool UsesAxisWords(int32_t nonModal) {
   return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 920;
 }
 
+// Kinds of notices, one bit each.
+enum NoticeKind : uint32_t {
+  kLateLineNumberNotice = 1u << 0,
+  kLoneClosingPercentNotice = 1u << 1,
+  kCarriageReturnNotice = 1u << 2,
+};
+
+// The offset of the first carriage return that no line feed follows, or -1.
+int32_t FirstLoneCarriageReturn(const char* data, int32_t length) {
+  for (const char* p = data; p != nullptr && p < data + length;) {
+    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(data + length - p)));
+    if (p == nullptr) break;
+    if (p + 1 == data + length || p[1] != '\n') return static_cast<int32_t>(p - data);
+    p += 2;
+  }
+  return -1;
+}
+
 bool IsArc(Motion m) { return m == Motion::kArcClockwise || m == Motion::kArcCounterClockwise; }
 
 int32_t MotionCodeOf(Motion m) {
@@ -105,6 +123,12 @@ void GcodeInterpreter::BeforeReading(int32_t number) {
   }
 }
 
+void GcodeInterpreter::Notice(uint32_t kind, std::string message) {
+  if ((noticesGiven_ & kind) != 0) return;
+  noticesGiven_ |= kind;
+  notices_.push_back({line_, std::move(message)});
+}
+
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
   error_ = std::move(message);
   return Step::kFailed;
@@ -117,6 +141,9 @@ GcodeOutcome GcodeInterpreter::Run() {
   control_.Reset();
   modal_ = ModalState{};
   motion_.Reset();
+  notices_.clear();
+  noticesGiven_ = 0;
+  parser_.SetLenient(options_.lenient);
   GcodeOutcome outcome;
   ProgramPosition at{0, options_.firstLine};
   bool contentSeen = false;
@@ -124,24 +151,46 @@ GcodeOutcome GcodeInterpreter::Run() {
   auto failed = [&](std::string message) {
     outcome.end = GcodeEnd::kFailed;
     outcome.error = {line_, std::move(message)};
+    outcome.notices = notices_;
     return outcome;
   };
+  auto ended = [&](GcodeEnd end) {
+    outcome.end = end;
+    outcome.notices = notices_;
+    return outcome;
+  };
+  // A controller takes a carriage return alone for no line end at all and so reads such a
+  // file as one line.
+  if (const int32_t cr = FirstLoneCarriageReturn(data_, length_); cr >= 0) {
+    line_ = options_.firstLine;
+    for (int32_t offset = 0; offset < length_;) {
+      const ProgramLine span = LineAt(data_, length_, offset, returns_);
+      if (span.next > cr) break;
+      offset = span.next;
+      ++line_;
+    }
+    constexpr const char* kWhat = "a line ends with a carriage return alone, which the controller does not take for a line end";
+    if (!options_.lenient) return failed(std::string(kWhat) + " (save the file with LF or CR LF line ends)");
+    Notice(kCarriageReturnNotice, std::string(kWhat) + "; read as separate lines");
+  }
   while (at.offset < length_) {
     line_ = at.line;
     if (++outcome.lines > options_.lineLimit) {
       return failed("more than " + std::to_string(options_.lineLimit) +
                     " lines have run: the program seems to loop without end");
     }
-    if (outcome.lines % kPollInterval == 0 && sink_.Poll()) {
-      outcome.end = GcodeEnd::kStopped;
-      return outcome;
-    }
+    if (outcome.lines % kPollInterval == 0 && sink_.Poll()) return ended(GcodeEnd::kStopped);
     const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
     sink_.LineStarted(span.begin, span.next);
     ProgramPosition next{span.next, at.line + 1};
     if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
     if (block_.percent) {
-      if (contentSeen && percentOpened) return outcome;  // the closing '%'
+      if (contentSeen && percentOpened) return ended(GcodeEnd::kFinished);  // the closing '%'
+      if (contentSeen) {
+        constexpr const char* kWhat = "a closing '%' without an opening '%' on the program's first line";
+        if (!options_.lenient) return failed(kWhat);
+        Notice(kLoneClosingPercentNotice, std::string(kWhat) + " is passed over");
+      }
       percentOpened = !contentSeen;
       contentSeen = true;
       at = next;
@@ -156,6 +205,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       continue;
     }
     if (block_.words != 0 || block_.gCount != 0 || block_.mCount != 0 || block_.settingCount != 0) contentSeen = true;
+    if (block_.lateLineNumber) Notice(kLateLineNumberNotice, "an N word after other words labels nothing (the controller refuses it)");
     // Settings take effect once the whole line has been read, in the order written.
     for (int32_t i = 0; i < block_.settingCount; ++i) {
       const ParameterSetting& s = block_.settings[i];
@@ -171,16 +221,15 @@ GcodeOutcome GcodeInterpreter::Run() {
       case Step::kGoOn:
         break;
       case Step::kStopped:
-        outcome.end = GcodeEnd::kStopped;
-        return outcome;
+        return ended(GcodeEnd::kStopped);
       case Step::kEnd:
-        return outcome;
+        return ended(GcodeEnd::kFinished);
       case Step::kFailed:
         return failed(error_);
     }
     at = next;
   }
-  return outcome;
+  return ended(GcodeEnd::kFinished);
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Execute() {

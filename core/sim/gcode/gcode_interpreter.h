@@ -9,6 +9,7 @@
 // Shared by the cutting run and the estimate; each gives its own sink.
 
 #include <cstdint>
+#include <vector>
 
 #include "sim/gcode/gcode_block.h"
 #include "sim/gcode/gcode_control_flow.h"
@@ -30,6 +31,10 @@ struct GcodeOptions {
   MotionSettings motion;
   int64_t lineLimit = kDefaultLineLimit;
   int32_t firstLine = 1;  // number of the data's first line in its file
+  // Accept what the controller refuses but older readers took (an N word after other words, a
+  // closing '%' that nothing opened, lines ended by a carriage return alone), each with a
+  // notice; otherwise each is a fault at its line.
+  bool lenient = false;
 };
 
 enum class GcodeEnd : uint8_t { kFinished, kStopped, kFailed };
@@ -38,6 +43,9 @@ struct GcodeOutcome {
   GcodeEnd end = GcodeEnd::kFinished;
   GcodeError error;   // kFailed only
   int64_t lines = 0;  // lines run, loops counted each time
+  // What the program does that the simulation takes differently from the controller, each
+  // kind once, at the first line it happens.
+  std::vector<GcodeError> notices;
 };
 
 class GcodeInterpreter final : private PredefinedValues {
@@ -62,6 +70,8 @@ class GcodeInterpreter final : private PredefinedValues {
   // The numbered parameters that mirror the state (coordinate system, tool, position).
   void BeforeReading(int32_t number) override;
   Step Fail(std::string message);
+  // Records `message` at the running line unless a notice of this kind was given already.
+  void Notice(uint32_t kind, std::string message);
   Step Execute();
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
   Step SetModes(const BlockCodes& codes);
@@ -83,6 +93,8 @@ class GcodeInterpreter final : private PredefinedValues {
   Block block_;
   int32_t line_ = 0;
   std::string error_;
+  std::vector<GcodeError> notices_;
+  uint32_t noticesGiven_ = 0;  // a bit per kind
 };
 
 }  // namespace kelvora::gcode
