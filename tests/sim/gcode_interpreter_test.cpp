@@ -353,7 +353,6 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 X1 X2", 1, "two X words"},
       {"G0 X[2 GE 2] + [2 LE 1]", 1, "unexpected character \"+\""},  // one value per word
       {"#<_x> = 1", 1, "#<_X> cannot be set"},
-      {"G0 A10", 1, "the A axis is not simulated"},
       {"\n\nG0 X0 Y0\nG2 X10 Y0 I3 J0 F60", 4,
        "the arc's end is not on its circle: radius to end of arc differs from radius to start: start=(X0.0000,Y0.0000) "
        "center=(X3.0000,Y0.0000) end=(X10.0000,Y0.0000) r1=3.0000 r2=7.0000 abs_err=4 rel_err=57.1429%"},
@@ -446,6 +445,20 @@ TEST(GcodeInterpreter, WhatTheControllerRefusesOnlyALenientReaderTakes) {
   auto counted = RunProgram("G0 X1\rG0 X2\rG0 L1\r", kDefaultLineLimit, true);
   EXPECT_EQ(counted.outcome.error.line, 3);
   EXPECT_NE(counted.outcome.error.message.find("an L word needs"), std::string::npos);
+}
+
+// Words of axes a three-axis mill lacks are read (a fault in them is still one) and passed
+// over with one notice at the first line that has them.
+TEST(GcodeInterpreter, RotaryAndExtraAxesArePassedOverWithANotice) {
+  auto run = RunProgram("G0 X1\nG0 X2 B90 A[10*2]\nG1 X3 W1 F60\nG0 C5\n");
+  ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << run.outcome.error.message;
+  EXPECT_TRUE(Near(run.end, {3.0, 0.0, 0.0}));
+  ASSERT_EQ(run.outcome.notices.size(), 1u);
+  EXPECT_EQ(run.outcome.notices[0].line, 2);
+  EXPECT_NE(run.outcome.notices[0].message.find("the A and B words are passed over"), std::string::npos)
+      << run.outcome.notices[0].message;
+  EXPECT_EQ(RunProgram("G0 A1 A2").outcome.error.message, "two A words on one line");
+  EXPECT_EQ(RunProgram("G0 B[1/0]").outcome.end, GcodeEnd::kFailed);
 }
 
 TEST(GcodeInterpreter, WhatRanBeforeAFaultStays) {

@@ -108,6 +108,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   block.percent = false;
   block.isOword = false;
   block.lateLineNumber = false;
+  block.otherAxes = 0;
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -149,14 +150,10 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
 
 bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (letter == 'O') return Fail("an O word must begin its line");
-  const bool known =
-      letter == 'G' || letter == 'M' || letter == 'N' || kValueWords.find(letter) != std::string_view::npos;
-  if (!known) {
-    if (kOtherAxes.find(letter) != std::string_view::npos) {
-      return Fail(std::string("the ") + letter + " axis is not simulated (only X, Y and Z)");
-    }
-    return Fail(std::string("unknown word \"") + letter + "\"");
-  }
+  const bool otherAxis = kOtherAxes.find(letter) != std::string_view::npos;
+  const bool known = letter == 'G' || letter == 'M' || letter == 'N' || otherAxis ||
+                     kValueWords.find(letter) != std::string_view::npos;
+  if (!known) return Fail(std::string("unknown word \"") + letter + "\"");
   double value = 0.0;
   // Most words are plain numbers: read them without the expression reader.
   const char first = cursor.Peek();
@@ -196,6 +193,16 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
       block.mCodes[block.mCount++] = static_cast<int32_t>(whole);
       return true;
     }
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'U':
+    case 'V':
+    case 'W':
+      // Axes a three-axis mill does not have: read, so that the line is checked, and passed over.
+      if ((block.otherAxes >> (letter - 'A')) & 1u) return Fail(std::string("two ") + letter + " words on one line");
+      block.otherAxes |= 1u << (letter - 'A');
+      return true;
     case 'N':
       if (!lenient_) return Fail("an N word (a line number) must begin its line");
       block.lateLineNumber = true;

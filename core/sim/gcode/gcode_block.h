@@ -69,6 +69,7 @@ struct Block {
   bool percent = false;  // the line holds only '%'
   bool isOword = false;
   bool lateLineNumber = false;  // an N word after other words (read only when lenient)
+  uint32_t otherAxes = 0;       // A, B, C, U, V, W words read and passed over: a bit per letter
   OwordHead oword;
 
   bool Has(char letter) const { return (words >> (letter - 'A')) & 1u; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace kelvora::gcode {
 namespace {
@@ -20,7 +21,23 @@ enum NoticeKind : uint32_t {
   kLateLineNumberNotice = 1u << 0,
   kLoneClosingPercentNotice = 1u << 1,
   kCarriageReturnNotice = 1u << 2,
+  kOtherAxesNotice = 1u << 3,
 };
+
+// "A", "A and B", "A, B and W": the letters of the bits set in `axes`.
+std::string AxisLetters(uint32_t axes) {
+  std::string letters;
+  int32_t count = 0;
+  for (char c : std::string_view("ABCUVW")) count += (axes >> (c - 'A')) & 1u;
+  int32_t written = 0;
+  for (char c : std::string_view("ABCUVW")) {
+    if (((axes >> (c - 'A')) & 1u) == 0) continue;
+    if (written > 0) letters += written + 1 == count ? " and " : ", ";
+    letters += c;
+    ++written;
+  }
+  return letters;
+}
 
 // The offset of the first carriage return that no line feed follows, or -1.
 int32_t FirstLoneCarriageReturn(const char* data, int32_t length) {
@@ -205,6 +222,11 @@ GcodeOutcome GcodeInterpreter::Run() {
       continue;
     }
     if (block_.words != 0 || block_.gCount != 0 || block_.mCount != 0 || block_.settingCount != 0) contentSeen = true;
+    if (block_.otherAxes != 0) {
+      Notice(kOtherAxesNotice, "the " + AxisLetters(block_.otherAxes) +
+                                   " words are passed over: a three-axis mill moves only X, Y and Z (rotary and "
+                                   "extra axes are not simulated)");
+    }
     if (block_.lateLineNumber) Notice(kLateLineNumberNotice, "an N word after other words labels nothing (the controller refuses it)");
     // Settings take effect once the whole line has been read, in the order written.
     for (int32_t i = 0; i < block_.settingCount; ++i) {
