@@ -89,6 +89,13 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G0 X5 Y5 Z5\nG28 Z10", {5.0, 5.0, 0.0}},  // through Z10, then only Z goes home
       {"G0 X7 Y8\nG28.1\nG0 X0 Y0\nG28", {7.0, 8.0, 0.0}},
       {"G0 X7 Y8 Z2\nG30.1\nG0 X0 Y0\nG30 X1", {7.0, 0.0, 2.0}},  // only X goes home
+      // Polar coordinates about the program's origin: radius @, angle ^ in degrees; the one
+      // not given is the current position's; G91 adds to both.
+      {"G0 X10\nG1 @5 F60", {5.0, 0.0, 0.0}},
+      {"G0 X10\nG1 @5 F60\nG1 ^90", {0.0, 5.0, 0.0}},
+      {"G0 X10\nG91 G1 ^90 F60\nG1 @1", {0.0, 11.0, 0.0}},
+      {"G10 L2 P1 X1 Y1\nG0 @2 ^45", {1.0 + std::sqrt(2.0), 1.0 + std::sqrt(2.0), 0.0}},
+      {"G20 G0 @1 ^90 Z-1", {0.0, 25.4, -25.4}},
       // G80 beside a motion code gives way to it, written before or after it.
       {"G0 G17 G40 G80 G90 X3", {3.0, 0.0, 0.0}},
       {"G80 G1 X2 F60\nX4", {4.0, 0.0, 0.0}},
@@ -376,6 +383,10 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G41 D1", 1, "cutter radius compensation"},
       {"M98 P100", 1, "unknown M code M98"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
+      {"G0 X1 @2", 1, "X or Y words cannot stand with polar coordinates"},
+      {"G0 @2", 1, "needs its angle ^ at the origin"},
+      {"G91 G0 ^10", 1, "say nothing at the origin"},
+      {"G53 G0 @1 ^2", 1, "cannot stand with G53"},
       {"G0 X1 R2", 1, "an R word needs"},
       {"G81 X1 Z-1 F60", 1, "needs its R level"},
       // A block that enters a cycle gives R, Z (and Q for pecking) afresh.

@@ -109,6 +109,8 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   block.isOword = false;
   block.lateLineNumber = false;
   block.otherAxes = 0;
+  block.hasPolarRadius = false;
+  block.hasPolarAngle = false;
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -133,7 +135,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   for (;;) {
     c = cursor.Peek();
     if (c == 0 && cursor.AtEnd()) break;
-    if (IsLetter(c)) {
+    if (IsLetter(c) || c == '@' || c == '^') {
       cursor.Skip();
       if (!ReadWord(cursor, c, block)) return false;
     } else if (c == '#') {
@@ -151,7 +153,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
 bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (letter == 'O') return Fail("an O word must begin its line");
   const bool otherAxis = kOtherAxes.find(letter) != std::string_view::npos;
-  const bool known = letter == 'G' || letter == 'M' || letter == 'N' || otherAxis ||
+  const bool known = letter == 'G' || letter == 'M' || letter == 'N' || letter == '@' || letter == '^' || otherAxis ||
                      kValueWords.find(letter) != std::string_view::npos;
   if (!known) return Fail(std::string("unknown word \"") + letter + "\"");
   double value = 0.0;
@@ -177,6 +179,14 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
     return Fail(std::string("the ") + letter + " word's value is too large");
   }
   switch (letter) {
+    case '@':
+    case '^': {
+      bool& has = letter == '@' ? block.hasPolarRadius : block.hasPolarAngle;
+      if (has) return Fail(std::string("two ") + letter + " words on one line");
+      has = true;
+      (letter == '@' ? block.polarRadius : block.polarAngle) = value;
+      return true;
+    }
     case 'G': {
       const double tenths = std::round(value * 10.0);
       if (std::fabs(value * 10.0 - tenths) > 0.001 || tenths < 0.0 || tenths > 10000.0) {

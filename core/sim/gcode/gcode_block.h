@@ -70,9 +70,15 @@ struct Block {
   bool isOword = false;
   bool lateLineNumber = false;  // an N word after other words (read only when lenient)
   uint32_t otherAxes = 0;       // A, B, C, U, V, W words read and passed over: a bit per letter
+  // Polar coordinates of the end point in the XY plane: '@' the radius, '^' the angle in degrees.
+  bool hasPolarRadius = false, hasPolarAngle = false;
+  double polarRadius = 0.0, polarAngle = 0.0;
   OwordHead oword;
 
   bool Has(char letter) const { return (words >> (letter - 'A')) & 1u; }
+  bool HasPolar() const { return hasPolarRadius || hasPolarAngle; }
+  // X, Y, Z or a polar coordinate: the block says where to go.
+  bool HasAxisWords() const { return Has('X') || Has('Y') || Has('Z') || HasPolar(); }
   double Value(char letter) const { return value[letter - 'A']; }
   bool HasG(int32_t code) const {
     for (int32_t i = 0; i < gCount; ++i)

@@ -258,7 +258,7 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   const Block& b = block_;
   BlockCodes codes;
   if (!ClassifyCodes(b, codes, error_)) return Step::kFailed;
-  const bool axisWords = b.Has('X') || b.Has('Y') || b.Has('Z');
+  const bool axisWords = b.HasAxisWords();
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const int32_t motionCode = codes.G(GGroup::kMotion);
   const bool axesTaken = UsesAxisWords(nonModal) && axisWords;

@@ -61,10 +61,43 @@ double GcodeMotion::ProgramCoordinate(int32_t axis) const {
   return (Axis(position_, axis) - Offset(axis)) / modal_.unit;
 }
 
+bool GcodeMotion::CheckPolar(const Block& block, std::string& error) const {
+  if (!block.HasPolar()) return true;
+  if (block.Has('X') || block.Has('Y')) {
+    error = "X or Y words cannot stand with polar coordinates (@, ^)";
+    return false;
+  }
+  const bool atOrigin = ProgramCoordinate(0) == 0.0 && ProgramCoordinate(1) == 0.0;
+  if (modal_.absolute && block.hasPolarAngle) return true;
+  if (atOrigin) {
+    error = modal_.absolute ? "a polar coordinate needs its angle ^ at the origin"
+                            : "incremental polar coordinates (G91) say nothing at the origin";
+    return false;
+  }
+  return true;
+}
+
 Point3 GcodeMotion::Target(const Block& block) const {
   Point3 target = position_;
   const int32_t system = std::clamp(modal_.coordinateSystem, 1, 9);
   const bool g92 = parameters_.Numbered(kG92Applied) != 0.0;
+  if (block.HasPolar()) {
+    // The end point in the XY plane about the program's origin, in the program's unit: the
+    // radius and angle given, the missing one that of the current position; with G91 both
+    // added to those of the current position.
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double px = ProgramCoordinate(0), py = ProgramCoordinate(1);
+    double radius = std::hypot(px, py), angle = std::atan2(py, px);
+    if (modal_.absolute) {
+      if (block.hasPolarRadius) radius = block.polarRadius;
+      if (block.hasPolarAngle) angle = block.polarAngle * kRadiansPerDegree;
+    } else {
+      if (block.hasPolarRadius) radius += block.polarRadius;
+      if (block.hasPolarAngle) angle += block.polarAngle * kRadiansPerDegree;
+    }
+    target.x = radius * std::cos(angle) * modal_.unit + Offset(0);
+    target.y = radius * std::sin(angle) * modal_.unit + Offset(1);
+  }
   for (int32_t a = 0; a < 3; ++a) {
     if (!block.Has(kAxisLetters[a])) continue;
     const double value = block.Value(kAxisLetters[a]) * modal_.unit;
@@ -114,6 +147,11 @@ bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, st
 }
 
 MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine, std::string& error) {
+  if (machine && block.HasPolar()) {
+    error = "polar coordinates cannot stand with G53";
+    return MotionResult::kFailed;
+  }
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
   Point3 target = Target(block);
   if (machine) {
     if (!modal_.absolute) {
@@ -149,6 +187,11 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
     error = std::string("an arc needs its centre (") + axes.uOffset + ", " + axes.vOffset + ") or a radius R";
     return MotionResult::kFailed;
   }
+  if (block.HasPolar() && modal_.plane != Plane::kXY) {
+    error = "polar coordinates belong to the XY plane (G17)";
+    return MotionResult::kFailed;
+  }
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
   double turns = 1.0;
   if (block.Has('P') && (!WholeNumber(block.Value('P'), turns) || turns < 1.0 || turns > kMostTurns)) {
     error = "an arc's P word (its turns) is a whole number from 1 to 10000";
@@ -201,6 +244,7 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     return MotionResult::kFailed;
   };
   if (modal.plane != Plane::kXY) return fail("drilling cycles are simulated in the XY plane (G17) only");
+  if (block.HasPolar()) return fail("polar coordinates in drilling cycles are not simulated");
   if (modal.feedMode == FeedMode::kInverseTime) return fail("drilling cycles cannot run with inverse-time feed (G93)");
   if (block.Has('R')) {
     modal.cycleR = block.Value('R');
@@ -267,8 +311,9 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
   return MotionResult::kDone;
 }
 
-MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& /*error*/) {
-  const bool anyAxis = block.Has('X') || block.Has('Y') || block.Has('Z');
+MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& error) {
+  const bool anyAxis = block.HasAxisWords();
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
   if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed, true)) return MotionResult::kStopped;
   Point3 home = position_;
   for (int32_t a = 0; a < 3; ++a) {

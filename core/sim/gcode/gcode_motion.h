@@ -78,8 +78,11 @@ class GcodeMotion final : private CycleMoves {
   void Dwell(double seconds) override { sink_.Dwell(seconds); }
 
   bool MoveTo(const Point3& to, double speed, bool rapid = false);
-  // The target of the block's axis words in the current distance mode.
+  // The target of the block's axis words (polar ones included) in the current distance mode.
   Point3 Target(const Block& block) const;
+  // False with a message when the block's polar coordinates say nothing (beside X or Y, or a
+  // missing angle at the origin).
+  bool CheckPolar(const Block& block, std::string& error) const;
   // mm/s of a feed move of `length` mm; false with a message when no feed is in force.
   bool FeedSpeed(const Block& block, double length, double& speed, std::string& error) const;
 
