@@ -277,6 +277,10 @@ TEST(GcodeInterpreter, DrillingCycles) {
         {3, 0, 2},
         {3, 0, 0},
         {3, 0, 2}}},
+      // Polar holes: G90 one hole at @ and ^; G91 each repeat turns by ^ about the origin.
+      {"G0 Z2\nG81 @2 ^90 Z-1 R1 F60", {{0, 0, 2}, {0, 2, 2}, {0, 2, 1}, {0, 2, -1}, {0, 2, 1}}},
+      {"G0 X2 Z2\nG91 G81 ^90 Z-2 R-1 L2 F60",
+       {{2, 0, 2}, {0, 2, 2}, {0, 2, 1}, {0, 2, -1}, {0, 2, 1}, {-2, 0, 1}, {-2, 0, -1}, {-2, 0, 1}}},
       // G85: out at feed; G80 ends the cycle, axis words then need a motion again.
       {"G0 Z2\nG85 Z-1 R1 F60\nG80\nG0 X3", {{0, 0, 2}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {3, 0, 1}}},
   };

@@ -244,7 +244,7 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     return MotionResult::kFailed;
   };
   if (modal.plane != Plane::kXY) return fail("drilling cycles are simulated in the XY plane (G17) only");
-  if (block.HasPolar()) return fail("polar coordinates in drilling cycles are not simulated");
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
   if (modal.feedMode == FeedMode::kInverseTime) return fail("drilling cycles cannot run with inverse-time feed (G93)");
   if (block.Has('R')) {
     modal.cycleR = block.Value('R');
@@ -296,8 +296,29 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
   hole.peck = modal.cycleQ * unit;
   hole.dwell = modal.cycleP;
   hole.backOff = kPeckBackOff;
+  // Polar holes in program coordinates: absolute, one hole the L repeats drill again; with G91
+  // each repeat turns and stretches the last hole's radius by the block's ^ and @.
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+  double polarU = ProgramCoordinate(0), polarV = ProgramCoordinate(1);
+  if (block.HasPolar() && modal.absolute) {
+    const double radius = block.hasPolarRadius ? block.polarRadius : std::hypot(polarU, polarV);
+    const double angle = block.hasPolarAngle ? block.polarAngle * kRadiansPerDegree : std::atan2(polarV, polarU);
+    polarU = radius * std::cos(angle);
+    polarV = radius * std::sin(angle);
+  }
   for (double k = 0.0; k < repeats; k += 1.0) {
-    if (modal.absolute) {
+    if (block.HasPolar()) {
+      if (!modal.absolute) {
+        if (polarU == 0.0 && polarV == 0.0) return fail("incremental polar coordinates (G91) say nothing at the origin");
+        const double radius = std::hypot(polarU, polarV) + (block.hasPolarRadius ? block.polarRadius : 0.0);
+        const double angle =
+            std::atan2(polarV, polarU) + (block.hasPolarAngle ? block.polarAngle * kRadiansPerDegree : 0.0);
+        polarU = radius * std::cos(angle);
+        polarV = radius * std::sin(angle);
+      }
+      hole.x = polarU * unit + Offset(0);
+      hole.y = polarV * unit + Offset(1);
+    } else if (modal.absolute) {
       hole.x = block.Has('X') ? block.Value('X') * unit + Offset(0) : position_.x;
       hole.y = block.Has('Y') ? block.Value('Y') * unit + Offset(1) : position_.y;
     } else {
