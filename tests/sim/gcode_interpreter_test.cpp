@@ -335,6 +335,11 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"#3=15 #3=6 G0 X#3\nG0 Y#3\nG0 X[#3 + 0]", 6},
       {"#<depth> = -1.5\n#[2+3] = #<depth>\nG0 X#5", -1.5},
       {"#1=3\n#3=7\nG0 X##1", 7},
+      // M70 keeps the modes, M72 brings them back (the unit, G90, the feed); M73 in a
+      // subroutine brings them back at its return.
+      {"G20 F10\nM70\nG21 F200 G91\nG1 X1\nM72\nG1 X1", 25.4},
+      {"o<s> sub\nM73\nG21 G91\nG1 X1 F100\no<s> endsub\nG20 G90 F10\no<s> call\nG1 X2", 50.8},
+      {"o<s> sub\nM70\nG91\no<s> endsub\nG0 X3\no<s> call\nG0 X1", 4},  // M70 stays with its level
       {"G0 X1\nM2\nG0 X5", 1},
       {"%\nG0 X1\n%\nG0 X5", 1},  // the program ends at its closing '%'
       {"O1000 (PART)\nN10 G0 X4\n/N20 G0 X6", 6},
@@ -416,6 +421,8 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"o<s> sub\no<s> call\no<s> endsub\no<s> call", 2, "nested more than 100 deep"},
       {"T1.5 M6", 1, "whole tool number"},
       {"M61", 1, "M61 needs the tool number"},
+      {"M70\nM71\nM72", 3, "M72 has no modes to restore"},
+      {"o<s> sub\nM72\no<s> endsub\nM70\no<s> call", 2, "M72 has no modes to restore"},
       {"G4", 1, "G4 needs its dwell"},
       {"G0 X1 %", 1, "unexpected character \"%\""},
       {"G2 X1 I1 P0 F60", 1, "P word (its turns)"},

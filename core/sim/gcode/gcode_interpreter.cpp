@@ -1,5 +1,6 @@
 #include "sim/gcode/gcode_interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -158,6 +159,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   control_.Reset();
   modal_ = ModalState{};
   motion_.Reset();
+  savedModes_.clear();
   notices_.clear();
   noticesGiven_ = 0;
   parser_.SetLenient(options_.lenient);
@@ -217,7 +219,16 @@ GcodeOutcome GcodeInterpreter::Run() {
       contentSeen = true;
       const int32_t entry = control_.EntryAt(span.begin);
       if (entry < 0) return failed("this O-word line was not found by the program scan");
+      const size_t depth = control_.CallDepth();
       if (!control_.Execute(entry, block_.oword, expressions_, parameters_, next, error_)) return failed(error_);
+      if (control_.CallDepth() != depth && depth < savedModes_.size()) {
+        // Back from a subroutine: modes it saved with M73 come back; a new call starts with none saved.
+        if (control_.CallDepth() < depth && savedModes_[depth].valid && savedModes_[depth].restoreOnReturn) {
+          RestoreModes(depth);
+        }
+        const size_t level = std::max(depth, control_.CallDepth());
+        if (level < savedModes_.size()) savedModes_[level] = SavedModes{};
+      }
       at = next;
       continue;
     }
@@ -373,6 +384,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
   if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
+  if (Step s = SaveOrRestoreModes(codes); s != Step::kGoOn) return s;
   if (codes.G(GGroup::kNonModal) == 40) {
     if (!b.Has('P') || b.Value('P') < 0.0) return Fail("G4 needs its dwell time in seconds as a P word of 0 or more");
     sink_.Dwell(b.Value('P'));
@@ -413,6 +425,53 @@ GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
   modal_.currentTool = modal_.selectedTool;
   if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
   return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SaveOrRestoreModes(const BlockCodes& codes) {
+  const int32_t code = codes.M(MGroup::kModalState);
+  if (code < 0) return Step::kGoOn;
+  const size_t level = control_.CallDepth();
+  if (savedModes_.size() <= level) savedModes_.resize(level + 1);
+  SavedModes& saved = savedModes_[level];
+  switch (code) {
+    case 70:
+    case 73:
+      saved.valid = true;
+      // At the top level there is no return to restore at: the modes are only kept for M72.
+      saved.restoreOnReturn = code == 73 && level > 0;
+      saved.modes = modal_;
+      saved.g92Applied = parameters_.Numbered(kG92Applied);
+      break;
+    case 71:
+      saved.valid = false;
+      break;
+    default:
+      if (!saved.valid) return Fail("M72 has no modes to restore: no M70 or M73 saved them at this level");
+      RestoreModes(level);
+      break;
+  }
+  return Step::kGoOn;
+}
+
+void GcodeInterpreter::RestoreModes(size_t level) {
+  const SavedModes& saved = savedModes_[level];
+  const ModalState& m = saved.modes;
+  // As the controller restores them: the unit first, then the modes, the feed written again
+  // with one decimal and the speed as a whole number, each only where it differs. The motion
+  // mode, the tool and the cycle values stay as they are.
+  const bool feedDiffers = m.feed != modal_.feed;
+  const bool speedDiffers = m.spindleSpeed != modal_.spindleSpeed;
+  modal_.unit = m.unit;
+  modal_.plane = m.plane;
+  modal_.absolute = m.absolute;
+  modal_.arcAbsolute = m.arcAbsolute;
+  if (m.feedMode != modal_.feedMode) modal_.feed = 0.0;
+  modal_.feedMode = m.feedMode;
+  modal_.coordinateSystem = m.coordinateSystem;
+  modal_.retractToR = m.retractToR;
+  if (feedDiffers) modal_.feed = std::round(m.feed * 10.0) / 10.0;
+  if (speedDiffers) modal_.spindleSpeed = std::round(m.spindleSpeed);
+  parameters_.SetNumbered(kG92Applied, saved.g92Applied);
 }
 
 GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion, bool newMode) {

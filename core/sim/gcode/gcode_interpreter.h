@@ -76,6 +76,11 @@ class GcodeInterpreter final : private PredefinedValues {
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
   Step SetModes(const BlockCodes& codes);
   Step ChangeTool(const BlockCodes& codes);
+  // M70 to M73.
+  Step SaveOrRestoreModes(const BlockCodes& codes);
+  // The modes saved at call level `level` become the program's (a restore of M72, or the
+  // return from a subroutine that saved them with M73).
+  void RestoreModes(size_t level);
   // `newMode`: the block changes the motion mode.
   Step RunMotion(const BlockCodes& codes, Motion motion, bool newMode);
 
@@ -93,6 +98,14 @@ class GcodeInterpreter final : private PredefinedValues {
   Block block_;
   int32_t line_ = 0;
   std::string error_;
+  // The modes M70 and M73 saved, by call level (0 the main program).
+  struct SavedModes {
+    bool valid = false;
+    bool restoreOnReturn = false;  // M73
+    ModalState modes;
+    double g92Applied = 0.0;
+  };
+  std::vector<SavedModes> savedModes_;
   std::vector<GcodeError> notices_;
   uint32_t noticesGiven_ = 0;  // a bit per kind
 };

@@ -123,6 +123,11 @@ MGroup GroupOfM(int32_t m) {
     case 52:
     case 53:
       return MGroup::kOverride;
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      return MGroup::kModalState;
     case 62:
     case 63:
     case 64:

@@ -70,7 +70,17 @@ enum class GGroup : int8_t {
   kCount,
 };
 
-enum class MGroup : int8_t { kUnknown = -1, kStop, kToolChange, kSpindle, kCoolant, kOverride, kOutput, kCount };
+enum class MGroup : int8_t {
+  kUnknown = -1,
+  kStop,
+  kToolChange,
+  kSpindle,
+  kCoolant,
+  kOverride,
+  kOutput,
+  kModalState,  // M70 save, M71 forget, M72 restore, M73 save until the subroutine returns
+  kCount,
+};
 
 // The codes of one line sorted by group: the code (ten times the G number; the M number) or -1.
 struct BlockCodes {
