@@ -144,7 +144,8 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .standardGcode = ToolPathIsStandardGcode(d),
                             .toolChanger = &toolChanger,
                             .firstLine = ToolPathFirstLine(d),
-                            .gcodeLenient = d.toolPathLenient != 0};
+                            .gcodeLenient = d.toolPathLenient != 0,
+                            .toolTable = &d.toolTable};
   return RunCutting(runState_, request);
 }
 

@@ -282,6 +282,8 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.lineLimit = request.gcodeLineLimit;
     run.firstLine = request.firstLine;
     run.lenient = request.gcodeLenient;
+    run.toolTable = request.toolTable;
+    run.setupToolDiameter = profile.toolDiameter;
     gcode::StandardGcodeEnd end = RunStandardGcode(frame, run);
     result.gcodeError = std::move(end.error);
     result.gcodeNotices = std::move(end.notices);

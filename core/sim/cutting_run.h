@@ -14,6 +14,7 @@
 #include "sim/cutting_sink.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_tool_table.h"
 #include "sim/run_listener.h"
 #include "sim/run_observer.h"
 #include "sim/surface_look.h"
@@ -252,6 +253,7 @@ struct CuttingRunRequest {
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
   bool gcodeLenient = false;             // standard G-code: accept what the controller refuses, with a notice
+  const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools its parameters tell of
 };
 
 struct CuttingRunResult {

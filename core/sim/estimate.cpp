@@ -201,6 +201,8 @@ EstimateResult ScanStandardGcode(const char* data, int32_t length, const Estimat
   gcode::GcodeOptions options =
       gcode::OptionsFor(steps, setup.scale, setup.zoom, setup.rapidSpeed, setup.gcodeLineLimit, setup.firstLine);
   options.lenient = setup.gcodeLenient;
+  options.toolTable = setup.toolTable;
+  options.setupToolDiameter = setup.setupToolDiameter;
   GcodeTally tally(steps, setup);
   gcode::GcodeInterpreter interpreter(data, length, options, tally);
   const gcode::GcodeOutcome outcome = interpreter.Run();

@@ -340,6 +340,15 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"G20 F10\nM70\nG21 F200 G91\nG1 X1\nM72\nG1 X1", 25.4},
       {"o<s> sub\nM73\nG21 G91\nG1 X1 F100\no<s> endsub\nG20 G90 F10\no<s> call\nG1 X2", 50.8},
       {"o<s> sub\nM70\nG91\no<s> endsub\nG0 X3\no<s> call\nG0 X1", 4},  // M70 stays with its level
+      // Read-only parameters a controller gives a three-axis mill.
+      {"G0 X1 Y2 Z3\nG0 X[#5420*100+#5421*10+#5422+#5423+#5428]", 123},
+      {"G55\nG0 X[#5220*10+#<_coord_system>/100]", 25.5},
+      {"M3 S100\nM8\nG0 X[#<_spindle_on>*100+#<_spindle_cw>*10+#<_flood>+#<_mist>*1000]", 111},
+      {"M4\nM7 M8\nM9\nG0 X[#<_spindle_cw>*100+#<_mist>*10+#<_flood>]", 0},
+      {"G93\nG0 X[#<_inverse_time>*100+#<_units_per_minute>*10+#<_units_per_rev>]", 100},
+      {"G98 G43 G96\nG0 X[#<_retract_old_z>*100+#<_tool_offset>*10+#<_spindle_css_mode>]", 111},
+      {"T7 M6\nG0 X[#5400*100+#<_current_pocket>+#5401+#5413]", 707},
+      {"o<d> sub\nG0 X#<_call_level>\no<d> endsub\no<d> call", 1},
       {"G0 X1\nM2\nG0 X5", 1},
       {"%\nG0 X1\n%\nG0 X5", 1},  // the program ends at its closing '%'
       {"O1000 (PART)\nN10 G0 X4\n/N20 G0 X6", 6},
@@ -506,6 +515,21 @@ TEST(GcodeInterpreter, EndlessLoopsAreBoundedAndPolled) {
   GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
   EXPECT_EQ(interpreter.Run().end, GcodeEnd::kStopped);
   EXPECT_EQ(sink.polls, 3);
+}
+
+// #5410 tells the diameter of the tool in the spindle, in the program's unit: from the table,
+// or the tool of Tool Setup for a tool the table lacks.
+TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
+  std::string text = "G0 X#5410\nT2 M6\nG0 Y#5410\nT9 M6 G20\nG0 Z#5410\n";
+  ToolTable table;
+  table[2].diameter = 6.35f;
+  testing::RecordingMotionSink sink;
+  GcodeOptions options;
+  options.toolTable = &table;
+  options.setupToolDiameter = 3.0;
+  GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+  ASSERT_EQ(interpreter.Run().end, GcodeEnd::kFinished);
+  EXPECT_TRUE(Near(interpreter.position(), {3.0, static_cast<double>(6.35f), 3.0}, 1e-6));
 }
 
 TEST(GcodeInterpreter, ToolChanges) {

@@ -95,6 +95,8 @@ gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardG
   gcode::GcodeOptions options =
       gcode::OptionsFor(steps, workpiece.scale, workpiece.zoom, run.rapidSpeed, run.lineLimit, run.firstLine);
   options.lenient = run.lenient;
+  options.toolTable = run.toolTable;
+  options.setupToolDiameter = run.setupToolDiameter;
 
   frame.Begin();
   int64_t skip = 0;

@@ -25,6 +25,8 @@ struct StandardGcodeRun {
   int64_t lineLimit = kDefaultLineLimit;
   int32_t firstLine = 1;
   bool lenient = false;
+  const ToolTable* toolTable = nullptr;  // what the tool parameters tell
+  double setupToolDiameter = 0.0;         // mm, the tool of Tool Setup
 };
 
 struct StandardGcodeEnd {

@@ -95,11 +95,67 @@ GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const Gcode
   returns_ = length_ > 0 && std::memchr(data_, '\r', static_cast<size_t>(length_)) != nullptr;
 }
 
+double GcodeInterpreter::ToolDiameter(int32_t number) const {
+  if (options_.toolTable != nullptr) {
+    const auto tool = options_.toolTable->find(number);
+    if (tool != options_.toolTable->end()) return tool->second.diameter;
+  }
+  return options_.setupToolDiameter;
+}
+
 bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   if (name.size() < 2 || name[0] != '_') return false;
   const std::string_view n = name.substr(1);
+  auto flag = [&value](bool on) { value = on ? 1.0 : 0.0; };
   if (n == "X" || n == "Y" || n == "Z") {
     value = motion_.ProgramCoordinate(n[0] - 'X');
+  } else if (n == "ABS_X" || n == "ABS_Y" || n == "ABS_Z") {
+    const int32_t axis = n[4] - 'X';
+    value = (axis == 0 ? motion_.position().x : axis == 1 ? motion_.position().y : motion_.position().z) / modal_.unit;
+  } else if (n == "A" || n == "B" || n == "C" || n == "U" || n == "V" || n == "W") {
+    value = 0.0;  // axes a three-axis mill does not have
+  } else if (n == "INVERSE_TIME") {
+    flag(modal_.feedMode == FeedMode::kInverseTime);
+  } else if (n == "UNITS_PER_MINUTE") {
+    flag(modal_.feedMode == FeedMode::kPerMinute);
+  } else if (n == "UNITS_PER_REV") {
+    flag(modal_.feedMode == FeedMode::kPerRevolution);
+  } else if (n == "CURRENT_POCKET") {
+    value = modal_.currentTool;
+  } else if (n == "SELECTED_POCKET") {
+    value = modal_.selectedTool;
+  } else if (n == "TOOL_OFFSET") {
+    flag(modal_.toolLengthOffset);
+  } else if (n == "RETRACT_R_PLANE") {
+    flag(modal_.retractToR);
+  } else if (n == "RETRACT_OLD_Z") {
+    flag(!modal_.retractToR);
+  } else if (n == "SPINDLE_RPM_MODE") {
+    flag(modal_.speedPerMinute);
+  } else if (n == "SPINDLE_CSS_MODE") {
+    flag(!modal_.speedPerMinute);
+  } else if (n == "IJK_ABSOLUTE_MODE") {
+    flag(modal_.arcAbsolute);
+  } else if (n == "LATHE_DIAMETER_MODE") {
+    value = 0.0;
+  } else if (n == "LATHE_RADIUS_MODE") {
+    value = 1.0;
+  } else if (n == "SPINDLE_ON") {
+    flag(modal_.spindle == 3 || modal_.spindle == 4);
+  } else if (n == "SPINDLE_CW") {
+    flag(modal_.spindle != 4);
+  } else if (n == "MIST") {
+    flag(modal_.mist);
+  } else if (n == "FLOOD") {
+    flag(modal_.flood);
+  } else if (n == "SPEED_OVERRIDE" || n == "FEED_OVERRIDE" || n == "FEED_HOLD") {
+    value = 1.0;  // enabled, as on a controller after start-up
+  } else if (n == "ADAPTIVE_FEED" || n == "TASK" || n == "REMAP_LEVEL") {
+    value = 0.0;  // no adaptive feed, a preview rather than the machine, no remapped codes
+  } else if (n == "CALL_LEVEL") {
+    value = static_cast<double>(control_.CallDepth());
+  } else if (n == "CCOMP") {
+    value = 400;  // cutter compensation off
   } else if (n == "METRIC") {
     value = modal_.unit == 1.0 ? 1.0 : 0.0;
   } else if (n == "IMPERIAL") {
@@ -136,8 +192,15 @@ void GcodeInterpreter::BeforeReading(int32_t number) {
     parameters_.SetNumbered(number, modal_.coordinateSystem);
   } else if (number == kCurrentTool) {
     parameters_.SetNumbered(number, modal_.currentTool);
+  } else if (number == kCurrentToolDiameter) {
+    parameters_.SetNumbered(number, ToolDiameter(modal_.currentTool) / modal_.unit);
+  } else if (number > kCurrentTool && number <= kCurrentTool + 13) {
+    // Offsets, angles and orientation of the tool: none on a three-axis mill's tools.
+    parameters_.SetNumbered(number, 0.0);
   } else if (number >= kCurrentPosition && number < kCurrentPosition + 3) {
     parameters_.SetNumbered(number, motion_.ProgramCoordinate(number - kCurrentPosition));
+  } else if (number >= kCurrentPosition + 3 && number < kCurrentPosition + 9) {
+    parameters_.SetNumbered(number, 0.0);  // A, B, C, U, V, W
   }
 }
 
@@ -384,6 +447,15 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
   if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
+  if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m;
+  if (const int32_t m = codes.M(MGroup::kCoolant); m >= 0) {
+    if (m == 9) {
+      modal_.mist = modal_.flood = false;
+    } else {
+      if (m == 7 || codes.mistCoolant) modal_.mist = true;
+      if (m == 8) modal_.flood = true;
+    }
+  }
   if (Step s = SaveOrRestoreModes(codes); s != Step::kGoOn) return s;
   if (codes.G(GGroup::kNonModal) == 40) {
     if (!b.Has('P') || b.Value('P') < 0.0) return Fail("G4 needs its dwell time in seconds as a P word of 0 or more");
@@ -409,6 +481,8 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   if (const int32_t g = codes.G(GGroup::kDistance); g >= 0) modal_.absolute = g == 900;
   if (const int32_t g = codes.G(GGroup::kArcDistance); g >= 0) modal_.arcAbsolute = g == 901;
   if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
+  if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) modal_.toolLengthOffset = g != 490;
+  if (const int32_t g = codes.G(GGroup::kSpindleMode); g >= 0) modal_.speedPerMinute = g == 970;
   return Step::kGoOn;
 }
 

@@ -18,6 +18,7 @@
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_motion.h"
 #include "sim/gcode/gcode_parameters.h"
+#include "sim/gcode/gcode_tool_table.h"
 
 namespace kelvora::gcode {
 
@@ -29,6 +30,10 @@ inline constexpr int64_t kPollInterval = 1024;
 
 struct GcodeOptions {
   MotionSettings motion;
+  // The tools #5410 and the named tool parameters tell of: the table's, or every tool the
+  // tool of Tool Setup (`setupToolDiameter` mm) when there is none or it lacks the number.
+  const ToolTable* toolTable = nullptr;
+  double setupToolDiameter = 0.0;
   int64_t lineLimit = kDefaultLineLimit;
   int32_t firstLine = 1;  // number of the data's first line in its file
   // Accept what the controller refuses but older readers took (an N word after other words, a
@@ -70,6 +75,8 @@ class GcodeInterpreter final : private PredefinedValues {
   // The numbered parameters that mirror the state (coordinate system, tool, position).
   void BeforeReading(int32_t number) override;
   Step Fail(std::string message);
+  // Millimetres across tool `number`.
+  double ToolDiameter(int32_t number) const;
   // Records `message` at the running line unless a notice of this kind was given already.
   void Notice(uint32_t kind, std::string message);
   Step Execute();

@@ -43,6 +43,11 @@ struct ModalState {
   double spindleSpeed = 0.0;     // S, turns per minute
   int32_t selectedTool = 0;      // T
   int32_t currentTool = 0;       // in the spindle after M6 or M61
+  // Read without effect on the cut, kept for the parameters that tell them.
+  int32_t spindle = 5;             // M3, M4 or M5
+  bool mist = false, flood = false;  // M7, M8 (M9 both off)
+  bool toolLengthOffset = false;   // G43 / G43.1 in force (G49 off)
+  bool speedPerMinute = true;      // G97 (G96: constant surface speed)
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;
