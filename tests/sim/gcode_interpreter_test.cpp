@@ -398,7 +398,7 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 G1 X1", 1, "one modal group"},
       {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
-      {"G41 D1", 1, "cutter radius compensation"},
+      {"G38.2 Z-5 F60", 1, "probing"},
       {"M98 P100", 1, "unknown M code M98"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
       {"G0 X1 @2", 1, "X or Y words cannot stand with polar coordinates"},

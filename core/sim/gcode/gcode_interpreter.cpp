@@ -155,7 +155,8 @@ bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   } else if (n == "CALL_LEVEL") {
     value = static_cast<double>(control_.CallDepth());
   } else if (n == "CCOMP") {
-    value = 400;  // cutter compensation off
+    const CutterCompensation& c = motion_.compensation();
+    value = !c.on() ? 400 : c.leftSide() ? 410 : 420;
   } else if (n == "METRIC") {
     value = modal_.unit == 1.0 ? 1.0 : 0.0;
   } else if (n == "IMPERIAL") {
@@ -237,6 +238,12 @@ GcodeOutcome GcodeInterpreter::Run() {
     return outcome;
   };
   auto ended = [&](GcodeEnd end) {
+    // The program ends: compensated moves that wait are made.
+    if (end == GcodeEnd::kFinished) {
+      const MotionResult flushed = motion_.FlushCompensation(true, error_);
+      if (flushed == MotionResult::kFailed) return failed(error_);
+      if (flushed == MotionResult::kStopped) end = GcodeEnd::kStopped;
+    }
     outcome.end = end;
     outcome.notices = notices_;
     return outcome;
@@ -356,6 +363,10 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   }
   if (Step s = CheckWords(codes, motion, runsMotion); s != Step::kGoOn) return s;
   if (Step s = SetModes(codes); s != Step::kGoOn) return s;
+  if (motion_.compensation().on() &&
+      !CheckCompensationLocks(b, codes, modal_, motion, runsMotion, error_)) {
+    return Step::kFailed;
+  }
   const Motion previousMotion = modal_.motion;
   if (motionCode >= 0) modal_.motion = motion;
   // A motion that is no drilling cycle (G80 included) ends a series of cycles.
@@ -395,6 +406,10 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
     if (Step s = RunMotion(codes, motion, motion != previousMotion); s != Step::kGoOn) return s;
   }
   const int32_t stop = codes.M(MGroup::kStop);
+  // Every stop sends the compensated moves that wait; M2 and M30 also end compensation.
+  if (stop >= 0) {
+    if (Step s = StepOf(motion_.FlushCompensation(stop == 2 || stop == 30, error_)); s != Step::kGoOn) return s;
+  }
   // M0, M1 and M60 would wait for the operator; the simulation goes on.
   if (stop == 2 || stop == 30) return Step::kEnd;
   return Step::kGoOn;
@@ -417,7 +432,12 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
-  if (b.Has('L') && !g10 && !cycle) return Fail("an L word needs G10 or a drilling cycle");
+  const int32_t compensation = codes.G(GGroup::kCutterCompensation);
+  const bool turnsOn = compensation > 400;
+  if (b.Has('L') && !g10 && !cycle && !turnsOn) return Fail("an L word needs G10, G41, G42 or a drilling cycle");
+  if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {
+    return Fail("a D word needs G41, G41.1, G42, G42.1 or G96");
+  }
   return Step::kGoOn;
 }
 
@@ -459,7 +479,12 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   if (Step s = SaveOrRestoreModes(codes); s != Step::kGoOn) return s;
   if (codes.G(GGroup::kNonModal) == 40) {
     if (!b.Has('P') || b.Value('P') < 0.0) return Fail("G4 needs its dwell time in seconds as a P word of 0 or more");
-    sink_.Dwell(b.Value('P'));
+    motion_.ProgramDwell(b.Value('P'));
+  }
+  if (const int32_t g = codes.G(GGroup::kPlane); g >= 0 && motion_.compensation().on()) {
+    const Plane plane = g == 170 ? Plane::kXY : g == 180 ? Plane::kZX : Plane::kYZ;
+    if (plane != modal_.plane) return Fail("cannot change planes with cutter radius compensation on");
+    if (plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
   }
   switch (codes.G(GGroup::kPlane)) {
     case 170:
@@ -475,6 +500,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
       break;
   }
   if (const int32_t g = codes.G(GGroup::kUnits); g >= 0) modal_.unit = g == 200 ? 25.4 : 1.0;
+  if (Step s = SetCompensation(codes); s != Step::kGoOn) return s;
   if (const int32_t g = codes.G(GGroup::kCoordinateSystem); g >= 0) {
     modal_.coordinateSystem = g < 591 ? (g - 540) / 10 + 1 : g - 591 + 7;
   }
@@ -489,6 +515,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
 GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
   const int32_t change = codes.M(MGroup::kToolChange);
   if (change < 0) return Step::kGoOn;
+  if (motion_.compensation().on()) return Fail("cannot change tools with cutter radius compensation on");
   if (change == 61) {
     double tool = 0.0;
     if (!block_.Has('Q') || !WholeNumber(block_.Value('Q'), tool) || tool < 0.0 || tool > 2147483647.0) {
@@ -548,6 +575,47 @@ void GcodeInterpreter::RestoreModes(size_t level) {
   parameters_.SetNumbered(kG92Applied, saved.g92Applied);
 }
 
+GcodeInterpreter::Step GcodeInterpreter::StepOf(MotionResult result) {
+  return result == MotionResult::kDone ? Step::kGoOn : result == MotionResult::kStopped ? Step::kStopped : Step::kFailed;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes) {
+  const int32_t g = codes.G(GGroup::kCutterCompensation);
+  if (g < 0) return Step::kGoOn;
+  CutterCompensation& compensation = motion_.compensation();
+  if (g == 400) return StepOf(motion_.TurnOffCompensation(error_));
+  if (modal_.plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
+  if (compensation.on()) return Fail("cannot turn cutter radius comp on when on");
+  const Block& b = block_;
+  const std::string code = GCodeText(g);
+  double diameter = 0.0;
+  if (g == 411 || g == 421) {
+    // G41.1 and G42.1 give the diameter itself.
+    if (!b.Has('D')) return Fail(code + " with no D word");
+    if (b.Has('L')) {
+      if (modal_.plane != Plane::kZX) return Fail(code + " with L word, but plane is not G18");
+      return Fail(code + " with L word: lathe tool orientations are not simulated");
+    }
+    diameter = b.Value('D') * modal_.unit;
+  } else {
+    // G41 and G42 take the diameter of tool D, or of the tool in the spindle.
+    int32_t tool = modal_.currentTool;
+    if (b.Has('D')) {
+      double whole = 0.0;
+      if (!WholeNumber(b.Value('D'), whole)) return Fail(code + " requires D word to be a whole number");
+      if (whole < 0.0) return Fail("negative d word tool radius index used");
+      if (whole > 2147483647.0) return Fail("requested tool not found in the tool table");
+      tool = static_cast<int32_t>(whole);
+      if (tool != 0 && options_.toolTable != nullptr && options_.toolTable->find(tool) == options_.toolTable->end()) {
+        return Fail("requested tool " + std::to_string(tool) + " not found in the tool table");
+      }
+    }
+    diameter = ToolDiameter(tool);
+  }
+  compensation.TurnOn(g < 420, diameter / 2.0, modal_.plane);
+  return Step::kGoOn;
+}
+
 GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion, bool newMode) {
   MotionResult result = MotionResult::kDone;
   switch (motion) {
@@ -565,15 +633,7 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);
       break;
   }
-  switch (result) {
-    case MotionResult::kDone:
-      return Step::kGoOn;
-    case MotionResult::kStopped:
-      return Step::kStopped;
-    case MotionResult::kFailed:
-      return Step::kFailed;
-  }
-  return Step::kGoOn;
+  return StepOf(result);
 }
 
 }  // namespace kelvora::gcode

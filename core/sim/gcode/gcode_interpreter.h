@@ -88,6 +88,9 @@ class GcodeInterpreter final : private PredefinedValues {
   // The modes saved at call level `level` become the program's (a restore of M72, or the
   // return from a subroutine that saved them with M73).
   void RestoreModes(size_t level);
+  // G40, G41, G42, G41.1, G42.1: the diameter from the D word or the tool table.
+  Step SetCompensation(const BlockCodes& codes);
+  static Step StepOf(MotionResult result);
   // `newMode`: the block changes the motion mode.
   Step RunMotion(const BlockCodes& codes, Motion motion, bool newMode);
 

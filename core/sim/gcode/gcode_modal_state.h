@@ -2,7 +2,7 @@
 // The modal state of a standard G-code program and the G and M codes this reader knows: which
 // modal group each belongs to, which are read without effect on the simulation (spindle,
 // coolant, path control, tool length offsets) and which it refuses because their motion is not
-// simulated (cutter compensation, threading, probing, lathe modes). A line may name at most
+// simulated (threading, probing, lathe modes). A line may name at most
 // one code of each group.
 
 #include <cstdint>

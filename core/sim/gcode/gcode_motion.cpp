@@ -40,10 +40,18 @@ bool WholeNumber(double value, double& whole) {
   return std::fabs(value - whole) < 0.0001;
 }
 
+MotionResult ResultOf(CompensationResult r) {
+  return r == CompensationResult::kDone ? MotionResult::kDone
+         : r == CompensationResult::kStopped ? MotionResult::kStopped
+                                              : MotionResult::kFailed;
+}
+
 }  // namespace
 
 void GcodeMotion::Reset() {
   position_ = settings_.home;
+  sent_ = position_;
+  compensation_.Reset();
   for (int32_t a = 0; a < 3; ++a) {
     parameters_.SetNumbered(kG28Home + a, Axis(settings_.home, a));
     parameters_.SetNumbered(kG30Home + a, Axis(settings_.home, a));
@@ -77,8 +85,33 @@ bool GcodeMotion::CheckPolar(const Block& block, std::string& error) const {
   return true;
 }
 
+MotionResult GcodeMotion::TurnOffCompensation(std::string& error) {
+  bool movedBack = false;
+  const MotionResult r = ResultOf(compensation_.TurnOff(position_, modal_.unit, movedBack, error));
+  if (r == MotionResult::kDone && movedBack) position_ = compensation_.programmed();
+  return r;
+}
+
+MotionResult GcodeMotion::FlushCompensation(bool ends, std::string& error) {
+  return ResultOf(compensation_.Flush(position_, modal_.unit, ends, error));
+}
+
+void GcodeMotion::ProgramDwell(double seconds) {
+  if (!compensation_.QueueDwell(seconds)) sink_.Dwell(seconds);
+}
+
 Point3 GcodeMotion::Target(const Block& block) const {
-  Point3 target = position_;
+  // Compensated, the program goes on from its own path, not from the offset tool.
+  Point3 from = position_;
+  if (compensation_.following()) {
+    const Point3& p = compensation_.programmed();
+    if (modal_.plane == Plane::kZX) {
+      from.z = p.z, from.x = p.x;
+    } else {
+      from.x = p.x, from.y = p.y;
+    }
+  }
+  Point3 target = from;
   const int32_t system = std::clamp(modal_.coordinateSystem, 1, 9);
   const bool g92 = parameters_.Numbered(kG92Applied) != 0.0;
   if (block.HasPolar()) {
@@ -86,7 +119,7 @@ Point3 GcodeMotion::Target(const Block& block) const {
     // radius and angle given, the missing one that of the current position; with G91 both
     // added to those of the current position.
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double px = ProgramCoordinate(0), py = ProgramCoordinate(1);
+    const double px = (from.x - Offset(0)) / modal_.unit, py = (from.y - Offset(1)) / modal_.unit;
     double radius = std::hypot(px, py), angle = std::atan2(py, px);
     if (modal_.absolute) {
       if (block.hasPolarRadius) radius = block.polarRadius;
@@ -102,7 +135,7 @@ Point3 GcodeMotion::Target(const Block& block) const {
     if (!block.Has(kAxisLetters[a])) continue;
     const double value = block.Value(kAxisLetters[a]) * modal_.unit;
     if (!modal_.absolute) {
-      Axis(target, a) = Axis(position_, a) + value;
+      Axis(target, a) = Axis(from, a) + value;
       continue;
     }
     double offset = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
@@ -113,8 +146,9 @@ Point3 GcodeMotion::Target(const Block& block) const {
 }
 
 bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
-  if (to == position_) return false;
+  if (to == sent_) return false;
   position_ = to;
+  sent_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
 }
 
@@ -147,6 +181,11 @@ bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, st
 }
 
 MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine, std::string& error) {
+  compensation_.StraightMoveMade();
+  if (machine && compensation_.offsetting()) {
+    error = "cannot use g53 with cutter radius comp";
+    return MotionResult::kFailed;
+  }
   if (machine && block.HasPolar()) {
     error = "polar coordinates cannot stand with G53";
     return MotionResult::kFailed;
@@ -163,16 +202,24 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
       if (block.Has(kAxisLetters[a])) Axis(target, a) = block.Value(kAxisLetters[a]) * modal_.unit;
     }
   }
+  const Point3 from = compensation_.following() ? compensation_.programmed() : position_;
   double speed = settings_.rapidSpeed;
   if (!rapid) {
-    const double dx = target.x - position_.x, dy = target.y - position_.y, dz = target.z - position_.z;
+    const double dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  }
+  if (compensation_.offsetting()) {
+    return ResultOf(compensation_.Straight(target, rapid, speed, modal_.unit, position_, error));
   }
   return MoveTo(target, speed, rapid) ? MotionResult::kStopped : MotionResult::kDone;
 }
 
 MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::string& error) {
+  if (compensation_.arcRefused()) {
+    error = "the move just after exiting cutter compensation mode must be straight, not an arc";
+    return MotionResult::kFailed;
+  }
   const PlaneAxes axes = AxesOf(modal_.plane);
   if (block.Has(axes.stray)) {
     error = std::string("an ") + axes.stray + " word has no place in an arc of this plane";
@@ -198,7 +245,9 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
     return MotionResult::kFailed;
   }
   const Point3 target = Target(block);
-  const PlanePoint start{Axis(position_, axes.u), Axis(position_, axes.v), Axis(position_, axes.w)};
+  // Compensated, the arc of the program runs from the programmed point, the entry arc from the tool.
+  const Point3 from = compensation_.following() ? compensation_.programmed() : position_;
+  const PlanePoint start{Axis(from, axes.u), Axis(from, axes.v), Axis(position_, axes.w)};
   const PlanePoint end{Axis(target, axes.u), Axis(target, axes.v), Axis(target, axes.w)};
   ArcTolerances tolerances = ArcTolerancesFor(modal_.unit != 1.0);
   tolerances.unit = modal_.unit;
@@ -206,6 +255,20 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   tolerances.vLetter = kAxisLetters[axes.v];
   tolerances.uOffset = Offset(axes.u);
   tolerances.vOffset = Offset(axes.v);
+  const bool entry = compensation_.offsetting() && compensation_.entering();
+  // The tool is inside an arc that turns towards its side.
+  const bool inside = compensation_.leftSide() != clockwise;
+  const char* tooSmall = "tool radius not less than arc radius with comp";
+  if (entry) {
+    if (std::hypot(end.u - start.u, end.v - start.v) <= compensation_.radius()) {
+      error = "radius of cutter compensation entry arc is not greater than the tool radius";
+      return MotionResult::kFailed;
+    }
+    if (radiusFormat && inside && std::fabs(block.Value('R') * modal_.unit) <= compensation_.radius()) {
+      error = tooSmall;
+      return MotionResult::kFailed;
+    }
+  }
   Arc arc;
   bool made;
   if (radiusFormat) {
@@ -219,10 +282,18 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
     made = MakeCentreArc(start, end, cu, cv, clockwise, static_cast<int64_t>(turns), tolerances, arc, error);
   }
   if (!made) return MotionResult::kFailed;
+  if (entry && !radiusFormat && inside && arc.r0 <= compensation_.radius()) {
+    error = tooSmall;
+    return MotionResult::kFailed;
+  }
   const double planeLength = std::fabs(arc.sweep) * (arc.r0 + arc.r1) / 2.0;
   const double length = std::hypot(planeLength, end.w - start.w);
   double speed = 0.0;
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  if (compensation_.offsetting()) {
+    const int64_t turn = clockwise ? -static_cast<int64_t>(turns) : static_cast<int64_t>(turns);
+    return ResultOf(compensation_.ArcMove(arc, turn, speed, modal_.unit, position_, error));
+  }
   const int64_t n = ChordCount(arc, settings_.chordDeviation);
   for (int64_t k = 1; k <= n; ++k) {
     const PlanePoint p = ChordPoint(arc, k, n);
@@ -234,6 +305,7 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   }
   // The last chord ends on the exact target, whatever the rounding of the angles.
   position_ = target;
+  sent_ = target;
   return MotionResult::kDone;
 }
 

@@ -11,6 +11,7 @@
 
 #include "sim/gcode/gcode_arcs.h"
 #include "sim/gcode/gcode_block.h"
+#include "sim/gcode/gcode_cutter_compensation.h"
 #include "sim/gcode/gcode_drilling_cycles.h"
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_parameters.h"
@@ -56,6 +57,17 @@ class GcodeMotion final : private CycleMoves {
   // Work offset plus G92 offset of an axis (0 X, 1 Y, 2 Z), mm.
   double Offset(int32_t axis) const;
 
+  CutterCompensation& compensation() { return compensation_; }
+  const CutterCompensation& compensation() const { return compensation_; }
+  // G40: the compensated moves waiting go to the sink; the program goes on from the
+  // programmed point.
+  MotionResult TurnOffCompensation(std::string& error);
+  // M0, M1, M2, M30, M60 and the program's end: what waits goes to the sink (`ends`: and
+  // compensation is off).
+  MotionResult FlushCompensation(bool ends, std::string& error);
+  // G4: waits behind compensated moves that wait.
+  void ProgramDwell(double seconds);
+
   // G0 (rapid) or G1; with G53 the X, Y, Z words are machine coordinates.
   MotionResult Straight(const Block& block, bool rapid, bool machine, std::string& error);
   MotionResult ArcMove(const Block& block, bool clockwise, std::string& error);
@@ -91,6 +103,9 @@ class GcodeMotion final : private CycleMoves {
   Parameters& parameters_;
   MotionSink& sink_;
   Point3 position_;
+  // Where the sink's tool is: the position but while compensated moves wait or after G40.
+  Point3 sent_;
+  CutterCompensation compensation_{settings_, sink_, sent_};
   double cycleFeed_ = 0.0;
 };
 
