@@ -239,16 +239,16 @@ CompensationResult CutterCompensation::Straight(const Point3& target, bool rapid
   const PlanePoint c = ToPlane(tool);
   const PlanePoint p = ToPlane(target);
   PlanePoint end;
-  const CompensationResult r = entering_ ? StraightEntry(c, p, rapid, speed, end, error)
-                                         : StraightFollow(c, p, rapid, speed, unit, end, error);
+  const CompensationResult r =
+      entering_ ? StraightEntry(c, p, rapid, speed, end, error) : StraightFollow(c, p, rapid, speed, unit, end, error);
   if (r == CompensationResult::kFailed) return r;
   tool = FromPlane(end);
   programmed_ = target;
   return r;
 }
 
-CompensationResult CutterCompensation::StraightEntry(const PlanePoint& c, const PlanePoint& p, bool rapid,
-                                                     double speed, PlanePoint& end, std::string& error) {
+CompensationResult CutterCompensation::StraightEntry(const PlanePoint& c, const PlanePoint& p, bool rapid, double speed,
+                                                     PlanePoint& end, std::string& error) {
   if (std::hypot(p.u - c.u, p.v - c.v) <= radius_) {
     return Fail(error, "length of cutter compensation entry move is not greater than the tool radius");
   }
@@ -263,8 +263,7 @@ CompensationResult CutterCompensation::StraightEntry(const PlanePoint& c, const 
 }
 
 CompensationResult CutterCompensation::StraightFollow(const PlanePoint& c, const PlanePoint& p, bool rapid,
-                                                      double speed, double unit, PlanePoint& end,
-                                                      std::string& error) {
+                                                      double speed, double unit, PlanePoint& end, std::string& error) {
   const PlanePoint op = ToPlane(programmed_);
   if (p.u == op.u && p.v == op.v) {
     // Along the plane's normal only: it waits behind the move before and shares its corner.
@@ -364,8 +363,8 @@ CompensationResult CutterCompensation::ArcEntry(const PlanePoint& c, const Arc& 
   // The arc was made from the tool to the programmed end; the tool ends beside that end and
   // runs on an arc through both, tangent to the programmed one there.
   const bool inside = InsideArc(leftSide(), turn);
-  const double gamma = inside ? std::atan2(arc.cv - arc.end.v, arc.cu - arc.end.u)
-                              : std::atan2(arc.end.v - arc.cv, arc.end.u - arc.cu);
+  const double gamma =
+      inside ? std::atan2(arc.cv - arc.end.v, arc.cu - arc.end.u) : std::atan2(arc.end.v - arc.cv, arc.end.u - arc.cu);
   entering_ = false;
   end = {arc.end.u + radius_ * std::cos(gamma), arc.end.v + radius_ * std::sin(gamma), arc.end.w};
   const double half = std::hypot(c.v - end.v, c.u - end.u) / 2.0;
@@ -443,7 +442,8 @@ CompensationResult CutterCompensation::ArcFollow(const PlanePoint& c, const Arc&
       if (oldRadius == 0.0 || centres == 0.0) {
         return Fail(error, "arc to arc motion is invalid because the arcs have the same center");
       }
-      const double a = (oldRadius * oldRadius + centres * centres - newRadius * newRadius) / (2.0 * oldRadius * centres);
+      const double a =
+          (oldRadius * oldRadius + centres * centres - newRadius * newRadius) / (2.0 * oldRadius * centres);
       if (a > 1.0 || a < -1.0) {
         return Fail(error, "arc to arc motion makes a corner the compensated tool can't fit in without gouging");
       }

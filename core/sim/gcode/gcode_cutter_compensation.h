@@ -62,8 +62,7 @@ class CutterCompensation final {
                               std::string& error);
   // An arc of the programmed path (from the tool on the entry move, else from the programmed
   // point) turning `turn` times (+ counter-clockwise).
-  CompensationResult ArcMove(const Arc& arc, int64_t turn, double speed, double unit, Point3& tool,
-                             std::string& error);
+  CompensationResult ArcMove(const Arc& arc, int64_t turn, double speed, double unit, Point3& tool, std::string& error);
 
   // A dwell waits behind the queued moves, if any; false when it should run now.
   bool QueueDwell(double seconds);
@@ -92,8 +91,8 @@ class CutterCompensation final {
   bool FrontIsArc() const { return !queue_.empty() && queue_.front().kind == Queued::Kind::kArc; }
   CompensationResult Fail(std::string& error, const char* message);
 
-  CompensationResult StraightEntry(const PlanePoint& c, const PlanePoint& p, bool rapid, double speed,
-                                   PlanePoint& end, std::string& error);
+  CompensationResult StraightEntry(const PlanePoint& c, const PlanePoint& p, bool rapid, double speed, PlanePoint& end,
+                                   std::string& error);
   CompensationResult StraightFollow(const PlanePoint& c, const PlanePoint& p, bool rapid, double speed, double unit,
                                     PlanePoint& end, std::string& error);
   CompensationResult ArcEntry(const PlanePoint& c, const Arc& arc, int64_t turn, double speed, double unit,

@@ -601,12 +601,14 @@ GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes
     // G41 and G42 take the diameter of tool D, or of the tool in the spindle.
     int32_t tool = modal_.currentTool;
     if (b.Has('D')) {
-      double whole = 0.0;
-      if (!WholeNumber(b.Value('D'), whole)) return Fail(code + " requires D word to be a whole number");
-      if (whole < 0.0) return Fail("negative d word tool radius index used");
+      // Rounded up from half as the controller does, which makes any negative number no whole one.
+      const double d = b.Value('D');
+      const double whole = std::trunc(d + 0.5);
+      if (!(std::fabs(whole - d) < 0.0001)) return Fail(code + " requires D word to be a whole number");
       if (whole > 2147483647.0) return Fail("requested tool not found in the tool table");
       tool = static_cast<int32_t>(whole);
-      if (tool != 0 && options_.toolTable != nullptr && options_.toolTable->find(tool) == options_.toolTable->end()) {
+      const ToolTable* table = options_.toolTable;
+      if (tool != 0 && table != nullptr && !table->empty() && table->find(tool) == table->end()) {
         return Fail("requested tool " + std::to_string(tool) + " not found in the tool table");
       }
     }
