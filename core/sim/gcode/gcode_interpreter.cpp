@@ -363,8 +363,7 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   }
   if (Step s = CheckWords(codes, motion, runsMotion); s != Step::kGoOn) return s;
   if (Step s = SetModes(codes); s != Step::kGoOn) return s;
-  if (motion_.compensation().on() &&
-      !CheckCompensationLocks(b, codes, modal_, motion, runsMotion, error_)) {
+  if (motion_.compensation().on() && !CheckCompensationLocks(b, codes, modal_, motion, runsMotion, error_)) {
     return Step::kFailed;
   }
   const Motion previousMotion = modal_.motion;
@@ -576,7 +575,9 @@ void GcodeInterpreter::RestoreModes(size_t level) {
 }
 
 GcodeInterpreter::Step GcodeInterpreter::StepOf(MotionResult result) {
-  return result == MotionResult::kDone ? Step::kGoOn : result == MotionResult::kStopped ? Step::kStopped : Step::kFailed;
+  return result == MotionResult::kDone      ? Step::kGoOn
+         : result == MotionResult::kStopped ? Step::kStopped
+                                            : Step::kFailed;
 }
 
 GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes) {

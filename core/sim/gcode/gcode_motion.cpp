@@ -41,9 +41,9 @@ bool WholeNumber(double value, double& whole) {
 }
 
 MotionResult ResultOf(CompensationResult r) {
-  return r == CompensationResult::kDone ? MotionResult::kDone
+  return r == CompensationResult::kDone      ? MotionResult::kDone
          : r == CompensationResult::kStopped ? MotionResult::kStopped
-                                              : MotionResult::kFailed;
+                                             : MotionResult::kFailed;
 }
 
 }  // namespace
