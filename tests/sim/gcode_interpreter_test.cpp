@@ -96,6 +96,11 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G0 X10\nG91 G1 ^90 F60\nG1 @1", {0.0, 11.0, 0.0}},
       {"G10 L2 P1 X1 Y1\nG0 @2 ^45", {1.0 + std::sqrt(2.0), 1.0 + std::sqrt(2.0), 0.0}},
       {"G20 G0 @1 ^90 Z-1", {0.0, 25.4, -25.4}},
+      // G52 sets the offsets G92 sets, to the values given.
+      {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
+      {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},
+      {"G52 X10\nG92.1\nG0 X1", {1.0, 0.0, 0.0}},
+      {"G20 G52 Z1\nG0 Z0", {0.0, 0.0, 25.4}},
       // G80 beside a motion code gives way to it, written before or after it.
       {"G0 G17 G40 G80 G90 X3", {3.0, 0.0, 0.0}},
       {"G80 G1 X2 F60\nX4", {4.0, 0.0, 0.0}},
@@ -416,7 +421,9 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G83 Z-1 R1 Q.00001 F60", 1, "more than 100000 pecks"},
       {"G73 Z-1 R1 Q.000000000000000000000000000001 F60", 1, "more than 100000 pecks"},
       {"G18 G81 Z-1 R1 F60", 1, "XY plane"},
-      {"G10 L1 P1 R2", 1, "L2 and L20"},
+      {"G10 L3 P1 R2", 1, "L2 and L20"},
+      {"G10 L1 R2", 1, "G10 L1, L10 and L11 need the tool number"},
+      {"G10 L10 P1 R-1", 1, "radius R cannot be negative"},
       {"G91 G53 G0 X1", 1, "G53 needs absolute"},
       {"o100 call", 1, "no O100 sub"},
       {"G0 X1\no101 endwhile", 2, "O101 endwhile has no open O101 while"},
@@ -530,6 +537,17 @@ TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
   GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
   ASSERT_EQ(interpreter.Run().end, GcodeEnd::kFinished);
   EXPECT_TRUE(Near(interpreter.position(), {3.0, static_cast<double>(6.35f), 3.0}, 1e-6));
+
+  // G10 L1, L10 and L11 set a tool's radius in the controller's table; a tool the table
+  // lacks cannot be set.
+  std::string set = "T2 M6\nG10 L1 P2 R2\nG0 X#5410\nG10 L10 P2 R1.5 Z0\nG0 Y#5410\nG20 G10 L11 P2 R.5\nG0 Z#5410\n";
+  GcodeInterpreter setting(set.data(), static_cast<int32_t>(set.size()), options, sink);
+  ASSERT_EQ(setting.Run().end, GcodeEnd::kFinished);
+  EXPECT_TRUE(Near(setting.position(), {4.0, 3.0, 25.4}, 1e-9));
+  std::string missing = "G10 L1 P5 R1\n";
+  GcodeInterpreter refusing(missing.data(), static_cast<int32_t>(missing.size()), options, sink);
+  const GcodeOutcome outcome = refusing.Run();
+  EXPECT_EQ(outcome.error, (GcodeError{1, "tool 5 is not in the tool table"}));
 }
 
 TEST(GcodeInterpreter, ToolChanges) {

@@ -14,7 +14,7 @@ bool WholeNumber(double value, double& whole) {
 }
 
 bool UsesAxisWords(int32_t nonModal) {
-  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 920;
+  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 520 || nonModal == 920;
 }
 
 // Kinds of notices, one bit each.
@@ -96,11 +96,32 @@ GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const Gcode
 }
 
 double GcodeInterpreter::ToolDiameter(int32_t number) const {
+  if (const auto set = setDiameters_.find(number); set != setDiameters_.end()) return set->second;
   if (options_.toolTable != nullptr) {
     const auto tool = options_.toolTable->find(number);
     if (tool != options_.toolTable->end()) return tool->second.diameter;
   }
   return options_.setupToolDiameter;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
+  // G10 L1, L10 and L11 write the controller's tool table: of what they set, only the radius R
+  // matters to a simulation of the tool tip (#5410 and compensation). The cutter itself stays
+  // the tool the table describes, as the physical tool in the spindle does.
+  double tool = 0.0;
+  if (!block_.Has('P') || !WholeNumber(block_.Value('P'), tool) || tool < 0.0 || tool > 2147483647.0) {
+    return Fail("G10 L1, L10 and L11 need the tool number as a whole P word of 0 or more");
+  }
+  const auto number = static_cast<int32_t>(tool);
+  if (options_.toolTable != nullptr && !options_.toolTable->empty() && options_.toolTable->count(number) == 0 &&
+      setDiameters_.count(number) == 0) {
+    return Fail("tool " + std::to_string(number) + " is not in the tool table");
+  }
+  if (block_.Has('R')) {
+    if (block_.Value('R') < 0.0) return Fail("a tool's radius R cannot be negative");
+    setDiameters_[number] = 2.0 * block_.Value('R') * modal_.unit;
+  }
+  return Step::kGoOn;
 }
 
 bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
@@ -223,6 +244,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   modal_ = ModalState{};
   motion_.Reset();
   savedModes_.clear();
+  setDiameters_.clear();
   notices_.clear();
   noticesGiven_ = 0;
   parser_.SetLenient(options_.lenient);
@@ -363,7 +385,14 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
 
   switch (nonModal) {
     case 100:
-      if (!motion_.SetWorkOffsets(b, error_)) return Step::kFailed;
+      if (b.Has('L') && (b.Value('L') == 1.0 || b.Value('L') == 10.0 || b.Value('L') == 11.0)) {
+        if (Step s = SetToolEntry(); s != Step::kGoOn) return s;
+      } else if (!motion_.SetWorkOffsets(b, error_)) {
+        return Step::kFailed;
+      }
+      break;
+    case 520:
+      motion_.SetLocalOffsets(b);
       break;
     case 280:
     case 300:

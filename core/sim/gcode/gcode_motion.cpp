@@ -395,6 +395,18 @@ bool GcodeMotion::SetAxisOffsets(const Block& block, std::string& error) {
   return true;
 }
 
+void GcodeMotion::SetLocalOffsets(const Block& block) {
+  const bool applied = parameters_.Numbered(kG92Applied) != 0.0;
+  for (int32_t a = 0; a < 3; ++a) {
+    if (block.Has(kAxisLetters[a])) {
+      parameters_.SetNumbered(kG92Offset + a, block.Value(kAxisLetters[a]) * modal_.unit);
+    } else if (!applied) {
+      parameters_.SetNumbered(kG92Offset + a, 0.0);
+    }
+  }
+  parameters_.SetNumbered(kG92Applied, 1.0);
+}
+
 void GcodeMotion::ChangeAxisOffsets(int32_t code) {
   switch (code) {
     case 921:

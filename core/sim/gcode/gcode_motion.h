@@ -68,6 +68,8 @@ class GcodeMotion final : private CycleMoves {
   void StoreHome(int32_t homeParameter);
   // G10 L2 and L20.
   bool SetWorkOffsets(const Block& block, std::string& error);
+  // G52: the axis offsets (those G92 also sets) become the block's values.
+  void SetLocalOffsets(const Block& block);
   // G92, and G92.1 / G92.2 / G92.3 (921, 922, 923).
   bool SetAxisOffsets(const Block& block, std::string& error);
   void ChangeAxisOffsets(int32_t code);
