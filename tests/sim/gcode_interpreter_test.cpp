@@ -96,6 +96,8 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G0 X10\nG91 G1 ^90 F60\nG1 @1", {0.0, 11.0, 0.0}},
       {"G10 L2 P1 X1 Y1\nG0 @2 ^45", {1.0 + std::sqrt(2.0), 1.0 + std::sqrt(2.0), 0.0}},
       {"G20 G0 @1 ^90 Z-1", {0.0, 25.4, -25.4}},
+      // G7 and G8 where they change nothing for a mill.
+      {"G8 G0 X1\nG7\nG0 Z2\nG8\nG0 X3", {3.0, 0.0, 2.0}},
       // G52 sets the offsets G92 sets, to the values given.
       {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
       {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},
@@ -403,6 +405,7 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 G1 X1", 1, "one modal group"},
       {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
+      {"G7\nG0 Z1\nG0 X1", 3, "lathe diameter mode (G7) are not simulated"},
       {"G41 D1", 1, "cutter radius compensation"},
       {"M98 P100", 1, "unknown M code M98"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},

@@ -158,9 +158,9 @@ bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   } else if (n == "IJK_ABSOLUTE_MODE") {
     flag(modal_.arcAbsolute);
   } else if (n == "LATHE_DIAMETER_MODE") {
-    value = 0.0;
+    flag(modal_.latheDiameter);
   } else if (n == "LATHE_RADIUS_MODE") {
-    value = 1.0;
+    flag(!modal_.latheDiameter);
   } else if (n == "SPINDLE_ON") {
     flag(modal_.spindle == 3 || modal_.spindle == 4);
   } else if (n == "SPINDLE_CW") {
@@ -512,6 +512,12 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
   if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) modal_.toolLengthOffset = g != 490;
   if (const int32_t g = codes.G(GGroup::kSpindleMode); g >= 0) modal_.speedPerMinute = g == 970;
+  if (const int32_t g = codes.G(GGroup::kLatheMode); g >= 0) modal_.latheDiameter = g == 70;
+  // Lathe diameter mode halves X words; a mill has no such axis, so only where it changes
+  // nothing is it taken.
+  if (modal_.latheDiameter && (b.Has('X') || b.Has('I'))) {
+    return Fail("X and I words in lathe diameter mode (G7) are not simulated: a mill reads them as they stand (G8)");
+  }
   return Step::kGoOn;
 }
 

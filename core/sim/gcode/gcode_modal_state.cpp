@@ -62,6 +62,8 @@ constexpr GCodeInfo kGCodes[] = {
     {611, GGroup::kPathControl},
     {640, GGroup::kPathControl},
     {960, GGroup::kSpindleMode},
+    {70, GGroup::kLatheMode},
+    {80, GGroup::kLatheMode},
     {970, GGroup::kSpindleMode},
 };
 
@@ -75,8 +77,6 @@ constexpr Refused kRefusedGCodes[] = {
     {50, "cubic splines"},
     {51, "quadratic splines"},
     {52, "NURBS curves"},
-    {70, "lathe diameter mode"},
-    {80, "lathe radius mode"},
     {330, "spindle-synchronised motion"},
     {331, "rigid tapping"},
     {382, "probing"},
