@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -201,6 +203,58 @@ TEST(GcodeInterpreter, ArcsBecomeChordsOnTheirCircle) {
     // Chords are shorter than their arc by about a third of deviation / radius.
     EXPECT_NEAR(length, c.length, c.length * deviation / c.radius) << c.program;
     EXPECT_LT(length, c.length) << c.program;
+  }
+}
+
+// G5 and G5.1: chords whose ends lie on the Bezier curve of the words, the last at the end
+// point, none straying more than the chord deviation (0.025 mm by default) from the curve.
+TEST(GcodeInterpreter, SplinesBecomeChordsOnTheirCurve) {
+  struct Case {
+    const char* program;
+    std::vector<std::array<double, 2>> controls;  // start, control points, end of the last curve
+  } cases[] = {
+      {"F60 G5 I0 J3 P0 Q-3 X1 Y1", {{{0, 0}}, {{0, 3}}, {{1, -2}}, {{1, 1}}}},
+      // A G5 without I and J leaves as the last one arrived: (1, 1) - (0, -3).
+      {"F60 G5 I0 J3 P0 Q-3 X1 Y1\nX2 Y0 P0 Q-1", {{{1, 1}}, {{1, 4}}, {{2, -1}}, {{2, 0}}}},
+      {"F60 G5 X1 Y1 P0 Q-1", {{{0, 0}}, {{0, 0}}, {{1, 0}}, {{1, 1}}}},  // the first: I and J 0
+      {"G20 F60 G5.1 I.5 J1 X1 Y0", {{{0, 0}}, {{12.7, 25.4}}, {{25.4, 0}}}},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    const auto& k = c.controls;
+    auto curve = [&](double t) {
+      const double u = 1.0 - t;
+      std::array<double, 2> p{};
+      for (int a = 0; a < 2; ++a) {
+        p[a] = k.size() == 4 ? u * u * u * k[0][a] + 3 * u * u * t * k[1][a] + 3 * u * t * t * k[2][a] + t * t * t * k[3][a]
+                             : u * u * k[0][a] + 2 * u * t * k[1][a] + t * t * k[2][a];
+      }
+      return p;
+    };
+    EXPECT_NEAR(run.end.x, k.back()[0], 1e-12) << c.program;
+    EXPECT_NEAR(run.end.y, k.back()[1], 1e-12) << c.program;
+    // Every chord of the last curve stays near it: its midpoint is within the deviation of
+    // the densely sampled curve.
+    std::vector<Point3> points{{k[0][0], k[0][1], 0.0}};
+    size_t first = 0;  // the first chord of the last curve: after the move that ends at its start
+    for (size_t i = run.sink.moves.size(); i-- > 0;) {
+      if (std::fabs(run.sink.moves[i].to.x - k[0][0]) < 1e-12 && std::fabs(run.sink.moves[i].to.y - k[0][1]) < 1e-12) {
+        first = i + 1;
+        break;
+      }
+    }
+    for (size_t m = first; m < run.sink.moves.size(); ++m) points.push_back(run.sink.moves[m].to);
+    ASSERT_GT(points.size(), 4u) << c.program;
+    for (size_t m = 1; m < points.size(); ++m) {
+      const double mx = (points[m - 1].x + points[m].x) / 2, my = (points[m - 1].y + points[m].y) / 2;
+      double nearest = 1e9;
+      for (int s = 0; s <= 20000; ++s) {
+        const auto p = curve(s / 20000.0);
+        nearest = std::min(nearest, std::hypot(p[0] - mx, p[1] - my));
+      }
+      EXPECT_LE(nearest, 0.025) << c.program << " chord " << m;
+    }
   }
 }
 
@@ -405,6 +459,9 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 G1 X1", 1, "one modal group"},
       {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
+      {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},
+      {"F60 G5.1 X1 Y1 I1", 1, "both I and J, or neither"},
+      {"G18 F60 G5.1 X1 Y1 I1 J1", 1, "XY plane"},
       {"G7\nG0 Z1\nG0 X1", 3, "lathe diameter mode (G7) are not simulated"},
       {"G41 D1", 1, "cutter radius compensation"},
       {"M98 P100", 1, "unknown M code M98"},

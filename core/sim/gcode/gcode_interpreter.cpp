@@ -65,6 +65,10 @@ int32_t MotionCodeOf(Motion m) {
       return 20;
     case Motion::kArcCounterClockwise:
       return 30;
+    case Motion::kCubicSpline:
+      return 50;
+    case Motion::kQuadraticSpline:
+      return 51;
     case Motion::kDrill:
       return 810;
     case Motion::kDrillDwell:
@@ -432,17 +436,22 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
 GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion) {
   const Block& b = block_;
   const bool arc = runsMotion && IsArc(motion);
+  const bool spline = runsMotion && (motion == Motion::kCubicSpline || motion == Motion::kQuadraticSpline);
   const bool cycle = runsMotion && IsDrillingCycle(motion);
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const bool g10 = nonModal == 100;
   const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
-  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc) return Fail("I, J and K words belong to an arc (G2, G3)");
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K'))) {
+    return Fail("I, J and K words belong to an arc (G2, G3)");
+  }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+      !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
     return Fail("a P word needs G4, G10, G82, G89, G64 or an arc");
   }
   if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 &&
+      !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
@@ -595,6 +604,10 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
     case Motion::kArcClockwise:
     case Motion::kArcCounterClockwise:
       result = motion_.ArcMove(block_, motion == Motion::kArcClockwise, error_);
+      break;
+    case Motion::kCubicSpline:
+    case Motion::kQuadraticSpline:
+      result = motion_.SplineMove(block_, motion == Motion::kCubicSpline, error_);
       break;
     default:
       result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);

@@ -12,6 +12,8 @@ constexpr GCodeInfo kGCodes[] = {
     {10, GGroup::kMotion},
     {20, GGroup::kMotion},
     {30, GGroup::kMotion},
+    {50, GGroup::kMotion},
+    {51, GGroup::kMotion},
     {730, GGroup::kMotion},
     {800, GGroup::kMotion},
     {810, GGroup::kMotion},
@@ -74,8 +76,6 @@ struct Refused {
   const char* what;
 };
 constexpr Refused kRefusedGCodes[] = {
-    {50, "cubic splines"},
-    {51, "quadratic splines"},
     {52, "NURBS curves"},
     {330, "spindle-synchronised motion"},
     {331, "rigid tapping"},
@@ -215,6 +215,10 @@ Motion MotionOfCode(int32_t tenths) {
       return Motion::kArcClockwise;
     case 30:
       return Motion::kArcCounterClockwise;
+    case 50:
+      return Motion::kCubicSpline;
+    case 51:
+      return Motion::kQuadraticSpline;
     case 730:
       return Motion::kChipBreak;
     case 810:

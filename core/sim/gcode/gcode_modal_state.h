@@ -18,6 +18,8 @@ enum class Motion : uint8_t {
   kFeed,
   kArcClockwise,
   kArcCounterClockwise,
+  kCubicSpline,      // G5
+  kQuadraticSpline,  // G5.1
   kDrill,       // G81
   kDrillDwell,  // G82
   kPeckDrill,   // G83

@@ -44,6 +44,7 @@ bool WholeNumber(double value, double& whole) {
 
 void GcodeMotion::Reset() {
   position_ = settings_.home;
+  lastSplineP_ = lastSplineQ_ = 0.0;
   for (int32_t a = 0; a < 3; ++a) {
     parameters_.SetNumbered(kG28Home + a, Axis(settings_.home, a));
     parameters_.SetNumbered(kG30Home + a, Axis(settings_.home, a));
@@ -234,6 +235,59 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   }
   // The last chord ends on the exact target, whatever the rounding of the angles.
   position_ = target;
+  return MotionResult::kDone;
+}
+
+MotionResult GcodeMotion::SplineMove(const Block& block, bool cubic, std::string& error) {
+  auto fail = [&](const char* message) {
+    error = message;
+    return MotionResult::kFailed;
+  };
+  if (modal_.plane != Plane::kXY) return fail("splines lie in the XY plane (G17)");
+  if (block.Has('Z')) return fail("a spline moves in X and Y only: a Z word has no place in it");
+  if (block.HasPolar()) return fail("splines are not given in polar coordinates");
+  const double unit = modal_.unit;
+  Spline spline;
+  spline.cubic = cubic;
+  spline.start = {position_.x, position_.y};
+  const Point3 target = Target(block);
+  spline.end = {target.x, target.y};
+  if (block.Has('I') != block.Has('J')) return fail("a spline needs both I and J, or neither");
+  if (cubic) {
+    if (!block.Has('P') || !block.Has('Q')) return fail("G5 needs both P and Q");
+    double i = 0.0, j = 0.0;
+    if (block.Has('I')) {
+      i = block.Value('I') * unit;
+      j = block.Value('J') * unit;
+    } else {
+      // Leave in the direction the last G5 arrived in (straight at the control point of the
+      // start when there was none), as the controller does.
+      i = -lastSplineP_;
+      j = -lastSplineQ_;
+    }
+    lastSplineP_ = block.Value('P') * unit;
+    lastSplineQ_ = block.Value('Q') * unit;
+    spline.control1 = {spline.start.x + i, spline.start.y + j};
+    spline.control2 = {spline.end.x + lastSplineP_, spline.end.y + lastSplineQ_};
+  } else {
+    if (!block.Has('I')) return fail("G5.1 needs I and J");
+    spline.control1 = {spline.start.x + block.Value('I') * unit, spline.start.y + block.Value('J') * unit};
+  }
+  const int64_t n = SplineChordCount(spline, settings_.chordDeviation);
+  double length = 0.0;
+  SplinePoint previous = spline.start;
+  for (int64_t k = 1; k <= n; ++k) {
+    const SplinePoint p = SplineAt(spline, static_cast<double>(k) / static_cast<double>(n));
+    length += std::hypot(p.x - previous.x, p.y - previous.y);
+    previous = p;
+  }
+  double speed = 0.0;
+  if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  for (int64_t k = 1; k <= n; ++k) {
+    const SplinePoint p = SplineAt(spline, static_cast<double>(k) / static_cast<double>(n));
+    if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
+  }
+  position_ = {target.x, target.y, position_.z};
   return MotionResult::kDone;
 }
 

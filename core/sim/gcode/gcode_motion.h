@@ -14,6 +14,7 @@
 #include "sim/gcode/gcode_drilling_cycles.h"
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_parameters.h"
+#include "sim/gcode/gcode_splines.h"
 
 namespace kelvora::gcode {
 
@@ -59,6 +60,9 @@ class GcodeMotion final : private CycleMoves {
   // G0 (rapid) or G1; with G53 the X, Y, Z words are machine coordinates.
   MotionResult Straight(const Block& block, bool rapid, bool machine, std::string& error);
   MotionResult ArcMove(const Block& block, bool clockwise, std::string& error);
+  // G5 (cubic) or G5.1 (quadratic) in the XY plane; a G5 without I and J leaves in the
+  // direction the last G5 arrived in.
+  MotionResult SplineMove(const Block& block, bool cubic, std::string& error);
   // `entering`: the block switches to this cycle from another motion mode.
   MotionResult DrillingCycle(const Block& block, Motion cycle, bool entering, ModalState& modal, std::string& error);
   // G28 (parameter kG28Home) or G30 (kG30Home): through the point of the axis words, if any,
@@ -94,6 +98,8 @@ class GcodeMotion final : private CycleMoves {
   MotionSink& sink_;
   Point3 position_;
   double cycleFeed_ = 0.0;
+  // The end's control offset (P, Q in mm) of the last G5.
+  double lastSplineP_ = 0.0, lastSplineQ_ = 0.0;
 };
 
 }  // namespace kelvora::gcode
