@@ -217,6 +217,9 @@ TEST(GcodeInterpreter, SplinesBecomeChordsOnTheirCurve) {
       // A G5 without I and J leaves as the last one arrived: (1, 1) - (0, -3).
       {"F60 G5 I0 J3 P0 Q-3 X1 Y1\nX2 Y0 P0 Q-1", {{{1, 1}}, {{1, 4}}, {{2, -1}}, {{2, 0}}}},
       {"F60 G5 X1 Y1 P0 Q-1", {{{0, 0}}, {{0, 0}}, {{1, 0}}, {{1, 1}}}},  // the first: I and J 0
+      // NURBS of order L with as many control points and weights 1 are Bezier curves.
+      {"F60 G5.2 X0 Y2 P1\nX2 Y0 P1\nG5.3", {{{0, 0}}, {{0, 2}}, {{2, 0}}}},
+      {"F60 G5.2 X0 Y3 P1 L4\nX1 Y-2 P1\nX1 Y1 P1\nG5.3\nG0 Z1", {{{0, 0}}, {{0, 3}}, {{1, -2}}, {{1, 1}}}},
       {"G20 F60 G5.1 I.5 J1 X1 Y0", {{{0, 0}}, {{12.7, 25.4}}, {{25.4, 0}}}},
   };
   for (const Case& c : cases) {
@@ -461,6 +464,10 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G7.5 X1", 1, "unknown G code G7.5"},
       {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},
       {"F60 G5.1 X1 Y1 I1", 1, "both I and J, or neither"},
+      {"G5.3", 1, "there is none"},
+      {"F60 G5.2 X1 Y1 P1\nG5.3", 2, "order L = 3 needs at least as many control points"},
+      {"F60 G5.2 X1 Y1 P1\nX2 Y2", 2, "weight P above 0"},
+      {"F60 G5.2 X1 P1", 1, "needs both X and Y"},
       {"G18 F60 G5.1 X1 Y1 I1 J1", 1, "XY plane"},
       {"G7\nG0 Z1\nG0 X1", 3, "lathe diameter mode (G7) are not simulated"},
       {"G41 D1", 1, "cutter radius compensation"},

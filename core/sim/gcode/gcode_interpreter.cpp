@@ -69,6 +69,8 @@ int32_t MotionCodeOf(Motion m) {
       return 50;
     case Motion::kQuadraticSpline:
       return 51;
+    case Motion::kNurbs:
+      return 52;
     case Motion::kDrill:
       return 810;
     case Motion::kDrillDwell:
@@ -398,6 +400,18 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
     case 520:
       motion_.SetLocalOffsets(b);
       break;
+    case 53:
+      if (modal_.motion != Motion::kNurbs) return Fail("G5.3 ends a NURBS curve that G5.2 began: there is none");
+      switch (motion_.FinishNurbs(b, error_)) {
+        case MotionResult::kDone:
+          break;
+        case MotionResult::kStopped:
+          return Step::kStopped;
+        case MotionResult::kFailed:
+          return Step::kFailed;
+      }
+      modal_.motion = Motion::kNone;
+      break;
     case 280:
     case 300:
       switch (motion_.GoHome(b, nonModal == 280 ? kG28Home : kG30Home, error_)) {
@@ -446,7 +460,7 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
-      !(spline && motion == Motion::kCubicSpline) &&
+      !(spline && motion == Motion::kCubicSpline) && !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
     return Fail("a P word needs G4, G10, G82, G89, G64 or an arc");
   }
@@ -455,7 +469,9 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
-  if (b.Has('L') && !g10 && !cycle) return Fail("an L word needs G10 or a drilling cycle");
+  if (b.Has('L') && !g10 && !cycle && !(runsMotion && motion == Motion::kNurbs)) {
+    return Fail("an L word needs G10, G5.2 or a drilling cycle");
+  }
   return Step::kGoOn;
 }
 
@@ -608,6 +624,9 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
     case Motion::kCubicSpline:
     case Motion::kQuadraticSpline:
       result = motion_.SplineMove(block_, motion == Motion::kCubicSpline, error_);
+      break;
+    case Motion::kNurbs:
+      result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
       break;
     default:
       result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);

@@ -14,6 +14,8 @@ constexpr GCodeInfo kGCodes[] = {
     {30, GGroup::kMotion},
     {50, GGroup::kMotion},
     {51, GGroup::kMotion},
+    {52, GGroup::kMotion},
+    {53, GGroup::kNonModal},
     {730, GGroup::kMotion},
     {800, GGroup::kMotion},
     {810, GGroup::kMotion},
@@ -76,7 +78,6 @@ struct Refused {
   const char* what;
 };
 constexpr Refused kRefusedGCodes[] = {
-    {52, "NURBS curves"},
     {330, "spindle-synchronised motion"},
     {331, "rigid tapping"},
     {382, "probing"},
@@ -219,6 +220,8 @@ Motion MotionOfCode(int32_t tenths) {
       return Motion::kCubicSpline;
     case 51:
       return Motion::kQuadraticSpline;
+    case 52:
+      return Motion::kNurbs;
     case 730:
       return Motion::kChipBreak;
     case 810:

@@ -20,6 +20,7 @@ enum class Motion : uint8_t {
   kArcCounterClockwise,
   kCubicSpline,      // G5
   kQuadraticSpline,  // G5.1
+  kNurbs,            // G5.2: each block adds a control point; G5.3 cuts the curve
   kDrill,       // G81
   kDrillDwell,  // G82
   kPeckDrill,   // G83

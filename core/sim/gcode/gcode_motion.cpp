@@ -45,6 +45,7 @@ bool WholeNumber(double value, double& whole) {
 void GcodeMotion::Reset() {
   position_ = settings_.home;
   lastSplineP_ = lastSplineQ_ = 0.0;
+  nurbs_.clear();
   for (int32_t a = 0; a < 3; ++a) {
     parameters_.SetNumbered(kG28Home + a, Axis(settings_.home, a));
     parameters_.SetNumbered(kG30Home + a, Axis(settings_.home, a));
@@ -288,6 +289,64 @@ MotionResult GcodeMotion::SplineMove(const Block& block, bool cubic, std::string
     if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
   }
   position_ = {target.x, target.y, position_.z};
+  return MotionResult::kDone;
+}
+
+bool GcodeMotion::AddNurbsPoint(const Block& block, bool first, std::string& error) {
+  if (modal_.plane != Plane::kXY) {
+    error = "splines lie in the XY plane (G17)";
+    return false;
+  }
+  if (block.Has('X') != block.Has('Y')) {
+    error = "a NURBS control point needs both X and Y";
+    return false;
+  }
+  const bool point = block.Has('X');
+  const double weight = block.Has('P') ? block.Value('P') : -1.0;
+  if (first) nurbs_.clear();
+  if (!point && weight > 0.0 && !nurbs_.empty()) {
+    error = "a weight P without X and Y belongs to the first control point only";
+    return false;
+  }
+  // The controller asks for it from the second block on; a point without a weight makes no
+  // sense in the first block either.
+  if (!(weight > 0.0) && (point || !nurbs_.empty())) {
+    error = "every NURBS control point needs a weight P above 0";
+    return false;
+  }
+  if (nurbs_.empty()) {
+    nurbs_.push_back({position_.x, position_.y, !point && weight > 0.0 ? weight : 1.0});
+    nurbsOrder_ = 3;
+  }
+  double order = 0.0;
+  if (block.Has('L') && WholeNumber(block.Value('L'), order) && order > 3.0 && order <= 20.0) {
+    nurbsOrder_ = static_cast<int32_t>(order);
+  }
+  if (point) {
+    const Point3 target = Target(block);
+    nurbs_.push_back({target.x, target.y, weight});
+  }
+  return true;
+}
+
+MotionResult GcodeMotion::FinishNurbs(const Block& block, std::string& error) {
+  if (static_cast<int32_t>(nurbs_.size()) < nurbsOrder_) {
+    error = "a NURBS curve of order L = " + std::to_string(nurbsOrder_) + " needs at least as many control points";
+    return MotionResult::kFailed;
+  }
+  NurbsChords(nurbs_, nurbsOrder_, settings_.chordDeviation, chordEnds_);
+  nurbs_.clear();
+  double length = 0.0;
+  SplinePoint previous{position_.x, position_.y};
+  for (const SplinePoint& p : chordEnds_) {
+    length += std::hypot(p.x - previous.x, p.y - previous.y);
+    previous = p;
+  }
+  double speed = 0.0;
+  if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  for (const SplinePoint& p : chordEnds_) {
+    if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
+  }
   return MotionResult::kDone;
 }
 

@@ -43,4 +43,86 @@ SplinePoint SplineAt(const Spline& s, double t) {
           b0 * s.start.y + b1 * s.control1.y + b2 * s.control2.y + b3 * s.end.y};
 }
 
+namespace {
+
+// The rational curve at u in [0, n - k + 2] by the Cox-de Boor recursion over the clamped
+// knots, written for the small orders programs use.
+SplinePoint NurbsAt(const std::vector<NurbsPoint>& c, int32_t k, double u) {
+  const auto n = static_cast<int32_t>(c.size()) - 1;
+  const double top = n - k + 2;
+  if (u >= top) return {c.back().x, c.back().y};
+  auto knot = [&](int32_t i) -> double { return i < k ? 0.0 : i <= n ? i - k + 1 : top; };
+  // The span [knot(s), knot(s + 1)) holding u.
+  int32_t s = k - 1;
+  while (s < n && knot(s + 1) <= u) ++s;
+  // Basis functions of increasing order that are not zero on the span.
+  std::vector<double> basis(static_cast<size_t>(k), 0.0);
+  basis[0] = 1.0;
+  for (int32_t d = 1; d < k; ++d) {
+    double saved = 0.0;
+    for (int32_t r = 0; r < d; ++r) {
+      const double left = knot(s + r + 1) - knot(s + r + 1 - d);
+      const double term = left > 0.0 ? basis[r] / left : 0.0;
+      basis[r] = saved + (knot(s + r + 1) - u) * term;
+      saved = (u - knot(s + r + 1 - d)) * term;
+    }
+    basis[d] = saved;
+  }
+  double x = 0.0, y = 0.0, w = 0.0;
+  for (int32_t r = 0; r < k; ++r) {
+    const NurbsPoint& p = c[static_cast<size_t>(s - k + 1 + r)];
+    const double b = basis[r] * p.weight;
+    x += b * p.x;
+    y += b * p.y;
+    w += b;
+  }
+  if (!(w != 0.0)) return {c.back().x, c.back().y};
+  return {x / w, y / w};
+}
+
+}  // namespace
+
+void NurbsChords(const std::vector<NurbsPoint>& controls, int32_t order, double deviation,
+                 std::vector<SplinePoint>& points) {
+  points.clear();
+  const auto n = static_cast<int32_t>(controls.size()) - 1;
+  if (n < 1 || order < 2 || n + 1 < order) {
+    if (!controls.empty()) points.push_back({controls.back().x, controls.back().y});
+    return;
+  }
+  const double top = n - order + 2;
+  // Four pieces per knot span to start with, each halved until its chord is close enough to
+  // the curve at its middle (or far more finely than any workpiece needs).
+  const auto pieces = static_cast<int32_t>(4 * top);
+  constexpr int kDeepest = 16;
+  constexpr size_t kMostPoints = size_t{1} << 20;
+  struct Piece {
+    double a, b;
+    SplinePoint pb;
+    int depth;
+  };
+  std::vector<Piece> stack;
+  for (int32_t p = 0; p < pieces; ++p) {
+    const double a = top * p / pieces, b = p + 1 == pieces ? top : top * (p + 1) / pieces;
+    const SplinePoint pa = points.empty() ? NurbsAt(controls, order, a) : points.back();
+    stack.push_back({a, b, NurbsAt(controls, order, b), 0});
+    SplinePoint from = pa;
+    while (!stack.empty()) {
+      Piece piece = stack.back();
+      const double mid = (piece.a + piece.b) / 2.0;
+      const SplinePoint pm = NurbsAt(controls, order, mid);
+      const double off = std::hypot(pm.x - (from.x + piece.pb.x) / 2.0, pm.y - (from.y + piece.pb.y) / 2.0);
+      if (off > deviation && piece.depth < kDeepest && points.size() < kMostPoints) {
+        stack.back() = {mid, piece.b, piece.pb, piece.depth + 1};
+        stack.push_back({piece.a, mid, pm, piece.depth + 1});
+        continue;
+      }
+      stack.pop_back();
+      points.push_back(piece.pb);
+      from = piece.pb;
+    }
+  }
+  points.back() = {controls.back().x, controls.back().y};
+}
+
 }  // namespace kelvora::gcode
