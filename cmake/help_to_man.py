@@ -10,7 +10,9 @@ options the program has: `kelvora-cli --help` gives the global options and the c
 The help texts are CLI11's layout: a description, "Usage: ...", then sections whose heading is
 a line ending in ":" ("Positionals:", "Options:", "Subcommands:" or an option group's name),
 each entry indented by two spaces with its description after a gap of two or more spaces (or on
-the following, deeper indented line), and closing lines at the margin.
+the following, deeper indented line), and closing lines at the margin. Newer CLI11 releases
+write the headings in capitals and align the long names of options after their short ones; both
+are read the same.
 """
 
 import argparse
@@ -18,11 +20,12 @@ import re
 import subprocess
 import sys
 
-HEADING = re.compile(r"^([A-Z][^:]*):$")
+HEADING = re.compile(r"^([A-Za-z0-9][^:]*):$")
 ENTRY = re.compile(r"^  (\S.*?)(?:\s{2,}(\S.*))?$")
 # CLI11 names a positional's type after its name ("FILE TEXT ... REQUIRED").
 POSITIONAL_WORDS = {"TEXT", "INT", "UINT", "FLOAT", "NUMBER", "BOOLEAN", "...", "REQUIRED"}
 EXIT_STATUS_PREFIX = "Exit status:"
+SPECIAL_HEADINGS = {"positionals": "Positionals", "options": "Options", "subcommands": "Subcommands"}
 
 
 def run_help(program, args):
@@ -47,10 +50,13 @@ def parse_help(text):
             continue
         heading = HEADING.match(line)
         if heading:
-            current = sections.setdefault(heading.group(1), [])
+            name = heading.group(1)
+            current = sections.setdefault(SPECIAL_HEADINGS.get(name.lower(), name), [])
             continue
         if current is not None and line.startswith("  "):
-            entry = ENTRY.match(line)
+            if line.lstrip().startswith("-"):
+                line = "  " + line.lstrip()  # an option without a short name, aligned after those with one
+            entry = ENTRY.match(re.sub(r",\s+(?=-)", ",", line))
             if line.startswith("    ") and current:
                 # The description of an entry whose name filled the column, or its continuation.
                 name, said = current[-1]

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The manual pages the build writes: both there and compressed, free of groff warnings (as
 # lintian checks them), and naming every command and option that the README's sections on the
-# command line and the application name.
+# command line and the application name. kelvora's page is written by hand, so it is also held
+# against the options `kelvora --help` lists (kelvora-cli's is written from its help).
 set -euo pipefail
-source_dir=${1:?usage: man_pages_test.sh SOURCE_DIR PAGES_DIR}
-pages_dir=${2:?usage: man_pages_test.sh SOURCE_DIR PAGES_DIR}
+usage="usage: man_pages_test.sh SOURCE_DIR PAGES_DIR KELVORA"
+source_dir=${1:?$usage}
+pages_dir=${2:?$usage}
+kelvora=${3:?$usage}
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -51,9 +54,18 @@ for option in $(options <<<"$app_section"); do
   grep -qxF -- "$option" <<<"${words[kelvora]:-}" || fail "kelvora.1 does not list $option"
   checked=$((checked + 1))
 done
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+if ! help=$(QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$kelvora" --help 2>/dev/null); then
+  fail "kelvora --help failed"
+fi
+for option in $(grep -oE '^ +(-[a-zA-Z], )?--[a-z][a-z0-9-]*(, --[a-z][a-z0-9-]*)*' <<<"$help" | grep -oE -- '-{1,2}[a-zA-Z][a-z0-9-]*'); do
+  grep -qxF -- "$option" <<<"${words[kelvora]:-}" || fail "kelvora.1 does not list $option (kelvora --help does)"
+  checked=$((checked + 1))
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures manual page check(s) failed"
   exit 1
 fi
-echo "manual pages: $checked commands and options of the README listed"
+echo "manual pages: $checked commands and options found"
