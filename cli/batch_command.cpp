@@ -12,6 +12,7 @@
 #include "cut_report.h"
 #include "cut_run.h"
 #include "doc/atomic_file.h"
+#include "doc/usable_processors.h"
 #include "json_report.h"
 
 namespace kelvora::cli {
@@ -173,7 +174,7 @@ int RunBatchCommand(const BatchOptions& options) {
     files[i].name = names[i];
   }
   // Each file has a session of its own; they share nothing but the settings they copy.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const auto cores = static_cast<size_t>(UsableProcessors());
   const size_t jobs = std::min<size_t>(options.jobs ? static_cast<size_t>(*options.jobs) : cores, files.size());
   std::atomic<size_t> next{0};
   auto work = [&] {

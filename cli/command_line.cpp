@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_version.h"
 #include "expr/expression_evaluator.h"
 #include "file_paths.h"
 #include "render2d/cutting_graph.h"
@@ -417,6 +418,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   // A repeated option takes its last value, so a script can append to a command it was given.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.require_subcommand(1);
+  app.set_version_flag("--version", kVersionText, "print the version and exit");
 
   CutOptions cut;
   BatchOptions batch;
@@ -433,31 +435,45 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
   app.footer(exitStatuses + "\nRun 'kelvora-cli COMMAND --help' for the options of a command.");
 
-  if (argc < 2) return {std::nullopt, UsageError(app, "expected a command")};
+  if (argc < 2) return {std::nullopt, UsageError(app, "expected a command"), {}};
   if (argv[1][0] != '-') {
     const std::string word = argv[1];
     if (word == "help") {
-      std::fputs(app.help().c_str(), stdout);
-      return {std::nullopt, kExitDone};
+      // "help COMMAND" is "COMMAND --help".
+      if (argc == 2) {
+        std::fputs(app.help().c_str(), stdout);
+        return {std::nullopt, kExitDone, {}};
+      }
+      const std::string topic = argv[2];
+      const auto commands =
+          app.get_subcommands([&topic](const CLI::App* command) { return command->get_name() == topic; });
+      if (argc > 3 || commands.empty()) {
+        return {std::nullopt, UsageError(app, "help takes one command name, not '" + topic + "'"), {}};
+      }
+      std::fputs(commands.front()->help(app.get_name()).c_str(), stdout);
+      return {std::nullopt, kExitDone, topic};
     }
     if (app.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; }).empty()) {
-      return {std::nullopt, UsageError(app, "unknown command '" + word + "'")};
+      return {std::nullopt, UsageError(app, "unknown command '" + word + "'"), {}};
     }
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::fputs(app.help().c_str(), stdout);
-    return {std::nullopt, kExitDone};
+    return {std::nullopt, kExitDone, {}};
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return {std::nullopt, kExitDone, {}};
   } catch (const CLI::ParseError& error) {
-    return {std::nullopt, UsageError(app, error.what())};
+    return {std::nullopt, UsageError(app, error.what()), {}};
   }
-  if (cutCommand->parsed()) return {std::move(cut), kExitDone};
-  if (batchCommand->parsed()) return {std::move(batch), kExitDone};
-  if (estimateCommand->parsed()) return {std::move(estimate), kExitDone};
-  if (infoCommand->parsed()) return {std::move(info), kExitDone};
-  if (renderCommand->parsed()) return {std::move(render), kExitDone};
-  return {std::nullopt, UsageError(app, "expected a command")};
+  if (cutCommand->parsed()) return {std::move(cut), kExitDone, "cut"};
+  if (batchCommand->parsed()) return {std::move(batch), kExitDone, "batch"};
+  if (estimateCommand->parsed()) return {std::move(estimate), kExitDone, "estimate"};
+  if (infoCommand->parsed()) return {std::move(info), kExitDone, "info"};
+  if (renderCommand->parsed()) return {std::move(render), kExitDone, "render"};
+  return {std::nullopt, UsageError(app, "expected a command"), {}};
 }
 
 }  // namespace kelvora::cli

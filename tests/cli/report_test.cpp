@@ -58,7 +58,7 @@ TEST_F(CliTest, ReportsCarryTheirKeys) {
   };
   const Case cases[] = {
       {"cut header.prn --json",
-       {"command_set", "simulated", "moves", "seconds", "stopped", "gcode_error", "removed_mm3", "volume_mm3",
+       {"command_set", "simulated", "moves", "seconds", "stopped", "threads", "gcode_error", "removed_mm3", "volume_mm3",
         "min_height_mm", "cut_through_cells", "resume_remaining", "resume_x", "resume_y", "resume_z", "resume_seconds",
         "zsmooth", "accounting"},
        true},
