@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -128,6 +129,21 @@ std::vector<int32_t> ReadOffset(const std::string& text) {
 // Every path the commands open or write, so that their messages name the full path.
 const CLI::Validator kFullPath(
     [](std::string& path) {
+      if (path.empty()) return std::string("the file name is empty");
+      path = FullPath(path);
+      return std::string();
+    },
+    "");
+
+// A tool path to read: a path, or "-" for standard input (read as the pipe /dev/stdin is,
+// with the same size limit).
+const CLI::Validator kToolPathToRead(
+    [](std::string& path) {
+      if (path == "-") {
+        path = kStandardInputPath;
+        return std::string();
+      }
+      if (path.empty()) return std::string("the file name is empty");
       path = FullPath(path);
       return std::string();
     },
@@ -276,7 +292,7 @@ void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
 
 CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   CLI::App* cut = app.add_subcommand("cut", "cut a tool path into the workpiece and report the result");
-  cut->add_option("FILE", o.toolPath, "the tool path to cut")->transform(kFullPath);
+  cut->add_option("FILE", o.toolPath, "the tool path to cut (- for standard input)")->transform(kToolPathToRead);
   cut->add_option("--config", o.config, "start from a saved cutting configuration")
       ->option_text("IN.kvd")
       ->transform(kFullPath);
@@ -351,7 +367,9 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
 CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
   CLI::App* batch = app.add_subcommand(
       "batch", "cut each tool path with the same options: a picture and a JSON report per file, and a summary");
-  batch->add_option("FILE", o.toolPaths, "the tool paths to cut")->required()->transform(kFullPath);
+  batch->add_option("FILE", o.toolPaths, "the tool paths to cut (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
   batch->add_option("--out", o.outputFolder, "the folder for pictures, reports and summary (default .)")
       ->option_text("FOLDER")
       ->transform(kFullPath);
@@ -366,6 +384,9 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
   AddOverlayOptions(*batch, o.cut.picture);
   AddSessionOptions(*batch, o.cut.session, true);
   batch->callback([&o] {
+    if (std::count(o.toolPaths.begin(), o.toolPaths.end(), kStandardInputPath) > 1) {
+      throw CLI::ValidationError("FILE: standard input (-) can be read only once");
+    }
     CheckCameraOptions(o.cut.picture);
     if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts) &&
         (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
@@ -377,7 +398,9 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
 
 CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
   CLI::App* estimate = app.add_subcommand("estimate", "cutting-time estimate without cutting");
-  estimate->add_option("FILE", o.toolPath, "the tool path to estimate")->required()->transform(kFullPath);
+  estimate->add_option("FILE", o.toolPath, "the tool path to estimate (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
   estimate->add_flag("--json", o.json, "machine-readable report");
   estimate->add_flag("--inch", o.inch, "lengths in inches");
   AddGcodeReaderOption(*estimate, o.gcodeReader);

@@ -13,6 +13,7 @@
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "output_targets.h"
 #include "picture3d.h"
 #include "picture_output.h"
 #include "qt/picture_print.h"
@@ -217,6 +218,11 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   DocumentData& d = doc.data();
+  const Result targets = CheckOutputTargets(CutOutputs(o), CutInputs(o));
+  if (!targets.ok) {
+    outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, targets.message);
+    return outcome;
+  }
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
   if (o.toolTable) {
