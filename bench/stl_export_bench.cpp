@@ -2,7 +2,6 @@
 // flat, the usual case) and for a surface sculpted everywhere (nothing to leave out).
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,13 +51,13 @@ BENCHMARK(BM_EncodeStl)->Arg(0)->Arg(1)->ArgNames({"sculpted"})->Unit(benchmark:
 void BM_WriteStl(benchmark::State& state) {
   const kelvora::Workpiece w = Workpiece2000(state.range(0) != 0);
   const std::string path = "/tmp/kelvora_stl_bench_" + std::to_string(::getpid()) + ".stl";
-  rusage before {};
+  rusage before{};
   ::getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
     const kelvora::Result written = kelvora::WriteWorkpieceStl(w, 40, path);
     if (!written.ok) state.SkipWithError(written.message.c_str());
   }
-  rusage after {};
+  rusage after{};
   ::getrusage(RUSAGE_SELF, &after);
   std::remove(path.c_str());
   state.counters["peak_growth_MB"] = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0;

@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
     return parsed.exitStatus;
   }
   const int status = std::visit(Overloaded{[](const CutOptions& o) { return RunCutCommand(o); },
-                               [](const BatchOptions& o) { return RunBatchCommand(o); },
-                               [](const EstimateOptions& o) { return RunEstimateCommand(o); },
-                               [](const InfoOptions& o) { return RunInfoCommand(o); },
-                               [](const RenderOptions& o) { return RunRenderCommand(o); }},
-                    *parsed.command);
+                                           [](const BatchOptions& o) { return RunBatchCommand(o); },
+                                           [](const EstimateOptions& o) { return RunEstimateCommand(o); },
+                                           [](const InfoOptions& o) { return RunInfoCommand(o); },
+                                           [](const RenderOptions& o) { return RunRenderCommand(o); }},
+                                *parsed.command);
   // The report is written last; a lost one turns success into a file problem.
   if (!CloseStandardOutput(parsed.commandName.c_str()) && status == kExitDone) return kExitFileProblem;
   return status;

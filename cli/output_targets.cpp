@@ -57,7 +57,8 @@ FileIdentity IdentityOf(const std::string& path) {
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  if (a.existing && b.existing) return a.existing->st_dev == b.existing->st_dev && a.existing->st_ino == b.existing->st_ino;
+  if (a.existing && b.existing)
+    return a.existing->st_dev == b.existing->st_dev && a.existing->st_ino == b.existing->st_ino;
   return !a.existing && !b.existing && a.resolved == b.resolved;
 }
 

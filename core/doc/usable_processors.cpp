@@ -74,7 +74,8 @@ std::optional<int32_t> CgroupProcessors(const std::string& root) {
     // v1: "cpu" alone or among others ("cpu,cpuacct"), mounted under either name.
     const std::string list = "," + std::string(controllers) + ",";
     if (list.find(",cpu,") == std::string::npos) continue;
-    for (const std::string& mount : {root + "/sys/fs/cgroup/cpu", root + "/sys/fs/cgroup/" + std::string(controllers)}) {
+    for (const std::string& mount :
+         {root + "/sys/fs/cgroup/cpu", root + "/sys/fs/cgroup/" + std::string(controllers)}) {
       take(SmallestQuotaUpFrom(mount, group, [](const std::string& folder) {
         const std::optional<std::string> quota = ReadText(folder + "/cpu.cfs_quota_us");
         const std::optional<std::string> period = ReadText(folder + "/cpu.cfs_period_us");

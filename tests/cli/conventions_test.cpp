@@ -18,8 +18,11 @@ namespace {
 TEST_F(CliTest, AReportThatCannotBeWrittenExitsOne) {
   ASSERT_EQ(Cli(Expand("cut {prn} --quiet --save saved.kvd")).status, 0);
   const char* commands[] = {
-      "cut {prn} --json",   "cut {prn}", "estimate {prn}", "estimate {prn} --json", "info saved.kvd",
-      "batch {prn} --out results", "--version", "help cut", "cut --help",
+      "cut {prn} --json", "cut {prn}",
+      "estimate {prn}",   "estimate {prn} --json",
+      "info saved.kvd",   "batch {prn} --out results",
+      "--version",        "help cut",
+      "cut --help",
   };
   for (const char* command : commands) {
     if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -156,7 +156,6 @@ TEST(SafeSave, FilesTheUserMayNotWriteAreKept) {
   }
   EXPECT_EQ(EntriesIn(folder.path()), 2u);
 }
-
 
 // A save written piece by piece: while it is written nothing new is seen in the folder where
 // the file system has unnamed files, and the temporary's hidden name otherwise; a signal that

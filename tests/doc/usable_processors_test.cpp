@@ -23,7 +23,7 @@ TEST(UsableProcessors, QuotaTextsGiveWholeProcessorsRoundedUp) {
     const char* text;
     std::optional<int32_t> processors;
   } cpuMax[] = {
-      {"max 100000\n", std::nullopt}, {"100000 100000\n", 1}, {"150000 100000\n", 2}, {"50000 100000", 1},
+      {"max 100000\n", std::nullopt}, {"100000 100000\n", 1}, {"150000 100000\n", 2},    {"50000 100000", 1},
       {"400000 100000\n", 4},         {"", std::nullopt},     {"garbage", std::nullopt}, {"0 100000", std::nullopt},
       {"100000 0", std::nullopt},
   };
@@ -43,17 +43,20 @@ TEST(UsableProcessors, TheSmallestQuotaOnTheWayUpBoundsTheAffinity) {
   const int32_t affinity = AffinityCount();
   const struct {
     const char* name;
-    const char* cgroup;                                  // /proc/self/cgroup
+    const char* cgroup;                                      // /proc/self/cgroup
     std::vector<std::pair<const char*, const char*>> files;  // under sys/fs/cgroup
-    int32_t expected;                                    // 0: the affinity
+    int32_t expected;                                        // 0: the affinity
   } cases[] = {
       {"no cgroup file", nullptr, {}, 0},
       {"v2 without limits", "0::/user.slice/job\n", {{"user.slice/job/cpu.max", "max 100000\n"}}, 0},
       {"v2 limit of the group", "0::/user.slice/job\n", {{"user.slice/job/cpu.max", "100000 100000\n"}}, 1},
-      {"v2 limit of a parent", "0::/user.slice/job\n",
-       {{"user.slice/job/cpu.max", "max 100000\n"}, {"user.slice/cpu.max", "120000 100000\n"}}, 2},
+      {"v2 limit of a parent",
+       "0::/user.slice/job\n",
+       {{"user.slice/job/cpu.max", "max 100000\n"}, {"user.slice/cpu.max", "120000 100000\n"}},
+       2},
       {"v2 inside a container", "0::/\n", {{"cpu.max", "100000 100000\n"}}, 1},
-      {"v1 cpu controller", "4:memory:/x\n3:cpu,cpuacct:/docker/abc\n",
+      {"v1 cpu controller",
+       "4:memory:/x\n3:cpu,cpuacct:/docker/abc\n",
        {{"cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "100000\n"},
         {"cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n"}},
        1},

@@ -163,7 +163,6 @@ TEST(WorkpieceMesh, NothingLeftGivesAnEmptyButValidFile) {
   EXPECT_FALSE(WriteWorkpieceStl(Workpiece{}, kStepsPerMm, "/nonexistent/x.stl").ok);
 }
 
-
 // FNV-1a over the file, so that a byte anywhere in it that changes shows.
 uint64_t Fingerprint(const std::vector<char>& bytes) {
   uint64_t hash = 14695981039346656037ull;
@@ -190,7 +189,8 @@ TEST(WorkpieceStl, TheFileOnDiskIsTheEncodedFileByteForByte) {
   Workpiece sculpted = Block(300, 200, 200.0f);
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 300; ++x) {
-      sculpted.At(x, y) = 150.0f + 40.0f * std::sin(static_cast<float>(x) * 0.05f) * std::cos(static_cast<float>(y) * 0.07f);
+      sculpted.At(x, y) =
+          150.0f + 40.0f * std::sin(static_cast<float>(x) * 0.05f) * std::cos(static_cast<float>(y) * 0.07f);
     }
   }
   const struct {
