@@ -39,29 +39,30 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
   errno = savedErrno;
 }
 
-void InstallHandlerOnce() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    for (const int signal : kSignals) {
-      struct sigaction current {};
-      if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
-          current.sa_handler != SIG_DFL) {
-        continue;
-      }
-      struct sigaction cleanup {};
-      cleanup.sa_handler = RemoveTemporariesAndEnd;
-      sigemptyset(&cleanup.sa_mask);
-      for (const int other : kSignals) sigaddset(&cleanup.sa_mask, other);
-      ::sigaction(signal, &cleanup, nullptr);
+// Looked at for every temporary file rather than once: a program may handle a signal itself
+// for a while (a cut that SIGINT stops) and give it back to the default action afterwards.
+void InstallHandlerWhereDefault() {
+  static std::mutex installing;
+  const std::lock_guard<std::mutex> lock(installing);
+  for (const int signal : kSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      continue;
     }
-  });
+    struct sigaction cleanup {};
+    cleanup.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&cleanup.sa_mask);
+    for (const int other : kSignals) sigaddset(&cleanup.sa_mask, other);
+    ::sigaction(signal, &cleanup, nullptr);
+  }
 }
 
 }  // namespace
 
 InterruptedSaveCleanup::InterruptedSaveCleanup(const std::string& temporaryPath) {
   if (temporaryPath.size() >= PATH_MAX) return;
-  InstallHandlerOnce();
+  InstallHandlerWhereDefault();
   for (int i = 0; i < kSlots; ++i) {
     int expected = 0;
     if (!slots[i].state.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) continue;

@@ -12,9 +12,9 @@
 namespace kelvora {
 
 // A temporary file's name, removed if a terminating signal arrives while the guard lives.
-// The first guard installs the handler for each of the three signals that still has the
-// default action (a program that handles them itself keeps its own handler and then ends
-// the save normally). Safe to use on several threads at once.
+// Each guard installs the handler for those of the three signals that have the default
+// action (a program that handles one itself keeps its own handler and then ends the save
+// normally). Safe to use on several threads at once.
 class InterruptedSaveCleanup {
  public:
   explicit InterruptedSaveCleanup(const std::string& temporaryPath);

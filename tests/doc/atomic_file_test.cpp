@@ -203,6 +203,34 @@ TEST(SafeSave, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+volatile sig_atomic_t stopRequested = 0;
+
+// A program that answers SIGINT itself (Stop for a cut) keeps its handler: the save goes on
+// and completes.
+TEST(SafeSave, AProgramsOwnSignalHandlerIsKept) {
+  TempFolder folder;
+  const fs::path target = folder.Write("part.kvd", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UseNamedTemporaryFiles(true);
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { stopRequested = 1; };
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    AtomicFileWriter writer(target.string());
+    writer.Write("new", 3);
+    ::raise(SIGINT);
+    std::_Exit(stopRequested == 1 && writer.Commit().ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents(target), "new");
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
 // A writer that is given up (an encoder that ran out of memory) removes what it wrote, and a
 // failed write is reported by Commit with the path.
 TEST(SafeSave, AnAbandonedOrFailedWriterChangesNothing) {
