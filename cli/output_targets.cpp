@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace kelvora::cli {
 namespace {
@@ -95,7 +96,8 @@ Result CheckOutputTargets(const std::vector<OutputTarget>& outputs, const std::v
     const OutputTarget& output = outputs[i];
     if (output.path.empty()) return Refused(std::string(output.option) + ": the file name is empty.");
     for (size_t k = 0; k < inputs.size(); ++k) {
-      if (SameFile(outputIdentities[i], inputIdentities[k])) {
+      const bool allowed = inputs[k].replacedBy != nullptr && std::string_view(inputs[k].replacedBy) == output.option;
+      if (!allowed && SameFile(outputIdentities[i], inputIdentities[k])) {
         return Refused(output.path + " is " + inputs[k].role + " of this command: " + output.option +
                        " would replace it.");
       }
@@ -133,7 +135,7 @@ std::vector<OutputTarget> CutOutputs(const CutOptions& o) {
 std::vector<InputFile> CutInputs(const CutOptions& o) {
   std::vector<InputFile> inputs;
   if (o.toolPath) inputs.push_back({"the tool path", *o.toolPath});
-  if (o.config) inputs.push_back({"the configuration (--config)", *o.config});
+  if (o.config) inputs.push_back({"the configuration (--config)", *o.config, "--save"});
   if (o.toolTable) inputs.push_back({"the tool table (--tool-table)", *o.toolTable});
   if (o.picture.texture) inputs.push_back({"the texture (--texture)", *o.picture.texture});
   if (o.session.settingsFile) inputs.push_back({"the settings file (--settings)", *o.session.settingsFile});

@@ -21,6 +21,9 @@ struct OutputTarget {
 struct InputFile {
   const char* role;  // "the tool path"
   std::string path;  // full path
+  // The one output that may replace this input: a configuration saved over the file it was
+  // opened from, as File > Save does (it is read whole before the safe save replaces it).
+  const char* replacedBy = nullptr;
 };
 
 // Success, or the first refusal with the path named once and the reason.

@@ -149,6 +149,8 @@ TEST_F(CliTest, OutputFilesAreCheckedBeforeTheCut) {
       {"cut mine.prn --stl mine.prn/p.stl", "{dir}/mine.prn/p.stl: a part of its folder is a file, not a folder."},
       {"cut mine.prn --stl folder.stl", "{dir}/folder.stl is a folder, not a file."},
       {"render saved.kvd --picture saved.kvd", "kelvora-cli render: {dir}/saved.kvd is the configuration (--config)"},
+      {"cut --config saved.kvd --redo --save saved.kvd", ""},  // saved over itself, as File > Save does
+      {"cut --config saved.kvd --stl saved.kvd", "{dir}/saved.kvd is the configuration (--config)"},
   };
   ASSERT_EQ(Cli("cut mine.prn --quiet --save saved.kvd").status, 0);
   for (const Case& c : cases) {
