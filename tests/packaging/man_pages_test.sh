@@ -46,7 +46,7 @@ for option in $(options <<<"$cli_section"); do
   grep -qxF -- "$option" <<<"${words[kelvora-cli]:-}" || fail "kelvora-cli.1 does not list $option"
   checked=$((checked + 1))
 done
-for command in $(grep -oE '^kelvora-cli [a-z]+' <<<"$cli_section" | cut -d' ' -f2 | sort -u); do
+for command in $(grep -oE '(^|`)kelvora-cli [a-z]+' <<<"$cli_section" | cut -d' ' -f2 | sort -u); do
   grep -qx "\.SS $command" <(gzip -dc "$pages_dir/kelvora-cli.1.gz") || fail "kelvora-cli.1 has no section on $command"
   checked=$((checked + 1))
 done
