@@ -14,7 +14,6 @@ fi
 package=$(ls "$build"/kelvora_*.deb)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
 # A path with a slash makes apt-get install the file and the packages it depends on.
-"${sudo_cmd[@]}" apt-get install -y -qq "./$package"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package"
 echo "Installed $package" >&2

@@ -39,7 +39,9 @@ options() { grep -oE '(^|[] `[(|])--[a-z][a-z0-9-]*' | sed 's/^[] `[(|]*//' | so
 
 cli_section=$(section 'The command line')
 app_section=$(section 'The application')
-[ -n "$cli_section" ] && [ -n "$app_section" ] || fail "README.md has no section on the command line or the application"
+if [ -z "$cli_section" ] || [ -z "$app_section" ]; then
+  fail "README.md has no section on the command line or the application"
+fi
 
 checked=0
 for option in $(options <<<"$cli_section"); do
