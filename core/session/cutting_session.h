@@ -11,7 +11,7 @@
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
-#include "doc/tool_setup.h"
+#include "doc/tool_values.h"
 #include "sim/cutting_run.h"
 #include "sim/dry_run.h"
 #include "sim/footprint.h"

@@ -7,10 +7,10 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "build_info.h"
-#include "doc/hand_over.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_keys.h"
-#include "doc/window_placement.h"
+#include "doc/shell/hand_over.h"
+#include "doc/shell/window_placement.h"
 #include "qt/pixel_image.h"
 #include "qt/qt_settings_store.h"
 

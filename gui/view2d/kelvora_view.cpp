@@ -16,7 +16,6 @@
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
-#include "doc/texture_setup.h"
 #include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
@@ -24,6 +23,7 @@
 #include "render2d/view_geometry.h"
 #include "session/print_source.h"
 #include "session/run_notice.h"
+#include "setup/texture_setup.h"
 #include "sim/estimate.h"
 #include "view2d/view_cursors.h"
 

@@ -6,8 +6,8 @@
 #include "dialogs/loading_position_dialog.h"
 #include "dialogs/texture_setup_dialog.h"
 #include "dialogs/tool_setup_dialog.h"
-#include "doc/light_setup.h"
-#include "doc/texture_setup.h"
+#include "setup/light_setup.h"
+#include "setup/texture_setup.h"
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {

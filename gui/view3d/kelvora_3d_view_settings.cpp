@@ -4,8 +4,8 @@
 #include "app/kelvora_app.h"
 #include "dialogs/light_setup_dialog.h"
 #include "dialogs/texture_setup_dialog.h"
-#include "doc/light_setup.h"
-#include "doc/texture_setup.h"
+#include "setup/light_setup.h"
+#include "setup/texture_setup.h"
 #include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {

@@ -1,4 +1,4 @@
-#include "doc/light_setup.h"
+#include "setup/light_setup.h"
 
 #include <gtest/gtest.h>
 

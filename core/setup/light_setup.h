@@ -11,7 +11,7 @@
 #include <string>
 
 #include "doc/document_data.h"
-#include "doc/field_exchange.h"
+#include "setup/field_exchange.h"
 
 namespace kelvora {
 

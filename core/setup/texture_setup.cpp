@@ -1,4 +1,4 @@
-#include "doc/texture_setup.h"
+#include "setup/texture_setup.h"
 
 #include <algorithm>
 
