@@ -12,6 +12,7 @@
 #include "sim/detection.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/pixel_buffer.h"
+#include "sim/surface_look.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -33,7 +34,7 @@ struct DocumentData {
   int32_t objR = 0, objG = 128, objB = 255;  // workpiece colour
   int32_t effectiveRangeState = 0;
   std::array<int32_t, 4> effectiveRange{0, 0, 0, 0};  // left, top, right, bottom
-  int32_t paletteMode = 32798;                        // the view's palette command, "Do Not Use" by default
+  int32_t paletteMode = kPaletteDoNotUse;             // the view's palette command, "Do Not Use" by default
   PixelBuffer textureBitmap;                          // Empty(): none
   int32_t textureFlags = 2;
   std::array<float, 3> lightVector{0.0f, 0.0f, 1.0f};

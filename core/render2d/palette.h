@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace kelvora {
+#include "sim/surface_look.h"
 
-inline constexpr int32_t kPaletteDoNotUse = 32798;
-inline constexpr int32_t kPaletteHalftone = 32799;
-inline constexpr int32_t kPaletteOptimized = 32800;
+namespace kelvora {
 
 struct PaletteEntry {
   uint8_t red = 0, green = 0, blue = 0, flags = 0;

@@ -10,6 +10,7 @@
 
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
+#include "doc/settings_keys.h"
 #include "doc/settings_store.h"
 #include "doc/tool_values.h"
 #include "sim/cutting_run.h"
@@ -29,11 +30,6 @@ struct RapidCutReport {
   double volumeMm3 = 0.0;
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
 };
-
-// Cutting-start timings ("OPTION" "BEGINCUT").
-inline constexpr int32_t kStartCuttingImmediately = 32776;
-inline constexpr int32_t kCutUncutWorkpieceImmediately = 32777;
-inline constexpr int32_t kWaitForInstructions = 32778;
 
 class CuttingSession {
  public:

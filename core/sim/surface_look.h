@@ -1,6 +1,6 @@
 #pragma once
-// How the workpiece surface looks: the light, the workpiece and surface colours and the
-// texture. The document holds these values; the 2D and 3D renderers and the views that
+// How the workpiece surface looks: the light, the workpiece and surface colours, the
+// texture and the palette modes. The document holds these values; the 2D and 3D renderers and the views that
 // listen to a run read them through this one struct, so neither needs the document.
 
 #include <cstdint>
@@ -8,6 +8,12 @@
 #include "sim/pixel_buffer.h"
 
 namespace kelvora {
+
+// The 2D view's palette modes, numbered as their commands ("OPTION" "PALETTE" keeps one):
+// "Do Not Use" (no palette), "Halftone" and "Optimize Workpiece Colors".
+inline constexpr int32_t kPaletteDoNotUse = 32798;
+inline constexpr int32_t kPaletteHalftone = 32799;
+inline constexpr int32_t kPaletteOptimized = 32800;
 
 struct ShadingSettings {
   float lightX = 0.0f;  // unit vector towards the light
