@@ -67,7 +67,7 @@ struct Window {
     store = std::make_unique<kelvora::QtSettingsStore>(folder.filePath(QStringLiteral("kelvora.ini")));
     store->SetInt("OPTION", "BEGINCUT", kelvora::kWaitForInstructions);
     doc = std::make_unique<kelvora::CKelvoraDoc>(*store);
-    kelvora::UseMaterialThicknessUnlessStored(*store, doc->data());
+    kelvora::UseMaterialThicknessUnlessStored(*store, doc->EditData());
     frame = std::make_unique<kelvora::CMainFrame>(app, *store, *doc, prompts);
     frame->show();
     while (!frame->view()->firstDisplayDone()) QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "file_paths.h"
+#include "qt/qt_picture_reader.h"
 #include "qt/qt_settings_store.h"
 #include "sim/units.h"
 
@@ -51,8 +52,7 @@ std::unique_ptr<MemorySettingsStore> ReadSettingsFile(const std::string& path) {
 
 CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : store_(std::move(store)) {
   if (lenient) WriteSetting(*store_, settings::kLenient, 1);
-  doc_ = std::make_unique<CKelvoraDoc>(*store_);
-  UseMaterialThicknessUnlessStored(*store_, doc_->data());
+  doc_ = StartDocument(*store_, QtPictureReader{});
 }
 
 bool CliSession::Load(const std::string& path) {

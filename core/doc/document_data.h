@@ -42,7 +42,10 @@ struct DocumentData {
   int32_t brightnessPrimary = 950;
   int32_t brightnessSecondary = 50;
   int32_t shadingThreshold = 750;
-  int32_t refresh = 0;
+  // Counts the changes every view must draw anew for (a new workpiece, the light, the texture,
+  // the effective range, a run's start ...). A view keeps the number it last drew and compares;
+  // never stored in a file.
+  uint64_t revision = 0;
   int32_t zSmoothing = 0;
   // Which reader NC files get ("OPTION" "GCODE") and the tool table of standard G-code
   // ("TOOL" "TABLE", as JSON).

@@ -22,7 +22,7 @@ using RangeRectangle = std::array<int32_t, 4>;  // left, top, right, bottom
 RangeRectangle AutomaticRange(const Workpiece& workpiece);
 
 // "Set Effective Range": on when it was off, else off; switching on a range without width or
-// height takes the automatic range. Sets the refresh flag.
+// height takes the automatic range. A new revision.
 void ToggleEffectiveRange(DocumentData& document);
 
 // A left press on the picture while the range is on: the drag starts at (x, y).
@@ -30,7 +30,7 @@ void BeginRangeDrag(DocumentData& document, int32_t x, int32_t y);
 // The second corner follows the pointer; a corner outside 0..matX, 0..matY keeps the range.
 void DragRangeCorner(DocumentData& document, int32_t x, int32_t y);
 // The release: the range normalised, an empty one replaced by the automatic range, state on,
-// refresh flag set.
+// a new revision.
 void FinishRangeDrag(DocumentData& document);
 
 // Left <= right and top <= bottom.

@@ -30,9 +30,4 @@ std::vector<PaletteEntry> HalftonePalette();
 // The palette of a mode: empty for "Do Not Use" and any value that is not a palette mode.
 std::vector<PaletteEntry> BuildPalette(int32_t mode, int32_t red, int32_t green, int32_t blue, uint32_t surfaceColor);
 
-// Selecting a palette mode: when it differs from `currentMode` (and is one of the three
-// modes) stores it and returns true; the caller then rebuilds the palette with BuildPalette,
-// hands it to the frame, redraws and invalidates. The active mode returns false.
-bool SelectPaletteMode(int32_t& currentMode, int32_t mode);
-
 }  // namespace kelvora

@@ -14,6 +14,16 @@ namespace kelvora {
 inline constexpr int32_t kPaletteDoNotUse = 32798;
 inline constexpr int32_t kPaletteHalftone = 32799;
 inline constexpr int32_t kPaletteOptimized = 32800;
+inline constexpr bool IsPaletteMode(int32_t mode) { return mode >= kPaletteDoNotUse && mode <= kPaletteOptimized; }
+
+// Selecting a palette mode: when it differs from `currentMode` (and is one of the three
+// modes) stores it and returns true; the caller then rebuilds the palette (BuildPalette) and
+// redraws. The active mode returns false.
+inline bool SelectPaletteMode(int32_t& currentMode, int32_t mode) {
+  if (!IsPaletteMode(mode) || mode == currentMode) return false;
+  currentMode = mode;
+  return true;
+}
 
 struct ShadingSettings {
   float lightX = 0.0f;  // unit vector towards the light

@@ -128,7 +128,7 @@ void CKelvora3DView::RecomputeBaseHeight() { baseHeight_ = BaseHeight(doc_.data(
 // ---- Switching, size and drawing --------------------------------------------------------
 
 void CKelvora3DView::InitialUpdate() {
-  doc_.data().refresh = 0;
+  shownRevision_ = doc_.revision();
   stale_ = false;
   RecomputeBaseHeight();
   SizeUpdate();
@@ -136,11 +136,10 @@ void CKelvora3DView::InitialUpdate() {
 }
 
 void CKelvora3DView::Activate() {
-  DocumentData& d = doc_.data();
-  if (d.refresh != 0 || stale_) {
+  if (doc_.revision() != shownRevision_ || stale_) {
     drawingSize_.Forget();
     RecomputeBaseHeight();
-    d.refresh = 0;
+    shownRevision_ = doc_.revision();
     stale_ = false;
   }
   ShowCameraStatus();
@@ -234,15 +233,15 @@ void CKelvora3DView::ChooseMovingMode(int32_t bit) {
 }
 
 void CKelvora3DView::ToggleTextureMapping() {
-  DocumentData& d = doc_.data();
-  if (!app_.idle() || d.textureBitmap.Empty()) return;
-  d.textureFlags ^= 1;
-  d.refresh = 1;
+  if (!app_.idle() || !doc_.CanToggleTextureMapping()) return;
+  doc_.ToggleTextureMapping();
   RedrawAfterChange();
 }
 
 void CKelvora3DView::RedrawAfterChange() {
   if (!app_.idle()) return;
+  // The change is this view's own: it is drawn here, and the 2D view draws it when shown.
+  shownRevision_ = doc_.revision();
   Draw();
   viewport()->update();
   emit CommandStatesChanged();
@@ -371,8 +370,8 @@ void CKelvora3DView::mouseMoveEvent(QMouseEvent* event) {
   }
   if (rightDown_) {
     // The axes follow the azimuth of the last drawing, the one the user is looking at.
-    std::array<float, 3>& light = doc_.data().lightVector;
-    light = TurnLightByDrag(light, dx, dy, CosOfDegrees(drawnAzimuth_), SinOfDegrees(drawnAzimuth_));
+    doc_.TurnLight(
+        TurnLightByDrag(doc_.data().lightVector, dx, dy, CosOfDegrees(drawnAzimuth_), SinOfDegrees(drawnAzimuth_)));
   }
   RequestMovingFrame();
   const QSize client = viewport()->size();
@@ -401,9 +400,8 @@ void CKelvora3DView::mouseReleaseEvent(QMouseEvent* event) {
       Draw();
       viewport()->update();
     }
-    DocumentData& d = doc_.data();
-    d.lightInput = EnteredLightOfUnit(d.lightVector);
-    d.refresh = 1;
+    doc_.SetEnteredLight(EnteredLightOfUnit(doc_.data().lightVector));
+    shownRevision_ = doc_.revision();
   }
 }
 

@@ -105,7 +105,7 @@ TEST_F(CliTest, FileProblemsExitOneAndNameTheFullPath) {
       // A texture that cannot be read is a file problem, whatever the reason.
       {"cut {prn} --texture sub/../missing.bmp", "{dir}/missing.bmp was not found."},
       {"cut {prn} --texture sub", "{dir}/sub contains an invalid path."},
-      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a 24-bit BMP picture"},
+      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a picture"},
       // Files written after the run: the report still comes, the status says what failed.
       {"cut {prn} --quiet --picture sub/../none/p.bmp", "{dir}/none/p.bmp"},
       {"cut {prn} --quiet --picture p.gif", "must end in .bmp or .png"},

@@ -280,7 +280,7 @@ class DocumentTest : public ::testing::Test {
   MemorySettingsStore store;
   CKelvoraDoc doc{store};
   ScriptedPrompts prompts;
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
 
   void Cut(float depth) {
     for (float& h : d.workpiece.heights) h -= depth;
@@ -290,15 +290,15 @@ class DocumentTest : public ::testing::Test {
 
 TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
   d.workpieceUncut = 0;
-  d.refresh = 0;
+  d.revision = 0;
   d.workpiece.zoom = 2;
   ASSERT_TRUE(doc.CreateHeights(prompts));
   EXPECT_FLOAT_EQ(d.workpiece.heights[0], 1000.0f);
   EXPECT_EQ(d.workpieceUncut, 1);
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(d.revision, 1u);
 
   d.workpieceUncut = 0;
-  d.refresh = 0;
+  d.revision = 0;
   d.workpiece.heights[0] = 7.0f;
   const std::vector<float> before = d.workpiece.heights;
   d.workpiece.matX = 1 << 20;
@@ -306,7 +306,7 @@ TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
   EXPECT_FALSE(doc.CreateHeights(prompts));
   EXPECT_EQ(d.workpiece.heights, before);  // the old workpiece is kept
   EXPECT_EQ(d.workpieceUncut, 0);
-  EXPECT_EQ(d.refresh, 0);
+  EXPECT_EQ(d.revision, 0u);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], "Out of memory.");
 
@@ -514,7 +514,7 @@ TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
     Cut(0.0f);
     ScriptedPrompts script;
     for (const auto& step : c.steps) script.dialogSteps.push_back(step);
-    document.data().workpiece.heights[5] = 3.0f;
+    document.EditData().workpiece.heights[5] = 3.0f;
     const DocumentData before = document.data();
     EXPECT_EQ(document.NewWorkpiece(script), c.result);
     EXPECT_EQ(script.dialogInputs.size(), c.steps.size());
@@ -602,11 +602,11 @@ TEST_F(DocumentTest, NoiseModes) {
   EXPECT_NEAR(most, 0.1f, 1e-6f);
 
   doc.AddNoise(0, 1);
-  EXPECT_EQ(d.refresh, 0);
+  EXPECT_EQ(d.revision, 0u);
   EXPECT_FLOAT_EQ(d.workpiece.heights[7], top);
 
   doc.AddNoise(1, 1);
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(d.revision, 1u);
   double sum = 0;
   for (float h : d.workpiece.heights) {
     ASSERT_GE(h, top);
