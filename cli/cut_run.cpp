@@ -157,16 +157,16 @@ PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& pict
 // The picture, the STL file, the graphs, the PDF page and the configuration after the run;
 // each failure is reported and gives 1. The 3D view's picture is drawn here, from the
 // workpiece as the run left it, and printed whole.
-int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const SurfaceLook& look,
-                 const GraphTable& graphs, CuttingSession& session, CliPrompts& prompts) {
+int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const GraphTable& graphs,
+                 CuttingSession& session, CliPrompts& prompts) {
   CKelvoraDoc& doc = session.document();
   const DocumentData& d = doc.data();
   int status = kExitDone;
   const PixelBuffer& picture2D = simulationPicture.picture();
   PixelBuffer picture3D;
   std::string message;
-  const bool drawn =
-      !o.picture.view3D || !(o.picture.picture || o.pdf) || Render3DPicture(o.picture, d, look, picture3D, message);
+  const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
+                     Render3DPicture(o.picture, session.Shown(), picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
   if (o.picture.picture && drawn &&
       !WritePicture(o.picture.view3D ? picture3D : PictureWithOverlays(o.picture, picture2D, session),
@@ -290,7 +290,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
   outcome.ran = true;
-  outcome.exitStatus = WriteResults(o, picture, session.Look(), graphs, session, cli.Prompts());
+  outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "doc/document_data.h"
+#include "sim/shown_block.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -39,13 +40,6 @@ RangeRectangle NormalisedRange(const RangeRectangle& range);
 // The display region in cells: left, bottom, right, top (cell rows bottom-up). With the range
 // on, columns x0..x1 - 1 and rows matY - y1 .. matY - y0 - 1; off, every cell but the last
 // column and the first row.
-struct CellRange {
-  int32_t left = 0;
-  int32_t bottom = 0;
-  int32_t right = 0;
-  int32_t top = 0;
-  bool operator==(const CellRange&) const = default;
-};
 CellRange RangeInCells(const DocumentData& document);
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "doc/effective_range.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_reader.h"
 #include "sim/gcode/gcode_tool_table.h"
@@ -76,6 +77,14 @@ SurfaceLook CuttingSession::Look() const {
   look.textureFlags = d.textureFlags;
   look.textureBitmap = &d.textureBitmap;
   return look;
+}
+
+ShownBlock CuttingSession::Shown() const {
+  const DocumentData& d = doc_.data();
+  return {.workpiece = &d.workpiece,
+          .cells = RangeInCells(d),
+          .effectiveRangeOn = d.effectiveRangeState != kRangeOff,
+          .look = Look()};
 }
 
 void CuttingSession::RebuildFootprint() {

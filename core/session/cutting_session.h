@@ -21,6 +21,7 @@
 #include "sim/material_removal.h"
 #include "sim/rapid_cut_meter.h"
 #include "sim/run_listener.h"
+#include "sim/shown_block.h"
 #include "sim/surface_look.h"
 
 namespace kelvora {
@@ -107,6 +108,9 @@ class CuttingSession {
 
   // How the surface looks now: the document's light, colours and texture with "Color Surface".
   SurfaceLook Look() const;
+  // What a picture of the document shows: the workpiece, the display region of the effective
+  // range (every cell but the last column and first row when it is off) and Look().
+  ShownBlock Shown() const;
 
   // The accounting form (as when a cutting graph window is visible) and its graphs.
   void SetAccounting(bool on) { accounting_ = on; }

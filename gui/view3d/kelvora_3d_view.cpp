@@ -20,7 +20,6 @@
 #include "app/progress_status_bar.h"
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
-#include "doc/effective_range.h"
 #include "doc/settings_keys.h"
 #include "qt/pixel_image.h"
 #include "render3d/display_region.h"
@@ -110,20 +109,9 @@ void CKelvora3DView::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kFit, drawingSize_.fit() ? 1 : 0);
 }
 
-Scene3D CKelvora3DView::MakeScene() const {
-  const DocumentData& d = doc_.data();
-  const Workpiece& wp = d.workpiece;
-  Scene3D scene;
-  scene.workpiece = &wp;
-  scene.effectiveRangeOn = d.effectiveRangeState != kRangeOff;
-  const CellRange cells = RangeInCells(d);
-  scene.region = {cells.left, cells.bottom, cells.right, cells.top};
-  scene.baseHeight = baseHeight_;
-  scene.look = session_.Look();
-  return scene;
-}
+Scene3D CKelvora3DView::MakeScene() const { return SceneOf(session_.Shown(), baseHeight_); }
 
-void CKelvora3DView::RecomputeBaseHeight() { baseHeight_ = BaseHeight(doc_.data().workpiece, MakeScene().region); }
+void CKelvora3DView::RecomputeBaseHeight() { baseHeight_ = BaseHeightOf(session_.Shown()); }
 
 // ---- Switching, size and drawing --------------------------------------------------------
 
