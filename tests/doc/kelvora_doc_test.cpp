@@ -288,6 +288,75 @@ class DocumentTest : public ::testing::Test {
   }
 };
 
+// Each operation of the document's look says whether it changed anything, and only those that
+// change what every picture shows give a new revision.
+TEST_F(DocumentTest, LookOperationsSayWhatTheyChanged) {
+  const struct {
+    const char* name;
+    bool (*operation)(CKelvoraDoc&);
+    bool changed;
+    uint64_t revisions;
+  } steps[] = {
+      {"same colour", [](CKelvoraDoc& c) { return c.SetWorkpieceColor(0, 128, 255); }, false, 0},
+      {"colour clamped", [](CKelvoraDoc& c) { return c.SetWorkpieceColor(300, -5, 10); }, true, 1},
+      {"surface colour", [](CKelvoraDoc& c) { return c.SetSurfaceColor(0xff123456u); }, true, 0},
+      {"same surface colour", [](CKelvoraDoc& c) { return c.SetSurfaceColor(0x123456u); }, false, 0},
+      {"palette", [](CKelvoraDoc& c) { return c.SelectPaletteMode(kPaletteHalftone); }, true, 0},
+      {"same palette", [](CKelvoraDoc& c) { return c.SelectPaletteMode(kPaletteHalftone); }, false, 0},
+      {"no palette command", [](CKelvoraDoc& c) { return c.SelectPaletteMode(12345); }, false, 0},
+      {"same light",
+       [](CKelvoraDoc& c) {
+         const DocumentData& now = c.data();
+         return c.SetLight(now.lightInput, now.brightnessPrimary, now.brightnessSecondary, now.shadingThreshold);
+       },
+       false, 0},
+      {"brighter", [](CKelvoraDoc& c) { return c.SetLight(c.data().lightInput, 1000, 50, 750); }, true, 1},
+      {"light turned",
+       [](CKelvoraDoc& c) {
+         c.TurnLight({0.0f, 0.0f, 1.0f});
+         return true;
+       },
+       true, 0},
+      {"light entered",
+       [](CKelvoraDoc& c) {
+         c.SetEnteredLight({0.0f, 0.0f, 1.0f});
+         return true;
+       },
+       true, 1},
+      {"texture unseen",
+       [](CKelvoraDoc& c) {
+         c.SetTexture(std::nullopt, 2, "a.bmp", false);
+         return true;
+       },
+       true, 0},
+      {"texture seen",
+       [](CKelvoraDoc& c) {
+         c.SetTexture(PixelBuffer{}, 3, "", true);
+         return true;
+       },
+       true, 1},
+      {"mapping",
+       [](CKelvoraDoc& c) {
+         c.ToggleTextureMapping();
+         return true;
+       },
+       true, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint64_t before = doc.revision();
+    EXPECT_EQ(step.operation(doc), step.changed);
+    EXPECT_EQ(doc.revision(), before + step.revisions);
+  }
+  EXPECT_EQ(std::tie(d.objR, d.objG, d.objB), std::make_tuple(255, 0, 10));
+  EXPECT_EQ(d.surfaceColor, 0x123456u);
+  EXPECT_EQ(d.paletteMode, kPaletteHalftone);
+  EXPECT_EQ(d.brightnessPrimary, 1000);
+  EXPECT_EQ(d.lightInput, (std::array<float, 3>{0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(d.textureFlags, 2);
+  EXPECT_TRUE(d.textureFile.empty());
+}
+
 TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
   d.workpieceUncut = 0;
   d.revision = 0;
