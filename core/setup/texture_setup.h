@@ -1,7 +1,8 @@
 #pragma once
 // The "Texture Setup" dialog without its window: the texture options it edits, the list of
 // recently used pictures, the picture it is showing (the document's, one it loaded, or none)
-// and what the document takes over on OK. The "Texture Mapping" switch is here too.
+// and what the document takes over on OK. The "Texture Mapping" switch is the document's own
+// (CKelvoraDoc::ToggleTextureMapping).
 
 #include <cstdint>
 #include <functional>
