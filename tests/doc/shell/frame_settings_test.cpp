@@ -2,9 +2,9 @@
 // over by a further start of the program.
 #include <gtest/gtest.h>
 
-#include "doc/hand_over.h"
-#include "doc/recent_files.h"
-#include "doc/window_placement.h"
+#include "doc/shell/hand_over.h"
+#include "doc/shell/recent_files.h"
+#include "doc/shell/window_placement.h"
 
 namespace kelvora {
 namespace {
