@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,6 +98,13 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G0 X10\nG91 G1 ^90 F60\nG1 @1", {0.0, 11.0, 0.0}},
       {"G10 L2 P1 X1 Y1\nG0 @2 ^45", {1.0 + std::sqrt(2.0), 1.0 + std::sqrt(2.0), 0.0}},
       {"G20 G0 @1 ^90 Z-1", {0.0, 25.4, -25.4}},
+      // G7 and G8 where they change nothing for a mill.
+      {"G8 G0 X1\nG7\nG0 Z2\nG8\nG0 X3", {3.0, 0.0, 2.0}},
+      // G52 sets the offsets G92 sets, to the values given.
+      {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
+      {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},
+      {"G52 X10\nG92.1\nG0 X1", {1.0, 0.0, 0.0}},
+      {"G20 G52 Z1\nG0 Z0", {0.0, 0.0, 25.4}},
       // G80 beside a motion code gives way to it, written before or after it.
       {"G0 G17 G40 G80 G90 X3", {3.0, 0.0, 0.0}},
       {"G80 G1 X2 F60\nX4", {4.0, 0.0, 0.0}},
@@ -194,6 +203,61 @@ TEST(GcodeInterpreter, ArcsBecomeChordsOnTheirCircle) {
     // Chords are shorter than their arc by about a third of deviation / radius.
     EXPECT_NEAR(length, c.length, c.length * deviation / c.radius) << c.program;
     EXPECT_LT(length, c.length) << c.program;
+  }
+}
+
+// G5 and G5.1: chords whose ends lie on the Bezier curve of the words, the last at the end
+// point, none straying more than the chord deviation (0.025 mm by default) from the curve.
+TEST(GcodeInterpreter, SplinesBecomeChordsOnTheirCurve) {
+  struct Case {
+    const char* program;
+    std::vector<std::array<double, 2>> controls;  // start, control points, end of the last curve
+  } cases[] = {
+      {"F60 G5 I0 J3 P0 Q-3 X1 Y1", {{{0, 0}}, {{0, 3}}, {{1, -2}}, {{1, 1}}}},
+      // A G5 without I and J leaves as the last one arrived: (1, 1) - (0, -3).
+      {"F60 G5 I0 J3 P0 Q-3 X1 Y1\nX2 Y0 P0 Q-1", {{{1, 1}}, {{1, 4}}, {{2, -1}}, {{2, 0}}}},
+      {"F60 G5 X1 Y1 P0 Q-1", {{{0, 0}}, {{0, 0}}, {{1, 0}}, {{1, 1}}}},  // the first: I and J 0
+      // NURBS of order L with as many control points and weights 1 are Bezier curves.
+      {"F60 G5.2 X0 Y2 P1\nX2 Y0 P1\nG5.3", {{{0, 0}}, {{0, 2}}, {{2, 0}}}},
+      {"F60 G5.2 X0 Y3 P1 L4\nX1 Y-2 P1\nX1 Y1 P1\nG5.3\nG0 Z1", {{{0, 0}}, {{0, 3}}, {{1, -2}}, {{1, 1}}}},
+      {"G20 F60 G5.1 I.5 J1 X1 Y0", {{{0, 0}}, {{12.7, 25.4}}, {{25.4, 0}}}},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    const auto& k = c.controls;
+    auto curve = [&](double t) {
+      const double u = 1.0 - t;
+      std::array<double, 2> p{};
+      for (int a = 0; a < 2; ++a) {
+        p[a] = k.size() == 4 ? u * u * u * k[0][a] + 3 * u * u * t * k[1][a] + 3 * u * t * t * k[2][a] + t * t * t * k[3][a]
+                             : u * u * k[0][a] + 2 * u * t * k[1][a] + t * t * k[2][a];
+      }
+      return p;
+    };
+    EXPECT_NEAR(run.end.x, k.back()[0], 1e-12) << c.program;
+    EXPECT_NEAR(run.end.y, k.back()[1], 1e-12) << c.program;
+    // Every chord of the last curve stays near it: its midpoint is within the deviation of
+    // the densely sampled curve.
+    std::vector<Point3> points{{k[0][0], k[0][1], 0.0}};
+    size_t first = 0;  // the first chord of the last curve: after the move that ends at its start
+    for (size_t i = run.sink.moves.size(); i-- > 0;) {
+      if (std::fabs(run.sink.moves[i].to.x - k[0][0]) < 1e-12 && std::fabs(run.sink.moves[i].to.y - k[0][1]) < 1e-12) {
+        first = i + 1;
+        break;
+      }
+    }
+    for (size_t m = first; m < run.sink.moves.size(); ++m) points.push_back(run.sink.moves[m].to);
+    ASSERT_GT(points.size(), 4u) << c.program;
+    for (size_t m = 1; m < points.size(); ++m) {
+      const double mx = (points[m - 1].x + points[m].x) / 2, my = (points[m - 1].y + points[m].y) / 2;
+      double nearest = 1e9;
+      for (int s = 0; s <= 20000; ++s) {
+        const auto p = curve(s / 20000.0);
+        nearest = std::min(nearest, std::hypot(p[0] - mx, p[1] - my));
+      }
+      EXPECT_LE(nearest, 0.025) << c.program << " chord " << m;
+    }
   }
 }
 
@@ -399,6 +463,14 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
       {"G38.2 Z-5 F60", 1, "probing"},
+      {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},
+      {"F60 G5.1 X1 Y1 I1", 1, "both I and J, or neither"},
+      {"G5.3", 1, "there is none"},
+      {"F60 G5.2 X1 Y1 P1\nG5.3", 2, "order L = 3 needs at least as many control points"},
+      {"F60 G5.2 X1 Y1 P1\nX2 Y2", 2, "weight P above 0"},
+      {"F60 G5.2 X1 P1", 1, "needs both X and Y"},
+      {"G18 F60 G5.1 X1 Y1 I1 J1", 1, "XY plane"},
+      {"G7\nG0 Z1\nG0 X1", 3, "lathe diameter mode (G7) are not simulated"},
       {"M98 P100", 1, "unknown M code M98"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
       {"G0 X1 @2", 1, "X or Y words cannot stand with polar coordinates"},
@@ -416,7 +488,9 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G83 Z-1 R1 Q.00001 F60", 1, "more than 100000 pecks"},
       {"G73 Z-1 R1 Q.000000000000000000000000000001 F60", 1, "more than 100000 pecks"},
       {"G18 G81 Z-1 R1 F60", 1, "XY plane"},
-      {"G10 L1 P1 R2", 1, "L2 and L20"},
+      {"G10 L3 P1 R2", 1, "L2 and L20"},
+      {"G10 L1 R2", 1, "G10 L1, L10 and L11 need the tool number"},
+      {"G10 L10 P1 R-1", 1, "radius R cannot be negative"},
       {"G91 G53 G0 X1", 1, "G53 needs absolute"},
       {"o100 call", 1, "no O100 sub"},
       {"G0 X1\no101 endwhile", 2, "O101 endwhile has no open O101 while"},
@@ -530,6 +604,17 @@ TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
   GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
   ASSERT_EQ(interpreter.Run().end, GcodeEnd::kFinished);
   EXPECT_TRUE(Near(interpreter.position(), {3.0, static_cast<double>(6.35f), 3.0}, 1e-6));
+
+  // G10 L1, L10 and L11 set a tool's radius in the controller's table; a tool the table
+  // lacks cannot be set.
+  std::string set = "T2 M6\nG10 L1 P2 R2\nG0 X#5410\nG10 L10 P2 R1.5 Z0\nG0 Y#5410\nG20 G10 L11 P2 R.5\nG0 Z#5410\n";
+  GcodeInterpreter setting(set.data(), static_cast<int32_t>(set.size()), options, sink);
+  ASSERT_EQ(setting.Run().end, GcodeEnd::kFinished);
+  EXPECT_TRUE(Near(setting.position(), {4.0, 3.0, 25.4}, 1e-9));
+  std::string missing = "G10 L1 P5 R1\n";
+  GcodeInterpreter refusing(missing.data(), static_cast<int32_t>(missing.size()), options, sink);
+  const GcodeOutcome outcome = refusing.Run();
+  EXPECT_EQ(outcome.error, (GcodeError{1, "tool 5 is not in the tool table"}));
 }
 
 TEST(GcodeInterpreter, ToolChanges) {

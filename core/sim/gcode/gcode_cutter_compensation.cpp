@@ -504,6 +504,7 @@ bool CheckCompensationLocks(const Block& block, const BlockCodes& codes, const M
     case 281:
     case 301:
       return fail("cannot set reference point with cutter compensation in effect");
+    case 520:
     case 920:
     case 921:
     case 922:
@@ -513,6 +514,10 @@ bool CheckCompensationLocks(const Block& block, const BlockCodes& codes, const M
       break;
   }
   if (runsMotion && IsDrillingCycle(motion)) return fail("cannot use canned cycles with cutter compensation on");
+  if (runsMotion &&
+      (motion == Motion::kCubicSpline || motion == Motion::kQuadraticSpline || motion == Motion::kNurbs)) {
+    return fail("cannot convert spline with cutter radius compensation");
+  }
   switch (codes.M(MGroup::kOutput)) {
     case 62:
       return fail("cannot set motion output with cutter radius compensation on");

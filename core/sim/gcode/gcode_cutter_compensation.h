@@ -117,8 +117,8 @@ class CutterCompensation final {
 
 // False with the controller's message when the block asks for what cannot change while
 // compensation is on (`codes` after the block's G40 or G41 took effect): tool length offsets,
-// coordinate systems, path control, retract mode, G10 on the active system, G28, G30, G92 and
-// its kin, drilling cycles, outputs and overrides.
+// coordinate systems, path control, retract mode, G10 on the active system, G28, G30, G52, G92
+// and its kin, drilling cycles, splines, outputs and overrides.
 bool CheckCompensationLocks(const Block& block, const BlockCodes& codes, const ModalState& modal, Motion motion,
                             bool runsMotion, std::string& error);
 

@@ -14,7 +14,7 @@ bool WholeNumber(double value, double& whole) {
 }
 
 bool UsesAxisWords(int32_t nonModal) {
-  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 920;
+  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 520 || nonModal == 920;
 }
 
 // Kinds of notices, one bit each.
@@ -65,6 +65,12 @@ int32_t MotionCodeOf(Motion m) {
       return 20;
     case Motion::kArcCounterClockwise:
       return 30;
+    case Motion::kCubicSpline:
+      return 50;
+    case Motion::kQuadraticSpline:
+      return 51;
+    case Motion::kNurbs:
+      return 52;
     case Motion::kDrill:
       return 810;
     case Motion::kDrillDwell:
@@ -96,11 +102,32 @@ GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const Gcode
 }
 
 double GcodeInterpreter::ToolDiameter(int32_t number) const {
+  if (const auto set = setDiameters_.find(number); set != setDiameters_.end()) return set->second;
   if (options_.toolTable != nullptr) {
     const auto tool = options_.toolTable->find(number);
     if (tool != options_.toolTable->end()) return tool->second.diameter;
   }
   return options_.setupToolDiameter;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
+  // G10 L1, L10 and L11 write the controller's tool table: of what they set, only the radius R
+  // matters to a simulation of the tool tip (#5410 and compensation). The cutter itself stays
+  // the tool the table describes, as the physical tool in the spindle does.
+  double tool = 0.0;
+  if (!block_.Has('P') || !WholeNumber(block_.Value('P'), tool) || tool < 0.0 || tool > 2147483647.0) {
+    return Fail("G10 L1, L10 and L11 need the tool number as a whole P word of 0 or more");
+  }
+  const auto number = static_cast<int32_t>(tool);
+  if (options_.toolTable != nullptr && !options_.toolTable->empty() && options_.toolTable->count(number) == 0 &&
+      setDiameters_.count(number) == 0) {
+    return Fail("tool " + std::to_string(number) + " is not in the tool table");
+  }
+  if (block_.Has('R')) {
+    if (block_.Value('R') < 0.0) return Fail("a tool's radius R cannot be negative");
+    setDiameters_[number] = 2.0 * block_.Value('R') * modal_.unit;
+  }
+  return Step::kGoOn;
 }
 
 bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
@@ -137,9 +164,9 @@ bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   } else if (n == "IJK_ABSOLUTE_MODE") {
     flag(modal_.arcAbsolute);
   } else if (n == "LATHE_DIAMETER_MODE") {
-    value = 0.0;
+    flag(modal_.latheDiameter);
   } else if (n == "LATHE_RADIUS_MODE") {
-    value = 1.0;
+    flag(!modal_.latheDiameter);
   } else if (n == "SPINDLE_ON") {
     flag(modal_.spindle == 3 || modal_.spindle == 4);
   } else if (n == "SPINDLE_CW") {
@@ -224,6 +251,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   modal_ = ModalState{};
   motion_.Reset();
   savedModes_.clear();
+  setDiameters_.clear();
   notices_.clear();
   noticesGiven_ = 0;
   parser_.SetLenient(options_.lenient);
@@ -373,7 +401,26 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
 
   switch (nonModal) {
     case 100:
-      if (!motion_.SetWorkOffsets(b, error_)) return Step::kFailed;
+      if (b.Has('L') && (b.Value('L') == 1.0 || b.Value('L') == 10.0 || b.Value('L') == 11.0)) {
+        if (Step s = SetToolEntry(); s != Step::kGoOn) return s;
+      } else if (!motion_.SetWorkOffsets(b, error_)) {
+        return Step::kFailed;
+      }
+      break;
+    case 520:
+      motion_.SetLocalOffsets(b);
+      break;
+    case 53:
+      if (modal_.motion != Motion::kNurbs) return Fail("G5.3 ends a NURBS curve that G5.2 began: there is none");
+      switch (motion_.FinishNurbs(b, error_)) {
+        case MotionResult::kDone:
+          break;
+        case MotionResult::kStopped:
+          return Step::kStopped;
+        case MotionResult::kFailed:
+          return Step::kFailed;
+      }
+      modal_.motion = Motion::kNone;
       break;
     case 280:
     case 300:
@@ -417,23 +464,30 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
 GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion) {
   const Block& b = block_;
   const bool arc = runsMotion && IsArc(motion);
+  const bool spline = runsMotion && (motion == Motion::kCubicSpline || motion == Motion::kQuadraticSpline);
   const bool cycle = runsMotion && IsDrillingCycle(motion);
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const bool g10 = nonModal == 100;
   const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
-  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc) return Fail("I, J and K words belong to an arc (G2, G3)");
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K'))) {
+    return Fail("I, J and K words belong to an arc (G2, G3)");
+  }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+      !(spline && motion == Motion::kCubicSpline) && !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
     return Fail("a P word needs G4, G10, G82, G89, G64 or an arc");
   }
   if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 &&
+      !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
   const int32_t compensation = codes.G(GGroup::kCutterCompensation);
   const bool turnsOn = compensation > 400;
-  if (b.Has('L') && !g10 && !cycle && !turnsOn) return Fail("an L word needs G10, G41, G42 or a drilling cycle");
+  if (b.Has('L') && !g10 && !cycle && !turnsOn && !(runsMotion && motion == Motion::kNurbs)) {
+    return Fail("an L word needs G10, G5.2, G41, G42 or a drilling cycle");
+  }
   if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {
     return Fail("a D word needs G41, G41.1, G42, G42.1 or G96");
   }
@@ -508,6 +562,12 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
   if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) modal_.toolLengthOffset = g != 490;
   if (const int32_t g = codes.G(GGroup::kSpindleMode); g >= 0) modal_.speedPerMinute = g == 970;
+  if (const int32_t g = codes.G(GGroup::kLatheMode); g >= 0) modal_.latheDiameter = g == 70;
+  // Lathe diameter mode halves X words; a mill has no such axis, so only where it changes
+  // nothing is it taken.
+  if (modal_.latheDiameter && (b.Has('X') || b.Has('I'))) {
+    return Fail("X and I words in lathe diameter mode (G7) are not simulated: a mill reads them as they stand (G8)");
+  }
   return Step::kGoOn;
 }
 
@@ -631,6 +691,13 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
     case Motion::kArcClockwise:
     case Motion::kArcCounterClockwise:
       result = motion_.ArcMove(block_, motion == Motion::kArcClockwise, error_);
+      break;
+    case Motion::kCubicSpline:
+    case Motion::kQuadraticSpline:
+      result = motion_.SplineMove(block_, motion == Motion::kCubicSpline, error_);
+      break;
+    case Motion::kNurbs:
+      result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
       break;
     default:
       result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);

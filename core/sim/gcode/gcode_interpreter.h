@@ -9,6 +9,7 @@
 // Shared by the cutting run and the estimate; each gives its own sink.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "sim/gcode/gcode_block.h"
@@ -77,6 +78,8 @@ class GcodeInterpreter final : private PredefinedValues {
   Step Fail(std::string message);
   // Millimetres across tool `number`.
   double ToolDiameter(int32_t number) const;
+  // G10 L1, L10, L11.
+  Step SetToolEntry();
   // Records `message` at the running line unless a notice of this kind was given already.
   void Notice(uint32_t kind, std::string message);
   Step Execute();
@@ -116,6 +119,7 @@ class GcodeInterpreter final : private PredefinedValues {
     double g92Applied = 0.0;
   };
   std::vector<SavedModes> savedModes_;
+  std::map<int32_t, double> setDiameters_;  // mm, tools whose radius G10 L1/L10/L11 set
   std::vector<GcodeError> notices_;
   uint32_t noticesGiven_ = 0;  // a bit per kind
 };

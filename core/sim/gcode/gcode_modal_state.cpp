@@ -12,6 +12,10 @@ constexpr GCodeInfo kGCodes[] = {
     {10, GGroup::kMotion},
     {20, GGroup::kMotion},
     {30, GGroup::kMotion},
+    {50, GGroup::kMotion},
+    {51, GGroup::kMotion},
+    {52, GGroup::kMotion},
+    {53, GGroup::kNonModal},
     {730, GGroup::kMotion},
     {800, GGroup::kMotion},
     {810, GGroup::kMotion},
@@ -25,6 +29,7 @@ constexpr GCodeInfo kGCodes[] = {
     {281, GGroup::kNonModal},
     {300, GGroup::kNonModal},
     {301, GGroup::kNonModal},
+    {520, GGroup::kNonModal},
     {530, GGroup::kNonModal},
     {920, GGroup::kNonModal},
     {921, GGroup::kNonModal},
@@ -65,6 +70,8 @@ constexpr GCodeInfo kGCodes[] = {
     {611, GGroup::kPathControl},
     {640, GGroup::kPathControl},
     {960, GGroup::kSpindleMode},
+    {70, GGroup::kLatheMode},
+    {80, GGroup::kLatheMode},
     {970, GGroup::kSpindleMode},
 };
 
@@ -75,11 +82,6 @@ struct Refused {
   const char* what;
 };
 constexpr Refused kRefusedGCodes[] = {
-    {50, "cubic splines"},
-    {51, "quadratic splines"},
-    {52, "NURBS curves"},
-    {70, "lathe diameter mode"},
-    {80, "lathe radius mode"},
     {330, "spindle-synchronised motion"},
     {331, "rigid tapping"},
     {382, "probing"},
@@ -87,7 +89,6 @@ constexpr Refused kRefusedGCodes[] = {
     {384, "probing"},
     {385, "probing"},
     {432, "added tool length offsets"},
-    {520, "local coordinate systems"},
     {680, "coordinate rotation"},
     {690, "coordinate rotation"},
     {760, "lathe threading cycles"},
@@ -215,6 +216,12 @@ Motion MotionOfCode(int32_t tenths) {
       return Motion::kArcClockwise;
     case 30:
       return Motion::kArcCounterClockwise;
+    case 50:
+      return Motion::kCubicSpline;
+    case 51:
+      return Motion::kQuadraticSpline;
+    case 52:
+      return Motion::kNurbs;
     case 730:
       return Motion::kChipBreak;
     case 810:

@@ -18,6 +18,9 @@ enum class Motion : uint8_t {
   kFeed,
   kArcClockwise,
   kArcCounterClockwise,
+  kCubicSpline,      // G5
+  kQuadraticSpline,  // G5.1
+  kNurbs,            // G5.2: each block adds a control point; G5.3 cuts the curve
   kDrill,       // G81
   kDrillDwell,  // G82
   kPeckDrill,   // G83
@@ -48,6 +51,7 @@ struct ModalState {
   bool mist = false, flood = false;  // M7, M8 (M9 both off)
   bool toolLengthOffset = false;   // G43 / G43.1 in force (G49 off)
   bool speedPerMinute = true;      // G97 (G96: constant surface speed)
+  bool latheDiameter = false;      // G7: read, but X words then are refused
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;
@@ -72,6 +76,7 @@ enum class GGroup : int8_t {
   kCoordinateSystem,
   kPathControl,
   kSpindleMode,
+  kLatheMode,  // G7 diameter, G8 radius: a mill's X is always a radius
   kCount,
 };
 

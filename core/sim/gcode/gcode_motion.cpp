@@ -52,6 +52,8 @@ void GcodeMotion::Reset() {
   position_ = settings_.home;
   sent_ = position_;
   compensation_.Reset();
+  lastSplineP_ = lastSplineQ_ = 0.0;
+  nurbs_.clear();
   for (int32_t a = 0; a < 3; ++a) {
     parameters_.SetNumbered(kG28Home + a, Axis(settings_.home, a));
     parameters_.SetNumbered(kG30Home + a, Axis(settings_.home, a));
@@ -309,6 +311,117 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   return MotionResult::kDone;
 }
 
+MotionResult GcodeMotion::SplineMove(const Block& block, bool cubic, std::string& error) {
+  auto fail = [&](const char* message) {
+    error = message;
+    return MotionResult::kFailed;
+  };
+  if (modal_.plane != Plane::kXY) return fail("splines lie in the XY plane (G17)");
+  if (block.Has('Z')) return fail("a spline moves in X and Y only: a Z word has no place in it");
+  if (block.HasPolar()) return fail("splines are not given in polar coordinates");
+  const double unit = modal_.unit;
+  Spline spline;
+  spline.cubic = cubic;
+  spline.start = {position_.x, position_.y};
+  const Point3 target = Target(block);
+  spline.end = {target.x, target.y};
+  if (block.Has('I') != block.Has('J')) return fail("a spline needs both I and J, or neither");
+  if (cubic) {
+    if (!block.Has('P') || !block.Has('Q')) return fail("G5 needs both P and Q");
+    double i = 0.0, j = 0.0;
+    if (block.Has('I')) {
+      i = block.Value('I') * unit;
+      j = block.Value('J') * unit;
+    } else {
+      // Leave in the direction the last G5 arrived in (straight at the control point of the
+      // start when there was none), as the controller does.
+      i = -lastSplineP_;
+      j = -lastSplineQ_;
+    }
+    lastSplineP_ = block.Value('P') * unit;
+    lastSplineQ_ = block.Value('Q') * unit;
+    spline.control1 = {spline.start.x + i, spline.start.y + j};
+    spline.control2 = {spline.end.x + lastSplineP_, spline.end.y + lastSplineQ_};
+  } else {
+    if (!block.Has('I')) return fail("G5.1 needs I and J");
+    spline.control1 = {spline.start.x + block.Value('I') * unit, spline.start.y + block.Value('J') * unit};
+  }
+  const int64_t n = SplineChordCount(spline, settings_.chordDeviation);
+  double length = 0.0;
+  SplinePoint previous = spline.start;
+  for (int64_t k = 1; k <= n; ++k) {
+    const SplinePoint p = SplineAt(spline, static_cast<double>(k) / static_cast<double>(n));
+    length += std::hypot(p.x - previous.x, p.y - previous.y);
+    previous = p;
+  }
+  double speed = 0.0;
+  if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  for (int64_t k = 1; k <= n; ++k) {
+    const SplinePoint p = SplineAt(spline, static_cast<double>(k) / static_cast<double>(n));
+    if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
+  }
+  position_ = {target.x, target.y, position_.z};
+  return MotionResult::kDone;
+}
+
+bool GcodeMotion::AddNurbsPoint(const Block& block, bool first, std::string& error) {
+  if (modal_.plane != Plane::kXY) {
+    error = "splines lie in the XY plane (G17)";
+    return false;
+  }
+  if (block.Has('X') != block.Has('Y')) {
+    error = "a NURBS control point needs both X and Y";
+    return false;
+  }
+  const bool point = block.Has('X');
+  const double weight = block.Has('P') ? block.Value('P') : -1.0;
+  if (first) nurbs_.clear();
+  if (!point && weight > 0.0 && !nurbs_.empty()) {
+    error = "a weight P without X and Y belongs to the first control point only";
+    return false;
+  }
+  // The controller asks for it from the second block on; a point without a weight makes no
+  // sense in the first block either.
+  if (!(weight > 0.0) && (point || !nurbs_.empty())) {
+    error = "every NURBS control point needs a weight P above 0";
+    return false;
+  }
+  if (nurbs_.empty()) {
+    nurbs_.push_back({position_.x, position_.y, !point && weight > 0.0 ? weight : 1.0});
+    nurbsOrder_ = 3;
+  }
+  double order = 0.0;
+  if (block.Has('L') && WholeNumber(block.Value('L'), order) && order > 3.0 && order <= 20.0) {
+    nurbsOrder_ = static_cast<int32_t>(order);
+  }
+  if (point) {
+    const Point3 target = Target(block);
+    nurbs_.push_back({target.x, target.y, weight});
+  }
+  return true;
+}
+
+MotionResult GcodeMotion::FinishNurbs(const Block& block, std::string& error) {
+  if (static_cast<int32_t>(nurbs_.size()) < nurbsOrder_) {
+    error = "a NURBS curve of order L = " + std::to_string(nurbsOrder_) + " needs at least as many control points";
+    return MotionResult::kFailed;
+  }
+  NurbsChords(nurbs_, nurbsOrder_, settings_.chordDeviation, chordEnds_);
+  nurbs_.clear();
+  double length = 0.0;
+  SplinePoint previous{position_.x, position_.y};
+  for (const SplinePoint& p : chordEnds_) {
+    length += std::hypot(p.x - previous.x, p.y - previous.y);
+    previous = p;
+  }
+  double speed = 0.0;
+  if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  for (const SplinePoint& p : chordEnds_) {
+    if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
+  }
+  return MotionResult::kDone;
+}
+
 MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool entering, ModalState& modal,
                                         std::string& error) {
   auto fail = [&](const char* message) {
@@ -465,6 +578,18 @@ bool GcodeMotion::SetAxisOffsets(const Block& block, std::string& error) {
   }
   parameters_.SetNumbered(kG92Applied, 1.0);
   return true;
+}
+
+void GcodeMotion::SetLocalOffsets(const Block& block) {
+  const bool applied = parameters_.Numbered(kG92Applied) != 0.0;
+  for (int32_t a = 0; a < 3; ++a) {
+    if (block.Has(kAxisLetters[a])) {
+      parameters_.SetNumbered(kG92Offset + a, block.Value(kAxisLetters[a]) * modal_.unit);
+    } else if (!applied) {
+      parameters_.SetNumbered(kG92Offset + a, 0.0);
+    }
+  }
+  parameters_.SetNumbered(kG92Applied, 1.0);
 }
 
 void GcodeMotion::ChangeAxisOffsets(int32_t code) {

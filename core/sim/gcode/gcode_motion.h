@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/gcode/gcode_arcs.h"
 #include "sim/gcode/gcode_block.h"
@@ -15,6 +16,7 @@
 #include "sim/gcode/gcode_drilling_cycles.h"
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_parameters.h"
+#include "sim/gcode/gcode_splines.h"
 
 namespace kelvora::gcode {
 
@@ -71,6 +73,14 @@ class GcodeMotion final : private CycleMoves {
   // G0 (rapid) or G1; with G53 the X, Y, Z words are machine coordinates.
   MotionResult Straight(const Block& block, bool rapid, bool machine, std::string& error);
   MotionResult ArcMove(const Block& block, bool clockwise, std::string& error);
+  // G5 (cubic) or G5.1 (quadratic) in the XY plane; a G5 without I and J leaves in the
+  // direction the last G5 arrived in.
+  MotionResult SplineMove(const Block& block, bool cubic, std::string& error);
+  // A block of G5.2: a control point (X, Y, weight P; L the order); `first`: the block begins
+  // the curve, whose first control point is the tool's position. Nothing moves yet.
+  bool AddNurbsPoint(const Block& block, bool first, std::string& error);
+  // G5.3: the curve to its last control point.
+  MotionResult FinishNurbs(const Block& block, std::string& error);
   // `entering`: the block switches to this cycle from another motion mode.
   MotionResult DrillingCycle(const Block& block, Motion cycle, bool entering, ModalState& modal, std::string& error);
   // G28 (parameter kG28Home) or G30 (kG30Home): through the point of the axis words, if any,
@@ -80,6 +90,8 @@ class GcodeMotion final : private CycleMoves {
   void StoreHome(int32_t homeParameter);
   // G10 L2 and L20.
   bool SetWorkOffsets(const Block& block, std::string& error);
+  // G52: the axis offsets (those G92 also sets) become the block's values.
+  void SetLocalOffsets(const Block& block);
   // G92, and G92.1 / G92.2 / G92.3 (921, 922, 923).
   bool SetAxisOffsets(const Block& block, std::string& error);
   void ChangeAxisOffsets(int32_t code);
@@ -107,6 +119,12 @@ class GcodeMotion final : private CycleMoves {
   Point3 sent_;
   CutterCompensation compensation_{settings_, sink_, sent_};
   double cycleFeed_ = 0.0;
+  // The end's control offset (P, Q in mm) of the last G5.
+  double lastSplineP_ = 0.0, lastSplineQ_ = 0.0;
+  // The NURBS curve being given by G5.2 blocks, and the chord ends of the one being cut.
+  std::vector<NurbsPoint> nurbs_;
+  int32_t nurbsOrder_ = 3;
+  std::vector<SplinePoint> chordEnds_;
 };
 
 }  // namespace kelvora::gcode
