@@ -104,6 +104,8 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   return kExitDone;
 }
 
+}  // namespace
+
 // --tool-table: the file's table replaces the one of the settings.
 int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts) {
   const Result readable = CheckReadableFile(path);
@@ -116,6 +118,8 @@ int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& pro
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
+
+namespace {
 
 // The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
 // per inch of a desktop, which the application's Print reads from its window.

@@ -15,6 +15,9 @@
 
 namespace kelvora::cli {
 
+// --tool-table FILE: the file's tools replace the table of the settings. The exit status.
+int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts);
+
 // What a report says about the run.
 struct CutFigures {
   std::optional<CommandSet> commandSet;  // nothing: no command set recognised, or nothing cut

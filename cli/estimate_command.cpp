@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_session.h"
+#include "cut_run.h"
 #include "doc/tool_path_reader.h"
 #include "json_report.h"
 #include "sim/detection.h"
@@ -17,6 +18,9 @@ int RunEstimateCommand(const EstimateOptions& options) {
   if (!session) return 1;
   // The reader decides whether the load accepts a file without the classic opening.
   if (options.gcodeReader) session->Doc().SetGcodeReader(*options.gcodeReader);
+  if (options.toolTable && ReadToolTableFile(*options.toolTable, session->Doc(), session->Prompts()) != kExitDone) {
+    return 1;
+  }
   if (!session->Load(options.toolPath)) return 1;
 
   const DocumentData& data = session->Doc().data();

@@ -162,11 +162,16 @@ void ExpectPaths(const PathCase* cases, size_t count, const ToolTable* table, do
 // last programmed point.
 TEST(GcodeCutterCompensation, StraightPathsFollowTheController) {
   const PathCase cases[] = {
-      // Around the outside of a rectangle, tool on the right.
+      // Around the outside of a rectangle run clockwise, tool on the left: each corner rounded.
+      {"G21 G17 G90 G94\nT1 M6\nF600\nG0 X-10 Y-10\nG41 G1 X0 Y0\nX0 Y20\nX30 Y20\nX30 Y0\nX0 Y0\nG40 G0 X-10 "
+       "Y-10\nM2\n",
+       "R -10 -10 0; F -3 1.2426 0; F -3 20 0; A 0 23 0 20 -1 0; F 30 23 0; A 33 20 30 20 -1 0; F 33 0 0; "
+       "A 30 -3 30 0 -1 0; F -0 -3 0; R -10 -10 0"},
+      // Inside it, tool on the right: the corners are concave, only the entry's is convex.
       {"G21 G17 G90 G94\nT1 M6\nF600\nG0 X-10 Y-10\nG42 G1 X0 Y0\nX0 Y20\nX30 Y20\nX30 Y0\nX0 Y0\nG40 G0 X-10 "
        "Y-10\nM2\n",
        "R -10 -10 0; F 2.1213 -2.1213 0; A 3 0 0 0 1 0; F 3 17 0; F 27 17 0; F 27 3 0; F 0 3 0; R -10 -10 0"},
-      // Inside it, tool on the left: every corner concave.
+      // Inside a rectangle run counter-clockwise, tool on the left: every corner concave.
       {"G21 G17 G90 G94\nT1 M6\nF600\nG0 X15 Y5\nG41 G1 X15 Y0\nX30 Y0\nX30 Y20\nX0 Y20\nX0 Y0\nX15 Y0\nG40 G1 X15 "
        "Y5\nM2\n",
        "R 15 5 0; F 18 3 0; F 27 3 0; F 27 17 0; F 3 17 0; F 3 3 0; F 15 3 0; F 15 5 0"},
