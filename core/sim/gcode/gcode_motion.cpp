@@ -361,6 +361,7 @@ MotionResult GcodeMotion::SplineMove(const Block& block, bool cubic, std::string
     if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
   }
   position_ = {target.x, target.y, position_.z};
+  sent_ = position_;
   return MotionResult::kDone;
 }
 
