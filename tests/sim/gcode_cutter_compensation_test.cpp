@@ -195,6 +195,10 @@ TEST(GcodeCutterCompensation, StraightPathsFollowTheController) {
       // A stop sends what waits: the corner after it can no longer shorten the move before.
       {"G21 G17 G90 G94\nT1 M6\nF600\nG0 X-10 Y0\nG41 G1 X0 Y0\nX20\nG4 P1\nM0\nY20\nX0\nG40 G0 X-10\nM2\n",
        "R -10 0 0; F 0 3 0; F 20 3 0; F 17 17 0; F -0 17 0; R -10 20 0"},
+      // After G40 the program is at the last programmed point, but a tool change reads the
+      // position back from where the tool is.
+      {"G21 G17 G90 G94\nT1 M6\nF600\nG0 X-10 Y0\nG41 G1 X0 Y0\nX20\nG40\nT2 M6\nG0 Z5\nX30\nM2\n",
+       "R -10 0 0; F 0 3 0; F 20 3 0; R 20 3 5; R 30 3 5"},
   };
   const ToolTable table = TwoTools();
   ExpectPaths(cases, std::size(cases), &table);

@@ -584,6 +584,7 @@ GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
   }
   modal_.currentTool = modal_.selectedTool;
   if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  motion_.ToolChanged();
   return Step::kGoOn;
 }
 

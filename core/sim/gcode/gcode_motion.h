@@ -67,6 +67,9 @@ class GcodeMotion final : private CycleMoves {
   // M0, M1, M2, M30, M60 and the program's end: what waits goes to the sink (`ends`: and
   // compensation is off).
   MotionResult FlushCompensation(bool ends, std::string& error);
+  // M6, M61: the controller reads the position back from the machine, which puts the
+  // program where the tool is (after G40 it stays beside the last programmed point).
+  void ToolChanged() { position_ = sent_; }
   // G4: waits behind compensated moves that wait.
   void ProgramDwell(double seconds);
 
