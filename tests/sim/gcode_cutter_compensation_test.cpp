@@ -320,6 +320,14 @@ TEST(GcodeCutterCompensation, QueuedMovesAndDwellsComeOutInOrder) {
   ASSERT_EQ(run.sink.dwells.size(), 1u);
   EXPECT_EQ(run.sink.dwells[0].first, 3u);
   EXPECT_EQ(run.sink.dwells[0].second, 2.0);
+  // Plunges alone never send the queue on: a loop of them is stopped before memory runs out.
+  const PathRun plunges = RunWith(
+      "G21 T1 M6\nG0 X-10\nG41 G1 X0 Y0 F600\n#1=0\nO1 WHILE [#1 LT 2000000]\nG1 Z[#1 MOD 2]\n"
+      "#1=[#1+1]\nO1 ENDWHILE\n",
+      &table);
+  EXPECT_EQ(plunges.outcome.end, GcodeEnd::kFailed);
+  EXPECT_EQ(plunges.outcome.error.line, 6);
+  EXPECT_NE(plunges.outcome.error.message.find("more than 1000000 moves along the tool's axis"), std::string::npos);
   // Read back, #<_ccomp> tells the mode.
   const PathRun modes = RunWith("G21 T1 M6\nG42\nG0 X[#<_CCOMP>]\nG40\nG0 Y[#<_CCOMP>]\n", &table);
   ASSERT_EQ(modes.sink.moves.size(), 2u);

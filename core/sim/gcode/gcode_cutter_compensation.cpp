@@ -15,6 +15,8 @@ constexpr double kTwoPi = 2.0 * kPi;
 // Radians within which two moves meeting count as going on straight, and beyond which a turn
 // the wrong way is a concave corner.
 constexpr double kCornerTolerance = 0.05;
+// Moves that may wait in the queue.
+constexpr size_t kMostWaiting = 1000000;
 // A cosine below this makes the entry arc's centre undefined.
 constexpr double kEqualTolerance = 0.0001;
 
@@ -112,7 +114,8 @@ void CutterCompensation::QueueArc(const PlanePoint& end, double cu, double cv, i
 }
 
 bool CutterCompensation::QueueDwell(double seconds) {
-  if (queue_.empty()) return false;
+  // Beyond the bound a dwell runs at once: its time counts the same.
+  if (queue_.empty() || queue_.size() >= kMostWaiting) return false;
   Queued q;
   q.kind = Queued::Kind::kDwell;
   q.value = seconds;
@@ -268,6 +271,12 @@ CompensationResult CutterCompensation::StraightFollow(const PlanePoint& c, const
   if (p.u == op.u && p.v == op.v) {
     // Along the plane's normal only: it waits behind the move before and shares its corner.
     end = {c.u, c.v, p.w};
+    // Only moves in the plane send the queue on: a loop of plunges alone would hold every one.
+    if (queue_.size() >= kMostWaiting) {
+      return Fail(error,
+                  "more than 1000000 moves along the tool's axis in a row under cutter compensation: "
+                  "the moves waiting for the next move in the plane would not fit in memory");
+    }
     QueueStraight(rapid, 0.0, 0.0, end, speed);
     return CompensationResult::kDone;
   }
