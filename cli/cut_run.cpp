@@ -29,14 +29,14 @@ int32_t AllCores() {
   return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, kMostCuttingThreads));
 }
 
-int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
-  prompts.Report("cut", message);
+int Fail(CliPrompts& prompts, int exitStatus, const std::string& message, const char* command = "cut") {
+  prompts.Report(command, message);
   return exitStatus;
 }
 
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
-int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts) {
+int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   DocumentData& d = doc.data();
   CuttingProfile& p = d.profile;
   // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
@@ -52,7 +52,7 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     d.workpieceResized = 0;
     // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
     if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
-      return Fail(prompts, kExitFileProblem, "the workpiece was not set up");
+      return Fail(prompts, kExitFileProblem, "the workpiece was not set up", command);
     }
   }
   if (o.toolKind) p.toolKind = *o.toolKind;
@@ -70,7 +70,7 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     if (*length.value < length.low || *length.value > length.high) {
       char range[96];
       std::snprintf(range, sizeof range, "--%s: must be a number from %g to %g", length.name, length.low, length.high);
-      return Fail(prompts, kExitUsage, range);
+      return Fail(prompts, kExitUsage, range, command);
     }
     *length.field = *length.value;
   }
@@ -106,14 +106,14 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
 }
 
 // --tool-table: the file's table replaces the one of the settings.
-int ReadToolTableFile(const std::string& path, DocumentData& d, CliPrompts& prompts) {
+int ReadToolTableFile(const std::string& path, DocumentData& d, CliPrompts& prompts, const char* command) {
   const Result readable = CheckReadableFile(path);
-  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
+  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message, command);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   ToolTableRead table = ReadToolTableJson(text.str());
-  if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message);
+  if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message, command);
   d.toolTable = std::move(table.table);
   return kExitDone;
 }
@@ -214,21 +214,23 @@ std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& 
 
 }  // namespace
 
+int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command) {
+  DocumentData& d = cli.Doc().data();
+  // The reader decides whether the load accepts a file without the classic opening.
+  if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
+  if (o.toolTable) {
+    const int status = ReadToolTableFile(*o.toolTable, d, cli.Prompts(), command);
+    if (status != kExitDone) return status;
+  }
+  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) return kExitFileProblem;
+  return ApplyWorkpieceAndTool(o, cli.Doc(), cli.Prompts(), command);
+}
+
 CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   DocumentData& d = doc.data();
-  // The reader decides whether the load accepts a file without the classic opening.
-  if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
-  if (o.toolTable) {
-    outcome.exitStatus = ReadToolTableFile(*o.toolTable, d, cli.Prompts());
-    if (outcome.exitStatus != kExitDone) return outcome;
-  }
-  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {
-    outcome.exitStatus = kExitFileProblem;
-    return outcome;
-  }
-  outcome.exitStatus = ApplyWorkpieceAndTool(o, doc, cli.Prompts());
+  outcome.exitStatus = PrepareCutDocument(o, cli, "cut");
   if (outcome.exitStatus != kExitDone) return outcome;
 
   CuttingSession session(doc);

@@ -7,12 +7,16 @@
 #include "config_commands.h"
 #include "cut_command.h"
 #include "estimate_command.h"
+#include "trace_command.h"
 
 namespace {
 template <typename... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments yet (clang 14).
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -23,6 +27,7 @@ int main(int argc, char** argv) {
                                [](const BatchOptions& o) { return RunBatchCommand(o); },
                                [](const EstimateOptions& o) { return RunEstimateCommand(o); },
                                [](const InfoOptions& o) { return RunInfoCommand(o); },
-                               [](const RenderOptions& o) { return RunRenderCommand(o); }},
+                               [](const RenderOptions& o) { return RunRenderCommand(o); },
+                               [](const TraceOptions& o) { return RunTraceCommand(o); }},
                     *parsed.command);
 }

@@ -68,6 +68,9 @@ class CuttingSession {
   std::optional<int64_t> MovesBeforeLine(int32_t line) const;
   // The tool path's horizontal moves from its start, cutting nothing.
   std::vector<TracedMove> TraceToolPath() const;
+  // Every straight move the cutting core gets from the tool path (from its start, with the
+  // document's tool table), each with the file line of its command; cuts nothing.
+  FullTrace TraceEveryMove() const;
 
   RapidCutReport RapidCuts() const;
   // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.
