@@ -47,27 +47,22 @@ ToolTableRow NewToolTableRow(std::span<const ToolTableRow> rows) {
   return row;
 }
 
-std::string ToolTableRowsJson(std::span<const ToolTableRow> rows) {
-  std::string out = "{";
+ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows) {
+  std::vector<ToolTableFields> tools;
+  tools.reserve(rows.size());
   for (const ToolTableRow& row : rows) {
     const ToolRowFields fields = ToolTableFieldsForKind(row.kind);
-    if (out.size() > 1) out += ", ";
-    out += "\"" + std::to_string(row.number) + "\": {\"kind\": \"" + ToolKindJsonName(row.kind) + "\"";
-    auto number = [&out](const char* name, bool used, const std::optional<float>& value) {
-      if (used && value) out += std::string(", \"") + name + "\": " + JsonNumberText(*value);
-    };
-    number("diameter_mm", fields.diameter, row.diameter);
-    number("tip_diameter_mm", fields.tipDiameter, row.tipDiameter);
-    number("tip_angle_deg", fields.tipAngle, row.tipAngle);
-    // An empty profile is written too, so that the reader names what the custom tool lacks.
-    if (fields.profile) out += ", \"profile\": " + JsonQuotedText(row.profile);
-    out += "}";
+    ToolTableFields tool;
+    tool.number = row.number;
+    tool.kind = row.kind;
+    if (fields.diameter) tool.diameter = row.diameter;
+    if (fields.tipDiameter) tool.tipDiameter = row.tipDiameter;
+    if (fields.tipAngle) tool.tipAngle = row.tipAngle;
+    // An empty profile is given too, so that the checks name what the custom tool lacks.
+    if (fields.profile) tool.profile = row.profile;
+    tools.push_back(std::move(tool));
   }
-  return out + "}";
-}
-
-ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows) {
-  return ReadToolTableJson(ToolTableRowsJson(rows));
+  return ToolTableFromEntries(tools);
 }
 
 }  // namespace kelvora

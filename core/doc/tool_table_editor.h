@@ -1,6 +1,6 @@
 #pragma once
 // The Tool Table dialog without its window: one row per tool, the fields each kind uses, and
-// the table the rows make. The rows are checked by the same JSON reader as the setting and
+// the table the rows make. The rows are checked by the same checks as the setting and
 // kelvora-cli's --tool-table file, so the dialog accepts exactly what they accept.
 
 #include <cstdint>
@@ -41,11 +41,8 @@ std::vector<ToolTableRow> ToolTableRows(const gcode::ToolTable& table);
 // default sizes.
 ToolTableRow NewToolTableRow(std::span<const ToolTableRow> rows);
 
-// The rows as JSON, each with the fields its kind reads. A number given twice is written
-// twice, so that the reader refuses it instead of one row silently replacing the other.
-std::string ToolTableRowsJson(std::span<const ToolTableRow> rows);
-
-// The table of the rows, or the reader's message naming the tool and the field.
+// The table of the rows, each with the fields its kind reads, or the message naming the tool
+// and the field. A number given twice is refused, never one row silently replacing the other.
 ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows);
 
 }  // namespace kelvora

@@ -37,11 +37,10 @@ TEST(ToolTableEditor, OnlyTheFieldsOfTheKindAreWritten) {
   // Sizes left in the greyed fields of a square tool (an angle of 120) do not refuse it.
   const std::vector<ToolTableRow> rows = {Row(1, kSquareEndMill, 3.0f, 9.0f, 120.0f, "junk"),
                                           Row(2, kCustomTool, std::nullopt, 9.0f, 120.0f, "0,0;1.5,1;")};
-  EXPECT_EQ(ToolTableRowsJson(rows),
-            R"({"1": {"kind": "square", "diameter_mm": 3}, "2": {"kind": "custom", "profile": "0,0;1.5,1;"}})");
   const ToolTableRead read = ToolTableFromRows(rows);
   ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.table.at(1).profile, "");
+  EXPECT_EQ(read.table.at(1), gcode::ToolTableEntry{.diameter = 3.0f});
+  EXPECT_EQ(read.table.at(2).tipAngle, gcode::ToolTableEntry{}.tipAngle);
   EXPECT_FLOAT_EQ(read.table.at(2).diameter, 3.0f);  // from the profile's widest radius
   EXPECT_EQ(ToolTableFieldsForKind(kEngravingTool), (ToolRowFields{true, true, true, false}));
   EXPECT_EQ(ToolTableFieldsForKind(kBallEndMill), ToolRowFields{});
