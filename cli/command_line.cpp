@@ -259,8 +259,8 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
       ->transform(Number(false));
   command.add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
   AddGcodeReaderOption(command, o.gcodeReader);
-  command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 as JSON")
-      ->option_text("FILE.json")
+  command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 (JSON, or LinuxCNC's .tbl)")
+      ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
 }

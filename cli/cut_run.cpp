@@ -8,7 +8,7 @@
 
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
-#include "doc/tool_table_json.h"
+#include "doc/tool_table_tbl.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
@@ -105,14 +105,14 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
   return kExitDone;
 }
 
-// --tool-table: the file's table replaces the one of the settings.
+// --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
 int ReadToolTableFile(const std::string& path, DocumentData& d, CliPrompts& prompts, const char* command) {
   const Result readable = CheckReadableFile(path);
   if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message, command);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  ToolTableRead table = ReadToolTableJson(text.str());
+  ToolTableRead table = ParseToolTableFile(path, text.str());
   if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message, command);
   d.toolTable = std::move(table.table);
   return kExitDone;
