@@ -37,11 +37,11 @@ void PrintText(const FullTrace& trace) {
   int64_t index = 0;
   for (const TraceEntry& m : trace.moves) {
     const StraightMove& s = m.steps;
-    std::printf("%6lld  line %-6d %-6s T%-3d (%s, %s, %s) -> (%s, %s, %s) mm  (%d, %d, %d) -> (%d, %d, %d) steps  %s mm/s\n",
-                static_cast<long long>(++index), m.line, TraceKindName(m.kind), m.tool, Number(m.fromMm.x).c_str(),
-                Number(m.fromMm.y).c_str(), Number(m.fromMm.z).c_str(), Number(m.toMm.x).c_str(),
-                Number(m.toMm.y).c_str(), Number(m.toMm.z).c_str(), s.x0, s.y0, s.z0, s.x1, s.y1, s.z1,
-                Number(m.feed).c_str());
+    std::printf(
+        "%6lld  line %-6d %-6s T%-3d (%s, %s, %s) -> (%s, %s, %s) mm  (%d, %d, %d) -> (%d, %d, %d) steps  %s mm/s\n",
+        static_cast<long long>(++index), m.line, TraceKindName(m.kind), m.tool, Number(m.fromMm.x).c_str(),
+        Number(m.fromMm.y).c_str(), Number(m.fromMm.z).c_str(), Number(m.toMm.x).c_str(), Number(m.toMm.y).c_str(),
+        Number(m.toMm.z).c_str(), s.x0, s.y0, s.z0, s.x1, s.y1, s.z1, Number(m.feed).c_str());
   }
 }
 

@@ -71,7 +71,8 @@ ToolTableRead ReadLinuxCncToolTable(std::string_view text) {
     const auto number = static_cast<int32_t>(tool);
     if (!hasDiameter) return Refused(lineNumber, "tool " + std::to_string(number) + " needs its diameter as a D word");
     if (!(diameter > 0.0) || diameter >= 1.0e6) {
-      return Refused(lineNumber, "the diameter of tool " + std::to_string(number) + " must be above 0 and below 1000000");
+      return Refused(lineNumber,
+                     "the diameter of tool " + std::to_string(number) + " must be above 0 and below 1000000");
     }
     if (read.table.count(number) != 0) return Refused(lineNumber, "tool " + std::to_string(number) + " appears twice");
     gcode::ToolTableEntry entry;
@@ -87,7 +88,8 @@ ToolTableRead ReadLinuxCncToolTable(std::string_view text) {
 ToolTableRead ParseToolTableFile(std::string_view path, std::string_view text) {
   const bool tbl = path.size() >= 4 && std::tolower(static_cast<unsigned char>(path[path.size() - 1])) == 'l' &&
                    std::tolower(static_cast<unsigned char>(path[path.size() - 2])) == 'b' &&
-                   std::tolower(static_cast<unsigned char>(path[path.size() - 3])) == 't' && path[path.size() - 4] == '.';
+                   std::tolower(static_cast<unsigned char>(path[path.size() - 3])) == 't' &&
+                   path[path.size() - 4] == '.';
   return tbl ? ReadLinuxCncToolTable(text) : ReadToolTableJson(text);
 }
 

@@ -61,7 +61,7 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
   int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t) override {
     TraceEntry entry;
     entry.bytesRead = bytesRead_;
-    entry.kind = kind_ == MoveKind::kRapid ? TraceKind::kRapid
+    entry.kind = kind_ == MoveKind::kRapid    ? TraceKind::kRapid
                  : kind_ == MoveKind::kPlunge ? TraceKind::kPlunge
                                               : TraceKind::kFeed;
     entry.tool = tool_;
@@ -97,8 +97,7 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
       auto fits = fits_.find(number);
       if (fits == fits_.end()) {
         Footprint footprint;
-        const bool built =
-            footprint.Build(gcode::ProfileWithTool(profile_, entry->second), stepsPerMm_, scale_, zoom_);
+        const bool built = footprint.Build(gcode::ProfileWithTool(profile_, entry->second), stepsPerMm_, scale_, zoom_);
         fits = fits_.emplace(number, built).first;
       }
       if (!fits->second) {

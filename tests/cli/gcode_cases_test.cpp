@@ -34,8 +34,8 @@ struct Traced {
 
 Traced TraceCase(const fs::path& folder, const std::string& file, const std::string& args) {
   const fs::path errFile = fs::temp_directory_path() / ("kelvora_gcode_case_" + std::to_string(::getpid()) + ".err");
-  const std::string command = "cd '" + folder.string() + "' && " + KELVORA_CLI + " trace '" + file + "' --csv " +
-                              args + " 2>'" + errFile.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && " + KELVORA_CLI + " trace '" + file + "' --csv " + args +
+                              " 2>'" + errFile.string() + "'";
   Traced run;
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[4096];
@@ -63,7 +63,8 @@ TEST(GcodeCases, EachProgramTracesAsExpected) {
     const fs::path expectedCsv = folder / (name + ".expected.csv");
     ASSERT_TRUE(fs::exists(expectedCsv)) << "no expected trace: run scripts/update-gcode-traces.sh " << name;
     const fs::path args = folder / (name + ".args");
-    const Traced run = TraceCase(folder, program.filename().string(), fs::exists(args) ? FirstLine(ReadFile(args)) : "");
+    const Traced run =
+        TraceCase(folder, program.filename().string(), fs::exists(args) ? FirstLine(ReadFile(args)) : "");
     const std::string expected = ReadFile(expectedCsv);
     if (fs::exists(folder / (name + ".known-fault"))) {
       EXPECT_NE(run.csv, expected) << "the known fault is mended: remove " << name

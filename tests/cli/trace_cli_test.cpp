@@ -11,8 +11,8 @@ using TraceCli = CliTest;
 
 TEST_F(TraceCli, JsonAndTextNameEveryMoveWithItsLineAfterTheHeader) {
   // Two header lines: the first command is on file line 3.
-  const std::string path = Write("headed.prn",
-                                 "ZERANT INTEGRATED TOOL PATH DATA\r\nEND OF HEADER\r\n;;^IN;V5;Z0,0,0;\r\nZ40,80,-4;\r\n");
+  const std::string path =
+      Write("headed.prn", "ZERANT INTEGRATED TOOL PATH DATA\r\nEND OF HEADER\r\n;;^IN;V5;Z0,0,0;\r\nZ40,80,-4;\r\n");
   const CliRun json = Cli("trace " + path + " --json --origin 1,0,0");
   ASSERT_EQ(json.status, 0) << json.err;
   const nlohmann::json report = Report(json);
@@ -24,7 +24,7 @@ TEST_F(TraceCli, JsonAndTextNameEveryMoveWithItsLineAfterTheHeader) {
   EXPECT_EQ(second["line"], 4);
   EXPECT_EQ(second["kind"], "feed");
   EXPECT_EQ(second["start_steps"], nlohmann::json::array({-40, 0, 800}));  // the first move stands still
-  EXPECT_EQ(second["end_steps"], nlohmann::json::array({0, 80, 796}));  // 40 steps of X less the origin's 40
+  EXPECT_EQ(second["end_steps"], nlohmann::json::array({0, 80, 796}));     // 40 steps of X less the origin's 40
   EXPECT_EQ(second["end_mm"], nlohmann::json::array({1.0, 2.0, -0.1}));
   EXPECT_EQ(second["feed_mm_s"], 5.0);
 
