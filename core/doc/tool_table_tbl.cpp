@@ -19,7 +19,7 @@ ToolTableRead Refused(int32_t line, const std::string& why) {
 // The number after a word's letter; a leading '+' as the format writes offsets.
 bool WordValue(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '-' && text.size() == 1) return false;
+  if (text.empty()) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
