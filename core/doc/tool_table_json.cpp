@@ -198,7 +198,11 @@ const char* ToolKindJsonName(int32_t kind) {
 }
 
 ToolTableRead ReadToolTableJson(std::string_view text) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return {.ok = true};
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    ToolTableRead empty;
+    empty.ok = true;
+    return empty;
+  }
   // The library keeps the last of two equal names; the table refuses them, naming the path.
   std::vector<std::set<std::string>> names;
   std::string fault;
