@@ -40,14 +40,15 @@ std::string SyntaxFault(const std::string& what) {
   if (has("; expected end of input")) return "text after the end of the table";
   if (has("invalid literal")) return "an unknown word";
   if (has("parsing object key")) return "a name in quotes is expected";
-  if (has("expected ':'")) return "':' is expected";
-  if (has("expected '}'")) return "',' or '}' is expected";
-  if (has("expected ']'")) return "',' or ']' is expected";
+  if (has("; expected ':'")) return "':' is expected";
+  if (has("; expected '}'")) return "',' or '}' is expected";
+  if (has("; expected ']'")) return "',' or ']' is expected";
   if (has("unexpected end of input")) return "a value is missing";
   return "a value is expected";
 }
 
-// "parse error at line L, column C: ..." gives the place; the rest is the library's wording.
+// "parse error at line L, column C: ..." gives the place: the character at which the library
+// noticed the fault (for a word or an escape it cannot read, its last character).
 std::string PlaceOf(const std::string& what) {
   const size_t at = what.find("at line ");
   if (at == std::string::npos) return "";

@@ -80,6 +80,8 @@ TEST(ToolTableJson, FaultsAreNamed) {
       {R"({"1": {"diameter_mm": 3e}})", "digits are expected in the exponent"},
       {R"([1, 2)", "',' or ']' is expected"},
       {R"({"1": )", "a value is missing"},
+      {R"({"1": })", "(a value is expected at line 1, column 7)"},
+      {R"({"1": [1,]})", "(a value is expected at line 1, column 10)"},
       {R"({"1": {"diameter": 3}})", "tool \"1\": unknown field \"diameter\""},
       {R"({"1": {"kind": "drill", "diameter_mm": 3}})", "\"kind\" is one of"},
       {R"({"1": {"kind": "square"}})", "\"diameter_mm\" is missing"},
