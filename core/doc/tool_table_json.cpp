@@ -140,7 +140,14 @@ bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry&
     if (!hasDiameter) {
       float widest = 0.0f;
       for (const ProfilePoint& p : points) widest = std::max(widest, p.radius);
-      entry.diameter = 2.0f * widest;
+      // As if written: a diameter the table would refuse when it is written back is refused now.
+      const double diameter = 2.0 * static_cast<double>(widest);
+      if (!(diameter > 0.0) || diameter >= 1.0e6) {
+        message = tool + "\"diameter_mm\" is missing and the profile's widest radius gives none above 0 and below " +
+                  "1000000";
+        return false;
+      }
+      entry.diameter = StoredSize(diameter, 1.0e6);
     }
     return true;
   }

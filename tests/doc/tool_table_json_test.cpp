@@ -87,6 +87,7 @@ TEST(ToolTableJson, FaultsAreNamed) {
       {R"({"1": {"kind": "square"}})", "\"diameter_mm\" is missing"},
       {R"({"1": {"kind": "custom"}})", "needs a \"profile\""},
       {R"({"1": {"kind": "custom", "profile": "1,"}})", "needs a \"profile\""},
+      {R"({"1": {"kind": "custom", "profile": "0,0;0,2;"}})", "the profile's widest radius gives none above 0"},
       {R"({"1": {"kind": "engraving", "diameter_mm": 3, "tip_angle_deg": 90}})", "below 90"},
       {R"({"1": {"kind": "engraving", "diameter_mm": 0.3}})", "it is 0.32 when not given"},
       {R"({"x": {"diameter_mm": 3}})", "tool \"x\": tool numbers are whole numbers"},
