@@ -8,6 +8,12 @@
 namespace kelvora {
 namespace {
 
+gcode::ToolTableEntry SquareOf(float diameter) {
+  gcode::ToolTableEntry entry;
+  entry.diameter = diameter;
+  return entry;
+}
+
 ToolTableRow Row(int32_t number, int32_t kind, std::optional<float> diameter, std::optional<float> tip = std::nullopt,
                  std::optional<float> angle = std::nullopt, std::string profile = "") {
   return {number, kind, diameter, tip, angle, std::move(profile)};
@@ -39,7 +45,7 @@ TEST(ToolTableEditor, OnlyTheFieldsOfTheKindAreWritten) {
                                           Row(2, kCustomTool, std::nullopt, 9.0f, 120.0f, "0,0;1.5,1;")};
   const ToolTableRead read = ToolTableFromRows(rows);
   ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.table.at(1), gcode::ToolTableEntry{.diameter = 3.0f});
+  EXPECT_EQ(read.table.at(1), SquareOf(3.0f));
   EXPECT_EQ(read.table.at(2).tipAngle, gcode::ToolTableEntry{}.tipAngle);
   EXPECT_FLOAT_EQ(read.table.at(2).diameter, 3.0f);  // from the profile's widest radius
   EXPECT_EQ(ToolTableFieldsForKind(kEngravingTool), (ToolRowFields{true, true, true, false}));

@@ -5,6 +5,12 @@
 namespace kelvora {
 namespace {
 
+gcode::ToolTableEntry SquareOf(float diameter) {
+  gcode::ToolTableEntry entry;
+  entry.diameter = diameter;
+  return entry;
+}
+
 TEST(LinuxCncToolTable, ReadsSquareEndMillsOfTheirDiameter) {
   const ToolTableRead read = ReadLinuxCncToolTable(
       "; the shop's mills\n"
@@ -15,8 +21,8 @@ TEST(LinuxCncToolTable, ReadsSquareEndMillsOfTheirDiameter) {
       "   ; only a comment\n");
   ASSERT_TRUE(read.ok) << read.message;
   ASSERT_EQ(read.table.size(), 3u);
-  EXPECT_EQ(read.table.at(1), gcode::ToolTableEntry{.diameter = 6.0f});
-  EXPECT_EQ(read.table.at(12), gcode::ToolTableEntry{.diameter = 3.175f});
+  EXPECT_EQ(read.table.at(1), SquareOf(6.0f));
+  EXPECT_EQ(read.table.at(12), SquareOf(3.175f));
   EXPECT_EQ(read.table.at(0).diameter, 0.8f);
   EXPECT_TRUE(ReadLinuxCncToolTable("").ok);
 }
