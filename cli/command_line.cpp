@@ -428,7 +428,9 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
 CLI::App* AddTraceCommand(CLI::App& app, TraceOptions& o) {
   CLI::App* trace = app.add_subcommand(
       "trace", "every straight move the cutting core gets from a tool path, in mm and in steps; nothing is cut");
-  trace->add_option("FILE", o.cut.toolPath, "the tool path to trace")->required()->transform(kFullPath);
+  trace->add_option("FILE", o.cut.toolPath, "the tool path to trace (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
   AddWorkpieceAndToolOptions(*trace, o.cut);
   AddSessionOptions(*trace, o.cut.session, true);
   CLI::Option* json = trace->add_flag("--json", o.json, "the moves as one JSON object");

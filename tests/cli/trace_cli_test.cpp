@@ -32,6 +32,11 @@ TEST_F(TraceCli, JsonAndTextNameEveryMoveWithItsLineAfterTheHeader) {
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("z: 2 moves"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("line 4"), std::string::npos) << text.out;
+
+  // A post-processor's output piped in is traced alike.
+  const CliRun piped = Cli("trace - --csv --origin 1,0,0 < " + path);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("\n2,4,feed,0,1,0,0,1,2,-0.1,-40,0,800,0,80,796,5\n"), std::string::npos) << piped.out;
 }
 
 TEST_F(TraceCli, RefusesWhatItCannotTrace) {
