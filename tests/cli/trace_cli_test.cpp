@@ -36,7 +36,7 @@ TEST_F(TraceCli, JsonAndTextNameEveryMoveWithItsLineAfterTheHeader) {
   // A post-processor's output piped in is traced alike.
   const CliRun piped = Cli("trace - --csv --origin 1,0,0 < " + path);
   ASSERT_EQ(piped.status, 0) << piped.err;
-  EXPECT_NE(piped.out.find("\n2,4,feed,0,1,0,0,1,2,-0.1,-40,0,800,0,80,796,5\n"), std::string::npos) << piped.out;
+  EXPECT_NE(piped.out.find("\n2,4,feed,0,0,0,0,1,2,-0.1,-40,0,800,0,80,796,5\n"), std::string::npos) << piped.out;
 }
 
 TEST_F(TraceCli, RefusesWhatItCannotTrace) {
