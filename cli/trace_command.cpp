@@ -20,57 +20,51 @@ std::string Number(double value) {
   return error == std::errc() ? std::string(text, end) : "0";
 }
 
-void PrintCsv(const FullTrace& trace) {
-  std::printf("%s\n", kTraceCsvHeader);
-  int64_t index = 0;
-  for (const TraceEntry& m : trace.moves) {
-    const StraightMove& s = m.steps;
-    std::printf("%lld,%d,%s,%d,%s,%s,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%s\n", static_cast<long long>(++index), m.line,
-                TraceKindName(m.kind), m.tool, Number(m.fromMm.x).c_str(), Number(m.fromMm.y).c_str(),
-                Number(m.fromMm.z).c_str(), Number(m.toMm.x).c_str(), Number(m.toMm.y).c_str(),
-                Number(m.toMm.z).c_str(), s.x0, s.y0, s.z0, s.x1, s.y1, s.z1, Number(m.feed).c_str());
-  }
+void PrintCsvRow(int64_t index, const TraceEntry& m) {
+  const StraightMove& s = m.steps;
+  std::printf("%lld,%d,%s,%d,%s,%s,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%s\n", static_cast<long long>(index), m.line,
+              TraceKindName(m.kind), m.tool, Number(m.fromMm.x).c_str(), Number(m.fromMm.y).c_str(),
+              Number(m.fromMm.z).c_str(), Number(m.toMm.x).c_str(), Number(m.toMm.y).c_str(), Number(m.toMm.z).c_str(),
+              s.x0, s.y0, s.z0, s.x1, s.y1, s.z1, Number(m.feed).c_str());
 }
 
-void PrintText(const FullTrace& trace) {
-  std::printf("%s: %zu moves\n", CommandSetName(*trace.commandSet), trace.moves.size());
-  int64_t index = 0;
-  for (const TraceEntry& m : trace.moves) {
-    const StraightMove& s = m.steps;
-    std::printf(
-        "%6lld  line %-6d %-6s T%-3d (%s, %s, %s) -> (%s, %s, %s) mm  (%d, %d, %d) -> (%d, %d, %d) steps  %s mm/s\n",
-        static_cast<long long>(++index), m.line, TraceKindName(m.kind), m.tool, Number(m.fromMm.x).c_str(),
-        Number(m.fromMm.y).c_str(), Number(m.fromMm.z).c_str(), Number(m.toMm.x).c_str(), Number(m.toMm.y).c_str(),
-        Number(m.toMm.z).c_str(), s.x0, s.y0, s.z0, s.x1, s.y1, s.z1, Number(m.feed).c_str());
-  }
+void PrintTextRow(int64_t index, const TraceEntry& m) {
+  const StraightMove& s = m.steps;
+  std::printf(
+      "%6lld  line %-6d %-6s T%-3d (%s, %s, %s) -> (%s, %s, %s) mm  (%d, %d, %d) -> (%d, %d, %d) steps  %s mm/s\n",
+      static_cast<long long>(index), m.line, TraceKindName(m.kind), m.tool, Number(m.fromMm.x).c_str(),
+      Number(m.fromMm.y).c_str(), Number(m.fromMm.z).c_str(), Number(m.toMm.x).c_str(), Number(m.toMm.y).c_str(),
+      Number(m.toMm.z).c_str(), s.x0, s.y0, s.z0, s.x1, s.y1, s.z1, Number(m.feed).c_str());
 }
 
-void PrintJsonTrace(const FullTrace& trace) {
-  Json report;
-  report["command_set"] = CommandSetName(*trace.commandSet);
-  if (trace.gcodeError) {
-    report["gcode_error"] = {{"line", trace.gcodeError->line}, {"message", trace.gcodeError->message}};
+// One object on one line, written as the moves come: {"moves": [...], "command_set": ...,
+// "gcode_error": ...}.
+void PrintJsonRow(int64_t index, const TraceEntry& m) {
+  const StraightMove& s = m.steps;
+  Json move;
+  move["index"] = index;
+  move["line"] = m.line;
+  move["kind"] = TraceKindName(m.kind);
+  move["tool"] = m.tool;
+  move["start_mm"] = {m.fromMm.x, m.fromMm.y, m.fromMm.z};
+  move["end_mm"] = {m.toMm.x, m.toMm.y, m.toMm.z};
+  move["start_steps"] = {s.x0, s.y0, s.z0};
+  move["end_steps"] = {s.x1, s.y1, s.z1};
+  move["feed_mm_s"] = m.feed;
+  std::fputs(index > 1 ? "," : "", stdout);
+  std::fputs(move.dump().c_str(), stdout);
+}
+
+void PrintJsonEnd(const TraceEnd& end) {
+  Json tail;
+  tail["command_set"] = end.commandSet ? Json(CommandSetName(*end.commandSet)) : Json(nullptr);
+  if (end.gcodeError) {
+    tail["gcode_error"] = {{"line", end.gcodeError->line}, {"message", end.gcodeError->message}};
   } else {
-    report["gcode_error"] = nullptr;
+    tail["gcode_error"] = nullptr;
   }
-  Json moves = Json::array();
-  int64_t index = 0;
-  for (const TraceEntry& m : trace.moves) {
-    const StraightMove& s = m.steps;
-    Json move;
-    move["index"] = ++index;
-    move["line"] = m.line;
-    move["kind"] = TraceKindName(m.kind);
-    move["tool"] = m.tool;
-    move["start_mm"] = {m.fromMm.x, m.fromMm.y, m.fromMm.z};
-    move["end_mm"] = {m.toMm.x, m.toMm.y, m.toMm.z};
-    move["start_steps"] = {s.x0, s.y0, s.z0};
-    move["end_steps"] = {s.x1, s.y1, s.z1};
-    move["feed_mm_s"] = m.feed;
-    moves.push_back(std::move(move));
-  }
-  report["moves"] = std::move(moves);
-  PrintJson(report);
+  // The members after "moves": the object's text without its opening brace.
+  std::printf("],%s\n", tail.dump().substr(1).c_str());
 }
 
 }  // namespace
@@ -81,27 +75,35 @@ int RunTraceCommand(const TraceOptions& options) {
   if (const int status = PrepareCutDocument(options.cut, *cli, "trace"); status != kExitDone) return status;
   CuttingSession session(cli->Doc());
   session.InitialiseForDocument(cli->Prompts());
-  const FullTrace trace = session.TraceEveryMove();
-  if (!trace.commandSet) {
+  if (options.json) {
+    std::fputs("{\"moves\":[", stdout);
+  } else if (options.csv) {
+    std::printf("%s\n", kTraceCsvHeader);
+  }
+  // Each move is written as it is made: a long program needs no memory for its moves.
+  int64_t index = 0;
+  const TraceEnd end = session.TraceEveryMove([&](const TraceEntry& move) {
+    ++index;
     if (options.json) {
-      PrintJson(Json{{"command_set", nullptr}, {"gcode_error", nullptr}, {"moves", Json::array()}});
+      PrintJsonRow(index, move);
     } else if (options.csv) {
-      std::printf("%s\n", kTraceCsvHeader);
+      PrintCsvRow(index, move);
+    } else {
+      PrintTextRow(index, move);
+    }
+  });
+  if (options.json) {
+    PrintJsonEnd(end);
+  } else if (!options.csv) {
+    if (end.commandSet) {
+      std::printf("%s: %lld moves\n", CommandSetName(*end.commandSet), static_cast<long long>(end.moves));
     } else {
       std::printf("No command set recognised: nothing to trace.\n");
     }
-    return kExitDone;
-  }
-  if (options.json) {
-    PrintJsonTrace(trace);
-  } else if (options.csv) {
-    PrintCsv(trace);
-  } else {
-    PrintText(trace);
   }
   // The moves before a fault are listed; the fault makes the file one that was not read through.
-  if (trace.gcodeError) {
-    cli->Prompts().Report("trace", gcode::FormatGcodeError(*trace.gcodeError));
+  if (end.gcodeError) {
+    cli->Prompts().Report("trace", gcode::FormatGcodeError(*end.gcodeError));
     return kExitFileProblem;
   }
   return kExitDone;

@@ -228,10 +228,9 @@ std::vector<TracedMove> CuttingSession::TraceToolPath() const {
   return kelvora::TraceToolPath(runState_, DryInput());
 }
 
-FullTrace CuttingSession::TraceEveryMove() const {
+TraceEnd CuttingSession::TraceEveryMove(const std::function<void(const TraceEntry&)>& each) const {
   if (!HasToolPath()) return {};
   const DocumentData& d = doc_.data();
-  FullTrace trace = kelvora::TraceEveryMove(runState_, DryInput(), d.toolTable);
   // Loops run lines again, so the lines are looked up, not counted along.
   const auto size = static_cast<int32_t>(d.toolPathBuffer.size());
   std::vector<int32_t> lineEnds;
@@ -241,13 +240,14 @@ FullTrace CuttingSession::TraceEveryMove() const {
       lineEnds.push_back(i);
     }
   }
-  for (TraceEntry& move : trace.moves) {
+  return kelvora::TraceEveryMove(runState_, DryInput(), d.toolTable, [&](const TraceEntry& made) {
+    TraceEntry move = made;
     // The last byte read lies on the line of the command just read (as PlaceOfCommand says).
     const int64_t last = static_cast<int64_t>(d.toolPathStart) + std::max(move.bytesRead, 1) - 1;
     const auto offset = static_cast<int32_t>(std::clamp<int64_t>(last, 0, std::max(size - 1, 0)));
     move.line = 1 + static_cast<int32_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin());
-  }
-  return trace;
+    each(move);
+  });
 }
 
 RapidCutReport CuttingSession::RapidCuts() const {

@@ -50,9 +50,18 @@ class LineWatch final : public NullCuttingSink, public NullRunObserver {
 // speed; standard G-code also tells it each move in mm and each change of tool.
 class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, public gcode::ToolChanger {
  public:
-  TraceRecorder(const gcode::ToolTable& tools, const CuttingProfile& profile, int32_t stepsPerMm, int32_t scale,
-                int32_t zoom)
-      : tools_(tools), profile_(profile), stepsPerMm_(stepsPerMm), scale_(scale), zoom_(zoom) {}
+  // `run` is the state the dry run goes through: it holds the origin once the run has begun.
+  TraceRecorder(const gcode::ToolTable& tools, const CuttingProfile& profile, const CuttingRunState& run,
+                std::optional<CommandSet> set, int32_t matZ, int32_t scale, int32_t zoom,
+                const std::function<void(const TraceEntry&)>& each)
+      : tools_(tools),
+        profile_(profile),
+        run_(run),
+        plotter_(set == kPlotterSet),
+        matZ_(matZ),
+        scale_(scale),
+        zoom_(zoom),
+        each_(each) {}
 
   void NextMove(MoveKind kind, int32_t bytesRead) override {
     kind_ = kind;
@@ -61,7 +70,7 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
   int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t) override {
     TraceEntry entry;
     entry.bytesRead = bytesRead_;
-    entry.kind = kind_ == MoveKind::kRapid    ? TraceKind::kRapid
+    entry.kind = kind_ == MoveKind::kRapid    ? (plotter_ ? TraceKind::kPenUp : TraceKind::kRapid)
                  : kind_ == MoveKind::kPlunge ? TraceKind::kPlunge
                                               : TraceKind::kFeed;
     entry.tool = tool_;
@@ -72,10 +81,12 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
       entry.feed = watchedSpeed_;
       watched_ = false;
     } else {
-      entry.feed = stepsPerMm_ > 0 ? static_cast<double>(speed) / stepsPerMm_ : 0.0;
-      unmapped_.push_back(moves.size());
+      entry.fromMm = InMm(move.x0, move.y0, move.z0);
+      entry.toMm = InMm(move.x1, move.y1, move.z1);
+      entry.feed = static_cast<double>(speed) / StepsPerMm();
     }
-    moves.push_back(entry);
+    ++moves;
+    each_(entry);
     return -1;
   }
 
@@ -97,7 +108,8 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
       auto fits = fits_.find(number);
       if (fits == fits_.end()) {
         Footprint footprint;
-        const bool built = footprint.Build(gcode::ProfileWithTool(profile_, entry->second), stepsPerMm_, scale_, zoom_);
+        const bool built =
+            footprint.Build(gcode::ProfileWithTool(profile_, entry->second), run_.stepsPerMm, scale_, zoom_);
         fits = fits_.emplace(number, built).first;
       }
       if (!fits->second) {
@@ -110,30 +122,25 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
   }
   void RestoreSetupTool() override {}
 
-  // The classic sets' moves in mm: their steps taken back through the origin of the run.
-  void MapToMm(std::optional<CommandSet> set, const CuttingRunState& run, int32_t matZ) {
-    const double spm = stepsPerMm_ > 0 ? stepsPerMm_ : 40;
-    // The plotter's depths are the pen's offset from the top surface, without the origin.
-    const int32_t zOrigin = set == kPlotterSet ? 0 : run.originStepsZ;
-    auto mm = [&](int32_t x, int32_t y, int32_t z) {
-      return TracePoint{(static_cast<double>(x) + run.originStepsX) / spm,
-                        (static_cast<double>(y) + run.originStepsY) / spm,
-                        (static_cast<double>(z) - matZ + zOrigin) / spm};
-    };
-    for (size_t i : unmapped_) {
-      TraceEntry& e = moves[i];
-      e.fromMm = mm(e.steps.x0, e.steps.y0, e.steps.z0);
-      e.toMm = mm(e.steps.x1, e.steps.y1, e.steps.z1);
-      if (set == kPlotterSet && e.kind == TraceKind::kRapid) e.kind = TraceKind::kPenUp;
-    }
-  }
-
-  std::vector<TraceEntry> moves;
+  int64_t moves = 0;
 
  private:
+  double StepsPerMm() const { return run_.stepsPerMm > 0 ? run_.stepsPerMm : 40; }
+  // The classic sets' steps taken back through the origin of the run. The plotter's depths
+  // are the pen's offset from the top surface, without the origin.
+  TracePoint InMm(int32_t x, int32_t y, int32_t z) const {
+    const double spm = StepsPerMm();
+    const int32_t zOrigin = plotter_ ? 0 : run_.originStepsZ;
+    return {(static_cast<double>(x) + run_.originStepsX) / spm, (static_cast<double>(y) + run_.originStepsY) / spm,
+            (static_cast<double>(z) - matZ_ + zOrigin) / spm};
+  }
+
   const gcode::ToolTable& tools_;
   const CuttingProfile& profile_;
-  int32_t stepsPerMm_, scale_, zoom_;
+  const CuttingRunState& run_;
+  const bool plotter_;
+  const int32_t matZ_, scale_, zoom_;
+  const std::function<void(const TraceEntry&)>& each_;
   std::map<int32_t, bool> fits_;  // whether each tool's footprint could be built
   MoveKind kind_ = MoveKind::kFeed;
   int32_t bytesRead_ = 0;
@@ -141,7 +148,6 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
   bool watched_ = false;
   TracePoint from_, to_;
   double watchedSpeed_ = 0.0;
-  std::vector<size_t> unmapped_;
 };
 
 struct DryRunExtras {
@@ -204,17 +210,29 @@ const char* TraceKindName(TraceKind kind) {
   return "feed";
 }
 
-FullTrace TraceEveryMove(const CuttingRunState& state, const DryRunInput& input, const gcode::ToolTable& tools) {
+TraceEnd TraceEveryMove(const CuttingRunState& state, const DryRunInput& input, const gcode::ToolTable& tools,
+                        const std::function<void(const TraceEntry&)>& each) {
   const Workpiece& workpiece = input.workpiece;
-  TraceRecorder recorder(tools, input.profile, state.stepsPerMm, workpiece.scale, workpiece.zoom);
-  NullRunObserver observer;
   CuttingRunState copy = state;
   copy.resumeRemaining = input.length;
   copy.resumePending = 0;
+  // Asked ahead of the run, as the run asks it, for the kinds of the plotter's moves.
+  const std::optional<CommandSet> set =
+      input.standardGcode ? std::optional<CommandSet>(kStandardGcodeSet) : DetectCommandSet(input.data, input.length);
+  TraceRecorder recorder(tools, input.profile, copy, set, workpiece.matZ, workpiece.scale, workpiece.zoom, each);
+  NullRunObserver observer;
   const CuttingRunResult result =
       Run(copy, input, recorder, observer, {.accounting = true, .toolChanger = &recorder, .watcher = &recorder});
-  recorder.MapToMm(result.commandSet, copy, workpiece.matZ);
-  return {result.commandSet, std::move(recorder.moves), result.gcodeError};
+  return {result.commandSet, result.gcodeError, recorder.moves};
+}
+
+FullTrace TraceEveryMove(const CuttingRunState& state, const DryRunInput& input, const gcode::ToolTable& tools) {
+  FullTrace trace;
+  const TraceEnd end =
+      TraceEveryMove(state, input, tools, [&trace](const TraceEntry& move) { trace.moves.push_back(move); });
+  trace.commandSet = end.commandSet;
+  trace.gcodeError = end.gcodeError;
+  return trace;
 }
 
 std::optional<int64_t> MovesBeforeLine(const CuttingRunState& state, const DryRunInput& input, LineCounter& lines,

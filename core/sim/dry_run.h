@@ -4,6 +4,7 @@
 // touched. Used to draw the tool path and to find where a line of the file starts in moves.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,16 +65,28 @@ struct TraceEntry {
   double feed = 0.0;     // mm/s
 };
 
-struct FullTrace {
-  std::optional<CommandSet> commandSet;  // nothing: no command set recognised
-  std::vector<TraceEntry> moves;
+// How a trace ended.
+struct TraceEnd {
+  std::optional<CommandSet> commandSet;         // nothing: no command set recognised
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
+  int64_t moves = 0;                            // handed to the receiver
 };
 
 // Every straight move the interpreter of the tool path hands to the cutting core, from the
 // start of the stream and in order, without cutting: the run's accounting form (every move
 // with its speed, plunges as moves). M6 and M61 switch tools as a cutting run with `tools`
-// does (a tool not in a table that has any is the fault a run gives).
+// does (a tool not in a table that has any is the fault a run gives). Each move goes to
+// `each` as it is made and is not kept, so that a program of any length is traced in little
+// memory.
+TraceEnd TraceEveryMove(const CuttingRunState& state, const DryRunInput& input, const gcode::ToolTable& tools,
+                        const std::function<void(const TraceEntry&)>& each);
+
+// The same, every move kept (small tool paths, tests).
+struct FullTrace {
+  std::optional<CommandSet> commandSet;
+  std::vector<TraceEntry> moves;
+  std::optional<gcode::GcodeError> gcodeError;
+};
 FullTrace TraceEveryMove(const CuttingRunState& state, const DryRunInput& input, const gcode::ToolTable& tools);
 
 // How many moves the next "Start/Resume Cutting" would make before the first move whose

@@ -30,7 +30,7 @@ TEST_F(TraceCli, JsonAndTextNameEveryMoveWithItsLineAfterTheHeader) {
 
   const CliRun text = Cli("trace " + path + " --origin 1,0,0");
   ASSERT_EQ(text.status, 0);
-  EXPECT_NE(text.out.find("z: 2 moves"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nz: 2 moves\n"), std::string::npos) << text.out;  // after the moves
   EXPECT_NE(text.out.find("line 4"), std::string::npos) << text.out;
 
   // A post-processor's output piped in is traced alike.
