@@ -57,7 +57,6 @@ CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : sto
 
 bool CliSession::Load(const std::string& path) {
   LoadContext context;
-  context.startupComplete = true;  // the CLI is an application whose start-up has finished
   context.lenient = LenientSettingOn(*store_);
   context.window = StoredWindowRect(*store_);
   LoadOutcome outcome = LoadFile(*doc_, path, context, prompts_);

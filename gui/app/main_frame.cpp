@@ -215,7 +215,6 @@ bool CMainFrame::LoadIntoDocument(const QString& path) {
   // The fault of the last file's run says nothing about the next one.
   statusBar_->SetNotice({});
   LoadContext context;
-  context.startupComplete = app_.startupComplete();
   context.specialMode = app_.specialMode();
   context.lenient = LenientSettingOn(store_);
   context.window = StoredWindowRect(store_);
