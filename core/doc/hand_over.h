@@ -12,6 +12,11 @@ namespace kelvora {
 // The further start: leaves `path`, unchanged, for the running instance.
 void OfferPathToRunningInstance(SettingsStore& store, const std::string& path);
 
+// The further start: `path` as the running instance must take it, resolved in this process's
+// working folder (the running instance has a folder of its own). The bytes stay as given,
+// nothing is normalised. Empty when the working folder cannot be found.
+std::string AbsoluteHandOverPath(const std::string& path);
+
 // The running instance's idle pass. With nothing pending, the stored path (if any) becomes
 // `pendingPath` and the key is emptied. Returns true when a path is pending, so that the
 // caller posts the open request.
