@@ -3,6 +3,7 @@
 // run is busy), the start-up-complete flag, the unit of lengths, the special mode and the
 // paths handed over by further starts of the program that have not been opened yet.
 
+#include <QApplication>
 #include <QLocale>
 #include <deque>
 #include <string>
@@ -16,8 +17,14 @@ inline constexpr const char* kInstanceName = "Zerant Kelvora";
 // printing layout and its files, whatever the user's locale. QApplication sets the C
 // library's locale from the environment, after which printf would write "0,32" under
 // de_DE; this puts the numeric part back to "C" and leaves the rest (messages, collation).
-// Called right after QApplication is made.
 void KeepPointDecimals();
+
+// The Qt application object of the window (and of the GUI tests): QApplication, then
+// KeepPointDecimals.
+class CQtApplication : public QApplication {
+ public:
+  CQtApplication(int& argc, char** argv) : QApplication(argc, argv) { KeepPointDecimals(); }
+};
 
 class CKelvoraApp {
  public:

@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
     std::fputs((early.help ? kelvora::HelpText() : kelvora::VersionText()).c_str(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
-  QApplication qtApp(argc, argv);
-  kelvora::KeepPointDecimals();
+  kelvora::CQtApplication qtApp(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Zerant"));
   QApplication::setApplicationName(QStringLiteral("Kelvora"));
   QApplication::setApplicationVersion(QString::fromUtf8(kelvora::build::kVersion));
