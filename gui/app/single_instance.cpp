@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
@@ -84,13 +83,12 @@ class CSingleInstance::Connection : public QObject {
       if (message_.size() > kMaximumMessage) return Close();
       if (end != nullptr) break;
     }
-    // The path is taken before the confirmation goes out: a further start that has its
-    // confirmation may end.
     const std::string path = std::move(message_);
     notifier_.setEnabled(false);
-    if (!path.empty()) {
+    // Confirmed first: a further start that waited in vain has closed its end (the send
+    // fails) and opened a window of its own, so its path is not opened here a second time.
+    if (!path.empty() && ::send(fd_, &kConfirmation, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
       emit owner_.pathReceived(path);
-      (void)::send(fd_, &kConfirmation, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     Close();
   }
@@ -118,9 +116,11 @@ CSingleInstance::~CSingleInstance() {
 }
 
 QString CSingleInstance::DefaultFolder() {
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!runtime.isEmpty()) return runtime;
-  // A folder of this user's own: the shared temp folder itself is open to every user.
+  // The variable itself, not Qt's guess without it: the folder is checked before it is used,
+  // and a start without the variable gets a folder of its own under the temp folder (the
+  // temp folder itself is open to every user).
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) return runtime;
   return QDir(QDir::tempPath()).filePath(QStringLiteral("kelvora-%1").arg(::getuid()));
 }
 

@@ -27,7 +27,7 @@ class CSingleInstance : public QObject {
   CSingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
   ~CSingleInstance() override;
 
-  // The user's runtime folder; without one, "kelvora-UID" in the temp folder.
+  // $XDG_RUNTIME_DIR; without it, "kelvora-UID" in the temp folder.
   static QString DefaultFolder();
   // Creates `folder` with mode 0700 when it does not exist. Empty when it can be used: a real
   // folder (not a link) owned by this user that no one else may enter; otherwise the reason.

@@ -126,6 +126,22 @@ TEST_F(SingleInstanceTest, WithoutARunningInstanceNothingIsHandedOver) {
   EXPECT_FALSE(instance.HandOverToRunningInstance("/tmp/x.prn", 500));
 }
 
+TEST_F(SingleInstanceTest, TheFolderIsTheRuntimeFolderOrOneOfTheUsersOwnInTemp) {
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  EXPECT_EQ(CSingleInstance::DefaultFolder(), runtime);
+  const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("kelvora-%1").arg(::getuid()));
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(CSingleInstance::DefaultFolder(), own);
+  qputenv("XDG_RUNTIME_DIR", "relative/run");
+  EXPECT_EQ(CSingleInstance::DefaultFolder(), own);
+  if (saved.isNull()) {
+    qunsetenv("XDG_RUNTIME_DIR");
+  } else {
+    qputenv("XDG_RUNTIME_DIR", saved);
+  }
+}
+
 TEST_F(SingleInstanceTest, OnlyAFolderOfTheUsersOwnWithMode0700IsUsed) {
   const QString base = home.filePath(QStringLiteral("folders"));
   ASSERT_TRUE(QDir().mkpath(base));
@@ -255,7 +271,7 @@ TEST_F(SingleInstanceTest, TheServerKeepsListeningAfterAcceptFails) {
   ::close(second);
 }
 
-TEST_F(SingleInstanceTest, AMessageWithoutAnEndOrTooLongIsDropped) {
+TEST_F(SingleInstanceTest, AMessageTooLongWithoutAnEndOrGivenUpIsDropped) {
   CSingleInstance instance(runtime, QString::fromUtf8(kInstanceName));
   ASSERT_TRUE(instance.TryBecomeRunningInstance());
   ASSERT_TRUE(instance.Listen());
@@ -282,6 +298,12 @@ TEST_F(SingleInstanceTest, AMessageWithoutAnEndOrTooLongIsDropped) {
   ASSERT_GE(partial, 0);
   ASSERT_EQ(::send(partial, "/tmp/half", 9, MSG_NOSIGNAL), 9);
   ::close(partial);
+  // A whole path from a start that gave up waiting and closed: it opened a window of its own.
+  const int gaveUp = Connect(instance);
+  ASSERT_GE(gaveUp, 0);
+  const char path[] = "/tmp/gave-up.prn";
+  ASSERT_EQ(::send(gaveUp, path, sizeof path, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof path));
+  ::close(gaveUp);
   for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_TRUE(received.empty());
 }
