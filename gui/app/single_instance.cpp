@@ -60,7 +60,8 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 // One accepted client: reads its path up to the terminating zero byte, confirms, closes.
 class CSingleInstance::Connection : public QObject {
  public:
-  Connection(int fd, CSingleInstance& owner) : QObject(&owner), fd_(fd), owner_(owner), notifier_(fd, QSocketNotifier::Read, this) {
+  Connection(int fd, CSingleInstance& owner)
+      : QObject(&owner), fd_(fd), owner_(owner), notifier_(fd, QSocketNotifier::Read, this) {
     ++owner_.connections_;
     connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
     QTimer::singleShot(kConnectionTimeoutMs, this, [this] { Close(); });
@@ -130,10 +131,12 @@ std::string CSingleInstance::PrivateFolderProblem(const QString& folder) {
     return "cannot make the folder " + path.toStdString() + ": " + Reason(errno);
   }
   struct stat status {};
-  if (::lstat(path.constData(), &status) != 0) return "cannot use the folder " + path.toStdString() + ": " + Reason(errno);
+  if (::lstat(path.constData(), &status) != 0)
+    return "cannot use the folder " + path.toStdString() + ": " + Reason(errno);
   if (!S_ISDIR(status.st_mode)) return path.toStdString() + " is not a folder";
   if (status.st_uid != ::getuid()) return "the folder " + path.toStdString() + " belongs to another user";
-  if ((status.st_mode & 077) != 0) return "the folder " + path.toStdString() + " is open to other users (mode is not 0700)";
+  if ((status.st_mode & 077) != 0)
+    return "the folder " + path.toStdString() + " is open to other users (mode is not 0700)";
   return {};
 }
 

@@ -91,8 +91,8 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFileToTheRunningInstance) {
 
   // A name relative to the further start's folder, which is not this process's folder.
   ASSERT_NE(QDir::currentPath().toStdString() + "/", kExamples);
-  EXPECT_EQ(RunProgram({QStringLiteral("--no-splash"), QStringLiteral("pocket.prn")}, QString::fromStdString(kExamples)),
-            0);
+  EXPECT_EQ(
+      RunProgram({QStringLiteral("--no-splash"), QStringLiteral("pocket.prn")}, QString::fromStdString(kExamples)), 0);
   ASSERT_TRUE(WaitUntil([&] { return doc->data().title == "pocket.prn"; }, 5000));
   ASSERT_FALSE(frame->recentFiles().paths().empty());
   EXPECT_EQ(frame->recentFiles().paths().front(), kExamples + "pocket.prn");

@@ -31,14 +31,13 @@ TEST(StartOptions, OptionsAndFilesAreReadAsGiven) {
   const std::vector<Case> cases = {
       {"a file", {"kelvora", "a.prn"}, true, false, false, false, {"a.prn"}, false},
       {"help", {"kelvora", "--help"}, false, true, false, false, {}, false},
-      {"short help among Qt's options", {"kelvora", "-platform", "xcb", "-h"}, false, true, false, false, {"xcb"}, false},
+      {"-h among Qt's options", {"kelvora", "-platform", "xcb", "-h"}, false, true, false, false, {"xcb"}, false},
       {"version", {"kelvora", "-v"}, false, false, true, false, {}, false},
       {"no splash and a file", {"kelvora", "--no-splash", "b.kvd"}, true, false, false, true, {"b.kvd"}, false},
-      {"after --, options are files", {"kelvora", "--", "--help", "-"}, false, false, false, false, {"--help", "-"}, false},
+      {"files after --", {"kelvora", "--", "--help", "-"}, false, false, false, false, {"--help", "-"}, false},
       {"bytes that are not UTF-8", {"kelvora", "caf\xe9.prn"}, true, false, false, false, {"caf\xe9.prn"}, false},
-      {"unknown option, once Qt has taken its own", {"kelvora", "--frobnicate"}, true, false, false, false, {}, true},
-      {"unknown option before Qt has taken its own", {"kelvora", "-style", "fusion"}, false, false, false, false,
-       {"fusion"}, false},
+      {"unknown option", {"kelvora", "--frobnicate"}, true, false, false, false, {}, true},
+      {"Qt's options still there", {"kelvora", "-style", "fusion"}, false, false, false, false, {"fusion"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,12 +57,12 @@ TEST(StartOptions, HelpAndVersionNeedNoDisplay) {
     std::string starts;
   };
   ASSERT_EQ(VersionText().rfind("kelvora ", 0), 0u);
-  for (const Case& c : {Case{"--help", "Usage: kelvora [options] [file]\n"},
-                        Case{"--version", VersionText()}}) {
+  for (const Case& c : {Case{"--help", "Usage: kelvora [options] [file]\n"}, Case{"--version", VersionText()}}) {
     SCOPED_TRACE(c.option);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromUtf8(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(QString::fromUtf8(name));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(KELVORA_APP), {QString::fromUtf8(c.option)});
     ASSERT_TRUE(program.waitForFinished(20000));
