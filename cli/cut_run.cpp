@@ -9,9 +9,11 @@
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
 #include "doc/tool_table_json.h"
+#include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "output_targets.h"
 #include "picture3d.h"
 #include "picture_output.h"
 #include "qt/picture_print.h"
@@ -24,10 +26,8 @@
 namespace kelvora::cli {
 namespace {
 
-int32_t AllCores() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, kMostCuttingThreads));
-}
+// The processors this process is given (affinity and CPU quota), not all the machine has.
+int32_t AllCores() { return std::min(UsableProcessors(), kMostCuttingThreads); }
 
 int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
   prompts.Report("cut", message);
@@ -218,6 +218,11 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   DocumentData& d = doc.data();
+  const Result targets = CheckOutputTargets(CutOutputs(o), CutInputs(o));
+  if (!targets.ok) {
+    outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, targets.message);
+    return outcome;
+  }
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
   if (o.toolTable) {
@@ -248,6 +253,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   const int32_t threads = o.picture.threads.value_or(AllCores());
   session.SetCuttingThreads(threads);
   picture.SetRedrawThreads(threads);
+  outcome.figures.threads = threads;
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
   if (!d.workpiece.HasHeights()) {

@@ -13,7 +13,7 @@
 namespace kelvora::cli {
 
 int RunEstimateCommand(const EstimateOptions& options) {
-  std::unique_ptr<CliSession> session = OpenSession(options.session);
+  std::unique_ptr<CliSession> session = OpenSession(options.session, "estimate");
   if (!session) return 1;
   // The reader decides whether the load accepts a file without the classic opening.
   if (options.gcodeReader) session->Doc().data().gcodeReader = *options.gcodeReader;

@@ -5,6 +5,7 @@
 
 #include "doc/settings_keys.h"
 #include "doc/tool_path_reader.h"
+#include "doc/usable_processors.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/workpiece_stats.h"
 
@@ -43,8 +44,7 @@ void CuttingSession::ReadSettings(const SettingsStore& store) {
   colorSurface_ = ReadSetting(store, settings::kColorSurface) != 0;
   cuttingStartTiming_ = ReadSetting(store, settings::kCuttingStart);
   threadsSetting_ = ReadSetting(store, settings::kCuttingThreads);
-  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-  SetCuttingThreads(threadsSetting_ == 0 ? processors : threadsSetting_);
+  SetCuttingThreads(threadsSetting_ == 0 ? UsableProcessors() : threadsSetting_);
 }
 
 void CuttingSession::SetCuttingStartTiming(int32_t timing) {

@@ -1,7 +1,7 @@
 #pragma once
 // The cutting session: what a view needs to run a tool path over the document. It holds the
 // run state that survives between runs, the footprint and the material removal, and the
-// listeners that are told about every move (the 2D view's picture, later the 3D view). The
+// listeners that are told about every move (the 2D view's picture and the 3D view). The
 // Qt view and kelvora-cli both compose one; the 2D picture itself lives in render2d.
 
 #include <cstdint>

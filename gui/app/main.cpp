@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   // --help and --version answer before QApplication, which needs a display.
   const kelvora::StartOptions early = kelvora::ReadStartOptions({argv, argv + argc}, false);
   if (early.help || early.version) {
-    std::fputs((early.help ? kelvora::HelpText() : kelvora::VersionText()).c_str(), stdout);
+    std::fputs((early.help ? kelvora::HelpText(early.helpAll) : kelvora::VersionText()).c_str(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   kelvora::CQtApplication qtApp(argc, argv);

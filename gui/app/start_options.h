@@ -10,6 +10,7 @@ namespace kelvora {
 
 struct StartOptions {
   bool help = false;     // -h, --help: print HelpText and end with 0
+  bool helpAll = false;  // --help-all: HelpText(true), Qt's own options too
   bool version = false;  // -v, --version: print VersionText and end with 0
   bool noSplash = false;
   std::vector<std::string> files;  // in the order given; the window opens the first
@@ -21,7 +22,7 @@ struct StartOptions {
 // QApplication exists, only looks for --help and --version and lets everything else pass.
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments, bool qtOptionsRemoved);
 
-std::string HelpText();
+std::string HelpText(bool withQtOptions = false);
 std::string VersionText();
 
 }  // namespace kelvora

@@ -255,6 +255,9 @@ TEST_F(FrameTest, AboutBoxSpecialModeGesture) {
     CAboutDialog about(app, frame.get());
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_NE(version, nullptr);
+    auto* licence = about.findChild<QLabel*>(QStringLiteral("licence"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_EQ(licence->text(), QStringLiteral("Licensed under the Apache License 2.0"));
     QTest::mouseClick(version, Qt::LeftButton);  // without the keys: nothing
     EXPECT_FALSE(app.specialMode());
     QTest::mouseClick(version, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);

@@ -32,6 +32,7 @@ TEST(StartOptions, OptionsAndFilesAreReadAsGiven) {
       {"a file", {"kelvora", "a.prn"}, true, false, false, false, {"a.prn"}, false},
       {"help", {"kelvora", "--help"}, false, true, false, false, {}, false},
       {"-h among Qt's options", {"kelvora", "-platform", "xcb", "-h"}, false, true, false, false, {"xcb"}, false},
+      {"help with Qt's options", {"kelvora", "--help-all"}, false, true, false, false, {}, false},
       {"version", {"kelvora", "-v"}, false, false, true, false, {}, false},
       {"no splash and a file", {"kelvora", "--no-splash", "b.kvd"}, true, false, false, true, {"b.kvd"}, false},
       {"files after --", {"kelvora", "--", "--help", "-"}, false, false, false, false, {"--help", "-"}, false},
@@ -54,10 +55,13 @@ TEST(StartOptions, OptionsAndFilesAreReadAsGiven) {
 TEST(StartOptions, HelpAndVersionNeedNoDisplay) {
   struct Case {
     const char* option;
-    std::string starts;
+    std::string said;
   };
   ASSERT_EQ(VersionText().rfind("kelvora ", 0), 0u);
-  for (const Case& c : {Case{"--help", "Usage: kelvora [options] [file]\n"}, Case{"--version", VersionText()}}) {
+  ASSERT_EQ(HelpText().rfind("Usage: kelvora [options] [file]\n", 0), 0u);
+  ASSERT_NE(HelpText(true).find("-platform <name>"), std::string::npos);
+  const Case cases[] = {{"--help", HelpText()}, {"--help-all", HelpText(true)}, {"--version", VersionText()}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -69,7 +73,7 @@ TEST(StartOptions, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const std::string said = program.readAllStandardOutput().toStdString();
-    EXPECT_EQ(said.rfind(c.starts, 0), 0u) << said;
+    EXPECT_EQ(said, c.said);
   }
   QProcess program;
   program.start(QStringLiteral(KELVORA_APP), {QStringLiteral("--frobnicate")});

@@ -13,6 +13,7 @@
 
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
+#include "doc/usable_processors.h"
 #include "render2d/simulation_picture.h"
 
 namespace kelvora {
@@ -189,7 +190,8 @@ namespace kelvora {
 namespace {
 
 TEST(CuttingSession, CuttingThreadsComeFromTheSettingsAndAreWrittenBack) {
-  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  // One thread per processor the process may use, not per processor of the machine.
+  const int32_t processors = UsableProcessors();
   struct Case {
     int32_t stored;
     int32_t threads;
