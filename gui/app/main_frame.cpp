@@ -473,15 +473,18 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   if (!app_.idle()) return;
-  QStringList paths;
+  std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    // The bytes of the encoded path: a name that is not valid UTF-8 survives, where
+    // toLocalFile would replace its bytes.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
-  if (paths.isEmpty()) return;
+  if (paths.empty()) return;
   event->acceptProposedAction();
   // Opened after the drop has finished: loading may start a run that pumps events.
   QTimer::singleShot(0, this, [this, paths] {
-    for (const QString& path : paths) OpenFileInDocument(path);
+    for (const std::string& path : paths) OpenLocalFileInDocument(path);
   });
 }
 

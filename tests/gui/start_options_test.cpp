@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
@@ -83,7 +85,7 @@ TEST(StartOptions, HelpAndVersionNeedNoDisplay) {
 }
 
 // A name that is not valid UTF-8 (Latin-1 "café") reaches the document as the bytes it is.
-TEST_F(FrameTest, AFileNameThatIsNotUtf8OpensFromTheCommandLineAndAHandOver) {
+TEST_F(FrameTest, AFileNameThatIsNotUtf8OpensFromTheCommandLineADropAndAHandOver) {
   const std::string path = folder.path().string() + "/caf\xe9.prn";
   {
     std::ifstream example(kExamples + "pocket.prn", std::ios::binary);
@@ -93,6 +95,17 @@ TEST_F(FrameTest, AFileNameThatIsNotUtf8OpensFromTheCommandLineAndAHandOver) {
   Create(kWaitForInstructions);
   ASSERT_TRUE(frame->OpenLocalFileInDocument(path));
   EXPECT_EQ(doc->data().title, "caf\xe9.prn");
+
+  // Dropped: a file manager sends the name percent-encoded, byte for byte.
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "engrave.prn")));
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/uri-list"),
+               "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &drop);
+  ASSERT_TRUE(WaitUntil([&] { return doc->data().title == "caf\xe9.prn"; }));
 
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "engrave.prn")));
 
