@@ -236,8 +236,14 @@ bool CSingleInstance::HandOverToRunningInstance(const std::string& path, int tim
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   bool confirmed = false;
-  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
-                         ((errno == EINPROGRESS || errno == EAGAIN) && WaitFor(fd, POLLOUT, deadline));
+  // A local socket connects at once or not at all; EAGAIN means the running instance's queue
+  // of connections is full for the moment, so it is tried again until the deadline.
+  bool connected = false;
+  for (;;) {
+    connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (connected || (errno != EAGAIN && errno != EINTR) || RemainingMs(deadline) == 0) break;
+    ::usleep(20000);
+  }
   if (connected) {
     const std::string message = path + '\0';
     size_t sent = 0;
