@@ -6,6 +6,7 @@
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "file_paths.h"
+#include "qt/qt_picture_reader.h"
 #include "qt/qt_settings_store.h"
 #include "sim/units.h"
 
@@ -62,8 +63,7 @@ CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient, const
     : store_(std::move(store)) {
   prompts_.command = command;
   if (lenient) WriteSetting(*store_, settings::kLenient, 1);
-  doc_ = std::make_unique<CKelvoraDoc>(*store_);
-  UseMaterialThicknessUnlessStored(*store_, doc_->data());
+  doc_ = StartDocument(*store_, QtPictureReader{});
 }
 
 bool CliSession::Load(const std::string& path) {

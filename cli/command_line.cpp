@@ -231,7 +231,7 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
           ""));
   command.add_flag("--fit", c.fitToScreen, "3D view: Fit to Screen before drawing");
   command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
-  command.add_option("--texture", o.texture, "map a 24-bit BMP picture onto the workpiece")
+  command.add_option("--texture", o.texture, "map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
       ->option_text("IMAGE.bmp")
       ->transform(kFullPath);
   command.add_option("--texture-flags", o.textureFlags, "texture mapping flags (bit 0 mapping on)")

@@ -105,7 +105,7 @@ TEST_F(CliTest, FileProblemsExitOneAndNameTheFullPath) {
       // A texture that cannot be read is a file problem, whatever the reason.
       {"cut {prn} --texture sub/../missing.bmp", "{dir}/missing.bmp was not found."},
       {"cut {prn} --texture sub", "kelvora-cli cut: {dir}/sub is a folder, not a file."},
-      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a 24-bit BMP picture"},
+      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a picture"},
       // Files to be written whose folder is missing: refused before the run.
       {"cut {prn} --quiet --picture sub/../none/p.bmp", "{dir}/none/p.bmp"},
       {"cut {prn} --quiet --picture p.gif", "must end in .bmp or .png"},

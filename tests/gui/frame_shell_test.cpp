@@ -19,8 +19,8 @@
 #include "app/progress_status_bar.h"
 #include "app/splash_window.h"
 #include "doc/bmp_export.h"
-#include "doc/hand_over.h"
 #include "doc/settings_keys.h"
+#include "doc/shell/hand_over.h"
 #include "frame_fixture.h"
 
 namespace kelvora {

@@ -83,7 +83,7 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
         LoadContext context;
         ASSERT_TRUE(
             LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts).result.ok);
-        DocumentData& d = doc.data();
+        DocumentData& d = doc.EditData();
         d.profile.toolKind = c.toolKind;
         d.workpiece.matZ = ThicknessSteps(40, c.thicknessMm);
         ASSERT_TRUE(doc.CreateHeights(prompts));
@@ -95,7 +95,7 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
         NoRepaintTarget offScreen;
         SimulationPicture picture(offScreen);
         session.AddListener(picture);
-        session.runState().animateCutting = 1;
+        session.SetAnimateCutting(true);
         picture.SetOrientation(orientation);
         session.SetColorSurface(mode == kColorSurface);
         session.InitialiseForDocument(prompts);
@@ -123,7 +123,10 @@ TEST(CuttingSession, NewWorkpieceAndToolSetupRebuildTheFootprint) {
   CuttingSession session(doc);
   session.InitialiseForDocument(prompts);
   const int32_t side = session.footprint().w();
-  session.runState().resumeRemaining = 0;
+  NullRunObserver observer;
+  session.StartResumeCutting(observer);
+  ASSERT_EQ(session.runState().resumeRemaining, 0);
+  doc.SetModified(false);  // no "Save changes" question before the dialog
 
   // Cancel: nothing follows.
   prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
@@ -163,12 +166,12 @@ TEST(CuttingSession, CuttingThreadsLeaveTheHeightsAndPictureOfOneThread) {
       testing::ScriptedPrompts prompts;
       LoadContext context;
       ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + example, context, prompts).result.ok);
-      doc.data().profile.toolKind = kBallEndMill;
+      doc.EditData().profile.toolKind = kBallEndMill;
       CuttingSession session(doc);
       NoRepaintTarget offScreen;
       SimulationPicture picture(offScreen);
       session.AddListener(picture);
-      session.runState().animateCutting = 0;
+      session.SetAnimateCutting(false);
       session.SetCuttingThreads(threads);
       session.InitialiseForDocument(prompts);
       picture.Rebuild(doc.data().workpiece, session.Look());

@@ -1,4 +1,4 @@
-#include "doc/window_placement.h"
+#include "doc/shell/window_placement.h"
 
 #include "doc/settings_keys.h"
 

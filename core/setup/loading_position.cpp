@@ -1,4 +1,4 @@
-#include "doc/loading_position.h"
+#include "setup/loading_position.h"
 
 namespace kelvora {
 

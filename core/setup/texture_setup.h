@@ -1,7 +1,8 @@
 #pragma once
 // The "Texture Setup" dialog without its window: the texture options it edits, the list of
 // recently used pictures, the picture it is showing (the document's, one it loaded, or none)
-// and what the document takes over on OK. The "Texture Mapping" switch is here too.
+// and what the document takes over on OK. The "Texture Mapping" switch is the document's own
+// (CKelvoraDoc::ToggleTextureMapping).
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "doc/document_data.h"
+#include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
 #include "sim/pixel_buffer.h"
 
@@ -93,13 +95,8 @@ class TextureSetupSession {
   int32_t shownEntry_ = -1;
 };
 
-// The document takes the dialog's result. True, with the refresh flag set, when texture
-// mapping is on and the picture or the flags changed: only then does the view redraw.
-bool ApplyTextureSetup(DocumentData& doc, TextureSetupResult&& result);
-
-// "Texture Mapping": bit 0 of the flags inverted and the refresh flag set. Offered only
-// while a picture exists.
-void ToggleTextureMapping(DocumentData& doc);
-inline bool CanToggleTextureMapping(const DocumentData& doc) { return !doc.textureBitmap.Empty(); }
+// The document takes the dialog's result. True, with a new revision, when texture mapping is
+// on and the picture or the flags changed: only then does the view redraw.
+bool ApplyTextureSetup(CKelvoraDoc& doc, TextureSetupResult&& result);
 
 }  // namespace kelvora

@@ -1,18 +1,6 @@
-#include "doc/tool_setup.h"
+#include "setup/tool_setup.h"
 
 namespace kelvora {
-
-ToolSetupValues ToolSetupOf(const CuttingProfile& profile) {
-  return {profile.toolKind, profile.toolDiameter, profile.tipDiameter, profile.tipAngle, profile.toolProfileText};
-}
-
-void ApplyToolSetup(const ToolSetupValues& values, CuttingProfile& profile) {
-  profile.toolKind = values.toolKind;
-  profile.toolDiameter = values.diameter;
-  profile.tipDiameter = values.width;
-  profile.tipAngle = values.angle;
-  profile.toolProfileText = values.profileText;
-}
 
 ToolFields ShownToolFields(const ToolSetupValues& values, bool inch) {
   return {ShownLength(values.diameter, inch), ShownLength(values.width, inch), values.angle};

@@ -1,4 +1,4 @@
-#include "doc/physical_memory.h"
+#include "setup/physical_memory.h"
 
 #include <charconv>
 #include <fstream>

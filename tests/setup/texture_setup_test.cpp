@@ -1,4 +1,4 @@
-#include "doc/texture_setup.h"
+#include "setup/texture_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,14 @@ TEST(TextureOptions, DisplayNames) {
   EXPECT_EQ(TextureDisplayName("C:\\Pictures\\wood.bmp"), "wood.bmp");
   EXPECT_EQ(TextureDisplayName("C:wood.bmp"), "wood.bmp");
   EXPECT_EQ(TextureDisplayName("wood.bmp"), "wood.bmp");
+}
+
+// A document holding `data`, for the operations that take the dialog's result.
+CKelvoraDoc DocumentHolding(const DocumentData& data) {
+  MemorySettingsStore store;
+  CKelvoraDoc document(store);
+  document.EditData() = data;
+  return document;
 }
 
 class TextureSessionTest : public ::testing::Test {
@@ -174,18 +182,20 @@ TEST_F(TextureSessionTest, ApplyReportsAChangeOnlyWhenMappingIsOnAndSomethingCha
       {false, true, true, false},  {false, true, false, false}, {false, false, true, false},
   };
   for (const auto& c : cases) {
-    DocumentData d = doc;
-    d.textureFlags = 2 | 0xc0 | (c.mappingOn ? 1 : 0);
     MemorySettingsStore s;
+    CKelvoraDoc document(s);
+    DocumentData& d = document.EditData();
+    d = doc;
+    d.textureFlags = 2 | 0xc0 | (c.mappingOn ? 1 : 0);
     TextureSetupSession session(d, s);
     if (c.loadPicture) {
       ASSERT_TRUE(session.SelectFile("/t/a.bmp", fake.Loader(), s));
     }
     TextureOptions options = session.startOptions();
     if (c.changeFlags) options.mirror = true;
-    const bool reported = ApplyTextureSetup(d, session.Accept(options, s));
+    const bool reported = ApplyTextureSetup(document, session.Accept(options, s));
     EXPECT_EQ(reported, c.reported) << c.mappingOn << c.loadPicture << c.changeFlags;
-    EXPECT_EQ(d.refresh, c.reported ? 1 : 0);
+    EXPECT_EQ(d.revision, c.reported ? 1u : 0u);
     EXPECT_EQ(d.textureFlags & 1, c.mappingOn ? 1 : 0);
     EXPECT_EQ((d.textureFlags & 16) != 0, c.changeFlags);
     EXPECT_EQ(d.textureBitmap.width, c.loadPicture ? 4 : 3);
@@ -199,28 +209,32 @@ TEST_F(TextureSessionTest, AFailedLoadRemovesTheDocumentsPictureOnOk) {
   doc.textureFlags = 3;
   TextureSetupSession session(doc, store);
   EXPECT_FALSE(session.SelectFile("/t/missing.bmp", fake.Loader(), store));
-  EXPECT_TRUE(ApplyTextureSetup(doc, session.Accept(session.startOptions(), store)));
-  EXPECT_TRUE(doc.textureBitmap.Empty());
-  EXPECT_EQ(doc.textureFile, "");
-  EXPECT_FALSE(CanToggleTextureMapping(doc));
+  CKelvoraDoc document = DocumentHolding(doc);
+  EXPECT_TRUE(ApplyTextureSetup(document, session.Accept(session.startOptions(), store)));
+  EXPECT_TRUE(document.data().textureBitmap.Empty());
+  EXPECT_EQ(document.data().textureFile, "");
+  EXPECT_FALSE(document.CanToggleTextureMapping());
 }
 
 TEST_F(TextureSessionTest, TheStoredDefaultFlagsAreNoChange) {
   doc.textureBitmap = Picture(3, 1);
   doc.textureFlags = 3;  // the default 2 with mapping switched on: no mode bits for "From Front"
   TextureSetupSession session(doc, store);
-  EXPECT_FALSE(ApplyTextureSetup(doc, session.Accept(session.startOptions(), store)));
-  EXPECT_EQ(doc.textureFlags, 3 | 0xc0);
+  CKelvoraDoc document = DocumentHolding(doc);
+  EXPECT_FALSE(ApplyTextureSetup(document, session.Accept(session.startOptions(), store)));
+  EXPECT_EQ(document.data().textureFlags, 3 | 0xc0);
 }
 
 TEST(TextureMapping, ToggleInvertsBitZero) {
-  DocumentData doc;
-  doc.textureFlags = 2;
-  ToggleTextureMapping(doc);
-  EXPECT_EQ(doc.textureFlags, 3);
-  EXPECT_EQ(doc.refresh, 1);
-  ToggleTextureMapping(doc);
-  EXPECT_EQ(doc.textureFlags, 2);
+  MemorySettingsStore store;
+  CKelvoraDoc document(store);
+  document.EditData().textureFlags = 2;
+  const uint64_t revision = document.revision();
+  document.ToggleTextureMapping();
+  EXPECT_EQ(document.data().textureFlags, 3);
+  EXPECT_EQ(document.revision(), revision + 1);
+  document.ToggleTextureMapping();
+  EXPECT_EQ(document.data().textureFlags, 2);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "doc/field_exchange.h"
+#include "setup/field_exchange.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "doc/setup_lengths.h"
+#include "setup/setup_lengths.h"
 
 namespace kelvora {
 namespace {

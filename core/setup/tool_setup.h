@@ -3,28 +3,12 @@
 // its fields, its three spin buttons and which controls each tool kind uses.
 
 #include <cstdint>
-#include <string>
 
-#include "doc/field_exchange.h"
-#include "doc/setup_lengths.h"
-#include "sim/cutting_profile.h"
+#include "doc/tool_values.h"
+#include "setup/field_exchange.h"
+#include "setup/setup_lengths.h"
 
 namespace kelvora {
-
-// What the caller gives the dialog and reads back on OK. Lengths in mm.
-struct ToolSetupValues {
-  int32_t toolKind = -1;  // 0, 1, 2 the radio buttons; any other value selects none
-  float diameter = 0.0f;  // toolDiameter
-  float width = 0.0f;     // tipDiameter, the engraving tool's tip
-  float angle = 0.0f;     // tipAngle in degrees
-  std::string profileText;
-
-  bool operator==(const ToolSetupValues&) const = default;
-};
-
-// The tool fields of a profile, and a profile with the dialog's values taken over.
-ToolSetupValues ToolSetupOf(const CuttingProfile& profile);
-void ApplyToolSetup(const ToolSetupValues& values, CuttingProfile& profile);
 
 // The values as the fields show them (lengths in mm or inches).
 struct ToolFields {

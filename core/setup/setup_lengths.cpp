@@ -1,4 +1,4 @@
-#include "doc/setup_lengths.h"
+#include "setup/setup_lengths.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "doc/light_setup.h"
+#include "setup/light_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,16 @@ TEST(LightSetup, SliderPositionsShowLargerValuesHigherUp) {
 }
 
 TEST(LightSetup, OkReportsAChangeOnlyWhenAValueDiffers) {
-  DocumentData doc;
+  MemorySettingsStore store;
+  CKelvoraDoc document(store);
+  DocumentData& doc = document.EditData();
   doc.lightInput = {-0.5f, 0.5f, 1.0f};
   // A light drag left the unit vector a little off the entered one.
   doc.lightVector = {-0.41f, 0.40f, 0.82f};
+  const uint64_t revision = document.revision();
   LightSetupValues values = LightSetupOf(doc);
-  EXPECT_FALSE(ApplyLightSetup(doc, values));
-  EXPECT_EQ(doc.refresh, 0);
+  EXPECT_FALSE(ApplyLightSetup(document, values));
+  EXPECT_EQ(document.revision(), revision);
   EXPECT_EQ(doc.lightVector, NormalizedLight({-0.5f, 0.5f, 1.0f}));
 
   const struct {
@@ -43,26 +46,24 @@ TEST(LightSetup, OkReportsAChangeOnlyWhenAValueDiffers) {
       {[](LightSetupValues& v) { v.threshold = 500; }},
   };
   for (const auto& c : changes) {
-    DocumentData changed = doc;
-    LightSetupValues v = LightSetupOf(changed);
+    CKelvoraDoc changed = document;
+    LightSetupValues v = LightSetupOf(changed.data());
     c.change(v);
     EXPECT_TRUE(ApplyLightSetup(changed, v));
-    EXPECT_EQ(changed.refresh, 1);
-    EXPECT_EQ(LightSetupOf(changed), v);
+    EXPECT_EQ(changed.revision(), revision + 1);
+    EXPECT_EQ(LightSetupOf(changed.data()), v);
   }
 }
 
 TEST(LightSetup, AZeroVectorIsKeptAndLightsFromAbove) {
-  DocumentData doc;
-  LightSetupValues values = LightSetupOf(doc);
-  values.vector = {0.0f, 0.0f, 0.0f};
-  EXPECT_TRUE(ApplyLightSetup(doc, values));
-  EXPECT_EQ(doc.lightInput, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
-  EXPECT_EQ(doc.lightVector, (std::array<float, 3>{0.0f, 0.0f, 1.0f}));
-  // Stored and read back as the same zero vector, not as light from below.
   MemorySettingsStore store;
   CKelvoraDoc written(store);
-  written.data() = doc;
+  LightSetupValues values = LightSetupOf(written.data());
+  values.vector = {0.0f, 0.0f, 0.0f};
+  EXPECT_TRUE(ApplyLightSetup(written, values));
+  EXPECT_EQ(written.data().lightInput, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(written.data().lightVector, (std::array<float, 3>{0.0f, 0.0f, 1.0f}));
+  // Stored and read back as the same zero vector, not as light from below.
   written.WriteSettings(store);
   const CKelvoraDoc read(store);
   EXPECT_EQ(read.data().lightInput, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));

@@ -1,4 +1,4 @@
-#include "doc/workpiece_setup.h"
+#include "setup/workpiece_setup.h"
 
 #include <cmath>
 #include <cstdio>

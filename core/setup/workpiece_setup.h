@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "doc/field_exchange.h"
-#include "doc/setup_lengths.h"
+#include "setup/field_exchange.h"
+#include "setup/setup_lengths.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "doc/field_exchange.h"
+#include "setup/field_exchange.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,8 +3,8 @@
 // lies in tool-path coordinates (originX, originY), within the largest workpiece either side
 // of 0.
 
-#include "doc/field_exchange.h"
-#include "doc/setup_lengths.h"
+#include "setup/field_exchange.h"
+#include "setup/setup_lengths.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "doc/recent_files.h"
+#include "doc/shell/recent_files.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "doc/light_setup.h"
+#include "setup/light_setup.h"
 
 #include <cmath>
 
@@ -26,16 +26,8 @@ LightSetupValues LightSetupOf(const DocumentData& doc) {
   return values;
 }
 
-bool ApplyLightSetup(DocumentData& doc, const LightSetupValues& values) {
-  const bool changed = doc.lightInput != values.vector || doc.brightnessPrimary != values.primary ||
-                       doc.brightnessSecondary != values.secondary || doc.shadingThreshold != values.threshold;
-  doc.lightInput = values.vector;
-  doc.lightVector = NormalizedLight(values.vector);
-  doc.brightnessPrimary = values.primary;
-  doc.brightnessSecondary = values.secondary;
-  doc.shadingThreshold = values.threshold;
-  if (changed) doc.refresh = 1;
-  return changed;
+bool ApplyLightSetup(CKelvoraDoc& doc, const LightSetupValues& values) {
+  return doc.SetLight(values.vector, values.primary, values.secondary, values.threshold);
 }
 
 }  // namespace kelvora

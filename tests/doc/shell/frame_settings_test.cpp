@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "doc/hand_over.h"
-#include "doc/recent_files.h"
-#include "doc/window_placement.h"
+#include "doc/shell/hand_over.h"
+#include "doc/shell/recent_files.h"
+#include "doc/shell/window_placement.h"
 
 namespace kelvora {
 namespace {

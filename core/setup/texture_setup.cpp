@@ -1,4 +1,4 @@
-#include "doc/texture_setup.h"
+#include "setup/texture_setup.h"
 
 #include <algorithm>
 
@@ -131,22 +131,17 @@ TextureSetupResult TextureSetupSession::Accept(const TextureOptions& options, Se
   return result;
 }
 
-bool ApplyTextureSetup(DocumentData& doc, TextureSetupResult&& result) {
-  const int32_t flags = TextureFlagsOfOptions(result.options, doc.textureFlags);
+bool ApplyTextureSetup(CKelvoraDoc& doc, TextureSetupResult&& result) {
+  const int32_t old = doc.data().textureFlags;
+  const int32_t flags = TextureFlagsOfOptions(result.options, old);
   // Compared with the old flags as the dialog would write them: the stored default 2 has no
   // mode bits for "From Front", which does not make an unchanged dialog a change.
-  const int32_t before = TextureFlagsOfOptions(TextureOptionsOfFlags(doc.textureFlags), doc.textureFlags);
-  const bool changed = (doc.textureFlags & kMappingOn) != 0 && (result.pictureChanged || flags != before);
-  if (result.pictureChanged) doc.textureBitmap = std::move(result.picture);
-  doc.textureFlags = flags;
-  doc.textureFile = std::move(result.fileName);
-  if (changed) doc.refresh = 1;
+  const int32_t before = TextureFlagsOfOptions(TextureOptionsOfFlags(old), old);
+  const bool changed = (old & kMappingOn) != 0 && (result.pictureChanged || flags != before);
+  std::optional<PixelBuffer> picture;
+  if (result.pictureChanged) picture = std::move(result.picture);
+  doc.SetTexture(std::move(picture), flags, std::move(result.fileName), changed);
   return changed;
-}
-
-void ToggleTextureMapping(DocumentData& doc) {
-  doc.textureFlags ^= kMappingOn;
-  doc.refresh = 1;
 }
 
 }  // namespace kelvora

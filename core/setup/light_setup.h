@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "doc/document_data.h"
-#include "doc/field_exchange.h"
+#include "doc/kelvora_doc.h"
+#include "setup/field_exchange.h"
 
 namespace kelvora {
 
@@ -55,8 +55,8 @@ std::string LightComponentText(float component);
 // The values a dialog opens with.
 LightSetupValues LightSetupOf(const DocumentData& doc);
 // OK: the entered vector and the brightness values are taken, the unit vector recomputed
-// from the entered one. True, with the refresh flag set, when any of the six values differs
-// from before.
-bool ApplyLightSetup(DocumentData& doc, const LightSetupValues& values);
+// from the entered one. True, with a new revision, when any of the six values differs from
+// before.
+bool ApplyLightSetup(CKelvoraDoc& doc, const LightSetupValues& values);
 
 }  // namespace kelvora

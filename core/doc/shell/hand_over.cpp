@@ -1,4 +1,4 @@
-#include "doc/hand_over.h"
+#include "doc/shell/hand_over.h"
 
 #include <filesystem>
 #include <system_error>

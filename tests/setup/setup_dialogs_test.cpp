@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "../doc/document_test_support.h"
-#include "doc/loading_position.h"
-#include "doc/physical_memory.h"
-#include "doc/setup_lengths.h"
-#include "doc/tool_setup.h"
-#include "doc/workpiece_setup.h"
+#include "setup/loading_position.h"
+#include "setup/physical_memory.h"
+#include "setup/setup_lengths.h"
+#include "setup/tool_setup.h"
+#include "setup/workpiece_setup.h"
 
 namespace kelvora {
 namespace {
