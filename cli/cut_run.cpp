@@ -284,6 +284,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
   }
+  f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
   f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
