@@ -21,6 +21,8 @@ class CliPrompts : public DocumentPrompts {
   // A failure of the command `command` itself ("kelvora-cli cut: ...").
   void Report(const char* command, const std::string& text);
   std::vector<std::string>* captured = nullptr;
+  // The command a cut's failures name: "render" draws its configuration through a cut.
+  const char* cutCommand = "cut";
 
   SaveChangesAnswer AskSaveChanges(const std::string&) override { return SaveChangesAnswer::kNo; }
   void ShowMessage(const std::string& text, MessageIcon icon) override;

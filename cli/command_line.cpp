@@ -217,7 +217,9 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
   command.add_option("--texture", o.texture, "map a 24-bit BMP picture onto the workpiece")
       ->option_text("IMAGE.bmp")
       ->transform(kFullPath);
-  command.add_option("--texture-flags", o.textureFlags, "texture mapping flags (bit 0 mapping on)")
+  command
+      .add_option("--texture-flags", o.textureFlags,
+                  "texture mapping flags (bit 0 mapping on); without them --texture turns mapping on")
       ->option_text("N")
       ->check(CLI::Range(0, 255));
   command.add_option("--threads", o.threads, threadsText)->option_text("N")->check(CLI::Range(1, 256));

@@ -74,6 +74,7 @@ int RunRenderCommand(const RenderOptions& options) {
   cut.config = options.configuration;
   cut.picture = options.picture;
   cut.quiet = true;
+  cut.commandName = "render";
   return RunCutCommand(cut);
 }
 

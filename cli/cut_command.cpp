@@ -9,6 +9,7 @@ namespace kelvora::cli {
 int RunCutCommand(const CutOptions& options) {
   std::unique_ptr<CliSession> session = OpenSession(options.session);
   if (!session) return kExitFileProblem;
+  session->Prompts().cutCommand = options.commandName;
   const CutOutcome outcome = RunCut(options, *session);
   if (outcome.ran) PrintCutReport(options, outcome.figures, session->Doc().data());
   return outcome.exitStatus;

@@ -30,7 +30,7 @@ int32_t AllCores() {
 }
 
 int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
-  prompts.Report("cut", message);
+  prompts.Report(prompts.cutCommand, message);
   return exitStatus;
 }
 
@@ -96,10 +96,10 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
     }
     d.textureBitmap = std::move(texture);
     d.textureFile = *o.texture;
-    d.textureFlags |= 1;
+    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
+    if (!o.textureFlags) d.textureFlags |= 1;
   }
-  // A picture given on the command line is meant to be seen: mapping stays on with it.
-  if (o.textureFlags) d.textureFlags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.textureFlags) d.textureFlags = *o.textureFlags;
   if (o.threads) picture.SetRedrawThreads(*o.threads);
   picture.SetOrientation(o.orientation);
   return kExitDone;
@@ -135,8 +135,9 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
   if (!written.ok) return Fail(prompts, kExitFileProblem, written.message);
   // Print keeps the picture on the paper the same way; say where it went instead.
   if (!(placement == asked)) {
-    std::fprintf(stderr, "kelvora-cli cut: the picture did not fit the page: printed at %d,%d with scale %g\n",
-                 placement.printOffsetX, placement.printOffsetY, static_cast<double>(placement.printScale));
+    std::fprintf(stderr, "kelvora-cli %s: the picture did not fit the page: printed at %d,%d with scale %g\n",
+                 o.commandName, placement.printOffsetX, placement.printOffsetY,
+                 static_cast<double>(placement.printScale));
   }
   return kExitDone;
 }

@@ -84,6 +84,7 @@ struct PictureOptions {
 };
 
 struct CutOptions {
+  const char* commandName = "cut";  // the command its messages name
   SessionOptions session;
   std::optional<std::string> toolPath;
   std::optional<std::string> config;  // start from a saved configuration
