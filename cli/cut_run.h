@@ -22,7 +22,7 @@ struct CutFigures {
   int64_t moves = 0;
   float seconds = 0.0f;
   bool stopped = false;
-  bool accounting = false;  // the form the run took (also forced by the cutting graphs)
+  bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
   double removedMm3 = 0.0;
   WorkpieceStats after;
