@@ -20,7 +20,7 @@ struct CutFigures {
   bool cut = false;                      // a tool path was run
   bool hasToolPath = false;              // the document holds one (a configuration's, say)
   int64_t moves = 0;
-  float seconds = 0.0f;
+  double seconds = 0.0;
   bool stopped = false;
   bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at

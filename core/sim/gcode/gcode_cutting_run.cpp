@@ -37,7 +37,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   }
 
   void Dwell(double seconds) override {
-    if (moves_ >= skip_) frame_.AddTime(static_cast<float>(seconds));
+    if (moves_ >= skip_) frame_.AddTime(seconds);
   }
 
   bool ChangeTool(int32_t number, std::string& error) override {
