@@ -132,14 +132,15 @@ void RunFrame::ShowMinuteMarks() {
                                                     : static_cast<int32_t>(lastMark));
 }
 
-bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart) {
+bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart,
+                                std::optional<float> timedLength) {
   if (previous.x == kNoPosition || previous.y == kNoPosition) previous = next;
   sink_.ClearCellsChanged();
   const double dx = static_cast<double>(next.x) - previous.x;
   const double dy = static_cast<double>(next.y) - previous.y;
   const double dz = static_cast<double>(next.z) - previous.z;
   const auto length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-  AddTime(MoveTime(length, speed, accelDistance_));
+  AddTime(MoveTime(timedLength.value_or(length), speed, accelDistance_));
 
   const StraightMove move{previous.x, previous.y, previous.z, next.x, next.y, next.z};
   if (accounting_) {

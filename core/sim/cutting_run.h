@@ -157,7 +157,10 @@ class RunFrame : private StopCheck {
   // move of a run (no previous X or Y) has zero length, cellsChanged is cleared, the time
   // comes from the 3D length, the material is removed in the run's form, then the after-move
   // steps. `next` becomes `previous` unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart);
+  // `timedLength` (steps), when given, times the move instead of its 3D length: a chord of a
+  // standard G-code arc takes its share of the arc.
+  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart,
+                        std::optional<float> timedLength = std::nullopt);
 
   // End of the run, also after a stop: the sink's held-back moves are applied first.
   void End();
