@@ -147,8 +147,8 @@ std::string WorkpieceNotMadeMessage(const CuttingProfile& profile, const Workpie
     double low = 0.0, high = 1.0;
     for (int i = 0; i < 60; ++i) {
       const double f = (low + high) / 2.0;
-      const bool fits = GridCellCount(s, static_cast<float>(x * f), static_cast<float>(y * f), workpiece.scale) <=
-                        kMaxHeightCells;
+      const bool fits =
+          GridCellCount(s, static_cast<float>(x * f), static_cast<float>(y * f), workpiece.scale) <= kMaxHeightCells;
       (fits ? low : high) = f;
     }
     message += "\nAt this resolution and scale a block of up to " + FittingMillimetres(x * low) + " x " +
