@@ -6,10 +6,9 @@
 
 namespace kelvora::cli {
 
-int RunCutCommand(const CutOptions& options) {
-  std::unique_ptr<CliSession> session = OpenSession(options.session);
+int RunCutCommand(const CutOptions& options, const char* command) {
+  std::unique_ptr<CliSession> session = OpenSession(options.session, command);
   if (!session) return kExitFileProblem;
-  session->Prompts().cutCommand = options.commandName;
   const CutOutcome outcome = RunCut(options, *session);
   if (outcome.ran) PrintCutReport(options, outcome.figures, session->Doc().data());
   return outcome.exitStatus;

@@ -32,8 +32,8 @@
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
-#include "doc/hand_over.h"
 #include "doc/settings_keys.h"
+#include "doc/shell/hand_over.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_table_json.h"
 #include "render2d/pointer_readout.h"
@@ -235,10 +235,8 @@ bool CMainFrame::LoadIntoDocument(const QString& path) {
   } else if (outcome.refusedAfterOpen) {
     // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
     // so that the title, the picture and the commands agree.
-    ReleaseToolPath(doc_.data());
+    view_->session().ForgetToolPath();
     toolPathWatcher_->Clear();
-    view_->session().runState().resumeRemaining = 0;
-    view_->session().runState().resumePending = 0;
     SetBlinking(false);
   }
   UpdateCaption();
@@ -270,8 +268,7 @@ void CMainFrame::OnToolPathChanged(const QString& path) {
   UpdateCaption();
   UpdateCommandStates();
   // "Reload and cut again": cut, whatever the cutting-start timing has done with it.
-  const CuttingRunState& state = view_->session().runState();
-  if (loaded && state.resumeRemaining == doc_.data().toolPathLength) view_->StartResumeCutting();
+  if (loaded && view_->session().AtToolPathStart()) view_->StartResumeCutting();
 }
 
 void CMainFrame::OpenWithDialog() {
@@ -309,16 +306,12 @@ bool CMainFrame::SaveCuttingConfiguration() {
 
 bool CMainFrame::SaveConfigurationTo(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  const Result saved = WriteConfiguration(doc_.data(), fullPath.toStdString());
+  const Result saved = doc_.SaveConfiguration(fullPath.toStdString());
   if (!saved.ok) {
     prompts_.ShowMessage(saved.message, MessageIcon::kExclamation);
     return false;
   }
-  DocumentData& d = doc_.data();
-  d.title = QFileInfo(fullPath).fileName().toStdString();
-  d.pathName = fullPath.toStdString();
-  d.modified = false;
-  recentFiles_.Add(d.pathName);
+  recentFiles_.Add(doc_.data().pathName);
   UpdateRecentFileMenu();
   UpdateCaption();
   return true;
@@ -383,7 +376,7 @@ void CMainFrame::ToggleLenient() {
 
 void CMainFrame::SetGcodeReader(int32_t choice) {
   // Kept at once, like "Accept Any Opening": a further start of the program reads it too.
-  doc_.data().gcodeReader = choice;
+  doc_.SetGcodeReader(choice);
   WriteSetting(store_, settings::kGcodeReader, choice);
   UpdateCommandStates();
 }
@@ -392,7 +385,7 @@ void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
   CToolTableDialog dialog(doc_.data().toolTable, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  doc_.data().toolTable = dialog.table();
+  doc_.SetToolTable(dialog.table());
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
 }
 

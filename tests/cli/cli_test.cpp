@@ -173,7 +173,7 @@ TEST_F(CliTest, SavedConfigurationReopensAndRedoes) {
 }
 
 TEST_F(CliTest, TexturePicturesAreMappedAsTheFlagsSayAndBadOnesRefused) {
-  // Any 24-bit BMP serves as a texture: take a relief picture of a cut block.
+  // Any picture serves as a texture: take a relief picture of a cut block.
   const std::string texture = Path("texture.bmp");
   ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --quiet --view relief1 --picture " + texture).status, 0);
   const std::string plain = Path("plain.bmp");
@@ -188,6 +188,7 @@ TEST_F(CliTest, TexturePicturesAreMappedAsTheFlagsSayAndBadOnesRefused) {
                {" --texture-flags 1", true},
                {" --texture-flags 2", false},
                {" --texture-flags 0", false}};
+  std::string mappedPixels;
   for (const auto& c : cases) {
     const std::string mapped = Path("mapped.bmp");
     const CliRun r =
@@ -196,18 +197,29 @@ TEST_F(CliTest, TexturePicturesAreMappedAsTheFlagsSayAndBadOnesRefused) {
     const std::string pixels = ReadFile(mapped);
     EXPECT_EQ(pixels.size(), plainPixels.size()) << c.flags;
     EXPECT_EQ(pixels != plainPixels, c.mapped) << c.flags;
+    if (c.mapped) mappedPixels = pixels;
   }
 
+  // The same picture as a PNG file maps to the same pixels: the CLI reads pictures as Texture
+  // Setup does.
+  const std::string png = Path("texture.png");
+  ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --quiet --view relief1 --picture " + png).status, 0);
+  const std::string fromPng = Path("from_png.bmp");
+  CliRun r =
+      Cli("cut " + Example("pocket.prn") + " --quiet --texture " + png + " --texture-flags 1 --picture " + fromPng);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(fromPng), mappedPixels);
+
   const std::string notBmp = Write("not.bmp", "this is no picture");
-  CliRun r = Cli("cut " + Example("pocket.prn") + " --texture " + notBmp);
+  r = Cli("cut " + Example("pocket.prn") + " --texture " + notBmp);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("kelvora-cli cut: cannot read " + notBmp), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kelvora-cli cut: cannot read " + notBmp + " as a picture"), std::string::npos) << r.err;
   // render draws through a cut, but its messages are its own.
   const std::string kvd = Path("pocket.kvd");
   ASSERT_EQ(Cli("cut " + Example("pocket.prn") + " --quiet --save " + kvd).status, 0);
   r = Cli("render " + kvd + " --texture " + notBmp + " --picture " + Path("r.bmp"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("kelvora-cli render: cannot read " + notBmp), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kelvora-cli render: cannot read " + notBmp + " as a picture"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("kelvora-cli cut:"), std::string::npos) << r.err;
 }
 
