@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "expr/expression_evaluator.h"
+#include "expr/field_text.h"
 
 namespace kelvora::cli {
 
 std::optional<double> ReadOptionNumber(std::string_view text) {
-  const ExpressionResult result = ExpressionEvaluator().Evaluate(text);
+  // A field takes a decimal comma as the point; the options that hold several numbers have
+  // been split at their commas before.
+  const ExpressionResult result = ExpressionEvaluator().Evaluate(DecimalCommasAsPoints(text));
   if (!result.ok || !std::isfinite(result.value)) return std::nullopt;
   return result.value;
 }

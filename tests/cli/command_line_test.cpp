@@ -91,6 +91,7 @@ TEST_F(CliTest, NumbersAreReadAsTheNumericFieldsReadThem) {
     nlohmann::json expected;
   } cases[] = {
       {"--tool-dia 2abc", "tool_diameter_mm", 2.0},
+      {"--tool-dia 0,32", "tool_diameter_mm", 0.3199999928474426},
       {"--tool-dia '1/8*25.4'", "tool_diameter_mm", 3.1749999523162842},
       // Ten digits of the mantissa count; the rest no longer lifts this over the midpoint to
       // the next float, as it would for a C library reader.
@@ -114,6 +115,7 @@ TEST_F(CliTest, NumbersAreReadAsTheNumericFieldsReadThem) {
       {"--scale 0x10", "--scale: Value 0 not in range"},
       {"--scale 2.5", "--scale: must be a whole number"},
       {"--threads 1/2", "--threads: must be a whole number"},
+      {"--scale 2,5", "--scale: must be a whole number"},
       {"--tool-dia x", "--tool-dia: must be a number"},
       {"--tool-dia 1e400", "--tool-dia: must be a number"},
       {"--graph-csv g.csv --interval 1/3", "--interval: must be one of"},
