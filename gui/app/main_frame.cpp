@@ -452,8 +452,28 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// A drop only reads the file: taken as a copy whatever the source proposes, since a source
+// that honours Move would delete the user's file once the drop is accepted.
+void AcceptAsCopy(QDropEvent* event) {
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (app_.idle() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (app_.idle() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction) != 0)
+    AcceptAsCopy(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (app_.idle() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction) != 0) {
+    AcceptAsCopy(event);
+  } else {
+    event->ignore();
+  }
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
@@ -462,8 +482,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
+  if (paths.isEmpty() || (event->possibleActions() & Qt::CopyAction) == 0) return;
+  AcceptAsCopy(event);
   // Opened after the drop has finished: loading may start a run that pumps events.
   QTimer::singleShot(0, this, [this, paths] {
     for (const QString& path : paths) OpenFileInDocument(path);

@@ -137,6 +137,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
