@@ -28,6 +28,8 @@ constexpr const SettingKey* kAllKeys[] = {
     &kColorSurface,
     &kCuttingStart,
     &kCuttingThreads,
+    &kShowToolPath,
+    &kShowRapidCuts,
     &kLenient,
     &kGcodeReader,
     &kLightX,

@@ -87,6 +87,9 @@ inline constexpr SettingKey kColorSurface = Flag("OPTION", "SURFACE", 0);
 inline constexpr SettingKey kCuttingStart = Choice("OPTION", "BEGINCUT", 32776, 32776, 32778);
 // Threads that cut a run whose picture is not animated; 0: one per processor.
 inline constexpr SettingKey kCuttingThreads = Integer("OPTION", "THREADS", 0, 0, 256);
+// "Show Tool Path" and "Show Rapid Cuts", the drawings over the plan view.
+inline constexpr SettingKey kShowToolPath = Flag("OPTION", "SHOWPATH", 0);
+inline constexpr SettingKey kShowRapidCuts = Flag("OPTION", "SHOWRAPID", 0);
 
 // The main window and the file choosers.
 inline constexpr SettingKey kWindowLeft = Integer("WINDOW", "LEFT", 16, -100000, 100000);

@@ -221,6 +221,13 @@ int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {
   return result;
 }
 
+void CuttingSession::ReleaseToolPath() {
+  kelvora::ReleaseToolPath(doc_.data());
+  runState_.resumeRemaining = 0;
+  runState_.resumePending = 0;
+  meter_.Reset();
+}
+
 void CuttingSession::RedoAtNewZoom(DocumentPrompts& prompts) {
   doc_.DiscardSnapshot();
   RedoCutting(prompts);

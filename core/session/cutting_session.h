@@ -80,6 +80,10 @@ class CuttingSession {
 
   void RebuildFootprint();
 
+  // After a file that was opened and refused: the untitled document offers no tool path (its
+  // workpiece stays), nothing is left to resume, and the rapid-cut figures start afresh.
+  void ReleaseToolPath();
+
   // "New Workpiece...": the document's flow with the Workpiece Setup dialog; on OK the steps
   // per mm, footprint and resume bookkeeping follow the new block (the views then rebuild
   // their pictures). Returns the dialog result.

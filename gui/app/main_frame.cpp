@@ -170,6 +170,11 @@ void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
 
 void CMainFrame::ShowRunNotice(const std::string& text) { statusBar_->SetNotice(QString::fromStdString(text)); }
 
+void CMainFrame::ClearRunFigures() {
+  statusBar_->SetNotice({});
+  statusBar_->ClearElapsedTime();
+}
+
 void CMainFrame::SetBlinking(bool on) {
   if (on) {
     if (!blinkTimer_.isActive()) blinkTimer_.start();
@@ -235,10 +240,8 @@ bool CMainFrame::LoadIntoDocument(const QString& path) {
   } else if (outcome.refusedAfterOpen) {
     // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
     // so that the title, the picture and the commands agree.
-    ReleaseToolPath(doc_.data());
+    view_->ToolPathRefused();
     toolPathWatcher_->Clear();
-    view_->session().runState().resumeRemaining = 0;
-    view_->session().runState().resumePending = 0;
     SetBlinking(false);
   }
   UpdateCaption();

@@ -101,6 +101,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void EnableRotationButtons(bool enabled) override;
   void SetBlinking(bool on) override;
   void ShowRunNotice(const std::string& text) override;
+  void ClearRunFigures() override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.

@@ -16,6 +16,7 @@
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
+#include "doc/settings_keys.h"
 #include "doc/texture_setup.h"
 #include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
@@ -68,9 +69,18 @@ CKelvoraView::~CKelvoraView() {
   }
 }
 
-void CKelvoraView::ReadSettings(const SettingsStore& store) { session_.ReadSettings(store); }
+void CKelvoraView::ReadSettings(const SettingsStore& store) {
+  session_.ReadSettings(store);
+  showToolPath_ = ReadSetting(store, settings::kShowToolPath) != 0;
+  showRapidCuts_ = ReadSetting(store, settings::kShowRapidCuts) != 0;
+  overlayStale_ = true;
+}
 
-void CKelvoraView::WriteSettings(SettingsStore& store) const { session_.WriteSettings(store); }
+void CKelvoraView::WriteSettings(SettingsStore& store) const {
+  session_.WriteSettings(store);
+  WriteSetting(store, settings::kShowToolPath, showToolPath_ ? 1 : 0);
+  WriteSetting(store, settings::kShowRapidCuts, showRapidCuts_ ? 1 : 0);
+}
 
 void CKelvoraView::RebuildPicture() {
   picture_.Rebuild(doc_.data().workpiece, session_.Look());
@@ -96,6 +106,9 @@ void CKelvoraView::InitialiseForDocument() {
   EndProbe();
   EndZoomMode();
   session_.InitialiseForDocument(prompts_);
+  frame_->ClearRunFigures();
+  // Another file's bytes may lie where the last one's did: traced again whatever the key says.
+  tracedPathValid_ = false;
   RebuildPicture();
   RebuildPalette();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
@@ -161,6 +174,7 @@ int CKelvoraView::NewWorkpiece() {
   if (result == kDialogOk) {
     // The picture is re-created whether or not its size changed: a re-creation of the same
     // size costs one allocation and keeps the sequence simple.
+    frame_->ClearRunFigures();
     picture_.ParkToolMarker();
     RebuildPicture();
     UpdateScrollGeometry(true);
@@ -202,9 +216,20 @@ void CKelvoraView::RunCutting(bool oneMove) {
   }
 }
 
+void CKelvoraView::ToolPathRefused() {
+  session_.ReleaseToolPath();
+  frame_->ClearRunFigures();
+  tracedPathValid_ = false;
+  overlayStale_ = true;
+  picture_.ParkToolMarker();
+  Invalidate();
+  emit CommandStatesChanged();
+}
+
 void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
   if (!app_.idle()) return;
   session_.RedoCutting(prompts_);
+  frame_->ClearRunFigures();
   picture_.ParkToolMarker();
   RebuildPicture();
   Invalidate();
@@ -213,6 +238,7 @@ void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
 void CKelvoraView::RedoCutting() {
   if (!app_.idle()) return;
   session_.RedoCutting(prompts_);
+  frame_->ClearRunFigures();
   picture_.ParkToolMarker();
   RebuildPicture();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
@@ -318,11 +344,12 @@ const PixelBuffer& CKelvoraView::ShownPicture() {
   if (showRapidCuts_) MarkRapidCutCells(overlayPicture_, w, session_.RapidCutCells());
   if (showToolPath_) {
     const TraceKey key = CurrentTraceKey();
-    if (!(key == tracedKey_)) {
+    if (!tracedPathValid_ || !(key == tracedKey_)) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       tracedPath_ = session_.TraceToolPath();
       QApplication::restoreOverrideCursor();
       tracedKey_ = key;
+      tracedPathValid_ = true;
     }
     DrawToolPath(overlayPicture_, w, tracedPath_,
                  CurrentToolSpot(session_.runState(), doc_.data().toolPathLength, tracedPath_));
@@ -365,6 +392,7 @@ void CKelvoraView::OriginalReducedScale() {
 
 void CKelvoraView::CutAgainAtNewZoom() {
   session_.RedoAtNewZoom(prompts_);
+  frame_->ClearRunFigures();
   picture_.ParkToolMarker();
   RebuildPicture();
   frame_->SetZoomText(doc_.data().workpiece.zoom);

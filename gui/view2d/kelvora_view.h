@@ -77,6 +77,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleShowRapidCuts();
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
+  // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
+  // path, and the drawings and the status bar forget the old one.
+  void ToolPathRefused();
   void SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
   void OriginalReducedScale();
@@ -274,6 +277,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool overlayStale_ = true;
   std::vector<TracedMove> tracedPath_;
   TraceKey tracedKey_;
+  bool tracedPathValid_ = false;
 };
 
 }  // namespace kelvora
