@@ -67,6 +67,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kTipDiameter,
     &kTipAngle,
     &kToolKind,
+    &kToolProfile,
     &kToolTable,
 };
 

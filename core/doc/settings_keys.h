@@ -126,6 +126,8 @@ inline constexpr SettingKey kToolDiameter = Number("TOOL", "TOOLW", "3.00", 0.0f
 inline constexpr SettingKey kTipDiameter = Number("TOOL", "CONEW", "0.32", 0.0f, 10000.0f);
 inline constexpr SettingKey kTipAngle = Number("TOOL", "CONET", "24.2", 0.0f, 180.0f);
 inline constexpr SettingKey kToolKind = Choice("TOOL", "KIND", 0, 0, 3);
+// The custom tool's profile text ("radius,height;" entries), kept with "KIND" 3.
+inline constexpr SettingKey kToolProfile = Text("TOOL", "PROFILE");
 // The tool table of standard G-code as JSON (doc/tool_table_json.h); "" for none.
 inline constexpr SettingKey kToolTable = Text("TOOL", "TABLE");
 

@@ -82,6 +82,11 @@ void CuttingSession::RebuildFootprint() {
   footprint_.Build(d.profile, StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
 }
 
+std::string CuttingSession::ToolCutsNothingMessage() const {
+  if (footprint_.Built() && footprint_.SmallestValue() < kNoCut) return {};
+  return doc_.data().profile.toolKind == kCustomTool ? kCustomToolCutsNothing : kToolCutsNothing;
+}
+
 void CuttingSession::ApplyToolSetup(const ToolSetupValues& values) {
   kelvora::ApplyToolSetup(values, doc_.data().profile);
   RebuildFootprint();

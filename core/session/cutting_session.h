@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -29,6 +30,14 @@ struct RapidCutReport {
   double volumeMm3 = 0.0;
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
 };
+
+// Why Tool Setup's tool lowers no cell, said before such a tool cuts.
+inline constexpr const char* kCustomToolCutsNothing =
+    "The custom tool's profile describes no cutting surface (it needs at least two \"radius,height;\" "
+    "entries), so this tool path removes no material. Choose a tool in Tool Setup.";
+inline constexpr const char* kToolCutsNothing =
+    "The tool is too large for the workpiece's dot size, so this tool path removes no material. "
+    "Choose another tool in Tool Setup.";
 
 // Cutting-start timings ("OPTION" "BEGINCUT").
 inline constexpr int32_t kStartCuttingImmediately = 32776;
@@ -79,6 +88,9 @@ class CuttingSession {
   void RedoCutting(DocumentPrompts& prompts);
 
   void RebuildFootprint();
+  // Empty while Tool Setup's tool lowers cells; otherwise kCustomToolCutsNothing or
+  // kToolCutsNothing, for the front end to say before it cuts with the tool.
+  std::string ToolCutsNothingMessage() const;
 
   // After a file that was opened and refused: the untitled document offers no tool path (its
   // workpiece stays), nothing is left to resume, and the rapid-cut figures start afresh.

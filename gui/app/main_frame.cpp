@@ -33,6 +33,7 @@
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
 #include "doc/hand_over.h"
+#include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_table_json.h"
@@ -128,6 +129,11 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   view_->InitialiseForDocument();
   UpdateCommandStates();
   if (options.showSplash) ShowSplash(this);
+  // The document has fallen back to the square end mill; said once the window is up.
+  if (StoredCustomToolLacksProfile(store_)) {
+    QTimer::singleShot(0, this,
+                       [this] { prompts_.ShowMessage(kCustomToolWithoutProfile, MessageIcon::kInformation); });
+  }
 }
 
 CMainFrame::~CMainFrame() {

@@ -194,6 +194,16 @@ void CKelvoraView::RunCutting(bool oneMove) {
   if (!app_.idle() || !session_.HasToolPath()) return;
   EndProbe();
   EndZoomMode();
+  // A tool that lowers no cell is said once for each tool it is; the run goes on, since its
+  // time and moves still tell something.
+  const std::string toolProblem = session_.ToolCutsNothingMessage();
+  const ToolSetupValues tool = ToolSetupOf(doc_.data().profile);
+  if (toolProblem.empty()) {
+    toolProblemSaidFor_.reset();
+  } else if (toolProblemSaidFor_ != tool) {
+    toolProblemSaidFor_ = tool;
+    prompts_.ShowMessage(toolProblem, MessageIcon::kExclamation);
+  }
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -234,6 +235,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;
   CuttingRunResult lastRun_;
+  std::optional<ToolSetupValues> toolProblemSaidFor_;  // the tool that cuts nothing, once told
   bool firstDisplay_ = true;
   bool gridOn_ = false;
   bool reminderStarted_ = false;
