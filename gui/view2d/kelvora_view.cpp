@@ -487,25 +487,24 @@ void CKelvoraView::AfterOrientationChange(bool screenChanged) {
   emit CommandStatesChanged();
 }
 
-// A run draws into the picture of the orientation it started with: no switching meanwhile.
+// These work during a run too: the run only lowers cells, and the picture maps each move onto
+// the orientation it has when the move is done (a switch redraws it whole first).
 void CKelvoraView::ShowPlanView() {
-  if (app_.idle() && IsReliefView()) SetOrientation(picture_.orientation() + 4);
+  if (IsReliefView()) SetOrientation(picture_.orientation() + 4);
 }
 
 void CKelvoraView::ShowReliefView() {
-  if (app_.idle() && IsPlanView()) SetOrientation(picture_.orientation() - 4);
+  if (IsPlanView()) SetOrientation(picture_.orientation() - 4);
 }
 
-void CKelvoraView::ToggleScreen() {
-  if (app_.idle()) SetOrientation((picture_.orientation() + 4) % 8);
-}
+void CKelvoraView::ToggleScreen() { SetOrientation((picture_.orientation() + 4) % 8); }
 
 void CKelvoraView::RotateClockwise() {
-  if (app_.idle() && IsReliefView()) SetOrientation((picture_.orientation() + 1) & 3);
+  if (IsReliefView()) SetOrientation((picture_.orientation() + 1) & 3);
 }
 
 void CKelvoraView::RotateCounterclockwise() {
-  if (app_.idle() && IsReliefView()) SetOrientation((picture_.orientation() + 3) & 3);
+  if (IsReliefView()) SetOrientation((picture_.orientation() + 3) & 3);
 }
 
 void CKelvoraView::ExportBmpFile() {
