@@ -622,7 +622,7 @@ void CKelvoraView::PrintingLayout() {
 
 void CKelvoraView::Print() {
   if (printCommands_ == nullptr || picture_.picture().Empty()) return;
-  printCommands_->Print(this, CurrentPrintJob(), printPlacement_, false);
+  printCommands_->Print(this, CurrentPrintJob(), printPlacement_);
 }
 
 void CKelvoraView::PrintPreview() {

@@ -275,7 +275,7 @@ void CKelvora3DView::PrintingLayout(CPrintCommands& printer) {
 
 void CKelvora3DView::Print(CPrintCommands& printer) {
   if (!app_.idle() || picture_.Empty()) return;
-  printer.Print(this, CurrentPrintJob(), printPlacement_, true);
+  printer.Print(this, CurrentPrintJob(), printPlacement_);
 }
 
 void CKelvora3DView::PrintPreview(CPrintCommands& printer) {
