@@ -289,11 +289,32 @@ TEST_F(WorkpieceSetupDialogTest, TheEstimateFollowsSizesResolutionAndScale) {
   TypeInto(dialog->sizeField(0), QStringLiteral("2*40"));
   EXPECT_EQ(dialog->sizeField(0)->text(), QStringLiteral("80"));
   EXPECT_EQ(Grid(), QStringLiteral("802x302 2.67 MBytes"));
-  // A field that cannot be read leaves the estimate as it was.
-  TypeInto(dialog->sizeField(1), QStringLiteral("30+"));
-  EXPECT_EQ(Grid(), QStringLiteral("802x302 2.67 MBytes"));
   TypeInto(dialog->sizeField(1), QStringLiteral("0.1"));
   EXPECT_EQ(Grid(), QStringLiteral("802x2 953 KBytes"));
+}
+
+TEST_F(WorkpieceSetupDialogTest, TheEstimateSaysWhenASizeCannotBeUsed) {
+  // The figures of sizes no longer typed must not stay: the side shows no cells and the memory
+  // field says why, until the size is one the dialog takes.
+  Open();
+  const struct {
+    int field;
+    const char* typed;
+    const char* grid;
+  } steps[] = {
+      {1, "0", "402x- Vertical size out of range"},
+      {0, "1000.5", "-x- Sizes out of range"},
+      {1, "30", "-x302 Horizontal size out of range"},
+      {0, "30+", "-x302 Horizontal size: no number"},
+      {0, "2*40", "802x302 2.67 MBytes"},
+  };
+  for (const auto& s : steps) {
+    TypeInto(dialog->sizeField(s.field), QString::fromLatin1(s.typed));
+    EXPECT_EQ(Grid(), QString::fromLatin1(s.grid)) << s.typed;
+  }
+  // The range itself is in the field's tooltip while it is refused.
+  TypeInto(dialog->sizeField(0), QStringLiteral("-1"));
+  EXPECT_EQ(dialog->memoryField()->toolTip(), QStringLiteral("Please enter a number between 0.01 and 1000."));
 }
 
 TEST_F(WorkpieceSetupDialogTest, SpinsStepTheSizesWithinTheirBounds) {
