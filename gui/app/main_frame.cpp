@@ -399,7 +399,7 @@ void CMainFrame::SetGcodeReader(int32_t choice) {
 
 void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
-  CToolTableDialog dialog(doc_.data().toolTable, this);
+  CToolTableDialog dialog(doc_.data().toolTable, doc_.data().profile.maxToolDiameter, this);
   if (dialog.exec() != QDialog::Accepted) return;
   doc_.data().toolTable = dialog.table();
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
