@@ -1,6 +1,9 @@
 #include "dialogs/dialog_support.h"
 
+#include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSpacerItem>
 #include <QMessageBox>
 
 #include "app/dialog_registry.h"
@@ -10,6 +13,36 @@ namespace kelvora {
 int CSettingsDialog::exec() {
   ScopedDialogRegistration registration(this);
   return QDialog::exec();
+}
+
+void CSettingsDialog::showEvent(QShowEvent* event) {
+  if (!titleReserved_) {
+    titleReserved_ = true;
+    ReserveTitleWidth(*this);
+  }
+  QDialog::showEvent(event);
+}
+
+int TitleBarWidth(const QWidget& window) {
+  QFont bold = window.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  // The icon on the left and three buttons on the right are each about a line high; two lines
+  // more for the frame and the gaps between them.
+  return metrics.horizontalAdvance(window.windowTitle()) + 6 * metrics.height();
+}
+
+void ReserveTitleWidth(QDialog& dialog) {
+  const int width = TitleBarWidth(dialog);
+  if (QLayout* layout = dialog.layout()) {
+    // A layout that fixes the size sets the minimum itself: an empty item of that width widens it.
+    const QMargins margins = layout->contentsMargins();
+    layout->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                    QSizePolicy::Minimum));
+    layout->activate();
+  }
+  if (dialog.minimumWidth() < width) dialog.setMinimumWidth(width);
+  if (dialog.width() < width) dialog.resize(width, dialog.height());
 }
 
 std::string FieldText(const QLineEdit* field) { return field->text().toUtf8().toStdString(); }

@@ -12,12 +12,14 @@
 #include <QToolButton>
 
 #include "dialog_test_support.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/custom_tool_dialog.h"
 #include "dialogs/loading_position_dialog.h"
 #include "dialogs/numeric_edit.h"
 #include "dialogs/spin_buttons.h"
 #include "dialogs/tool_setup_dialog.h"
 #include "dialogs/workpiece_setup_dialog.h"
+#include "view3d/drawing_size_dialog.h"
 
 namespace kelvora {
 namespace {
@@ -194,6 +196,27 @@ TEST(ToolSetupDialog, CancelAndEscapeHandNothingBack) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.values(), EngravingTool());
+}
+
+TEST(SettingsDialogs, EveryDialogIsAsWideAsItsTitle) {
+  // Narrower, the window manager cut the title ("Workpiece L...ing Position").
+  MemorySettingsStore store;
+  CLoadingPositionDialog position({0.0f, 0.0f}, false, store);
+  CToolSetupDialog tool(EngravingTool(), false, store);
+  CDrawingSizeDialog size(640, 480);
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&position, &tool, &size}) {
+    ShowActive(*dialog);
+    EXPECT_GE(dialog->width(), TitleBarWidth(*dialog)) << dialog->windowTitle().toStdString();
+    // More than the title alone in a bold font: the title bar's icon and buttons need room too.
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    EXPECT_GT(TitleBarWidth(*dialog), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 60);
+    dialog->hide();
+  }
+  // Shown a second time it stays as it was.
+  const int width = position.width();
+  ShowActive(position);
+  EXPECT_EQ(position.width(), width);
 }
 
 TEST(LoadingPositionDialog, ResetRangesAndSpins) {
