@@ -565,7 +565,10 @@ void CKelvoraView::Invalidate() { viewport()->update(); }
 
 void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
   const PixelBuffer& picture = picture_.picture();
-  const QSize client = viewport()->size();
+  // A picture that fits the area without scroll bars needs none, whatever bars are shown now.
+  const QSize whole = maximumViewportSize();
+  const bool fits = picture.width <= whole.width() && picture.height <= whole.height();
+  const QSize client = fits ? whole : viewport()->size();
   const struct {
     QScrollBar* bar;
     int total;

@@ -473,7 +473,11 @@ QPoint CKelvora3DView::PictureOrigin() const {
 }
 
 void CKelvora3DView::UpdateScrollGeometry() {
-  const QSize client = viewport()->size();
+  // A picture that fits the area without scroll bars needs none: measured with the bars that
+  // are still shown, a picture made to fit the window would keep both (hiding 14 pixels).
+  const QSize whole = maximumViewportSize();
+  const bool fits = picture_.width <= whole.width() && picture_.height <= whole.height();
+  const QSize client = fits ? whole : viewport()->size();
   const struct {
     QScrollBar* bar;
     int total;

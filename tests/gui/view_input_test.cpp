@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/command_ids.h"
@@ -258,6 +259,21 @@ TEST_F(ViewInputTest, TheArrowKeysAndTheReadoutWorkWhileARunPumpsItsEvents) {
   Cmd(command::kReliefView)->trigger();
   Cmd(command::kPlanView)->trigger();
   EXPECT_EQ(view().simulationPicture().picture().bytes, drawn);
+}
+
+TEST_F(ViewInputTest, ScrollBarsGoOnceThePictureFitsTheWindow) {
+  const PixelBuffer& picture = view().simulationPicture().picture();
+  frame->resize(300, 250);
+  QApplication::processEvents();
+  ASSERT_TRUE(view().horizontalScrollBar()->isVisible());
+  ASSERT_TRUE(view().verticalScrollBar()->isVisible());
+  // Grown until the picture fits the area without bars, but not the area the bars leave.
+  const QSize spare = view().maximumViewportSize() - QSize(picture.width, picture.height);
+  frame->resize(frame->size() - spare + QSize(2, 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(view().horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(view().verticalScrollBar()->isVisible());
+  EXPECT_EQ(view().ImageOrigin(), QPoint(0, 0));
 }
 
 TEST_F(ViewInputTest, PaletteCommandsSwitchTheModeOnce) {
