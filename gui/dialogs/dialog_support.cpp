@@ -27,9 +27,11 @@ int TitleBarWidth(const QWidget& window) {
   QFont bold = window.font();
   bold.setBold(true);
   const QFontMetrics metrics(bold);
-  // The icon on the left and three buttons on the right are each about a line high; two lines
-  // more for the frame and the gaps between them.
-  return metrics.horizontalAdvance(window.windowTitle()) + 6 * metrics.height();
+  // The icon on the left and three buttons on the right are each about a line high; a window
+  // manager's title font may be a little larger than ours and it leaves gaps around the text:
+  // a tenth more and four lines more for those (Openbox showed "Workpiece Loading Position"
+  // whole only from about this width).
+  return metrics.horizontalAdvance(window.windowTitle()) * 11 / 10 + 8 * metrics.height();
 }
 
 void ReserveTitleWidth(QDialog& dialog) {

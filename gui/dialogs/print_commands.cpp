@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include "dialogs/printing_layout_dialog.h"
 
@@ -57,6 +58,11 @@ bool CPrintCommands::Print(QWidget* parent, const PrintJob& job, PrintPlacement&
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  // The desktop's dialog of Qt 6.4 shows its "Print range" group whatever the options say; it is
+  // hidden once the dialog is up (a later Qt that names it otherwise has honoured the options).
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) range->hide();
+  });
   if (dialog.exec() != QDialog::Accepted) return false;
   return PrintOn(*printer_, job, placement);
 }

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 
@@ -237,7 +238,7 @@ TEST_F(PrintViewTest, ThePrintDialogOffersNoPageRange) {
   frame->printCommands().SetPrinterInstalled([] { return false; });
   for (bool view3D : {false, true}) {
     if (view3D) Cmd(command::kView3D)->trigger();
-    bool seen = false, pageRange = true, currentPage = true, selection = true;
+    bool seen = false, pageRange = true, currentPage = true, selection = true, rangeShown = false;
     int from = 0, to = 0;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -248,6 +249,15 @@ TEST_F(PrintViewTest, ThePrintDialogOffersNoPageRange) {
       selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
       from = dialog->minPage();
       to = dialog->maxPage();
+      // Nor does the window show a print range (Qt's own dialog shows it in spite of the option)
+      // when its options are opened.
+      QApplication::processEvents();
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text().contains(QStringLiteral("Options")) && button->text().contains(QLatin1Char('>')))
+          button->click();
+      }
+      QApplication::processEvents();
+      if (auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"))) rangeShown = range->isVisible();
       dialog->reject();
     });
     Cmd(command::kPrint)->trigger();
@@ -257,6 +267,7 @@ TEST_F(PrintViewTest, ThePrintDialogOffersNoPageRange) {
     EXPECT_FALSE(selection) << view3D;
     EXPECT_EQ(from, 1) << view3D;
     EXPECT_EQ(to, 1) << view3D;
+    EXPECT_FALSE(rangeShown) << view3D;
   }
 }
 
