@@ -17,6 +17,7 @@
 #include "qt/picture_print.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
+#include "doc/profile_settings.h"
 #include "session/cutting_session.h"
 #include "session/print_source.h"
 #include "terminal_progress.h"
@@ -267,6 +268,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // A configuration alone is shown as saved; only a loaded tool path or --redo cuts.
   f.cut = f.hasToolPath && (o.toolPath || o.redo);
   if (f.cut) {
+    // Said, not refused: the time and the moves of such a run still tell something.
+    if (StoredCustomToolLacksProfile(cli.Store()) && d.profile.toolKind == kSquareEndMill) {
+      std::fprintf(stderr, "kelvora-cli cut: %s\n", kCustomToolWithoutProfile);
+    }
+    const std::string toolProblem = session.ToolCutsNothingMessage();
+    if (!toolProblem.empty()) std::fprintf(stderr, "kelvora-cli cut: %s\n", toolProblem.c_str());
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
     if (!ran) {

@@ -8,8 +8,7 @@ namespace kelvora {
 
 // What the front end says at start when the stored tool was a custom one without a profile.
 inline constexpr const char* kCustomToolWithoutProfile =
-    "The custom tool of the last session has no profile. The square end mill is used instead; "
-    "Tool Setup sets the tool.";
+    "The custom tool kept in the settings has no profile, so the square end mill is used instead.";
 
 // A new profile: creation defaults, then the "MACHINE", "MATERIAL" and "TOOL" keys. A custom
 // tool ("KIND" 3) is read with its "PROFILE"; one whose profile holds no complete entry (an

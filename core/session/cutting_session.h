@@ -31,13 +31,13 @@ struct RapidCutReport {
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
 };
 
-// Why Tool Setup's tool lowers no cell, said before such a tool cuts.
+// Why Tool Setup's tool lowers no cell, said before such a tool cuts (a front end adds where
+// the tool is chosen).
 inline constexpr const char* kCustomToolCutsNothing =
     "The custom tool's profile describes no cutting surface (it needs at least two \"radius,height;\" "
-    "entries), so this tool path removes no material. Choose a tool in Tool Setup.";
+    "entries), so this tool path removes no material.";
 inline constexpr const char* kToolCutsNothing =
-    "The tool is too large for the workpiece's dot size, so this tool path removes no material. "
-    "Choose another tool in Tool Setup.";
+    "The tool is too large for the workpiece's dot size, so this tool path removes no material.";
 
 // Cutting-start timings ("OPTION" "BEGINCUT").
 inline constexpr int32_t kStartCuttingImmediately = 32776;

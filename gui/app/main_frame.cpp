@@ -132,7 +132,10 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   // The document has fallen back to the square end mill; said once the window is up.
   if (StoredCustomToolLacksProfile(store_)) {
     QTimer::singleShot(0, this,
-                       [this] { prompts_.ShowMessage(kCustomToolWithoutProfile, MessageIcon::kInformation); });
+                       [this] {
+                         prompts_.ShowMessage(std::string(kCustomToolWithoutProfile) + kChooseAnotherTool,
+                                              MessageIcon::kInformation);
+                       });
   }
 }
 

@@ -202,7 +202,7 @@ void CKelvoraView::RunCutting(bool oneMove) {
     toolProblemSaidFor_.reset();
   } else if (toolProblemSaidFor_ != tool) {
     toolProblemSaidFor_ = tool;
-    prompts_.ShowMessage(toolProblem, MessageIcon::kExclamation);
+    prompts_.ShowMessage(toolProblem + kChooseAnotherTool, MessageIcon::kExclamation);
   }
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));

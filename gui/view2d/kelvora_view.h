@@ -33,6 +33,9 @@ namespace kelvora {
 class CKelvoraApp;
 class CPrintCommands;
 
+// Where the window's messages about the tool send the user.
+inline constexpr const char* kChooseAnotherTool = "\nSettings > Tool Setup chooses the tool.";
+
 class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   Q_OBJECT
  public:

@@ -181,7 +181,7 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
   store->Sync();
   Create(false);
   ASSERT_TRUE(WaitUntil([&] { return !prompts.messages.empty(); }));
-  EXPECT_EQ(prompts.messages[0], kCustomToolWithoutProfile);
+  EXPECT_EQ(prompts.messages[0], std::string(kCustomToolWithoutProfile) + kChooseAnotherTool);
   EXPECT_EQ(doc->data().profile.toolKind, kSquareEndMill);
 
   // A header's TOOL 3 without a profile cuts nothing, and the run says so once for that tool.
@@ -192,7 +192,7 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
   const std::vector<float> before = doc->data().workpiece.heights;
   Command(command::kStartResume)->trigger();
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], kCustomToolCutsNothing);
+  EXPECT_EQ(prompts.messages[0], std::string(kCustomToolCutsNothing) + kChooseAnotherTool);
   EXPECT_EQ(doc->data().workpiece.heights, before);
   Command(command::kRedoCutting)->trigger();
   Command(command::kStartResume)->trigger();
