@@ -3,9 +3,14 @@
 # only missing packages are installed. Uses sudo when not run as root.
 set -euo pipefail
 
-# clang and its runtime libraries build the fuzz targets; python3 writes their seeds.
+# clang and its runtime libraries build the fuzz targets; python3 writes their seeds and the
+# manual page of kelvora-cli.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev googletest
           libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils clang libclang-rt-dev python3)
+# Packaging and desktop integration: dpkg-dev and lintian make and check the Debian package,
+# man-db checks the manual pages, appstream and desktop-file-utils the metadata, shared-mime-info
+# and libglib2.0-bin (gio) type files with the MIME types, librsvg2-bin renders the PNG icons.
+packages+=(dpkg-dev lintian man-db appstream desktop-file-utils shared-mime-info libglib2.0-bin librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

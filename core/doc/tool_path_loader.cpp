@@ -282,7 +282,7 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
 }
 
 LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context, DocumentPrompts& prompts) {
-  LoadOutcome outcome = LoadFile(path, context, doc.data());
+  LoadOutcome outcome = LoadFile(path, context, doc.EditData());
   if (!outcome.result.ok) prompts.ShowMessage(outcome.result.message, MessageIcon::kExclamation);
   return outcome;
 }

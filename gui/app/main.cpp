@@ -7,11 +7,11 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "build_info.h"
-#include "doc/hand_over.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_keys.h"
-#include "doc/window_placement.h"
-#include "qt/pixel_image.h"
+#include "doc/shell/hand_over.h"
+#include "doc/shell/window_placement.h"
+#include "qt/qt_picture_reader.h"
 #include "qt/qt_settings_store.h"
 
 int main(int argc, char** argv) {
@@ -54,16 +54,12 @@ int main(int argc, char** argv) {
       fitWindow = kelvora::IntRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     }
   }
-  kelvora::CKelvoraDoc doc(store, fitWindow);
-  kelvora::UseMaterialThicknessUnlessStored(store, doc.data());
-  // The texture dialog takes any picture Qt reads; the core reads only 24-bit BMP files.
-  kelvora::DocumentData& data = doc.data();
-  if (data.textureBitmap.Empty() && !data.textureFile.empty()) {
-    data.textureBitmap = kelvora::ReadPictureFile(QString::fromStdString(data.textureFile));
-  }
+  // The texture picture in any format Qt reads, as the texture dialog takes it.
+  const std::unique_ptr<kelvora::CKelvoraDoc> doc =
+      kelvora::StartDocument(store, kelvora::QtPictureReader{}, fitWindow);
   kelvora::FrameOptions options;
   options.showSplash = !parser.isSet(noSplash);
-  kelvora::CMainFrame frame(app, store, doc, options);
+  kelvora::CMainFrame frame(app, store, *doc, options);
   if (!running && instance.Listen()) {
     QObject::connect(&instance, &kelvora::CSingleInstance::wakeUpReceived, &frame,
                      &kelvora::CMainFrame::OpenPendingRequested);

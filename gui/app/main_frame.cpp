@@ -32,9 +32,9 @@
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
-#include "doc/hand_over.h"
 #include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
+#include "doc/shell/hand_over.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_table_json.h"
 #include "render2d/pointer_readout.h"
@@ -282,8 +282,7 @@ void CMainFrame::OnToolPathChanged(const QString& path) {
   UpdateCaption();
   UpdateCommandStates();
   // "Reload and cut again": cut, whatever the cutting-start timing has done with it.
-  const CuttingRunState& state = view_->session().runState();
-  if (loaded && state.resumeRemaining == doc_.data().toolPathLength) view_->StartResumeCutting();
+  if (loaded && view_->session().AtToolPathStart()) view_->StartResumeCutting();
 }
 
 void CMainFrame::OpenWithDialog() {
@@ -321,16 +320,12 @@ bool CMainFrame::SaveCuttingConfiguration() {
 
 bool CMainFrame::SaveConfigurationTo(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  const Result saved = WriteConfiguration(doc_.data(), fullPath.toStdString());
+  const Result saved = doc_.SaveConfiguration(fullPath.toStdString());
   if (!saved.ok) {
     prompts_.ShowMessage(saved.message, MessageIcon::kExclamation);
     return false;
   }
-  DocumentData& d = doc_.data();
-  d.title = QFileInfo(fullPath).fileName().toStdString();
-  d.pathName = fullPath.toStdString();
-  d.modified = false;
-  recentFiles_.Add(d.pathName);
+  recentFiles_.Add(doc_.data().pathName);
   UpdateRecentFileMenu();
   UpdateCaption();
   return true;
@@ -395,7 +390,7 @@ void CMainFrame::ToggleLenient() {
 
 void CMainFrame::SetGcodeReader(int32_t choice) {
   // Kept at once, like "Accept Any Opening": a further start of the program reads it too.
-  doc_.data().gcodeReader = choice;
+  doc_.SetGcodeReader(choice);
   WriteSetting(store_, settings::kGcodeReader, choice);
   UpdateCommandStates();
 }
@@ -404,7 +399,7 @@ void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
   CToolTableDialog dialog(doc_.data().toolTable, doc_.data().profile.maxToolDiameter, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  doc_.data().toolTable = dialog.table();
+  doc_.SetToolTable(dialog.table());
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
 }
 

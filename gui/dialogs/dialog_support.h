@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "doc/field_exchange.h"
+#include "setup/field_exchange.h"
 
 class QLineEdit;
 

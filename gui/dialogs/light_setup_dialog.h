@@ -9,8 +9,8 @@
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/numeric_edit.h"
-#include "doc/light_setup.h"
 #include "render3d/light_preview.h"
+#include "setup/light_setup.h"
 
 class QLineEdit;
 class QPushButton;

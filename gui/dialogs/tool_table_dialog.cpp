@@ -15,7 +15,7 @@
 
 #include "app/dialog_registry.h"
 #include "dialogs/numeric_edit.h"
-#include "doc/tool_setup.h"
+#include "setup/tool_setup.h"
 
 namespace kelvora {
 namespace {

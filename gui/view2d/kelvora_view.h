@@ -15,7 +15,6 @@
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
-#include "doc/texture_setup.h"
 #include "qt/picture_print.h"
 #include "render2d/grid_title.h"
 #include "render2d/palette.h"
@@ -24,6 +23,7 @@
 #include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
+#include "setup/texture_setup.h"
 #include "sim/run_observer.h"
 #include "view2d/cutting_graph_window.h"
 #include "view2d/view_frame.h"
@@ -54,8 +54,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // title handed to the frame, and, once the view has been shown, the automatic start.
   void InitialiseForDocument();
   // Shown again in place of the 3D view: what changed meanwhile (the light dragged there, a
-  // texture switched) is drawn anew when the document's refresh flag says so, and the 3D
-  // view's camera text leaves the coordinate pane.
+  // texture switched) is drawn anew when the document's revision is not the one the picture
+  // shows, and the 3D view's camera text leaves the coordinate pane.
   void ReactivateAfter3DView();
   // The busy bracket of a run as the view sees it: the wait cursor, and the reminder stops.
   void OnRunBusy(bool busy);
@@ -66,7 +66,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // "Step Move": one move of the tool path, then the run stops again; the status bar names
   // the line and byte of the command.
   void StepMove();
-  void StopCutting() { session_.runState().stopRequested = 1; }
+  void StopCutting() { session_.RequestStop(); }
   void RedoCutting();
   void EstimateCuttingTime();
   void SetCuttingStartTiming(int32_t timing);
@@ -84,7 +84,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
   // path, and the drawings and the status bar forget the old one.
   void ToolPathRefused();
-  void SelectPaletteMode(int32_t mode);
+  // True when the mode changed.
+  bool SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
   void OriginalReducedScale();
   void ShowPlanView();
@@ -92,7 +93,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleScreen();
   void RotateClockwise();
   void RotateCounterclockwise();
-  void ChooseWorkpieceColor();
+  // True when the workpiece colour changed.
+  bool ChooseWorkpieceColor();
   void ChooseSurfaceColor();
   // The setup dialogs, in kelvora_view_settings.cpp.
   void ToolSetup();
@@ -114,7 +116,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ExportStlFile();
   void CopyPictureToClipboard();
   // Colour commands without the dialog (the dialog's OK ends here).
-  void ApplyWorkpieceColor(int red, int green, int blue);
+  bool ApplyWorkpieceColor(int red, int green, int blue);
   void ApplySurfaceColor(uint32_t color);
 
   // Enable and check rules.
@@ -123,10 +125,10 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool CanEstimate() const { return session_.HasToolPath(); }
   bool CanPartialZoom() const;
   bool CanRestoreScale() const { return doc_.data().workpiece.zoom > 1; }
-  bool CanMapTexture() const { return CanToggleTextureMapping(doc_.data()); }
+  bool CanMapTexture() const { return doc_.CanToggleTextureMapping(); }
   bool IsPlanView() const { return picture_.orientation() > 3; }
   bool IsReliefView() const { return picture_.orientation() < 4; }
-  bool animateCutting() const { return session_.runState().animateCutting != 0; }
+  bool animateCutting() const { return session_.animateCutting(); }
   bool colorSurface() const { return session_.colorSurface(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
   bool gridOn() const { return gridOn_; }
@@ -219,6 +221,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void EndProbe();
   void EndZoomMode();
   void CommitPartialZoom();
+  // The release of a range drag; the hatch shows the range, the picture stays as it is.
+  void FinishRangeDrag();
   // After the zoom changed: the workpiece as before the tool path at the new zoom, the picture,
   // panes and title anew, and the automatic start of cutting.
   void CutAgainAtNewZoom();
@@ -239,6 +243,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   ViewFrame* frame_ = &silentFrame_;
   CuttingRunResult lastRun_;
   std::optional<ToolSetupValues> toolProblemSaidFor_;  // the tool that cuts nothing, once told
+  // The document's revision the picture shows (set where the picture is drawn anew).
+  uint64_t shownRevision_ = 0;
   bool firstDisplay_ = true;
   bool gridOn_ = false;
   bool reminderStarted_ = false;

@@ -42,7 +42,7 @@ class LoadTest : public ::testing::Test {
  protected:
   MemorySettingsStore store;
   CKelvoraDoc doc{store};
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
   TempFolder folder;
   LoadContext context;
 
@@ -348,8 +348,9 @@ TEST_F(HeaderLoadTest, NewWorkpieceOrOtherSizeRedimensions) {
     SCOPED_TRACE(c.what);
     MemorySettingsStore fresh;
     CKelvoraDoc other(fresh);
-    other.data().workpiece.matZ = 800;
-    LoadOutcome outcome = LoadFile(folder.Write("h.prn", Header(c.keys) + ";;^IN;" + Body()), context, other.data());
+    other.EditData().workpiece.matZ = 800;
+    LoadOutcome outcome =
+        LoadFile(folder.Write("h.prn", Header(c.keys) + ";;^IN;" + Body()), context, other.EditData());
     ASSERT_TRUE(outcome.result.ok);
     EXPECT_EQ(other.data().workpieceResized, 1);
     EXPECT_EQ(other.data().workpiece.scale, c.scale);

@@ -155,7 +155,7 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
   Command(command::kStartResume)->trigger();
   EXPECT_NE(doc->data().workpiece.heights, fresh);
   EXPECT_TRUE(prompts.messages.empty());
-  doc->data().modified = false;
+  doc->SetModified(false);
   ASSERT_TRUE(frame->close());
   frame.reset();
   doc.reset();
@@ -170,7 +170,7 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
   Command(command::kStartResume)->trigger();
   EXPECT_NE(doc->data().workpiece.heights, uncut);
   EXPECT_TRUE(prompts.messages.empty());
-  doc->data().modified = false;
+  doc->SetModified(false);
   ASSERT_TRUE(frame->close());
   frame.reset();
   doc.reset();
@@ -202,10 +202,10 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
 TEST_F(DialogFrameTest, LightSetupRedrawsOnlyWhenSomethingChanged) {
   Create(false);
   const std::vector<uint8_t> picture = Picture();
-  doc->data().refresh = 0;
+  const uint64_t revision = doc->revision();
   OnNextModal([](QWidget* modal) { DialogButton(modal, QDialogButtonBox::Ok)->click(); });
   Command(command::kLightSetup)->trigger();
-  EXPECT_EQ(doc->data().refresh, 0);
+  EXPECT_EQ(doc->revision(), revision);
 
   OnNextModal([](QWidget* modal) {
     CLightSetupDialog* light = As<CLightSetupDialog>(modal);
@@ -214,7 +214,7 @@ TEST_F(DialogFrameTest, LightSetupRedrawsOnlyWhenSomethingChanged) {
   });
   Command(command::kLightSetup)->trigger();
   EXPECT_EQ(doc->data().shadingThreshold, 500);
-  EXPECT_EQ(doc->data().refresh, 1);
+  EXPECT_EQ(doc->revision(), revision + 1);
   EXPECT_NE(Picture(), picture);
 }
 

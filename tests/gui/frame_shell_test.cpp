@@ -19,8 +19,8 @@
 #include "app/progress_status_bar.h"
 #include "app/splash_window.h"
 #include "doc/bmp_export.h"
-#include "doc/hand_over.h"
 #include "doc/settings_keys.h"
+#include "doc/shell/hand_over.h"
 #include "frame_fixture.h"
 
 namespace kelvora {
@@ -231,6 +231,9 @@ TEST_F(FrameTest, AboutBoxSpecialModeGesture) {
     CAboutDialog about(app, frame.get());
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     ASSERT_NE(version, nullptr);
+    auto* licence = about.findChild<QLabel*>(QStringLiteral("licence"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_EQ(licence->text(), QStringLiteral("Licensed under the Apache License 2.0"));
     QTest::mouseClick(version, Qt::LeftButton);  // without the keys: nothing
     EXPECT_FALSE(app.specialMode());
     QTest::mouseClick(version, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);

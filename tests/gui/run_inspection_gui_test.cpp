@@ -61,7 +61,7 @@ TEST_F(FrameTest, RapidMovesThroughMaterialAreNamedAtTheEndOfTheRun) {
   frame->progressStatusBar()->ShowIdleMessage();
   EXPECT_EQ(frame->progressStatusBar()->paneText(), expected);
 
-  doc->data().modified = false;  // no "Save changes" question before the next file
+  doc->SetModified(false);  // no "Save changes" question before the next file
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
   EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready"));
 }
@@ -107,7 +107,7 @@ TEST_F(FrameTest, TheDrawingsForgetAToolPathThatARefusedOrEmptyFileReplaced) {
     bool opens;
   } cases[] = {{"empty.prn", "", true}, {"plain.txt", "hello, not a tool path\n", false}};
   for (const auto& c : cases) {
-    doc->data().modified = false;
+    doc->SetModified(false);
     ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(rapid)));
     if (!view().toolPathShown()) Cmd(command::kShowToolPath)->trigger();
     if (!view().rapidCutsShown()) Cmd(command::kShowRapidCuts)->trigger();
@@ -116,7 +116,7 @@ TEST_F(FrameTest, TheDrawingsForgetAToolPathThatARefusedOrEmptyFileReplaced) {
     ASSERT_NE(pixel(view().ShownPicture(), 140, 150), pixel(plain, 140, 150)) << c.name;
     const std::vector<float> cut = Heights();
 
-    doc->data().modified = false;
+    doc->SetModified(false);
     const std::string path = folder.Write(c.name, c.bytes);
     EXPECT_EQ(frame->OpenFileInDocument(QString::fromStdString(path)), c.opens) << c.name;
     EXPECT_EQ(doc->data().title, c.opens ? std::string(c.name) : std::string(kUntitled));
@@ -202,7 +202,7 @@ TEST_F(FrameTest, AChangedToolPathIsReloadedAndCutAgainWhenTheUserAgrees) {
   // first, here a fresh one.
   const std::string referencePath = WriteFile(folder.path() / "reference.prn", second);
   CKelvoraDoc reference(*store);
-  UseMaterialThicknessUnlessStored(*store, reference.data());
+  UseMaterialThicknessUnlessStored(*store, reference.EditData());
   CuttingSession referenceSession(reference);
   ASSERT_TRUE(LoadFile(reference, referencePath, LoadContext{}, prompts).result.ok);
   referenceSession.InitialiseForDocument(prompts);
