@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "doc/config_file.h"
+#include "doc/profile_settings.h"
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
@@ -19,7 +20,6 @@
 #include "qt/qt_picture_reader.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
-#include "doc/profile_settings.h"
 #include "session/cutting_session.h"
 #include "session/print_source.h"
 #include "terminal_progress.h"

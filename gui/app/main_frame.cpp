@@ -131,11 +131,9 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   if (options.showSplash) ShowSplash(this);
   // The document has fallen back to the square end mill; said once the window is up.
   if (StoredCustomToolLacksProfile(store_)) {
-    QTimer::singleShot(0, this,
-                       [this] {
-                         prompts_.ShowMessage(std::string(kCustomToolWithoutProfile) + kChooseAnotherTool,
-                                              MessageIcon::kInformation);
-                       });
+    QTimer::singleShot(0, this, [this] {
+      prompts_.ShowMessage(std::string(kCustomToolWithoutProfile) + kChooseAnotherTool, MessageIcon::kInformation);
+    });
   }
 }
 

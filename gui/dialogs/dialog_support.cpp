@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QLineEdit>
-#include <QSpacerItem>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "app/dialog_registry.h"
 
@@ -39,8 +39,8 @@ void ReserveTitleWidth(QDialog& dialog) {
   if (QLayout* layout = dialog.layout()) {
     // A layout that fixes the size sets the minimum itself: an empty item of that width widens it.
     const QMargins margins = layout->contentsMargins();
-    layout->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
-                                    QSizePolicy::Minimum));
+    layout->addItem(
+        new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     layout->activate();
   }
   if (dialog.minimumWidth() < width) dialog.setMinimumWidth(width);

@@ -1,8 +1,8 @@
 #include "dialogs/numeric_edit.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFocusEvent>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <string_view>

@@ -199,8 +199,8 @@ std::optional<float> CWorkpieceSetupDialog::ComputeEstimate() {
   if (!x.ok || !y.ok) {
     const FloatReading& bad = x.ok ? y : x;
     const bool noNumber = bad.message == kEnterNumber;
-    QString side = !x.ok && !y.ok ? QStringLiteral("Sizes") : (x.ok ? QStringLiteral("Vertical size")
-                                                                    : QStringLiteral("Horizontal size"));
+    QString side = !x.ok && !y.ok ? QStringLiteral("Sizes")
+                                  : (x.ok ? QStringLiteral("Vertical size") : QStringLiteral("Horizontal size"));
     memory_->setText(side + (noNumber ? QStringLiteral(": no number") : QStringLiteral(" out of range")));
     memory_->setToolTip(ToQString(bad.message));
     return std::nullopt;

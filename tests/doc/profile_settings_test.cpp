@@ -111,12 +111,9 @@ TEST(ProfileSettings, ACustomToolIsKeptWithItsProfileOrFallsBackToTheSquareEndMi
     const char* profile;  // nullptr: no "PROFILE" key
     int32_t readKind;
     bool lacks;
-  } cases[] = {{kCustomTool, nullptr, kSquareEndMill, true},
-               {kCustomTool, "", kSquareEndMill, true},
-               {kCustomTool, "1.5,", kSquareEndMill, true},
-               {kCustomTool, "0,0;2,1;", kCustomTool, false},
-               {kBallEndMill, nullptr, kBallEndMill, false},
-               {kEngravingTool, "junk", kEngravingTool, false}};
+  } cases[] = {{kCustomTool, nullptr, kSquareEndMill, true}, {kCustomTool, "", kSquareEndMill, true},
+               {kCustomTool, "1.5,", kSquareEndMill, true},  {kCustomTool, "0,0;2,1;", kCustomTool, false},
+               {kBallEndMill, nullptr, kBallEndMill, false}, {kEngravingTool, "junk", kEngravingTool, false}};
   for (const auto& c : cases) {
     MemorySettingsStore store;
     store.SetInt("TOOL", "KIND", c.kind);

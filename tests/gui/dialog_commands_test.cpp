@@ -13,7 +13,6 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "dialog_test_support.h"
-#include "frame_fixture.h"
 #include "dialogs/light_setup_dialog.h"
 #include "dialogs/loading_position_dialog.h"
 #include "dialogs/numeric_edit.h"
@@ -21,6 +20,7 @@
 #include "dialogs/tool_setup_dialog.h"
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/profile_settings.h"
+#include "frame_fixture.h"
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {
@@ -165,7 +165,8 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
   EXPECT_EQ(doc->data().profile.toolKind, kCustomTool);
   EXPECT_EQ(doc->data().profile.toolProfileText, "0,0;\r\n1.5,0.5;\r\n");
   EXPECT_TRUE(frame->view()->session().ToolCutsNothingMessage().empty());
-  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(std::string(KELVORA_SOURCE_DIR) + "/examples/pocket.prn")));
+  ASSERT_TRUE(
+      frame->OpenFileInDocument(QString::fromStdString(std::string(KELVORA_SOURCE_DIR) + "/examples/pocket.prn")));
   const std::vector<float> uncut = doc->data().workpiece.heights;
   Command(command::kStartResume)->trigger();
   EXPECT_NE(doc->data().workpiece.heights, uncut);
@@ -186,8 +187,9 @@ TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing
 
   // A header's TOOL 3 without a profile cuts nothing, and the run says so once for that tool.
   prompts.messages.clear();
-  const std::string bare = "ZERANT INTEGRATED TOOL PATH DATA\r\nTOOL 3\r\nEND OF HEADER\r\n;;^IN;V 15;\r\n"
-                           "Z400,360,80;\r\nZ400,360,-40;Z1200,360,-40;\r\n";
+  const std::string bare =
+      "ZERANT INTEGRATED TOOL PATH DATA\r\nTOOL 3\r\nEND OF HEADER\r\n;;^IN;V 15;\r\n"
+      "Z400,360,80;\r\nZ400,360,-40;Z1200,360,-40;\r\n";
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(folder.Write("bare.prn", bare))));
   const std::vector<float> before = doc->data().workpiece.heights;
   Command(command::kStartResume)->trigger();

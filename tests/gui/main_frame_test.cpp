@@ -196,7 +196,8 @@ TEST_F(FrameTest, DropsAreTakenAsCopiesSoThatTheSourceKeepsItsFile) {
   const struct {
     Qt::DropActions offered;
     bool accepted;
-  } cases[] = {{Qt::CopyAction | Qt::MoveAction, true}, {Qt::CopyAction | Qt::LinkAction, true}, {Qt::MoveAction, false}};
+  } cases[] = {
+      {Qt::CopyAction | Qt::MoveAction, true}, {Qt::CopyAction | Qt::LinkAction, true}, {Qt::MoveAction, false}};
   for (const auto& c : cases) {
     QDragEnterEvent enter(QPoint(10, 10), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
     if (c.offered & Qt::MoveAction) enter.setDropAction(Qt::MoveAction);

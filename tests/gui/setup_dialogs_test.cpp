@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 #include "dialog_test_support.h"
-#include "dialogs/dialog_support.h"
 #include "dialogs/custom_tool_dialog.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/loading_position_dialog.h"
 #include "dialogs/numeric_edit.h"
 #include "dialogs/spin_buttons.h"

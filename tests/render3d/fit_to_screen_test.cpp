@@ -101,10 +101,10 @@ Extent ExtentOnPicture(const Scene3D& scene, const Camera& camera, int32_t width
       const bool border =
           j == scene.region.y0 || j == scene.region.y1 - 1 || i == scene.region.x0 || i == scene.region.x1 - 1;
       const float h = border ? 0.0f : wp.At(i, j);
-      const ScreenPoint s = p.ProjectToView(static_cast<float>(i - scene.region.CentreX()),
-                                            static_cast<float>(j - scene.region.CentreY()),
-                                            h - static_cast<float>(scene.baseHeight))
-                                .screen;
+      const ScreenPoint s =
+          p.ProjectToView(static_cast<float>(i - scene.region.CentreX()),
+                          static_cast<float>(j - scene.region.CentreY()), h - static_cast<float>(scene.baseHeight))
+              .screen;
       e.xMin = std::min(e.xMin, s.x);
       e.xMax = std::max(e.xMax, s.x);
       e.rMin = std::min(e.rMin, s.r);
