@@ -7,6 +7,7 @@
 #include <QSpacerItem>
 
 #include "app/dialog_registry.h"
+#include "expr/field_text.h"
 
 namespace kelvora {
 
@@ -47,7 +48,7 @@ void ReserveTitleWidth(QDialog& dialog) {
   if (dialog.width() < width) dialog.resize(width, dialog.height());
 }
 
-std::string FieldText(const QLineEdit* field) { return field->text().toUtf8().toStdString(); }
+std::string FieldText(const QLineEdit* field) { return DecimalCommasAsPoints(field->text().toUtf8().toStdString()); }
 
 void SetFieldFloat(QLineEdit* field, float value) { field->setText(ToQString(FormatFieldFloat(value))); }
 

@@ -98,7 +98,7 @@ TEST_F(DialogFrameTest, AHandOverClosesTheOpenDialogsInnermostFirstThenOpensTheF
           TypeInto(tool->field(ToolSpin::kDiameter), QStringLiteral("9"));
           nested = frame->dialogCount();
           // What the running instance does when a further start hands it a file.
-          app.SetPendingPath(handedOver);
+          app.AddPendingPath(handedOver);
           frame->OnOpenPending();
         },
         setup);
