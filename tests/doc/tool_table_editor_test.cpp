@@ -77,6 +77,14 @@ TEST(ToolTableEditor, FaultyRowsAreRefusedWithTheToolNamed) {
   }
 }
 
+TEST(ToolTableEditor, ASharpVBitHasATipOfZero) {
+  const ToolTableRead read = ToolTableFromRows(std::vector<ToolTableRow>{Row(9, kEngravingTool, 3.0f, 0.0f, 30.0f)});
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.table.at(9).tipDiameter, 0.0f);
+  const ToolTableRead below = ToolTableFromRows(std::vector<ToolTableRow>{Row(9, kEngravingTool, 3.0f, -0.1f, 30.0f)});
+  EXPECT_EQ(below.message, "Tool 9: the Tip Diameter cannot be below 0.");
+}
+
 TEST(ToolTableEditor, ANewRowTakesTheNextNumber) {
   EXPECT_EQ(NewToolTableRow({}).number, 1);
   const std::vector<ToolTableRow> rows = {Row(3, kSquareEndMill, 1.0f), Row(12, kSquareEndMill, 1.0f)};
