@@ -162,9 +162,16 @@ int Fail(const std::string& message) {
 int RunBatchCommand(const BatchOptions& options) {
   const std::unique_ptr<MemorySettingsStore> settings = ReadSessionSettings(options.cut.session);
   if (!settings) return kExitFileProblem;
+  // The error_code forms throughout: a name too long, a loop of symbolic links or a parent
+  // that cannot be searched is a reason to tell, not an exception.
   std::error_code error;
   fs::create_directories(options.outputFolder, error);
-  if (!fs::is_directory(options.outputFolder)) return Fail("cannot make the folder " + options.outputFolder);
+  std::error_code statError;
+  if (!fs::is_directory(options.outputFolder, statError)) {
+    const std::error_code& why = error ? error : statError;
+    return Fail("cannot make the folder " + options.outputFolder +
+                (why ? ": " + why.message() : std::string(": a file of that name is in the way")));
+  }
 
   std::vector<FileOutcome> files(options.toolPaths.size());
   const std::vector<std::string> names = OutputNames(options.toolPaths);
