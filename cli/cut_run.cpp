@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "doc/bmp_reader.h"
 #include "doc/config_file.h"
-#include "doc/tool_table_json.h"
+#include "doc/tool_table_file.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
@@ -106,14 +104,9 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
 }
 
 // --tool-table: the file's table replaces the one of the settings.
-int ReadToolTableFile(const std::string& path, DocumentData& d, CliPrompts& prompts) {
-  const Result readable = CheckReadableFile(path);
-  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  ToolTableRead table = ReadToolTableJson(text.str());
-  if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message);
+int ReadToolTableOption(const std::string& path, DocumentData& d, CliPrompts& prompts) {
+  ToolTableRead table = ReadToolTableFile(path);
+  if (!table.ok) return Fail(prompts, kExitFileProblem, table.message);
   d.toolTable = std::move(table.table);
   return kExitDone;
 }
@@ -221,7 +214,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
   if (o.toolTable) {
-    outcome.exitStatus = ReadToolTableFile(*o.toolTable, d, cli.Prompts());
+    outcome.exitStatus = ReadToolTableOption(*o.toolTable, d, cli.Prompts());
     if (outcome.exitStatus != kExitDone) return outcome;
   }
   if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {

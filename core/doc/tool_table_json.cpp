@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/echoed_text.h"
 #include "sim/footprint.h"
 
 namespace kelvora {
@@ -291,7 +292,7 @@ bool ToolNumber(const std::string& key, int32_t& number) {
 
 // One tool's object; false with `message` set.
 bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableEntry& entry, std::string& message) {
-  const std::string tool = "tool \"" + key + "\": ";
+  const std::string tool = "tool \"" + EchoedText(key) + "\": ";
   if (value.kind != JsonValue::kObject) {
     message = tool + "its value is an object such as {\"kind\": \"square\", \"diameter_mm\": 3}";
     return false;
@@ -337,7 +338,7 @@ bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableE
       entry.profile = field.text;
     } else {
       message =
-          tool + "unknown field \"" + name + "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
+          tool + "unknown field \"" + EchoedText(name) + "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
       return false;
     }
   }
@@ -434,12 +435,12 @@ ToolTableRead ReadToolTableJson(std::string_view text) {
     const JsonValue& value = document.values[m];
     int32_t number = 0;
     if (!ToolNumber(key, number)) {
-      read.message = "tool \"" + key + "\": tool numbers are whole numbers of 0 or more";
+      read.message = "tool \"" + EchoedText(key) + "\": tool numbers are whole numbers of 0 or more";
       read.table.clear();
       return read;
     }
     if (read.table.count(number) != 0) {
-      read.message = "tool \"" + key + "\" appears twice";
+      read.message = "tool \"" + EchoedText(key) + "\" appears twice";
       read.table.clear();
       return read;
     }
