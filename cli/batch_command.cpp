@@ -12,6 +12,7 @@
 #include "cut_report.h"
 #include "cut_run.h"
 #include "doc/atomic_file.h"
+#include "interrupt_stop.h"
 #include "json_report.h"
 
 namespace kelvora::cli {
@@ -47,6 +48,11 @@ std::vector<std::string> OutputNames(const std::vector<std::string>& toolPaths) 
 }
 
 void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, FileOutcome& file) {
+  // After Ctrl-C the runs under way stop and report it; the files not begun are not begun.
+  if (InterruptRequested()) {
+    file.message = "not cut: the batch was interrupted";
+    return;
+  }
   CutOptions o = batch.cut;
   o.toolPath = file.toolPath;
   // The files already run side by side, one per core: each cuts on one thread unless asked.
@@ -58,7 +64,7 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   std::vector<std::string> messages;
   CliSession session(std::make_unique<MemorySettingsStore>(settings), o.session.lenient);
   session.Prompts().captured = &messages;
-  const CutOutcome outcome = RunCut(o, session);
+  const CutOutcome outcome = RunCut(o, session, false);
   file.ran = outcome.ran;
   file.figures = outcome.figures;
   int status = outcome.exitStatus;
@@ -186,10 +192,13 @@ int RunBatchCommand(const BatchOptions& options) {
   auto work = [&] {
     for (size_t i = next++; i < files.size(); i = next++) CutOne(options, *settings, files[i]);
   };
-  std::vector<std::thread> workers;
-  for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  {
+    const InterruptStopsRun interruptStops;
+    std::vector<std::thread> workers;
+    for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+  }
 
   int status = kExitDone;
   for (const FileOutcome& f : files) {

@@ -10,6 +10,7 @@
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "interrupt_stop.h"
 #include "picture3d.h"
 #include "picture_output.h"
 #include "qt/picture_print.h"
@@ -207,7 +208,7 @@ std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& 
 
 }  // namespace
 
-CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
+CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   DocumentData& d = doc.data();
@@ -240,6 +241,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // The heights and the picture come out the same on any number of threads.
   const int32_t threads = o.picture.threads.value_or(AllCores());
   session.SetCuttingThreads(threads);
+  if (o.maxMoves) session.SetMoveLimit(*o.maxMoves);
   picture.SetRedrawThreads(threads);
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
@@ -260,6 +262,9 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // A configuration alone is shown as saved; only a loaded tool path or --redo cuts.
   f.cut = f.hasToolPath && (o.toolPath || o.redo);
   if (f.cut) {
+    // Only around the cutting: the files written afterwards keep SIGINT as it was.
+    std::optional<InterruptStopsRun> interruptStops;
+    if (stopOnInterrupt) interruptStops.emplace();
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
     if (!ran) {
@@ -268,7 +273,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
       run.stopped = true;
     }
     f.moves = run.movesExecuted;
-    if (run.stopped && o.resume) {
+    if (run.stopped && o.resume && !InterruptRequested()) {
       run = session.StartResumeCutting(progress);
       f.moves += run.movesExecuted;
     }

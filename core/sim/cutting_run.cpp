@@ -280,6 +280,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.rapidSpeed = gcode::RapidSpeedOf(profile);
     run.toolChanger = request.toolChanger;
     run.lineLimit = request.gcodeLineLimit;
+    run.moveLimit = request.gcodeMoveLimit;
     run.firstLine = request.firstLine;
     result.gcodeError = RunStandardGcode(frame, run);
   } else {

@@ -249,6 +249,7 @@ struct CuttingRunRequest {
   // tool of Tool Setup.
   gcode::ToolChanger* toolChanger = nullptr;
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
+  int64_t gcodeMoveLimit = gcode::kDefaultMoveLimit;  // moves it may make before the run ends with a fault
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
 };
 

@@ -1,7 +1,10 @@
 // kelvora-cli on hostile inputs: output folders that cannot be used, sizes that overflow,
 // tool tables that are no files, runs without end and too little memory.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli_fixture.h"
@@ -44,6 +47,62 @@ TEST_F(CliTest, APictureSizeWhoseBytesOverflowIsRefused) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("Could not perform 3D display."), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("p.png")));
+}
+
+constexpr const char* kEndlessProgram = "G0 X1\nO1 REPEAT [1000000000]\nG1 X2 F6000\nG1 X1\nO1 ENDREPEAT\n";
+
+TEST_F(CliTest, MaxMovesEndsARunWithAFaultAtTheLine) {
+  const std::string program = Write("endless.ngc", kEndlessProgram);
+  const CliRun r = Cli("cut " + program + " --max-moves 1000 --json");
+  EXPECT_EQ(r.status, 1) << r.err;
+  const nlohmann::json report = Report(r);
+  EXPECT_EQ(report["moves"], 1000);
+  // Move 1001 would be the G1 X1 of line 4.
+  EXPECT_EQ(report["gcode_error"]["line"], 4) << r.out;
+  EXPECT_EQ(report["gcode_error"]["message"], "more than 1000 moves: the run ends here");
+  EXPECT_NE(r.err.find("Line 4: more than 1000 moves"), std::string::npos) << r.err;
+  EXPECT_EQ(Cli("cut " + program + " --max-moves 0").status, 2);
+}
+
+// Whether the process catches SIGINT now, from its status in /proc.
+bool CatchesInterrupt(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+  }
+  return false;
+}
+
+TEST_F(CliTest, CtrlCStopsACutAsStopDoesAndTheReportSaysSo) {
+  const std::string program = Write("endless.ngc", kEndlessProgram);
+  const std::string out = Path("report.json");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::execl(KELVORA_CLI, KELVORA_CLI, "cut", program.c_str(), "--json", "--threads", "1", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The handler is there only while the cut runs: wait for it, then press Ctrl-C.
+  int status = 0;
+  bool exited = false;
+  while (!CatchesInterrupt(pid)) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      break;
+    }
+    ::usleep(1000);
+  }
+  ASSERT_FALSE(exited) << "the cut ended before it could be interrupted";
+  ::kill(pid, SIGINT);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const nlohmann::json report = nlohmann::json::parse(ReadFile(out));
+  EXPECT_EQ(report["stopped"], true);
+  EXPECT_GT(report["moves"].get<int64_t>(), 0);
+  EXPECT_TRUE(report["gcode_error"].is_null()) << report;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ using gcode::Point3;
 class FrameMotionSink final : public gcode::MotionSink {
  public:
   FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
-                  int64_t skipMoves)
-      : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves) {
+                  int64_t skipMoves, int64_t moveLimit)
+      : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves), moveLimit_(moveLimit) {
     tool_ = At(steps.Home());
     if (skip_ == 0) Start();
   }
@@ -21,6 +21,10 @@ class FrameMotionSink final : public gcode::MotionSink {
 
   bool Go(const Point3& to, double speed, MoveKind kind) {
     const ToolPosition next = At(to);
+    if (moves_ >= moveLimit_) {
+      overLimit_ = true;
+      return true;
+    }
     ++moves_;
     if (moves_ <= skip_) {
       tool_ = next;
@@ -57,6 +61,8 @@ class FrameMotionSink final : public gcode::MotionSink {
     return true;
   }
 
+  bool overLimit() const { return overLimit_; }
+
   // The fast-forward is over (or there was none).
   void Start() {
     if (started_) return;
@@ -70,6 +76,8 @@ class FrameMotionSink final : public gcode::MotionSink {
   const gcode::StepMapping& steps_;
   gcode::ToolChanger* changer_;
   const int64_t skip_;
+  const int64_t moveLimit_;
+  bool overLimit_ = false;
   // The move's end in whole steps; the program resumes by counting moves, so the tool-path
   // coordinates are those steps.
   ToolPosition At(const Point3& p) const {
@@ -107,14 +115,15 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
-  FrameMotionSink sink(frame, data, steps, run.toolChanger, skip);
+  FrameMotionSink sink(frame, data, steps, run.toolChanger, skip, run.moveLimit);
   gcode::GcodeInterpreter interpreter(data, length, options, sink);
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
   std::optional<gcode::GcodeError> error;
   if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
-  if (outcome.end == gcode::GcodeEnd::kStopped) {
+  if (sink.overLimit()) error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
+  if (outcome.end == gcode::GcodeEnd::kStopped && !sink.overLimit()) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.
     frame.stream().remaining = std::max(frame.stream().remaining, 1);

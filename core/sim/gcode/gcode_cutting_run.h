@@ -22,6 +22,7 @@ struct StandardGcodeRun {
   double rapidSpeed = kDefaultRapidSpeed;  // mm/s
   ToolChanger* toolChanger = nullptr;      // none: M6 keeps the tool
   int64_t lineLimit = kDefaultLineLimit;
+  int64_t moveLimit = kDefaultMoveLimit;  // moves from the program's start, fast-forward included
   int32_t firstLine = 1;
 };
 }  // namespace gcode
