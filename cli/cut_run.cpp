@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 #include "doc/bmp_reader.h"
@@ -135,10 +136,11 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
   return kExitDone;
 }
 
-// The picture with what the options draw over it; the session's own picture stays clean.
-PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session) {
-  if (!o.overlayRapidCuts && !o.overlayPath) return picture;
-  PixelBuffer drawn = picture;
+// What the options draw over the picture, drawn on a copy so that the session's own picture
+// stays clean; only made when there is something to draw (a picture may be 800 MB). False
+// when the copy, or the traced path, does not fit in memory.
+bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session, PixelBuffer& drawn) try {
+  drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
   if (o.overlayPath) {
@@ -146,7 +148,10 @@ PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& pict
     DrawToolPath(drawn, workpiece, moves,
                  CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves));
   }
-  return drawn;
+  return true;
+} catch (const std::bad_alloc&) {
+  drawn = PixelBuffer{};
+  return false;
 }
 
 // The picture, the STL file, the graphs, the PDF page and the configuration after the run;
@@ -162,10 +167,16 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   const bool drawn =
       !o.picture.view3D || !(o.picture.picture || o.pdf) || Render3DPicture(o.picture, d, look, picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
-  if (o.picture.picture && drawn &&
-      !WritePicture(o.picture.view3D ? picture3D : PictureWithOverlays(o.picture, picture2D, session),
-                    *o.picture.picture, message)) {
-    status = Fail(prompts, kExitFileProblem, message);
+  if (o.picture.picture && drawn) {
+    PixelBuffer overlaid;
+    const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
+    const bool overlays = !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath);
+    if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
+    if (overlays && shown != &overlaid) {
+      status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");
+    } else if (!WritePicture(*shown, *o.picture.picture, message)) {
+      status = Fail(prompts, kExitFileProblem, message);
+    }
   }
   if (o.stl) {
     const Result written = WriteWorkpieceStl(d.workpiece, session.runState().stepsPerMm, *o.stl);
