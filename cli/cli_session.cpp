@@ -1,6 +1,7 @@
 #include "cli_session.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
@@ -39,7 +40,9 @@ std::unique_ptr<MemorySettingsStore> ReadSettingsFile(const std::string& path) {
     const QString value = ini.value(key).toString();
     bool isInt = false;
     const qlonglong n = value.toLongLong(&isInt);
-    if (isInt) {
+    // Colour words are unsigned 32-bit numbers; a number beyond that stays text, which the
+    // store reads saturated rather than wrapped round to a small value.
+    if (isInt && n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<uint32_t>::max()) {
       memory->SetInt(section, name, static_cast<int32_t>(static_cast<uint32_t>(n)));
     } else {
       memory->SetString(section, name, value.toStdString());
@@ -73,7 +76,11 @@ std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& o
     CliPrompts().ShowMessage(readable.message, MessageIcon::kExclamation);
     return nullptr;
   }
-  return ReadSettingsFile(*options.settingsFile);
+  std::unique_ptr<MemorySettingsStore> store = ReadSettingsFile(*options.settingsFile);
+  for (const std::string& notice : SettingsBroughtIntoRange(*store)) {
+    std::fprintf(stderr, "kelvora-cli: %s: %s\n", options.settingsFile->c_str(), notice.c_str());
+  }
+  return store;
 }
 
 std::unique_ptr<CliSession> OpenSession(const SessionOptions& options) {

@@ -49,6 +49,15 @@ TEST_F(CliTest, APictureSizeWhoseBytesOverflowIsRefused) {
   EXPECT_FALSE(fs::exists(Path("p.png")));
 }
 
+TEST_F(CliTest, ASettingBroughtIntoRangeIsNamed) {
+  const std::string ini = Write("settings.ini", "[OPTION]\nMATZ=1e10\n");
+  const CliRun r = Cli(Expand("cut {prn} --json --settings ") + ini);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Report(r)["matZ"], 1 << 26);
+  EXPECT_NE(r.err.find(ini + ": OPTION/MATZ=1e10 is outside 1 to 67108864; 67108864 is used"), std::string::npos)
+      << r.err;
+}
+
 constexpr const char* kEndlessProgram = "G0 X1\nO1 REPEAT [1000000000]\nG1 X2 F6000\nG1 X1\nO1 ENDREPEAT\n";
 
 TEST_F(CliTest, MaxMovesEndsARunWithAFaultAtTheLine) {
