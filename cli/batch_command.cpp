@@ -13,6 +13,8 @@
 #include "cut_run.h"
 #include "doc/atomic_file.h"
 #include "interrupt_stop.h"
+#include "memory_budget.h"
+#include "sim/units.h"
 #include "json_report.h"
 
 namespace kelvora::cli {
@@ -81,6 +83,26 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   file.ok = status == kExitDone;
   for (const std::string& message : messages) file.message += (file.message.empty() ? "" : "\n") + message;
   if (!file.ok && file.message.empty()) file.message = "failed";
+}
+
+// Cells of the workpiece the options give every file (a file's own header may change it).
+int64_t WorkpieceCellsOfOptions(const CutOptions& o, const MemorySettingsStore& settings) {
+  CliSession probe(std::make_unique<MemorySettingsStore>(settings), o.session.lenient);
+  const DocumentData& d = probe.Doc().data();
+  int64_t x = d.workpiece.matX, y = d.workpiece.matY;
+  if (o.workpieceSize || o.resolution || o.scale) {
+    const int32_t resolution = o.resolution.value_or(d.profile.resolution);
+    const int32_t scale = o.scale.value_or(d.workpiece.scale);
+    const float sizeX = o.workpieceSize ? (*o.workpieceSize)[0] : d.profile.materialSizeX;
+    const float sizeY = o.workpieceSize ? (*o.workpieceSize)[1] : d.profile.materialSizeY;
+    x = GridCells(StepsPerMm(resolution), sizeX, scale);
+    y = GridCells(StepsPerMm(resolution), sizeY, scale);
+  }
+  return std::max<int64_t>(x, 0) * std::max<int64_t>(y, 0);
+}
+
+bool RanOutOfMemory(const FileOutcome& file) {
+  return !file.ok && file.message.find(kOutOfMemory) != std::string::npos;
 }
 
 std::string CsvField(const std::string& text) {
@@ -187,7 +209,11 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   // Each file has a session of its own; they share nothing but the settings they copy.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t jobs = std::min<size_t>(options.jobs ? static_cast<size_t>(*options.jobs) : cores, files.size());
+  const int64_t asked = options.jobs ? *options.jobs : static_cast<int64_t>(cores);
+  const size_t jobs = std::min<size_t>(
+      static_cast<size_t>(JobsWithinMemory(asked, CutMemoryNeed(WorkpieceCellsOfOptions(options.cut, *settings)),
+                                           AvailableMemoryBytes())),
+      files.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < files.size(); i = next++) CutOne(options, *settings, files[i]);
@@ -198,6 +224,17 @@ int RunBatchCommand(const BatchOptions& options) {
     for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
     work();
     for (std::thread& worker : workers) worker.join();
+    // A file that ran out of memory beside the others gets the machine to itself once.
+    if (jobs > 1) {
+      for (FileOutcome& file : files) {
+        if (!RanOutOfMemory(file)) continue;
+        FileOutcome again;
+        again.toolPath = file.toolPath;
+        again.name = file.name;
+        CutOne(options, *settings, again);
+        file = std::move(again);
+      }
+    }
   }
 
   int status = kExitDone;

@@ -49,6 +49,72 @@ TEST_F(CliTest, APictureSizeWhoseBytesOverflowIsRefused) {
   EXPECT_FALSE(fs::exists(Path("p.png")));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer's shadow memory needs more address space than any limit here
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A command run by the shell with its address space limited to `megabytes`.
+class LimitedMemoryTest : public CliTest {
+ protected:
+  CliRun LimitedCli(int megabytes, const std::string& arguments) const {
+    const std::string command = "cd '" + dir_.string() + "' && ulimit -v " + std::to_string(megabytes * 1024) +
+                                " && " + KELVORA_CLI + " " + arguments + " 2>stderr.txt";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = ReadFile(Path("stderr.txt"));
+    return run;
+  }
+};
+
+// A 120 x 120 mm block at scale 1 has 23 million cells: some 100 MB of heights.
+TEST_F(LimitedMemoryTest, TooLittleMemoryIsOutOfMemoryNeverAnAbort) {
+  if (kSanitized) GTEST_SKIP();
+  const struct {
+    const char* options;
+    const char* failure;  // what a failure says
+  } results[] = {
+      {"--picture p.png", "Out of memory."},
+      {"--picture p.png --overlay-path --overlay-rapid-cuts", "Out of memory."},
+      {"--picture p.bmp --view relief2", "Out of memory."},
+      {"--stl p.stl", "Out of memory."},
+      {"--save p.kvd", "Failed to save document."},  // a save's failure other than the file's own
+      {"--pdf p.pdf", "Out of memory."},
+      {"--picture p.png --view quick --size 4000,4000", "Could not perform 3D display."},
+  };
+  for (const int megabytes : {250, 330, 450}) {
+    for (const auto& result : results) {
+      const CliRun r =
+          LimitedCli(megabytes, Expand("cut {prn} --quiet --workpiece 120,120,20 --scale 1 ") + result.options);
+      EXPECT_TRUE(r.status == 0 || r.status == 1) << megabytes << " MB, " << result.options << ": " << r.err;
+      if (r.status == 1) {
+        EXPECT_TRUE(r.err.find(result.failure) != std::string::npos || r.err.find("Out of memory.") != std::string::npos)
+            << megabytes << " MB, " << result.options << ": " << r.err;
+      }
+    }
+  }
+}
+
+// Four files that each need some 300 MB in 1.2 GB: batch runs as many at once as fit, and
+// every file is cut.
+TEST_F(LimitedMemoryTest, BatchRunsAsManyJobsAtOnceAsMemoryHolds) {
+  if (kSanitized) GTEST_SKIP();
+  std::string files;
+  for (const char* name : {"a.prn", "b.prn", "c.prn", "d.prn"}) {
+    fs::copy_file(Example("pocket.prn"), Path(name));
+    files += std::string(name) + " ";
+  }
+  const CliRun r = LimitedCli(1200, "batch " + files + "--workpiece 120,120,20 --scale 1 --jobs 4 --out results");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("4 files, 0 failed"), std::string::npos) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(Path("results/summary.json")));
+}
+
 TEST_F(CliTest, ASettingBroughtIntoRangeIsNamed) {
   const std::string ini = Write("settings.ini", "[OPTION]\nMATZ=1e10\n");
   const CliRun r = Cli(Expand("cut {prn} --json --settings ") + ini);
