@@ -56,6 +56,10 @@ CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : sto
   if (lenient) WriteSetting(*store_, settings::kLenient, 1);
   doc_ = std::make_unique<CKelvoraDoc>(*store_);
   UseMaterialThicknessUnlessStored(*store_, doc_->data());
+  // Said rather than ignored: the run goes on without the table, M6 then keeps the tool.
+  if (!doc_->storedToolTableProblem().empty()) {
+    std::fprintf(stderr, "kelvora-cli: %s\n", doc_->storedToolTableProblem().c_str());
+  }
 }
 
 bool CliSession::Load(const std::string& path) {

@@ -106,10 +106,10 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
 }
 
 // --tool-table: the file's table replaces the one of the settings.
-int ReadToolTableOption(const std::string& path, DocumentData& d, CliPrompts& prompts) {
+int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts) {
   ToolTableRead table = ReadToolTableFile(path);
   if (!table.ok) return Fail(prompts, kExitFileProblem, table.message);
-  d.toolTable = std::move(table.table);
+  doc.ReplaceToolTable(std::move(table.table));
   return kExitDone;
 }
 
@@ -226,7 +226,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
   if (o.toolTable) {
-    outcome.exitStatus = ReadToolTableOption(*o.toolTable, d, cli.Prompts());
+    outcome.exitStatus = ReadToolTableOption(*o.toolTable, doc, cli.Prompts());
     if (outcome.exitStatus != kExitDone) return outcome;
   }
   if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {

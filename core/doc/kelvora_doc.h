@@ -98,6 +98,15 @@ class CKelvoraDoc {
   DocumentData& data() { return data_; }
   const DocumentData& data() const { return data_; }
 
+  // Why the stored tool table ("TOOL" "TABLE") did not load, for the user to be told; empty
+  // when it loaded. Such a table is not written back: the store keeps it as it was, so a
+  // table that cannot be read now (a later program's, a hand-edited one) is never lost by
+  // an exit, until ReplaceToolTable puts another in its place.
+  const std::string& storedToolTableProblem() const { return storedToolTableProblem_; }
+  // The table of M6 from now on (the Tool Table dialog's, a --tool-table file's); written
+  // at exit.
+  void ReplaceToolTable(gcode::ToolTable table);
+
   void FitScaleToWindow(const IntRect& window, bool reliefView) {
     kelvora::FitScaleToWindow(data_, window, reliefView);
   }
@@ -146,6 +155,7 @@ class CKelvoraDoc {
 
  private:
   DocumentData data_;
+  std::string storedToolTableProblem_;
 };
 
 }  // namespace kelvora

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
                      &kelvora::CMainFrame::OpenPendingRequested);
   }
   frame.ShowPlaced();
+  frame.TellStoredProblems();
   // A refused file keeps the window open, so that the switch its message names can be reached.
   if (!files.isEmpty()) frame.OpenFileInDocument(files.front());
   app.SetStartupComplete();

@@ -144,6 +144,12 @@ void CMainFrame::ShowPlaced() {
   }
 }
 
+void CMainFrame::TellStoredProblems() {
+  if (!doc_.storedToolTableProblem().empty()) {
+    prompts_.ShowMessage(doc_.storedToolTableProblem(), MessageIcon::kExclamation);
+  }
+}
+
 // ViewFrame
 
 void CMainFrame::SetTitleText(const std::string& text) {
@@ -392,7 +398,7 @@ void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
   CToolTableDialog dialog(doc_.data().toolTable, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  doc_.data().toolTable = dialog.table();
+  doc_.ReplaceToolTable(dialog.table());
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
 }
 

@@ -115,6 +115,13 @@ TEST_F(LimitedMemoryTest, BatchRunsAsManyJobsAtOnceAsMemoryHolds) {
   EXPECT_TRUE(fs::exists(Path("results/summary.json")));
 }
 
+TEST_F(CliTest, AnUnreadableStoredToolTableIsNamed) {
+  const std::string ini = Write("settings.ini", "[TOOL]\nTABLE=\"{\\\"1\\\": {\\\"diameter_mm\\\": -3}}\"\n");
+  const CliRun r = Cli("cut " + Write("t.ngc", "T1 M6\nG0 X1\n") + " --quiet --settings " + ini);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The stored tool table (TOOL/TABLE) cannot be read: tool \"1\""), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, ASettingBroughtIntoRangeIsNamed) {
   const std::string ini = Write("settings.ini", "[OPTION]\nMATZ=1e10\n");
   const CliRun r = Cli(Expand("cut {prn} --json --settings ") + ini);
