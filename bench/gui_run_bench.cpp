@@ -17,6 +17,7 @@
 #include "app/main_frame.h"
 #include "doc/document_prompts.h"
 #include "doc/tool_path_loader.h"
+#include "qt/qt_picture_reader.h"
 #include "qt/qt_settings_store.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -66,8 +67,7 @@ struct Window {
   Window() {
     store = std::make_unique<kelvora::QtSettingsStore>(folder.filePath(QStringLiteral("kelvora.ini")));
     store->SetInt("OPTION", "BEGINCUT", kelvora::kWaitForInstructions);
-    doc = std::make_unique<kelvora::CKelvoraDoc>(*store);
-    kelvora::UseMaterialThicknessUnlessStored(*store, doc->data());
+    doc = kelvora::StartDocument(*store, kelvora::QtPictureReader{});
     frame = std::make_unique<kelvora::CMainFrame>(app, *store, *doc, prompts);
     frame->show();
     while (!frame->view()->firstDisplayDone()) QApplication::processEvents();
@@ -77,9 +77,16 @@ struct Window {
   }
 };
 
-Window& TheWindow() {
-  static Window window;
+// Made by the first benchmark, ended by main while the application object still exists.
+std::unique_ptr<Window>& WindowSlot() {
+  static std::unique_ptr<Window> window;
   return window;
+}
+
+Window& TheWindow() {
+  std::unique_ptr<Window>& window = WindowSlot();
+  if (!window) window = std::make_unique<Window>();
+  return *window;
 }
 
 void RunInWindow(benchmark::State& state, bool animate) {
@@ -133,5 +140,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  WindowSlot().reset();
   return 0;
 }

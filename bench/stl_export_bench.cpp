@@ -2,8 +2,12 @@
 // flat, the usual case) and for a surface sculpted everywhere (nothing to leave out).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "export/stl_file.h"
 
@@ -40,6 +44,25 @@ void BM_EncodeStl(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_EncodeStl)->Arg(0)->Arg(1)->ArgNames({"sculpted"})->Unit(benchmark::kMillisecond);
+
+// The file streamed through the safe save: the growth of the peak resident memory while the
+// file is written is the writer's buffer, whatever the file's size (the in-memory encoder
+// above needs the whole file).
+void BM_WriteStl(benchmark::State& state) {
+  const kelvora::Workpiece w = Workpiece2000(state.range(0) != 0);
+  const std::string path = "/tmp/kelvora_stl_bench_" + std::to_string(::getpid()) + ".stl";
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  for (auto _ : state) {
+    const kelvora::Result written = kelvora::WriteWorkpieceStl(w, 40, path);
+    if (!written.ok) state.SkipWithError(written.message.c_str());
+  }
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  std::remove(path.c_str());
+  state.counters["peak_growth_MB"] = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_WriteStl)->Arg(1)->Arg(0)->ArgNames({"sculpted"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

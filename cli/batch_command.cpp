@@ -12,10 +12,12 @@
 #include "cut_report.h"
 #include "cut_run.h"
 #include "doc/atomic_file.h"
+#include "doc/usable_processors.h"
 #include "interrupt_stop.h"
-#include "memory_budget.h"
-#include "sim/units.h"
 #include "json_report.h"
+#include "memory_budget.h"
+#include "output_targets.h"
+#include "sim/units.h"
 
 namespace kelvora::cli {
 namespace {
@@ -64,7 +66,7 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   if (batch.stl) o.stl = (folder / (file.name + ".stl")).string();
 
   std::vector<std::string> messages;
-  CliSession session(std::make_unique<MemorySettingsStore>(settings), o.session.lenient);
+  CliSession session(std::make_unique<MemorySettingsStore>(settings), o.session.lenient, "batch");
   session.Prompts().captured = &messages;
   const CutOutcome outcome = RunCut(o, session, false);
   file.ran = outcome.ran;
@@ -180,6 +182,40 @@ std::string SummaryCsv(const Json& summary) {
   return csv;
 }
 
+// "" when `folder` is a folder (made now if need be), else why it cannot be used.
+std::string MakeOutputFolder(const std::string& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (fs::is_directory(status)) return {};
+  if (fs::exists(status)) return "cannot use " + folder + " as the output folder: it is a file, not a folder";
+  fs::create_directories(folder, error);
+  if (error) return "cannot make the folder " + folder + ": " + error.message();
+  if (!fs::is_directory(folder, error)) {
+    return "cannot make the folder " + folder + (error ? ": " + error.message() : std::string());
+  }
+  return {};
+}
+
+// Every file the batch writes; none may be one of its inputs (a tool path named NAME.json).
+std::vector<OutputTarget> BatchOutputs(const BatchOptions& batch, const std::vector<std::string>& names) {
+  const fs::path folder(batch.outputFolder);
+  std::vector<OutputTarget> outputs;
+  for (const std::string& name : names) {
+    outputs.push_back({"the picture", (folder / (name + (batch.bmp ? ".bmp" : ".png"))).string(), {}});
+    outputs.push_back({"the report", (folder / (name + ".json")).string(), {}});
+    if (batch.stl) outputs.push_back({"--stl", (folder / (name + ".stl")).string(), {}});
+  }
+  outputs.push_back({"the summary", (folder / "summary.json").string(), {}});
+  outputs.push_back({"the summary", (folder / "summary.csv").string(), {}});
+  return outputs;
+}
+
+std::vector<InputFile> BatchInputs(const BatchOptions& batch) {
+  std::vector<InputFile> inputs = CutInputs(batch.cut);
+  for (const std::string& path : batch.toolPaths) inputs.push_back({"a tool path", path});
+  return inputs;
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kelvora-cli batch: %s\n", message.c_str());
   return kExitFileProblem;
@@ -188,18 +224,10 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunBatchCommand(const BatchOptions& options) {
-  const std::unique_ptr<MemorySettingsStore> settings = ReadSessionSettings(options.cut.session);
+  const std::unique_ptr<MemorySettingsStore> settings = ReadSessionSettings(options.cut.session, "batch");
   if (!settings) return kExitFileProblem;
-  // The error_code forms throughout: a name too long, a loop of symbolic links or a parent
-  // that cannot be searched is a reason to tell, not an exception.
-  std::error_code error;
-  fs::create_directories(options.outputFolder, error);
-  std::error_code statError;
-  if (!fs::is_directory(options.outputFolder, statError)) {
-    const std::error_code& why = error ? error : statError;
-    return Fail("cannot make the folder " + options.outputFolder +
-                (why ? ": " + why.message() : std::string(": a file of that name is in the way")));
-  }
+  const std::string folderProblem = MakeOutputFolder(options.outputFolder);
+  if (!folderProblem.empty()) return Fail(folderProblem);
 
   std::vector<FileOutcome> files(options.toolPaths.size());
   const std::vector<std::string> names = OutputNames(options.toolPaths);
@@ -207,9 +235,11 @@ int RunBatchCommand(const BatchOptions& options) {
     files[i].toolPath = options.toolPaths[i];
     files[i].name = names[i];
   }
+  const Result targets = CheckOutputTargets(BatchOutputs(options, names), BatchInputs(options));
+  if (!targets.ok) return Fail(targets.message);
   // Each file has a session of its own; they share nothing but the settings they copy.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int64_t asked = options.jobs ? *options.jobs : static_cast<int64_t>(cores);
+  const auto cores = static_cast<int64_t>(UsableProcessors());
+  const int64_t asked = options.jobs ? *options.jobs : cores;
   const size_t jobs = std::min<size_t>(
       static_cast<size_t>(JobsWithinMemory(asked, CutMemoryNeed(WorkpieceCellsOfOptions(options.cut, *settings)),
                                            AvailableMemoryBytes())),
@@ -243,7 +273,12 @@ int RunBatchCommand(const BatchOptions& options) {
       std::printf("ok      %s\n", f.toolPath.c_str());
     } else {
       std::printf("failed  %s\n", f.toolPath.c_str());
-      std::fprintf(stderr, "kelvora-cli batch: %s: %s\n", f.toolPath.c_str(), f.message.c_str());
+      // Most messages name the file already.
+      if (f.message.find(f.toolPath) != std::string::npos) {
+        std::fprintf(stderr, "kelvora-cli batch: %s\n", f.message.c_str());
+      } else {
+        std::fprintf(stderr, "kelvora-cli batch: %s: %s\n", f.toolPath.c_str(), f.message.c_str());
+      }
       status = kExitFileProblem;
     }
   }
@@ -256,7 +291,8 @@ int RunBatchCommand(const BatchOptions& options) {
     const Result written = WriteFileAtomically((folder / name).string(), text.data(), text.size());
     if (!written.ok) status = Fail(written.message);
   }
-  std::printf("%d files, %d failed\n", static_cast<int>(files.size()), summary["failed"].get<int>());
+  std::printf("%d %s, %d failed\n", static_cast<int>(files.size()), files.size() == 1 ? "file" : "files",
+              summary["failed"].get<int>());
   return status;
 }
 

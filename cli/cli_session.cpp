@@ -1,30 +1,40 @@
 #include "cli_session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "file_paths.h"
+#include "qt/qt_picture_reader.h"
 #include "qt/qt_settings_store.h"
 #include "sim/units.h"
 
 namespace kelvora::cli {
+
+namespace {
+void PrintMessage(const std::string& command, const std::string& subject, const std::string& text) {
+  const std::string prefix = command.empty() ? "kelvora-cli" : "kelvora-cli " + command;
+  const bool named = subject.empty() || text.find(subject) != std::string::npos;
+  std::fprintf(stderr, "%s: %s%s%s\n", prefix.c_str(), named ? "" : subject.c_str(), named ? "" : ": ", text.c_str());
+}
+}  // namespace
 
 void CliPrompts::ShowMessage(const std::string& text, MessageIcon) {
   if (captured != nullptr) {
     captured->push_back(text);
     return;
   }
-  std::fprintf(stderr, "kelvora-cli: %s\n", text.c_str());
+  PrintMessage(command, subject, text);
 }
 
-void CliPrompts::Report(const char* command, const std::string& text) {
+void CliPrompts::Report(const char* reporting, const std::string& text) {
   if (captured != nullptr) {
     captured->push_back(text);
     return;
   }
-  std::fprintf(stderr, "kelvora-cli %s: %s\n", command, text.c_str());
+  PrintMessage(command.empty() ? std::string(reporting) : command, {}, text);
 }
 
 namespace {
@@ -52,10 +62,11 @@ std::unique_ptr<MemorySettingsStore> ReadSettingsFile(const std::string& path) {
 }
 }  // namespace
 
-CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : store_(std::move(store)) {
+CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient, const char* command)
+    : store_(std::move(store)) {
+  prompts_.command = command;
   if (lenient) WriteSetting(*store_, settings::kLenient, 1);
-  doc_ = std::make_unique<CKelvoraDoc>(*store_);
-  UseMaterialThicknessUnlessStored(*store_, doc_->data());
+  doc_ = StartDocument(*store_, QtPictureReader{});
   // Said rather than ignored: the run goes on without the table, M6 then keeps the tool.
   if (!doc_->storedToolTableProblem().empty()) {
     std::fprintf(stderr, "kelvora-cli: %s\n", doc_->storedToolTableProblem().c_str());
@@ -64,20 +75,29 @@ CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient) : sto
 
 bool CliSession::Load(const std::string& path) {
   LoadContext context;
-  context.startupComplete = true;  // the CLI is an application whose start-up has finished
   context.lenient = LenientSettingOn(*store_);
   context.window = StoredWindowRect(*store_);
+  // A folder is refused by the load step as an invalid path; the user is told what it is.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    prompts_.Report("", FolderMessage(path));
+    return false;
+  }
+  prompts_.subject = path;
   LoadOutcome outcome = LoadFile(*doc_, path, context, prompts_);
+  prompts_.subject.clear();
   return outcome.result.ok;
 }
 
-std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& options) {
+std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& options, const char* command) {
   if (!options.settingsFile) return std::make_unique<MemorySettingsStore>();
   // QSettings takes a file it cannot read for an empty one; a script that names a settings
   // file must not run on the defaults without noticing.
   const Result readable = CheckReadableFile(*options.settingsFile);
   if (!readable.ok) {
-    CliPrompts().ShowMessage(readable.message, MessageIcon::kExclamation);
+    CliPrompts prompts;
+    prompts.command = command;
+    prompts.ShowMessage(readable.message, MessageIcon::kExclamation);
     return nullptr;
   }
   std::unique_ptr<MemorySettingsStore> store = ReadSettingsFile(*options.settingsFile);
@@ -87,10 +107,10 @@ std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& o
   return store;
 }
 
-std::unique_ptr<CliSession> OpenSession(const SessionOptions& options) {
-  std::unique_ptr<MemorySettingsStore> store = ReadSessionSettings(options);
+std::unique_ptr<CliSession> OpenSession(const SessionOptions& options, const char* command) {
+  std::unique_ptr<MemorySettingsStore> store = ReadSessionSettings(options, command);
   if (!store) return nullptr;
-  return std::make_unique<CliSession>(std::move(store), options.lenient);
+  return std::make_unique<CliSession>(std::move(store), options.lenient, command);
 }
 
 }  // namespace kelvora::cli

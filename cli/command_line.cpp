@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_version.h"
 #include "expr/expression_evaluator.h"
 #include "file_paths.h"
 #include "render2d/cutting_graph.h"
@@ -127,6 +129,21 @@ std::vector<int32_t> ReadOffset(const std::string& text) {
 // Every path the commands open or write, so that their messages name the full path.
 const CLI::Validator kFullPath(
     [](std::string& path) {
+      if (path.empty()) return std::string("the file name is empty");
+      path = FullPath(path);
+      return std::string();
+    },
+    "");
+
+// A tool path to read: a path, or "-" for standard input (read as the pipe /dev/stdin is,
+// with the same size limit).
+const CLI::Validator kToolPathToRead(
+    [](std::string& path) {
+      if (path == "-") {
+        path = kStandardInputPath;
+        return std::string();
+      }
+      if (path.empty()) return std::string("the file name is empty");
       path = FullPath(path);
       return std::string();
     },
@@ -214,7 +231,7 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
           ""));
   command.add_flag("--fit", c.fitToScreen, "3D view: Fit to Screen before drawing");
   command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
-  command.add_option("--texture", o.texture, "map a 24-bit BMP picture onto the workpiece")
+  command.add_option("--texture", o.texture, "map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
       ->option_text("IMAGE.bmp")
       ->transform(kFullPath);
   command.add_option("--texture-flags", o.textureFlags, "texture mapping flags (bit 0 mapping on)")
@@ -278,7 +295,7 @@ void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
 
 CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   CLI::App* cut = app.add_subcommand("cut", "cut a tool path into the workpiece and report the result");
-  cut->add_option("FILE", o.toolPath, "the tool path to cut")->transform(kFullPath);
+  cut->add_option("FILE", o.toolPath, "the tool path to cut (- for standard input)")->transform(kToolPathToRead);
   cut->add_option("--config", o.config, "start from a saved cutting configuration")
       ->option_text("IN.kvd")
       ->transform(kFullPath);
@@ -353,7 +370,9 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
 CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
   CLI::App* batch = app.add_subcommand(
       "batch", "cut each tool path with the same options: a picture and a JSON report per file, and a summary");
-  batch->add_option("FILE", o.toolPaths, "the tool paths to cut")->required()->transform(kFullPath);
+  batch->add_option("FILE", o.toolPaths, "the tool paths to cut (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
   batch->add_option("--out", o.outputFolder, "the folder for pictures, reports and summary (default .)")
       ->option_text("FOLDER")
       ->transform(kFullPath);
@@ -368,6 +387,9 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
   AddOverlayOptions(*batch, o.cut.picture);
   AddSessionOptions(*batch, o.cut.session, true);
   batch->callback([&o] {
+    if (std::count(o.toolPaths.begin(), o.toolPaths.end(), kStandardInputPath) > 1) {
+      throw CLI::ValidationError("FILE: standard input (-) can be read only once");
+    }
     CheckCameraOptions(o.cut.picture);
     if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts) &&
         (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
@@ -379,7 +401,9 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
 
 CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
   CLI::App* estimate = app.add_subcommand("estimate", "cutting-time estimate without cutting");
-  estimate->add_option("FILE", o.toolPath, "the tool path to estimate")->required()->transform(kFullPath);
+  estimate->add_option("FILE", o.toolPath, "the tool path to estimate (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
   estimate->add_flag("--json", o.json, "machine-readable report");
   estimate->add_flag("--inch", o.inch, "lengths in inches");
   AddGcodeReaderOption(*estimate, o.gcodeReader);
@@ -420,6 +444,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   // A repeated option takes its last value, so a script can append to a command it was given.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.require_subcommand(1);
+  app.set_version_flag("--version", kVersionText, "print the version and exit");
 
   CutOptions cut;
   BatchOptions batch;
@@ -436,31 +461,45 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
   app.footer(exitStatuses + "\nRun 'kelvora-cli COMMAND --help' for the options of a command.");
 
-  if (argc < 2) return {std::nullopt, UsageError(app, "expected a command")};
+  if (argc < 2) return {std::nullopt, UsageError(app, "expected a command"), {}};
   if (argv[1][0] != '-') {
     const std::string word = argv[1];
     if (word == "help") {
-      std::fputs(app.help().c_str(), stdout);
-      return {std::nullopt, kExitDone};
+      // "help COMMAND" is "COMMAND --help".
+      if (argc == 2) {
+        std::fputs(app.help().c_str(), stdout);
+        return {std::nullopt, kExitDone, {}};
+      }
+      const std::string topic = argv[2];
+      const auto commands =
+          app.get_subcommands([&topic](const CLI::App* command) { return command->get_name() == topic; });
+      if (argc > 3 || commands.empty()) {
+        return {std::nullopt, UsageError(app, "help takes one command name, not '" + topic + "'"), {}};
+      }
+      std::fputs(commands.front()->help(app.get_name()).c_str(), stdout);
+      return {std::nullopt, kExitDone, topic};
     }
     if (app.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; }).empty()) {
-      return {std::nullopt, UsageError(app, "unknown command '" + word + "'")};
+      return {std::nullopt, UsageError(app, "unknown command '" + word + "'"), {}};
     }
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::fputs(app.help().c_str(), stdout);
-    return {std::nullopt, kExitDone};
+    return {std::nullopt, kExitDone, {}};
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return {std::nullopt, kExitDone, {}};
   } catch (const CLI::ParseError& error) {
-    return {std::nullopt, UsageError(app, error.what())};
+    return {std::nullopt, UsageError(app, error.what()), {}};
   }
-  if (cutCommand->parsed()) return {std::move(cut), kExitDone};
-  if (batchCommand->parsed()) return {std::move(batch), kExitDone};
-  if (estimateCommand->parsed()) return {std::move(estimate), kExitDone};
-  if (infoCommand->parsed()) return {std::move(info), kExitDone};
-  if (renderCommand->parsed()) return {std::move(render), kExitDone};
-  return {std::nullopt, UsageError(app, "expected a command")};
+  if (cutCommand->parsed()) return {std::move(cut), kExitDone, "cut"};
+  if (batchCommand->parsed()) return {std::move(batch), kExitDone, "batch"};
+  if (estimateCommand->parsed()) return {std::move(estimate), kExitDone, "estimate"};
+  if (infoCommand->parsed()) return {std::move(info), kExitDone, "info"};
+  if (renderCommand->parsed()) return {std::move(render), kExitDone, "render"};
+  return {std::nullopt, UsageError(app, "expected a command"), {}};
 }
 
 }  // namespace kelvora::cli

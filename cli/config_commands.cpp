@@ -31,7 +31,7 @@ int32_t ConfigurationVersion(const std::string& path) {
 }  // namespace
 
 int RunInfoCommand(const InfoOptions& options) {
-  std::unique_ptr<CliSession> session = OpenSession(options.session);
+  std::unique_ptr<CliSession> session = OpenSession(options.session, "info");
   const std::string& path = options.configuration;
   if (!session || !session->Load(path)) return kExitFileProblem;
   const DocumentData& d = session->Doc().data();
@@ -74,7 +74,7 @@ int RunRenderCommand(const RenderOptions& options) {
   cut.config = options.configuration;
   cut.picture = options.picture;
   cut.quiet = true;
-  return RunCutCommand(cut);
+  return RunCutCommand(cut, "render");
 }
 
 }  // namespace kelvora::cli

@@ -6,8 +6,8 @@
 
 namespace kelvora::cli {
 
-int RunCutCommand(const CutOptions& options) {
-  std::unique_ptr<CliSession> session = OpenSession(options.session);
+int RunCutCommand(const CutOptions& options, const char* command) {
+  std::unique_ptr<CliSession> session = OpenSession(options.session, command);
   if (!session) return kExitFileProblem;
   const CutOutcome outcome = RunCut(options, *session);
   if (outcome.ran) PrintCutReport(options, outcome.figures, session->Doc().data());

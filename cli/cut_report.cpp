@@ -19,6 +19,7 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
   report["moves"] = f.moves;
   report["seconds"] = f.seconds;
   report["stopped"] = f.stopped;
+  report["threads"] = f.threads;
   if (f.gcodeError) {
     report["gcode_error"] = {{"line", f.gcodeError->line}, {"message", f.gcodeError->message}};
   } else {

@@ -5,16 +5,18 @@
 #include <new>
 #include <thread>
 
-#include "doc/bmp_reader.h"
 #include "doc/config_file.h"
 #include "doc/tool_table_file.h"
+#include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
 #include "interrupt_stop.h"
+#include "output_targets.h"
 #include "picture3d.h"
 #include "picture_output.h"
 #include "qt/picture_print.h"
+#include "qt/qt_picture_reader.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -24,10 +26,8 @@
 namespace kelvora::cli {
 namespace {
 
-int32_t AllCores() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, kMostCuttingThreads));
-}
+// The processors this process is given (affinity and CPU quota), not all the machine has.
+int32_t AllCores() { return std::min(UsableProcessors(), kMostCuttingThreads); }
 
 int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
   prompts.Report("cut", message);
@@ -37,8 +37,7 @@ int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
 int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts) {
-  DocumentData& d = doc.data();
-  CuttingProfile& p = d.profile;
+  const CuttingProfile& p = doc.data().profile;
   // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
   if (o.workpieceSize || o.resolution || o.scale) {
     WorkpieceSetupValues setup = doc.SetupValues();
@@ -49,22 +48,22 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     }
     if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
     if (o.scale) setup.scale = *o.scale;
-    d.workpieceResized = 0;
     // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
     if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
       return Fail(prompts, kExitFileProblem, "the workpiece was not set up");
     }
   }
-  if (o.toolKind) p.toolKind = *o.toolKind;
+  ToolSetupValues tool = ToolSetupOf(p);
+  if (o.toolKind) tool.toolKind = *o.toolKind;
   // The largest diameter is the loaded profile's.
   const struct {
     const char* name;
     const std::optional<float>& value;
     float* field;
     float low, high;
-  } lengths[] = {{"tool-dia", o.toolDiameter, &p.toolDiameter, 0.001f, p.maxToolDiameter},
-                 {"tip-dia", o.tipDiameter, &p.tipDiameter, 0.0f, p.maxToolDiameter},
-                 {"tip-angle", o.tipAngle, &p.tipAngle, 0.1f, 89.0f}};
+  } lengths[] = {{"tool-dia", o.toolDiameter, &tool.diameter, 0.001f, p.maxToolDiameter},
+                 {"tip-dia", o.tipDiameter, &tool.width, 0.0f, p.maxToolDiameter},
+                 {"tip-angle", o.tipAngle, &tool.angle, 0.1f, 89.0f}};
   for (const auto& length : lengths) {
     if (!length.value) continue;
     if (*length.value < length.low || *length.value > length.high) {
@@ -74,32 +73,32 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     }
     *length.field = *length.value;
   }
-  if (o.toolProfile) p.toolProfileText = *o.toolProfile;
-  if (o.origin) {
-    p.originX = (*o.origin)[0];
-    p.originY = (*o.origin)[1];
-    p.originZ = (*o.origin)[2];
-  }
-  if (o.zSmoothing) d.zSmoothing = 1;
+  if (o.toolProfile) tool.profileText = *o.toolProfile;
+  doc.SetTool(tool);
+  if (o.origin) doc.SetOrigin((*o.origin)[0], (*o.origin)[1], (*o.origin)[2]);
+  if (o.zSmoothing) doc.SetZSmoothing(true);
   return kExitDone;
 }
 
-int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession& session, SimulationPicture& picture,
+int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSession& session, SimulationPicture& picture,
                         CliPrompts& prompts) {
   if (o.colorSurface) session.SetColorSurface(true);
+  std::optional<PixelBuffer> texture;
+  int32_t flags = doc.data().textureFlags;
+  std::string file = doc.data().textureFile;
   if (o.texture) {
     const Result readable = CheckReadableFile(*o.texture);
     if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
-    PixelBuffer texture = ReadBmp24File(*o.texture);
-    if (texture.Empty()) {
-      return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a 24-bit BMP picture");
-    }
-    d.textureBitmap = std::move(texture);
-    d.textureFile = *o.texture;
-    d.textureFlags |= 1;
+    // Any picture the application's Texture Setup takes.
+    texture = QtPictureReader{}.Read(*o.texture);
+    if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
+    file = *o.texture;
+    flags |= 1;
   }
   // A picture given on the command line is meant to be seen: mapping stays on with it.
-  if (o.textureFlags) d.textureFlags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.textureFlags) flags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  // Taken before the session draws the document for the first time.
+  if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
   picture.SetOrientation(o.orientation);
   return kExitDone;
@@ -107,9 +106,12 @@ int ApplyPictureOptions(const PictureOptions& o, DocumentData& d, CuttingSession
 
 // --tool-table: the file's table replaces the one of the settings.
 int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts) {
+  // The CLI's own words for a file that does not open (a folder, say) come first.
+  const Result readable = CheckReadableFile(path);
+  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
   ToolTableRead table = ReadToolTableFile(path);
   if (!table.ok) return Fail(prompts, kExitFileProblem, table.message);
-  doc.ReplaceToolTable(std::move(table.table));
+  doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
 
@@ -157,15 +159,16 @@ bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSe
 // The picture, the STL file, the graphs, the PDF page and the configuration after the run;
 // each failure is reported and gives 1. The 3D view's picture is drawn here, from the
 // workpiece as the run left it, and printed whole.
-int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const SurfaceLook& look,
-                 const GraphTable& graphs, CuttingSession& session, CliPrompts& prompts) {
-  DocumentData& d = session.document().data();
+int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture, const GraphTable& graphs,
+                 CuttingSession& session, CliPrompts& prompts) {
+  CKelvoraDoc& doc = session.document();
+  const DocumentData& d = doc.data();
   int status = kExitDone;
   const PixelBuffer& picture2D = simulationPicture.picture();
   PixelBuffer picture3D;
   std::string message;
-  const bool drawn =
-      !o.picture.view3D || !(o.picture.picture || o.pdf) || Render3DPicture(o.picture, d, look, picture3D, message);
+  const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
+                     Render3DPicture(o.picture, session.Shown(), picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
   if (o.picture.picture && drawn) {
     PixelBuffer overlaid;
@@ -194,12 +197,8 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
     if (WritePdf(o, job, prompts) != kExitDone) status = kExitFileProblem;
   }
   if (o.save) {
-    const Result saved = WriteConfiguration(d, *o.save);
-    if (saved.ok) {
-      d.modified = false;
-    } else {
-      status = Fail(prompts, kExitFileProblem, saved.message);
-    }
+    const Result saved = doc.SaveConfiguration(*o.save);
+    if (!saved.ok) status = Fail(prompts, kExitFileProblem, saved.message);
   }
   return status;
 }
@@ -209,12 +208,9 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
 // first move, so that nothing was run at all.
 std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& session, TerminalProgress& progress) {
   if (!o.stopAtLine) return {session.StartResumeCutting(progress), true};
-  const std::optional<int64_t> moves = session.MovesBeforeLine(*o.stopAtLine);
-  if (moves && *moves == 0) return {{}, false};
-  session.runState().stopAfterMoves = moves.value_or(0);
-  CuttingRunResult run = session.StartResumeCutting(progress);
-  session.runState().stopAfterMoves = 0;
-  return {run, true};
+  std::optional<CuttingRunResult> run = session.RunToLine(*o.stopAtLine, progress);
+  if (!run) return {{}, false};
+  return {*run, true};
 }
 
 }  // namespace
@@ -222,9 +218,14 @@ std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& 
 CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
-  DocumentData& d = doc.data();
+  const DocumentData& d = doc.data();
+  const Result targets = CheckOutputTargets(CutOutputs(o), CutInputs(o));
+  if (!targets.ok) {
+    outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, targets.message);
+    return outcome;
+  }
   // The reader decides whether the load accepts a file without the classic opening.
-  if (o.gcodeReader) d.gcodeReader = *o.gcodeReader;
+  if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
   if (o.toolTable) {
     outcome.exitStatus = ReadToolTableOption(*o.toolTable, doc, cli.Prompts());
     if (outcome.exitStatus != kExitDone) return outcome;
@@ -242,18 +243,19 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
-  session.runState().animateCutting = o.animate ? 1 : 0;
+  session.SetAnimateCutting(o.animate);
   // The graphs, when asked for, are shown to the run from its start: the accounting form.
   GraphTable graphs;
   if (o.graphCsv) session.AttachGraphs(&graphs.volume(), &graphs.bladeLength(), o.graphInterval);
   session.SetAccounting(o.accounting || o.graphCsv.has_value());
-  outcome.exitStatus = ApplyPictureOptions(o.picture, d, session, picture, cli.Prompts());
+  outcome.exitStatus = ApplyPictureOptions(o.picture, doc, session, picture, cli.Prompts());
   if (outcome.exitStatus != kExitDone) return outcome;
   // The heights and the picture come out the same on any number of threads.
   const int32_t threads = o.picture.threads.value_or(AllCores());
   session.SetCuttingThreads(threads);
   if (o.maxMoves) session.SetMoveLimit(*o.maxMoves);
   picture.SetRedrawThreads(threads);
+  outcome.figures.threads = threads;
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
   if (!d.workpiece.HasHeights()) {
@@ -306,7 +308,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
   outcome.ran = true;
-  outcome.exitStatus = WriteResults(o, picture, session.Look(), graphs, session, cli.Prompts());
+  outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

@@ -19,6 +19,7 @@ struct CutFigures {
   std::optional<CommandSet> commandSet;  // nothing: no command set recognised, or nothing cut
   bool cut = false;                      // a tool path was run
   bool hasToolPath = false;              // the document holds one (a configuration's, say)
+  int32_t threads = 1;                   // that cut and redrew the picture
   int64_t moves = 0;
   float seconds = 0.0f;
   bool stopped = false;

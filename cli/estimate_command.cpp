@@ -13,10 +13,10 @@
 namespace kelvora::cli {
 
 int RunEstimateCommand(const EstimateOptions& options) {
-  std::unique_ptr<CliSession> session = OpenSession(options.session);
+  std::unique_ptr<CliSession> session = OpenSession(options.session, "estimate");
   if (!session) return 1;
   // The reader decides whether the load accepts a file without the classic opening.
-  if (options.gcodeReader) session->Doc().data().gcodeReader = *options.gcodeReader;
+  if (options.gcodeReader) session->Doc().SetGcodeReader(*options.gcodeReader);
   if (!session->Load(options.toolPath)) return 1;
 
   const DocumentData& data = session->Doc().data();

@@ -24,14 +24,16 @@ std::string FullPath(const std::string& path) {
   return error ? absolute.string() : resolved.string();
 }
 
+std::string FolderMessage(const std::string& path) { return path + " is a folder, not a file."; }
+
 Result CheckReadableFile(const std::string& path) {
   // Non-blocking, so that checking a FIFO does not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(errno), path));
   struct stat info {};
-  int error = ::fstat(fd, &info) != 0 ? errno : 0;
-  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+  const int error = ::fstat(fd, &info) != 0 ? errno : 0;
   ::close(fd);
+  if (error == 0 && S_ISDIR(info.st_mode)) return Result::Failure(FolderMessage(path));
   if (error != 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
   return Result::Success();
 }

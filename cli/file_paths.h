@@ -8,12 +8,18 @@
 
 namespace kelvora::cli {
 
+// What "-" as a tool path stands for: standard input, opened as the pipe or file it is.
+inline constexpr const char* kStandardInputPath = "/dev/stdin";
+
 // The absolute, normalised form of `path`: the same file, so that a message names the file a
 // user can find whatever folder a script ran in.
 std::string FullPath(const std::string& path);
 
 // Success when `path` opens for reading as a file; otherwise the file-error message for the
-// cause (a folder counts as an invalid path).
+// cause, or FolderMessage for a folder.
 Result CheckReadableFile(const std::string& path);
+
+// "PATH is a folder, not a file."
+std::string FolderMessage(const std::string& path);
 
 }  // namespace kelvora::cli

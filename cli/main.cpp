@@ -7,6 +7,8 @@
 #include "config_commands.h"
 #include "cut_command.h"
 #include "estimate_command.h"
+#include "options.h"
+#include "standard_output.h"
 
 namespace {
 template <typename... Handlers>
@@ -18,11 +20,17 @@ struct Overloaded : Handlers... {
 int main(int argc, char** argv) {
   using namespace kelvora::cli;
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  if (!parsed.command) return parsed.exitStatus;
-  return std::visit(Overloaded{[](const CutOptions& o) { return RunCutCommand(o); },
-                               [](const BatchOptions& o) { return RunBatchCommand(o); },
-                               [](const EstimateOptions& o) { return RunEstimateCommand(o); },
-                               [](const InfoOptions& o) { return RunInfoCommand(o); },
-                               [](const RenderOptions& o) { return RunRenderCommand(o); }},
-                    *parsed.command);
+  if (!parsed.command) {
+    if (!CloseStandardOutput(parsed.commandName.c_str()) && parsed.exitStatus == kExitDone) return kExitFileProblem;
+    return parsed.exitStatus;
+  }
+  const int status = std::visit(Overloaded{[](const CutOptions& o) { return RunCutCommand(o); },
+                                           [](const BatchOptions& o) { return RunBatchCommand(o); },
+                                           [](const EstimateOptions& o) { return RunEstimateCommand(o); },
+                                           [](const InfoOptions& o) { return RunInfoCommand(o); },
+                                           [](const RenderOptions& o) { return RunRenderCommand(o); }},
+                                *parsed.command);
+  // The report is written last; a lost one turns success into a file problem.
+  if (!CloseStandardOutput(parsed.commandName.c_str()) && status == kExitDone) return kExitFileProblem;
+  return status;
 }

@@ -75,7 +75,7 @@ struct PictureOptions {
   std::optional<int32_t> view3D;       // kView3DWireFrame, kView3DQuick or kView3DDetail
   CameraOptions camera;
   bool colorSurface = false;
-  std::optional<std::string> texture;  // a 24-bit BMP picture, mapped onto the surface
+  std::optional<std::string> texture;  // a picture file, mapped onto the surface
   std::optional<int32_t> textureFlags;
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores
   // Drawn over the plan view after the run.

@@ -1,7 +1,5 @@
 #include "picture3d.h"
 
-#include "doc/effective_range.h"
-#include "render3d/display_region.h"
 #include "render3d/draw3d.h"
 #include "render3d/fit_to_screen.h"
 #include "render3d/picture.h"
@@ -10,8 +8,7 @@
 
 namespace kelvora::cli {
 
-bool Render3DPicture(const PictureOptions& o, const DocumentData& d, const SurfaceLook& look, PixelBuffer& picture,
-                     std::string& message) {
+bool Render3DPicture(const PictureOptions& o, const ShownBlock& block, PixelBuffer& picture, std::string& message) {
   const CameraOptions& c = o.camera;
   const std::array<int32_t, 2> size = c.size.value_or(std::array<int32_t, 2>{640, 480});
   const Result made = CreatePicture(picture, size[0], size[1]);
@@ -19,14 +16,7 @@ bool Render3DPicture(const PictureOptions& o, const DocumentData& d, const Surfa
     message = made.message;
     return false;
   }
-  const Workpiece& wp = d.workpiece;
-  Scene3D scene;
-  scene.workpiece = &wp;
-  scene.effectiveRangeOn = d.effectiveRangeState != kRangeOff;
-  const CellRange cells = RangeInCells(d);
-  scene.region = {cells.left, cells.bottom, cells.right, cells.top};
-  scene.baseHeight = BaseHeight(wp, scene.region);
-  scene.look = look;
+  const Scene3D scene = SceneOf(block, BaseHeightOf(block));
 
   Camera camera;
   if (c.elevation) camera.elevation = *c.elevation;

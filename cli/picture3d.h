@@ -4,17 +4,16 @@
 
 #include <string>
 
-#include "doc/document_data.h"
 #include "options.h"
 #include "sim/pixel_buffer.h"
-#include "sim/surface_look.h"
+#include "sim/shown_block.h"
 
 namespace kelvora::cli {
 
 // Draws into `picture` (made anew at the --size, 640 x 480 by default). False with the
 // message when the picture cannot be made ("Could not perform 3D display.") or a drawing's
 // buffers cannot be had. Detail rendering shows its progress on a terminal.
-bool Render3DPicture(const PictureOptions& options, const DocumentData& doc, const SurfaceLook& look,
-                     PixelBuffer& picture, std::string& message);
+bool Render3DPicture(const PictureOptions& options, const ShownBlock& block, PixelBuffer& picture,
+                     std::string& message);
 
 }  // namespace kelvora::cli

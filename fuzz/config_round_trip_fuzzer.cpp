@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (int64_t{first.workpiece.matX} * first.workpiece.matY > (int64_t{1} << 16)) return 0;
   if (!fuzzing::AffordableTool(first)) return 0;
   CKelvoraDoc doc(store);
-  doc.data() = std::move(first);
+  doc.EditData() = std::move(first);
   fuzzing::SilentPrompts prompts;
   CuttingSession view(doc);
   NoRepaintTarget offScreen;

@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.window = StoredWindowRect(store);
   context.reliefView = true;
   std::vector<char> bytes(reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
-  if (!LoadBytes(std::move(bytes), context, doc.data()).ok) return 0;
+  if (!LoadBytes(std::move(bytes), context, doc.EditData()).ok) return 0;
   if (!fuzzing::AffordableTool(doc.data())) return 0;
-  if ((flags & 64) != 0) doc.data().zSmoothing = 1;
+  if ((flags & 64) != 0) doc.SetZSmoothing(true);
 
   SilentPrompts prompts;
   CuttingSession view(doc);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SimulationPicture picture(offScreen);
   view.AddListener(picture);
   picture.SetOrientation(fuzzing::AffordableOrientation((flags >> 2) & 3, doc.data().workpiece));
-  view.runState().animateCutting = (flags & 32) != 0 ? 1 : 0;
+  view.SetAnimateCutting((flags & 32) != 0);
   view.SetAccounting((flags & 16) != 0);
   view.InitialiseForDocument(prompts);
   picture.Rebuild(doc.data().workpiece, view.Look());

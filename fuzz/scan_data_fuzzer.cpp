@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.reliefView = (flags & 1) != 0;
   std::vector<char> bytes = {'V', 'E', 'R', 'S', 'I', 'O', 'N'};
   bytes.insert(bytes.end(), reinterpret_cast<const char*>(data) + 1, reinterpret_cast<const char*>(data) + size);
-  if (!LoadBytes(std::move(bytes), context, doc.data()).ok) return 0;
+  if (!LoadBytes(std::move(bytes), context, doc.EditData()).ok) return 0;
   if (doc.data().configLoaded != 1 || doc.data().ToolPathCommands() != nullptr) __builtin_trap();
 
   SilentPrompts prompts;

@@ -80,7 +80,7 @@ void StartUpAndCut(const SettingsStore& store) {
   view.AddListener(picture);
   view.ReadSettings(store);
   static const std::string kToolPath = ";;^IN;V5;Z0,0,0;Z40,30,-20;Z80,60,-20;^PR;Z-40,0,-10;";
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
   d.toolPathBuffer.assign(kToolPath.begin(), kToolPath.end());
   d.toolPathStart = 0;
   d.toolPathLength = d.toolPathSize = static_cast<int32_t>(kToolPath.size());

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (picture.Empty()) return 0;
   static const MemorySettingsStore store = SmallSettings();
   CKelvoraDoc doc(store);
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
   // A few levels of cuts, so that sloped, flat and cut-through cells all occur.
   Workpiece& w = d.workpiece;
   for (int32_t y = 0; y < w.matY; ++y) {

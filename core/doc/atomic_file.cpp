@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <string>
+
+#include "doc/save_interruption.h"
 
 namespace kelvora {
 namespace {
@@ -42,17 +45,25 @@ bool ResolveTarget(const std::string& path, std::string& target) {
   return false;
 }
 
-// Opens a new, not yet existing file beside `target`; the name starts with a dot so that a
-// leftover of a crash stays out of the way. Returns -1 with errno set on failure.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+// A hidden, not yet existing name beside `target`: ".NAME.PID.N.tmp".
+std::string TemporaryNameBeside(const std::string& target) {
   // Saves may run on several threads at once (kelvora-cli batch).
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderPart(target);
   // Kept short enough that a long target name does not make the temporary name too long.
   const std::string base = target.substr(folder.size()).substr(0, 180);
+  return folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+}
+
+// Opens a new, not yet existing file with a hidden name beside `target`, registered for
+// removal by a terminating signal. Returns -1 with errno set on failure.
+int CreateNamedBeside(const std::string& target, std::string& temporaryPath,
+                      std::unique_ptr<InterruptedSaveCleanup>& cleanup) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    temporaryPath = TemporaryNameBeside(target);
+    const TerminatingSignalsBlocked blocked;
     const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) cleanup = std::make_unique<InterruptedSaveCleanup>(temporaryPath);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -142,39 +153,138 @@ class ExistingFile {
   struct stat info_ {};
 };
 
+// Set by tests to take the path of file systems without unnamed temporary files.
+std::atomic<bool> namedTemporaries{false};
+
+// An unnamed file in the folder of `target` that only a link can make visible; -1 when the
+// file system (or /proc, through which it is linked) does not offer one, or with errno set
+// when the folder itself is the problem.
+int CreateUnnamedBeside(const std::string& target, bool& unsupported) {
+  unsupported = false;
+  std::string folder = FolderPart(target);
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+    return -1;
+  }
+  if (::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
+    ::close(fd);
+    unsupported = true;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
-Result WriteFileAtomically(const std::string& path, std::initializer_list<ByteRun> runs) {
-  std::string target;
-  if (!ResolveTarget(path, target)) return FailureFromErrno(errno, path);
+struct AtomicFileWriter::State {
+  std::string path;    // as given, for the messages
+  std::string target;  // the file replaced: the end of a chain of links
   ExistingFile existing;
-  Result checked = existing.Check(target, path);
-  if (!checked.ok) return checked;
+  int fd = -1;
+  bool unnamed = false;
+  std::string temporaryPath;  // the named temporary file, while it exists
+  std::unique_ptr<InterruptedSaveCleanup> cleanup;
+  Result failure = Result::Success();
+  bool committed = false;
 
-  std::string temporaryPath;
-  const int fd = CreateTemporaryBeside(target, temporaryPath);
-  if (fd < 0) {
+  void Fail(int error) {
+    if (failure.ok) failure = FailureFromErrno(error, path);
+  }
+
+  // Gives the finished unnamed file its temporary name; ENOENT means no /proc after all.
+  int LinkUnnamed() {
+    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporaryPath = TemporaryNameBeside(target);
+      const TerminatingSignalsBlocked blocked;
+      if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporaryPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        cleanup = std::make_unique<InterruptedSaveCleanup>(temporaryPath);
+        return 0;
+      }
+      const int error = errno;
+      temporaryPath.clear();
+      if (error != EEXIST) return error;
+    }
+    return EEXIST;
+  }
+
+  void RemoveTemporary() {
+    if (!temporaryPath.empty()) ::unlink(temporaryPath.c_str());
+    temporaryPath.clear();
+    cleanup.reset();
+  }
+};
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.path = path;
+  if (!ResolveTarget(path, s.target)) {
+    s.Fail(errno);
+    return;
+  }
+  Result checked = s.existing.Check(s.target, path);
+  if (!checked.ok) {
+    s.failure = checked;
+    return;
+  }
+  bool unsupported = true;
+  if (!namedTemporaries.load()) s.fd = CreateUnnamedBeside(s.target, unsupported);
+  s.unnamed = s.fd >= 0;
+  if (s.fd < 0 && unsupported) s.fd = CreateNamedBeside(s.target, s.temporaryPath, s.cleanup);
+  if (s.fd < 0) {
     // Creating a file fails with ENOENT only when a folder on the way is missing.
     const int error = errno;
-    return error == ENOENT ? Failure(FileErrorCause::kBadPath, path) : FailureFromErrno(error, path);
+    s.temporaryPath.clear();
+    s.failure = error == ENOENT ? Failure(FileErrorCause::kBadPath, path) : FailureFromErrno(error, path);
+    return;
   }
-  existing.CarryOverTo(fd);
+  s.existing.CarryOverTo(s.fd);
+}
 
-  int error = 0;
-  for (const ByteRun& run : runs) {
-    if (error == 0 && run.size > 0) error = WriteAll(fd, static_cast<const char*>(run.data), run.size);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
+AtomicFileWriter::~AtomicFileWriter() {
+  State& s = *state_;
+  if (s.fd >= 0) ::close(s.fd);
+  if (!s.committed) s.RemoveTemporary();
+}
+
+bool AtomicFileWriter::ok() const { return state_->failure.ok; }
+
+void AtomicFileWriter::Write(const void* data, size_t size) {
+  State& s = *state_;
+  if (!s.failure.ok || size == 0) return;
+  if (const int error = WriteAll(s.fd, static_cast<const char*>(data), size)) s.Fail(error);
+}
+
+Result AtomicFileWriter::Commit() {
+  State& s = *state_;
+  if (!s.failure.ok || s.fd < 0 || s.committed) return s.failure;
+  int error = ::fsync(s.fd) != 0 ? errno : 0;
+  if (error == 0 && s.unnamed) error = s.LinkUnnamed();
   // A delayed write error (network or full file systems) shows up only at close.
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  if (error == 0 && !existing.Unchanged(target)) error = EACCES;
-  if (error == 0 && ::rename(temporaryPath.c_str(), target.c_str()) != 0) error = errno;
+  if (::close(s.fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  s.fd = -1;
+  if (error == 0 && !s.existing.Unchanged(s.target)) error = EACCES;
+  if (error == 0 && ::rename(s.temporaryPath.c_str(), s.target.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temporaryPath.c_str());
-    return FailureFromErrno(error, path);
+    s.RemoveTemporary();
+    s.Fail(error);
+    return s.failure;
   }
-  SyncFolderOf(target);
+  s.temporaryPath.clear();
+  s.cleanup.reset();
+  s.committed = true;
+  SyncFolderOf(s.target);
   return Result::Success();
+}
+
+void UseNamedTemporaryFiles(bool named) { namedTemporaries.store(named); }
+
+Result WriteFileAtomically(const std::string& path, std::initializer_list<ByteRun> runs) {
+  AtomicFileWriter writer(path);
+  for (const ByteRun& run : runs) writer.Write(run.data, run.size);
+  return writer.Commit();
 }
 
 Result WriteFileAtomically(const std::string& path, const void* data, size_t size) {

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "doc/bmp_export.h"
+#include "doc/picture_reader.h"
 
 namespace kelvora {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
-// Texture pictures are small; these keep a hostile header from asking for gigabytes.
-constexpr int64_t kMaxSide = 32768;
-constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
 
 uint32_t U32(const unsigned char* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -47,12 +45,12 @@ bool ReadLayout(const unsigned char* data, size_t size, BmpLayout& layout) {
   if (infoSize < kInfoHeaderSize || U16(info + 12) != 1 || U16(info + 14) != 24 || U32(info + 16) != 0) return false;
   layout.topDown = rawHeight < 0;
   layout.height = layout.topDown ? -static_cast<int64_t>(rawHeight) : rawHeight;
-  if (width <= 0 || layout.height <= 0 || width > kMaxSide || layout.height > kMaxSide) return false;
+  if (!PictureSizeAllowed(width, layout.height)) return false;
   layout.width = width;
   layout.stride = StrideForWidth(width);
   layout.pixelOffset = U32(data + 10);
   layout.pixelBytes = static_cast<uint64_t>(layout.stride) * static_cast<uint64_t>(layout.height);
-  return layout.pixelBytes <= kMaxPixelBytes;
+  return true;
 }
 
 // Reads up to `size` bytes; fewer only at the end of the file or on a failure.

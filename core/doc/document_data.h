@@ -12,6 +12,7 @@
 #include "sim/detection.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/pixel_buffer.h"
+#include "sim/surface_look.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -33,7 +34,7 @@ struct DocumentData {
   int32_t objR = 0, objG = 128, objB = 255;  // workpiece colour
   int32_t effectiveRangeState = 0;
   std::array<int32_t, 4> effectiveRange{0, 0, 0, 0};  // left, top, right, bottom
-  int32_t paletteMode = 32798;                        // the view's palette command, "Do Not Use" by default
+  int32_t paletteMode = kPaletteDoNotUse;             // the view's palette command, "Do Not Use" by default
   PixelBuffer textureBitmap;                          // Empty(): none
   int32_t textureFlags = 2;
   std::array<float, 3> lightVector{0.0f, 0.0f, 1.0f};
@@ -41,7 +42,10 @@ struct DocumentData {
   int32_t brightnessPrimary = 950;
   int32_t brightnessSecondary = 50;
   int32_t shadingThreshold = 750;
-  int32_t refresh = 0;
+  // Counts the changes every view must draw anew for (a new workpiece, the light, the texture,
+  // the effective range, a run's start ...). A view keeps the number it last drew and compares;
+  // never stored in a file.
+  uint64_t revision = 0;
   int32_t zSmoothing = 0;
   // Which reader NC files get ("OPTION" "GCODE") and the tool table of standard G-code
   // ("TOOL" "TABLE", as JSON).

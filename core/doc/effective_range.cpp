@@ -37,7 +37,7 @@ void ToggleEffectiveRange(DocumentData& document) {
   } else {
     document.effectiveRangeState = kRangeOff;
   }
-  document.refresh = 1;
+  ++document.revision;
 }
 
 void BeginRangeDrag(DocumentData& document, int32_t x, int32_t y) {
@@ -56,7 +56,7 @@ void FinishRangeDrag(DocumentData& document) {
   document.effectiveRangeState = kRangeOn;
   document.effectiveRange = NormalisedRange(document.effectiveRange);
   if (IsEmpty(document.effectiveRange)) document.effectiveRange = AutomaticRange(document.workpiece);
-  document.refresh = 1;
+  ++document.revision;
 }
 
 CellRange RangeInCells(const DocumentData& document) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "doc/document_data.h"
+#include "sim/shown_block.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -22,7 +23,7 @@ using RangeRectangle = std::array<int32_t, 4>;  // left, top, right, bottom
 RangeRectangle AutomaticRange(const Workpiece& workpiece);
 
 // "Set Effective Range": on when it was off, else off; switching on a range without width or
-// height takes the automatic range. Sets the refresh flag.
+// height takes the automatic range. A new revision.
 void ToggleEffectiveRange(DocumentData& document);
 
 // A left press on the picture while the range is on: the drag starts at (x, y).
@@ -30,7 +31,7 @@ void BeginRangeDrag(DocumentData& document, int32_t x, int32_t y);
 // The second corner follows the pointer; a corner outside 0..matX, 0..matY keeps the range.
 void DragRangeCorner(DocumentData& document, int32_t x, int32_t y);
 // The release: the range normalised, an empty one replaced by the automatic range, state on,
-// refresh flag set.
+// a new revision.
 void FinishRangeDrag(DocumentData& document);
 
 // Left <= right and top <= bottom.
@@ -39,13 +40,6 @@ RangeRectangle NormalisedRange(const RangeRectangle& range);
 // The display region in cells: left, bottom, right, top (cell rows bottom-up). With the range
 // on, columns x0..x1 - 1 and rows matY - y1 .. matY - y0 - 1; off, every cell but the last
 // column and the first row.
-struct CellRange {
-  int32_t left = 0;
-  int32_t bottom = 0;
-  int32_t right = 0;
-  int32_t top = 0;
-  bool operator==(const CellRange&) const = default;
-};
 CellRange RangeInCells(const DocumentData& document);
 
 }  // namespace kelvora

@@ -6,7 +6,8 @@
 #include <ctime>
 #include <new>
 
-#include "doc/bmp_reader.h"
+#include "doc/config_file.h"
+#include "doc/effective_range.h"
 #include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_table_file.h"
@@ -202,7 +203,7 @@ void UseMaterialThicknessUnlessStored(const SettingsStore& store, DocumentData& 
   AllocateFlatHeights(doc.workpiece);
 }
 
-CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window) {
+CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window, const PictureReader& pictures) {
   Workpiece& w = data_.workpiece;
   w.scale = ReadSetting(store, settings::kScale);
   w.matX = ReadSetting(store, settings::kMatX);
@@ -231,7 +232,7 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> wind
   // Texture mapping always starts off.
   data_.textureFlags = ReadSetting(store, settings::kTextureFlags) & ~1;
   data_.textureFile = ReadText(store, settings::kTextureFile);
-  if (!data_.textureFile.empty()) data_.textureBitmap = ReadBmp24File(data_.textureFile);
+  if (!data_.textureFile.empty()) data_.textureBitmap = pictures.Read(data_.textureFile);
   data_.paletteMode = ReadSetting(store, settings::kPalette);
   const std::array<int32_t, 3> storedLight = {ReadSetting(store, settings::kLightX),
                                               ReadSetting(store, settings::kLightY),
@@ -262,11 +263,6 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> wind
     storedToolTableProblem_ = "The stored tool table (TOOL/TABLE) cannot be read: " + table.message +
                               ". It is kept as stored and not used; a table set now replaces it.";
   }
-}
-
-void CKelvoraDoc::ReplaceToolTable(gcode::ToolTable table) {
-  data_.toolTable = std::move(table);
-  storedToolTableProblem_.clear();
 }
 
 void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
@@ -300,7 +296,7 @@ bool CKelvoraDoc::CreateHeights(DocumentPrompts& prompts) {
     return false;
   }
   data_.workpieceUncut = 1;
-  data_.refresh = 1;
+  ++data_.revision;
   return true;
 }
 
@@ -399,6 +395,8 @@ bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, Docume
   }
   DiscardSnapshot();
   data_.modified = false;
+  // The block set up here replaces the one an integrated header sized.
+  data_.workpieceResized = 0;
   return true;
 }
 
@@ -451,7 +449,89 @@ void CKelvoraDoc::AddNoise(int32_t mode, uint32_t seed) {
       side(w.At(x + 1, y));
     }
   }
-  data_.refresh = 1;
+  ++data_.revision;
+}
+
+Result CKelvoraDoc::SaveConfiguration(const std::string& fullPath) {
+  Result saved = WriteConfiguration(data_, fullPath);
+  if (!saved.ok) return saved;
+  const size_t slash = fullPath.rfind('/');
+  data_.title = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+  data_.pathName = fullPath;
+  data_.modified = false;
+  return saved;
+}
+
+void CKelvoraDoc::SetOrigin(float x, float y, float z) {
+  data_.profile.originX = x;
+  data_.profile.originY = y;
+  data_.profile.originZ = z;
+}
+
+bool CKelvoraDoc::SetWorkpieceColor(int32_t red, int32_t green, int32_t blue) {
+  red = ClampColorChannel(red);
+  green = ClampColorChannel(green);
+  blue = ClampColorChannel(blue);
+  if (red == data_.objR && green == data_.objG && blue == data_.objB) return false;
+  data_.objR = red;
+  data_.objG = green;
+  data_.objB = blue;
+  ++data_.revision;
+  return true;
+}
+
+bool CKelvoraDoc::SetSurfaceColor(uint32_t color) {
+  color &= 0x00ffffffu;
+  const bool changed = color != data_.surfaceColor;
+  data_.surfaceColor = color;
+  return changed;
+}
+
+bool CKelvoraDoc::SelectPaletteMode(int32_t mode) { return kelvora::SelectPaletteMode(data_.paletteMode, mode); }
+
+bool CKelvoraDoc::SetLight(const std::array<float, 3>& entered, int32_t primary, int32_t secondary, int32_t threshold) {
+  DocumentData& d = data_;
+  const bool changed = d.lightInput != entered || d.brightnessPrimary != primary ||
+                       d.brightnessSecondary != secondary || d.shadingThreshold != threshold;
+  d.lightInput = entered;
+  d.lightVector = NormalizedLight(entered);
+  d.brightnessPrimary = primary;
+  d.brightnessSecondary = secondary;
+  d.shadingThreshold = threshold;
+  if (changed) ++d.revision;
+  return changed;
+}
+
+void CKelvoraDoc::SetEnteredLight(const std::array<float, 3>& entered) {
+  data_.lightInput = entered;
+  ++data_.revision;
+}
+
+void CKelvoraDoc::SetTexture(std::optional<PixelBuffer> picture, int32_t flags, std::string file, bool lookChanged) {
+  if (picture) data_.textureBitmap = std::move(*picture);
+  data_.textureFlags = flags;
+  data_.textureFile = std::move(file);
+  if (lookChanged) ++data_.revision;
+}
+
+void CKelvoraDoc::ToggleTextureMapping() {
+  data_.textureFlags ^= 1;
+  ++data_.revision;
+}
+
+void CKelvoraDoc::ToggleEffectiveRange() { kelvora::ToggleEffectiveRange(data_); }
+
+void CKelvoraDoc::BeginRangeDrag(int32_t x, int32_t y) { kelvora::BeginRangeDrag(data_, x, y); }
+
+void CKelvoraDoc::DragRangeCorner(int32_t x, int32_t y) { kelvora::DragRangeCorner(data_, x, y); }
+
+void CKelvoraDoc::FinishRangeDrag() { kelvora::FinishRangeDrag(data_); }
+
+std::unique_ptr<CKelvoraDoc> StartDocument(const SettingsStore& store, const PictureReader& pictures,
+                                           std::optional<IntRect> window) {
+  auto doc = std::make_unique<CKelvoraDoc>(store, window, pictures);
+  UseMaterialThicknessUnlessStored(store, doc->EditData());
+  return doc;
 }
 
 }  // namespace kelvora

@@ -6,13 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "doc/document_data.h"
 #include "doc/document_prompts.h"
+#include "doc/picture_reader.h"
 #include "doc/settings_store.h"
+#include "doc/tool_values.h"
 #include "sim/int_rect.h"
+#include "sim/result.h"
 
 namespace kelvora {
 
@@ -88,30 +92,34 @@ class CKelvoraDoc {
   // Reads the document's keys and the profile from `store`, fits the grid to `window` (the
   // stored main-window rectangle when none is given; the caller passes the desktop's work
   // area when the window was maximised) for the plan view and creates the flat workpiece.
-  // If that allocation fails the document starts with heights none.
-  explicit CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window = std::nullopt);
+  // If that allocation fails the document starts with heights none. The texture picture
+  // "OPTION" "TXT_FILE" names is read through `pictures`.
+  explicit CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> window = std::nullopt,
+                       const PictureReader& pictures = BmpPictureReader{});
 
   // Writes every key the document owns, the profile included. The application calls it at
   // exit, before the document is destroyed (the destructor has no store to write to).
   void WriteSettings(SettingsStore& store) const;
 
-  DocumentData& data() { return data_; }
+  // What the front ends read. They change the document only through the named operations
+  // below; each of those that changes what the pictures show gives a new revision().
   const DocumentData& data() const { return data_; }
+  // For the core's own flows (the cutting session, the loaders) and for tests that set a
+  // document up; no front end calls it.
+  DocumentData& EditData() { return data_; }
+  uint64_t revision() const { return data_.revision; }
 
   // Why the stored tool table ("TOOL" "TABLE") did not load, for the user to be told; empty
   // when it loaded. Such a table is not written back: the store keeps it as it was, so a
   // table that cannot be read now (a later program's, a hand-edited one) is never lost by
-  // an exit, until ReplaceToolTable puts another in its place.
+  // an exit, until SetToolTable puts another in its place.
   const std::string& storedToolTableProblem() const { return storedToolTableProblem_; }
-  // The table of M6 from now on (the Tool Table dialog's, a --tool-table file's); written
-  // at exit.
-  void ReplaceToolTable(gcode::ToolTable table);
 
   void FitScaleToWindow(const IntRect& window, bool reliefView) {
     kelvora::FitScaleToWindow(data_, window, reliefView);
   }
 
-  // New flat workpiece at matZ * zoom / scale; sets the uncut and refresh flags. On memory
+  // New flat workpiece at matZ * zoom / scale; sets the uncut flag, a new revision. On memory
   // failure shows "Out of memory.", leaves the heights and the flags as they were, and
   // returns false.
   bool CreateHeights(DocumentPrompts& prompts);
@@ -135,9 +143,10 @@ class CKelvoraDoc {
   WorkpieceSetupValues SetupValues() const;
   // Takes the dialog's values as its OK does: the grid from the sizes and the scale, zoom and
   // effective range reset when the grid changed, a fresh workpiece without snapshot, the
-  // modified flag cleared. A size of 0 or below is refused by WorkpieceSizeProblem's message,
-  // a workpiece that cannot be allocated with "Out of memory."; either failure shows the
-  // message, leaves the document as it was and returns false.
+  // modified flag cleared (and no longer resized by a header). A size of 0 or below is refused
+  // by WorkpieceSizeProblem's message, a workpiece that cannot be allocated with "Out of
+  // memory."; either failure shows the message, leaves the document as it was and returns
+  // false.
   bool ApplyWorkpieceSetup(const WorkpieceSetupValues& values, DocumentPrompts& prompts);
 
   // Takes the title from docName when there is one and proposes "<title without extension>.kvd"
@@ -153,9 +162,74 @@ class CKelvoraDoc {
   bool IsModified() const { return data_.modified; }
   void SetModified(bool modified) { data_.modified = modified; }
 
+  // "Save Cutting Configuration" to `fullPath`: the file written safely; on success the title
+  // and path name are the file's and the document is no longer modified. A failure leaves the
+  // document as it was.
+  Result SaveConfiguration(const std::string& fullPath);
+
+  // "OPTION" "GCODE": which reader NC files get (GcodeReaderChoice).
+  void SetGcodeReader(int32_t choice) { data_.gcodeReader = choice; }
+  // The table of M6 from now on (the Tool Table dialog's, a --tool-table file's); it replaces
+  // a stored table that did not read, and is written at exit.
+  void SetToolTable(gcode::ToolTable table) {
+    data_.toolTable = std::move(table);
+    storedToolTableProblem_.clear();
+  }
+  // The tool fields of the profile, as Tool Setup hands them back.
+  void SetTool(const ToolSetupValues& values) { ApplyToolSetup(values, data_.profile); }
+  // The loading position (originX, originY) and the origin's height (originZ), in mm.
+  void SetOrigin(float x, float y, float z);
+  void SetZSmoothing(bool on) { data_.zSmoothing = on ? 1 : 0; }
+  // No tool path any more (ReleaseToolPath).
+  void ReleaseToolPath() { kelvora::ReleaseToolPath(data_); }
+
+  // The workpiece colour, each channel brought into 0..255. True, with a new revision, when
+  // it differs from before.
+  bool SetWorkpieceColor(int32_t red, int32_t green, int32_t blue);
+  // The surface colour (0x00BBGGRR, the upper byte dropped), kept either way. True when it
+  // differs from before; only the 2D picture with "Color Surface" shows it, so no revision.
+  bool SetSurfaceColor(uint32_t color);
+  // One of the three palette modes; true when it is not the active one (and is a mode). The
+  // palette is the 2D view's alone: no revision.
+  bool SelectPaletteMode(int32_t mode);
+  // The light as entered, with its unit vector (NormalizedLight), and the three brightness
+  // values. True, with a new revision, when any of them differs from before.
+  bool SetLight(const std::array<float, 3>& entered, int32_t primary, int32_t secondary, int32_t threshold);
+  // The unit light vector alone, while the light is dragged: the picture being dragged is the
+  // only one that shows it, so no revision.
+  void TurnLight(const std::array<float, 3>& unitVector) { data_.lightVector = unitVector; }
+  // The end of a light drag: the entered vector that gives the dragged one; a new revision.
+  void SetEnteredLight(const std::array<float, 3>& entered);
+  // The texture: the picture when `picture` is given (an empty one: none), the flags and the
+  // file's name. `lookChanged`: the surface now looks different (mapping on, and the picture
+  // or the options changed), which gives a new revision.
+  void SetTexture(std::optional<PixelBuffer> picture, int32_t flags, std::string file, bool lookChanged);
+  // "Texture Mapping": bit 0 of the flags inverted; a new revision. Offered only while there
+  // is a picture.
+  void ToggleTextureMapping();
+  bool CanToggleTextureMapping() const { return !data_.textureBitmap.Empty(); }
+
+  // The effective range's commands and drag (effective_range.h).
+  void ToggleEffectiveRange();
+  void BeginRangeDrag(int32_t x, int32_t y);
+  void DragRangeCorner(int32_t x, int32_t y);
+  void FinishRangeDrag();
+
+  // "Original Reduced Scale" (zoom 1, no offsets) and the commit of "Partial Zoom"
+  // (ZoomIntoRegion; false, changing nothing, when zoom cannot double). The caller then cuts
+  // again at the new zoom (CuttingSession::RedoAtNewZoom).
+  void ResetZoom() { kelvora::ResetZoom(data_.workpiece); }
+  bool ZoomIntoRegion(int32_t left, int32_t bottom) { return kelvora::ZoomIntoRegion(data_.workpiece, left, bottom); }
+
  private:
   DocumentData data_;
   std::string storedToolTableProblem_;
 };
+
+// The document the application and kelvora-cli start with: constructed from `store` (the grid
+// fitted to `window`, the texture read through `pictures`), then the block as thick as its
+// material height unless "OPTION" "MATZ" is stored (UseMaterialThicknessUnlessStored).
+std::unique_ptr<CKelvoraDoc> StartDocument(const SettingsStore& store, const PictureReader& pictures,
+                                           std::optional<IntRect> window = std::nullopt);
 
 }  // namespace kelvora

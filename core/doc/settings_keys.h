@@ -12,8 +12,14 @@
 #include <vector>
 
 #include "doc/settings_store.h"
+#include "sim/surface_look.h"
 
 namespace kelvora {
+
+// Cutting-start timings ("OPTION" "BEGINCUT"), numbered as their commands.
+inline constexpr int32_t kStartCuttingImmediately = 32776;
+inline constexpr int32_t kCutUncutWorkpieceImmediately = 32777;
+inline constexpr int32_t kWaitForInstructions = 32778;
 
 enum class SettingKind {
   kInteger,  // a number; outside [min, max] it is clamped
@@ -68,7 +74,8 @@ inline constexpr SettingKey kObjB = Integer("OPTION", "OBJB", 255, 0, 255);
 inline constexpr SettingKey kSurfaceColor = Integer("OPTION", "COLSURFACE", 0xff0000, 0, 0xffffff);
 inline constexpr SettingKey kTextureFlags = Integer("OPTION", "TEXTURE", 2, 0, 255);
 inline constexpr SettingKey kTextureFile = Text("OPTION", "TXT_FILE");
-inline constexpr SettingKey kPalette = Choice("OPTION", "PALETTE", 32798, 32798, 32800);
+inline constexpr SettingKey kPalette =
+    Choice("OPTION", "PALETTE", kPaletteDoNotUse, kPaletteDoNotUse, kPaletteOptimized);
 inline constexpr SettingKey kZSmoothing = Flag("OPTION", "ZSMOOTH", 0);
 inline constexpr SettingKey kLenient = Choice("OPTION", "LENIENT", 0, 0, 1);
 // Which reader NC files get: 0 by the file's name and opening, 1 the classic NC interpreter,
@@ -85,7 +92,8 @@ inline constexpr SettingKey kNoise = Integer("SECRET", "NOISE", 0, 0, 3);
 // The 2D view.
 inline constexpr SettingKey kAnimate = Flag("OPTION", "ANIME", 1);
 inline constexpr SettingKey kColorSurface = Flag("OPTION", "SURFACE", 0);
-inline constexpr SettingKey kCuttingStart = Choice("OPTION", "BEGINCUT", 32776, 32776, 32778);
+inline constexpr SettingKey kCuttingStart =
+    Choice("OPTION", "BEGINCUT", kStartCuttingImmediately, kStartCuttingImmediately, kWaitForInstructions);
 // Threads that cut a run whose picture is not animated; 0: one per processor.
 inline constexpr SettingKey kCuttingThreads = Integer("OPTION", "THREADS", 0, 0, 256);
 

@@ -119,12 +119,13 @@ bool StandardGcodeAccepted(const std::vector<char>& bytes, const LoadContext& co
 
 bool OpeningAccepted(const std::vector<char>& bytes, const LoadContext& context, GcodeReaderChoice reader) {
   if (context.specialMode) return true;
-  // Openings accepted whatever the state of the application; compared with the upper-cased
-  // buffer.
+  // Compared with the upper-cased buffer. However the file comes (menu, command line at
+  // start-up, drop, hand-over), the same openings are let in: a double click in a file manager
+  // opens what Open... opens.
   for (std::string_view opening : kZCommandAndPlotterOpenings) {
     if (StartsWith(bytes, opening)) return true;
   }
-  if (context.startupComplete && StartsWith(bytes, kClassicNcOpening)) return true;
+  if (StartsWith(bytes, kClassicNcOpening)) return true;
   if (StandardGcodeAccepted(bytes, context, reader)) return true;
   return context.lenient && DetectCommandSet(bytes.data(), static_cast<int32_t>(bytes.size())).has_value();
 }
@@ -273,7 +274,7 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
 }
 
 LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context, DocumentPrompts& prompts) {
-  LoadOutcome outcome = LoadFile(path, context, doc.data());
+  LoadOutcome outcome = LoadFile(path, context, doc.EditData());
   if (!outcome.result.ok) prompts.ShowMessage(outcome.result.message, MessageIcon::kExclamation);
   return outcome;
 }

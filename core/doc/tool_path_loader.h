@@ -25,7 +25,6 @@ std::string UnexpectedOpeningMessage(const char* lenientHint = kLenientHint);
 inline constexpr const char* kHandOverFileName = "$KELVORA.TMP";
 
 struct LoadContext {
-  bool startupComplete = true;          // false while the command line of the start-up is handled
   bool specialMode = false;             // any opening accepted, no re-dimensioning from a header
   bool lenient = false;                 // "OPTION" "LENIENT": accept any stream that has a command set
   IntRect window = kDefaultWindowRect;  // for the scale fit when a file changes the workpiece size

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -32,37 +33,69 @@ MeshPoint UnitNormal(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c)
   return {static_cast<float>(nx / length), static_cast<float>(ny / length), static_cast<float>(nz / length)};
 }
 
+// The file's bytes in order, through `out`, in pieces of at most kPieceBytes; the mesh is
+// built twice, once to count the triangles the header gives. False when the triangles do not
+// fit the format's 32-bit count.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+bool EncodeStlPieces(const Workpiece& workpiece, int32_t stepsPerMm,
+                     const std::function<void(const char*, size_t)>& out) {
+  const int64_t count =
+      BuildWorkpieceMesh(workpiece, stepsPerMm, [](const MeshPoint&, const MeshPoint&, const MeshPoint&) {});
+  if (count > std::numeric_limits<uint32_t>::max()) return false;
+  std::vector<char> piece(kPieceBytes - kPieceBytes % kTriangleSize, 0);
+  static constexpr char kHeader[] = "Kelvora cut workpiece, binary STL, millimetres";
+  std::memcpy(piece.data(), kHeader, sizeof kHeader - 1);
+  PutUint32(piece.data() + kHeaderSize, static_cast<uint32_t>(count));
+  out(piece.data(), kHeaderSize + 4);
+  size_t used = 0;
+  BuildWorkpieceMesh(workpiece, stepsPerMm, [&](const MeshPoint& a, const MeshPoint& b, const MeshPoint& c) {
+    if (used == piece.size()) {
+      out(piece.data(), used);
+      used = 0;
+    }
+    char* at = piece.data() + used;
+    const MeshPoint n = UnitNormal(a, b, c);
+    const float values[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+    for (int i = 0; i < 12; ++i) PutFloat(at + 4 * i, values[i]);
+    at[48] = at[49] = 0;  // the attribute word
+    used += kTriangleSize;
+  });
+  out(piece.data(), used);
+  return true;
+}
+
 }  // namespace
 
 std::vector<char> EncodeWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm) {
-  // Counted first, so that the file is built in one block of its final size.
-  const int64_t count =
-      BuildWorkpieceMesh(workpiece, stepsPerMm, [](const MeshPoint&, const MeshPoint&, const MeshPoint&) {});
-  if (count > std::numeric_limits<uint32_t>::max()) return {};
   std::vector<char> bytes;
   try {
-    bytes.assign(kHeaderSize + 4 + static_cast<size_t>(count) * kTriangleSize, 0);
+    const bool encoded = EncodeStlPieces(workpiece, stepsPerMm, [&bytes](const char* data, size_t size) {
+      bytes.insert(bytes.end(), data, data + size);
+    });
+    if (!encoded) return {};
   } catch (const std::bad_alloc&) {
     return {};
   }
-  static constexpr char kHeader[] = "Kelvora cut workpiece, binary STL, millimetres";
-  std::memcpy(bytes.data(), kHeader, sizeof kHeader - 1);
-  PutUint32(bytes.data() + kHeaderSize, static_cast<uint32_t>(count));
-  char* out = bytes.data() + kHeaderSize + 4;
-  BuildWorkpieceMesh(workpiece, stepsPerMm, [&out](const MeshPoint& a, const MeshPoint& b, const MeshPoint& c) {
-    const MeshPoint n = UnitNormal(a, b, c);
-    const float values[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
-    for (int i = 0; i < 12; ++i) PutFloat(out + 4 * i, values[i]);
-    out += kTriangleSize;  // the attribute word stays 0
-  });
   return bytes;
 }
 
 Result WriteWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm, const std::string& path) {
   if (!workpiece.HasHeights()) return Result::Failure("There is no workpiece to export.");
-  const std::vector<char> bytes = EncodeWorkpieceStl(workpiece, stepsPerMm);
-  if (bytes.empty()) return Result::Failure(kOutOfMemory);
-  return WriteFileAtomically(path, bytes.data(), bytes.size());
+  AtomicFileWriter file(path);
+  if (!file.ok()) return file.Commit();
+  try {
+    const bool encoded = EncodeStlPieces(workpiece, stepsPerMm, [&file](const char* data, size_t size) {
+      // After a failed write the rest is not worth encoding, but the mesh has no way to stop;
+      // the writer ignores it.
+      file.Write(data, size);
+    });
+    // The writer, destroyed without Commit, removes its temporary file.
+    if (!encoded) return Result::Failure(kOutOfMemory);
+  } catch (const std::bad_alloc&) {
+    return Result::Failure(kOutOfMemory);
+  }
+  return file.Commit();
 }
 
 Result ExportStl(const Workpiece& workpiece, int32_t stepsPerMm, std::string_view documentTitle,

@@ -21,7 +21,10 @@ namespace kelvora {
 std::vector<char> EncodeWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm);
 
 // Writes the STL file of the workpiece to `path` without ever leaving a half-written file
-// behind. Fails with the file message for the cause, or when there is no workpiece.
+// behind; the triangles are streamed to the file through a buffer of about 1 MB, so a file of
+// hundreds of megabytes needs no memory of its size. Fails with the file message for the
+// cause, with "Out of memory." when the triangles exceed the format's count, or when there is
+// no workpiece.
 Result WriteWorkpieceStl(const Workpiece& workpiece, int32_t stepsPerMm, const std::string& path);
 
 // File > Export > "STL File...": the file chooser in the export folder (the BMP export's),

@@ -16,8 +16,6 @@ constexpr std::array<PaletteEntry, 20> kStaticColors{{
 
 uint8_t Channel(int32_t value) { return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
 
-bool IsPaletteMode(int32_t mode) { return mode >= kPaletteDoNotUse && mode <= kPaletteOptimized; }
-
 }  // namespace
 
 std::vector<PaletteEntry> OptimizedPalette(int32_t red, int32_t green, int32_t blue, uint32_t surfaceColor) {
@@ -61,12 +59,6 @@ std::vector<PaletteEntry> BuildPalette(int32_t mode, int32_t red, int32_t green,
   if (mode == kPaletteHalftone) return HalftonePalette();
   if (mode == kPaletteOptimized) return OptimizedPalette(red, green, blue, surfaceColor);
   return {};
-}
-
-bool SelectPaletteMode(int32_t& currentMode, int32_t mode) {
-  if (!IsPaletteMode(mode) || mode == currentMode) return false;
-  currentMode = mode;
-  return true;
 }
 
 }  // namespace kelvora

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace kelvora {
+#include "sim/surface_look.h"
 
-inline constexpr int32_t kPaletteDoNotUse = 32798;
-inline constexpr int32_t kPaletteHalftone = 32799;
-inline constexpr int32_t kPaletteOptimized = 32800;
+namespace kelvora {
 
 struct PaletteEntry {
   uint8_t red = 0, green = 0, blue = 0, flags = 0;
@@ -31,10 +29,5 @@ std::vector<PaletteEntry> HalftonePalette();
 
 // The palette of a mode: empty for "Do Not Use" and any value that is not a palette mode.
 std::vector<PaletteEntry> BuildPalette(int32_t mode, int32_t red, int32_t green, int32_t blue, uint32_t surfaceColor);
-
-// Selecting a palette mode: when it differs from `currentMode` (and is one of the three
-// modes) stores it and returns true; the caller then rebuilds the palette with BuildPalette,
-// hands it to the frame, redraws and invalidates. The active mode returns false.
-bool SelectPaletteMode(int32_t& currentMode, int32_t mode);
 
 }  // namespace kelvora

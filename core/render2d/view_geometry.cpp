@@ -62,18 +62,6 @@ float StepsOfHeight(const Workpiece& workpiece, float height) {
          static_cast<float>(workpiece.matZ);
 }
 
-bool ZoomIntoRegion(Workpiece& workpiece, int32_t left, int32_t bottom) {
-  if (workpiece.zoom > kInt32Max / 2) return false;
-  // Saturating: a configuration file may hold offsets anywhere in the int32 range.
-  workpiece.zoomOffsetX =
-      SaturateToInt32(int64_t{workpiece.zoomOffsetX} + MulDiv(left, workpiece.scale, workpiece.zoom));
-  workpiece.zoomOffsetY =
-      SaturateToInt32(int64_t{workpiece.zoomOffsetY} +
-                      MulDiv(static_cast<int64_t>(workpiece.matY) - bottom, workpiece.scale, workpiece.zoom));
-  workpiece.zoom = 2 * workpiece.zoom;
-  return true;
-}
-
 ZoomRectangle StartZoomRectangle(int32_t matX, int32_t matY, int32_t clientWidth, int32_t clientHeight) {
   ZoomRectangle rectangle{0, matY / 2, matX / 2, matY};
   if (clientHeight < rectangle.bottom - rectangle.top) rectangle.top = matY - clientHeight + 2;

@@ -60,12 +60,6 @@ float StepsOfHeight(const Workpiece& workpiece, float height);
 // Steps to millimetres.
 inline float MmOfSteps(float steps, int32_t stepsPerMm) { return steps / static_cast<float>(stepsPerMm); }
 
-// Commit of "Partial Zoom": moves the zoom offsets to the region whose lower-left corner in
-// plan-view image coordinates is (left, bottom) and doubles zoom. Returns false, changing
-// nothing, when doubling would overflow zoom. The caller then updates the geometry, discards
-// the snapshot and redoes the cutting.
-bool ZoomIntoRegion(Workpiece& workpiece, int32_t left, int32_t bottom);
-
 // The "Partial Zoom" rectangle in plan-view image coordinates (y downwards).
 using ZoomRectangle = IntRect;
 

@@ -19,6 +19,20 @@ Scene3D DefaultScene(const Workpiece& workpiece) {
   return scene;
 }
 
+Scene3D SceneOf(const ShownBlock& block, int32_t baseHeight) {
+  Scene3D scene;
+  scene.workpiece = block.workpiece;
+  scene.effectiveRangeOn = block.effectiveRangeOn;
+  scene.region = {block.cells.left, block.cells.bottom, block.cells.right, block.cells.top};
+  scene.baseHeight = baseHeight;
+  scene.look = block.look;
+  return scene;
+}
+
+int32_t BaseHeightOf(const ShownBlock& block) {
+  return block.workpiece == nullptr ? 0 : BaseHeight(*block.workpiece, SceneOf(block, 0).region);
+}
+
 uint32_t WorkpieceColorOf(const SurfaceLook& look) {
   const ShadingSettings& s = look.shading;
   return ColorWord(std::clamp(s.objR, 0, 255), std::clamp(s.objG, 0, 255), std::clamp(s.objB, 0, 255));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render3d/display_region.h"
+#include "sim/shown_block.h"
 #include "sim/surface_look.h"
 #include "sim/workpiece.h"
 
@@ -29,6 +30,11 @@ uint32_t WorkpieceColorOf(const SurfaceLook& look);
 inline std::array<float, 3> UnitLightOf(const SurfaceLook& look) {
   return {look.shading.lightX, look.shading.lightY, look.shading.lightZ};
 }
+
+// The scene of a block as the document shows it, with the view's base height (kept between
+// drawings), and that base height computed afresh (BaseHeight of the block's region).
+Scene3D SceneOf(const ShownBlock& block, int32_t baseHeight);
+int32_t BaseHeightOf(const ShownBlock& block);
 
 // The default region of a workpiece with its base height, the default light (-0.5, 0.5, 1
 // made a unit vector), brightness values and workpiece colour, no texture.

@@ -3,22 +3,25 @@
 #include <algorithm>
 #include <thread>
 
+#include "doc/effective_range.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_reader.h"
+#include "doc/usable_processors.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/workpiece_stats.h"
 
 namespace kelvora {
 namespace {
 
-// The document side of a run's start: marked modified, no longer uncut, views to refresh.
+// The document side of a run's start: marked modified, no longer uncut, a new revision for the
+// views.
 class DocumentRunHooks : public CuttingRunHooks {
  public:
   explicit DocumentRunHooks(DocumentData& data) : data_(data) {}
   void RunStarting() override {
     data_.modified = true;
     data_.workpieceUncut = 0;
-    data_.refresh = 1;
+    ++data_.revision;
   }
 
  private:
@@ -28,7 +31,7 @@ class DocumentRunHooks : public CuttingRunHooks {
 }  // namespace
 
 CuttingSession::CuttingSession(CKelvoraDoc& doc)
-    : doc_(doc), removal_(doc.data().workpiece, footprint_), meter_(doc.data().workpiece, removal_) {}
+    : doc_(doc), removal_(doc.EditData().workpiece, footprint_), meter_(doc.EditData().workpiece, removal_) {}
 
 void CuttingSession::AddListener(RunListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
@@ -43,8 +46,7 @@ void CuttingSession::ReadSettings(const SettingsStore& store) {
   colorSurface_ = ReadSetting(store, settings::kColorSurface) != 0;
   cuttingStartTiming_ = ReadSetting(store, settings::kCuttingStart);
   threadsSetting_ = ReadSetting(store, settings::kCuttingThreads);
-  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-  SetCuttingThreads(threadsSetting_ == 0 ? processors : threadsSetting_);
+  SetCuttingThreads(threadsSetting_ == 0 ? UsableProcessors() : threadsSetting_);
 }
 
 void CuttingSession::SetCuttingStartTiming(int32_t timing) {
@@ -77,13 +79,21 @@ SurfaceLook CuttingSession::Look() const {
   return look;
 }
 
+ShownBlock CuttingSession::Shown() const {
+  const DocumentData& d = doc_.data();
+  return {.workpiece = &d.workpiece,
+          .cells = RangeInCells(d),
+          .effectiveRangeOn = d.effectiveRangeState != kRangeOff,
+          .look = Look()};
+}
+
 void CuttingSession::RebuildFootprint() {
   const DocumentData& d = doc_.data();
   footprint_.Build(d.profile, StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
 }
 
 void CuttingSession::ApplyToolSetup(const ToolSetupValues& values) {
-  kelvora::ApplyToolSetup(values, doc_.data().profile);
+  doc_.SetTool(values);
   RebuildFootprint();
 }
 
@@ -92,10 +102,11 @@ void CuttingSession::AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph
 }
 
 void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
-  DocumentData& d = doc_.data();
+  DocumentData& d = doc_.EditData();
   runState_.stepsPerMm = StepsPerMm(d.profile.resolution);
   doc_.UpdateTitleAndPath();
-  d.refresh = 0;
+  // A new document: every view draws it anew.
+  ++d.revision;
   if (d.workpieceResized != 0) {
     ResetZoom(d.workpiece);
     doc_.CreateHeights(prompts);
@@ -120,7 +131,7 @@ bool CuttingSession::ShouldStartAutomatically() const {
 }
 
 CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
-  DocumentData& d = doc_.data();
+  DocumentData& d = doc_.EditData();
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
   // A resumed run adds to the figures of the run it continues.
@@ -149,7 +160,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
 }
 
 void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
-  DocumentData& d = doc_.data();
+  DocumentData& d = doc_.EditData();
   doc_.CreateHeights(prompts);
   doc_.RestoreSnapshot();
   RebuildFootprint();
@@ -158,12 +169,29 @@ void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   meter_.Reset();
 }
 
-CuttingRunResult CuttingSession::StepMove(RunObserver& observer) {
+CuttingRunResult CuttingSession::RunMoves(int64_t moves, RunObserver& observer) {
   const int64_t before = runState_.stopAfterMoves;
-  runState_.stopAfterMoves = 1;
+  runState_.stopAfterMoves = moves;
   CuttingRunResult result = StartResumeCutting(observer);
   runState_.stopAfterMoves = before;
   return result;
+}
+
+std::optional<CuttingRunResult> CuttingSession::RunToLine(int32_t line, RunObserver& observer) {
+  const std::optional<int64_t> moves = MovesBeforeLine(line);
+  if (moves && *moves == 0) return std::nullopt;
+  return RunMoves(moves.value_or(0), observer);
+}
+
+void CuttingSession::ForgetToolPath() {
+  doc_.ReleaseToolPath();
+  runState_.resumeRemaining = 0;
+  runState_.resumePending = 0;
+}
+
+void CuttingSession::ResumeFromStartIfUncut() {
+  const DocumentData& d = doc_.data();
+  if (d.workpieceUncut != 0) runState_.resumeRemaining = d.toolPathLength;
 }
 
 FilePlace CuttingSession::PlaceOfBytesRead(int32_t bytesRead) const {
@@ -179,7 +207,7 @@ std::optional<FilePlace> CuttingSession::StopPlace() const {
 }
 
 DryRunInput CuttingSession::DryInput() const {
-  DocumentData& d = doc_.data();
+  DocumentData& d = doc_.EditData();
   return {.workpiece = d.workpiece,
           .profile = d.profile,
           .data = d.ToolPathCommands(),

@@ -1,7 +1,7 @@
 #pragma once
 // The cutting session: what a view needs to run a tool path over the document. It holds the
 // run state that survives between runs, the footprint and the material removal, and the
-// listeners that are told about every move (the 2D view's picture, later the 3D view). The
+// listeners that are told about every move (the 2D view's picture and the 3D view). The
 // Qt view and kelvora-cli both compose one; the 2D picture itself lives in render2d.
 
 #include <cstdint>
@@ -10,8 +10,9 @@
 
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
+#include "doc/settings_keys.h"
 #include "doc/settings_store.h"
-#include "doc/tool_setup.h"
+#include "doc/tool_values.h"
 #include "sim/cutting_run.h"
 #include "sim/dry_run.h"
 #include "sim/footprint.h"
@@ -20,6 +21,7 @@
 #include "sim/material_removal.h"
 #include "sim/rapid_cut_meter.h"
 #include "sim/run_listener.h"
+#include "sim/shown_block.h"
 #include "sim/surface_look.h"
 
 namespace kelvora {
@@ -29,11 +31,6 @@ struct RapidCutReport {
   double volumeMm3 = 0.0;
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
 };
-
-// Cutting-start timings ("OPTION" "BEGINCUT").
-inline constexpr int32_t kStartCuttingImmediately = 32776;
-inline constexpr int32_t kCutUncutWorkpieceImmediately = 32777;
-inline constexpr int32_t kWaitForInstructions = 32778;
 
 class CuttingSession {
  public:
@@ -58,8 +55,16 @@ class CuttingSession {
 
   // "Start/Resume Cutting": continues a stopped run, else runs the whole tool path.
   CuttingRunResult StartResumeCutting(RunObserver& observer);
-  // "Step Move": like "Start/Resume Cutting", but the run stops again after one move.
-  CuttingRunResult StepMove(RunObserver& observer);
+  // Like "Start/Resume Cutting", but the run stops again after `moves` moves (0: no limit).
+  CuttingRunResult RunMoves(int64_t moves, RunObserver& observer);
+  // "Step Move": one move.
+  CuttingRunResult StepMove(RunObserver& observer) { return RunMoves(1, observer); }
+  // Like "Start/Resume Cutting", but the run stops before the first command that ends on file
+  // line `line` or later (MovesBeforeLine); to the end when no command does. Nothing, and no
+  // run, when that command is the next one.
+  std::optional<CuttingRunResult> RunToLine(int32_t line, RunObserver& observer);
+  // Asked between the moves of a run ("Stops cutting"): the run stops after the current move.
+  void RequestStop() { runState_.stopRequested = 1; }
   // Where the current command of a stopped run ends in the file (the last command cut);
   // nothing before the first move and without a tool path.
   std::optional<FilePlace> StopPlace() const;
@@ -80,6 +85,17 @@ class CuttingSession {
 
   void RebuildFootprint();
 
+  // Whether "Start/Resume Cutting" has something to cut, and whether anything of the tool path
+  // has been cut ("Redo Cutting" offered).
+  bool CanStartResume() const { return runState_.resumeRemaining > 0; }
+  bool AtToolPathStart() const { return runState_.resumeRemaining == doc_.data().toolPathLength; }
+  // The document's tool path released (after a file that was opened and refused), with nothing
+  // to resume.
+  void ForgetToolPath();
+  // An uncut workpiece (one the views have just drawn anew) starts the tool path from its
+  // beginning.
+  void ResumeFromStartIfUncut();
+
   // "New Workpiece...": the document's flow with the Workpiece Setup dialog; on OK the steps
   // per mm, footprint and resume bookkeeping follow the new block (the views then rebuild
   // their pictures). Returns the dialog result.
@@ -92,6 +108,9 @@ class CuttingSession {
 
   // How the surface looks now: the document's light, colours and texture with "Color Surface".
   SurfaceLook Look() const;
+  // What a picture of the document shows: the workpiece, the display region of the effective
+  // range (every cell but the last column and first row when it is off) and Look().
+  ShownBlock Shown() const;
 
   // The accounting form (as when a cutting graph window is visible) and its graphs.
   void SetAccounting(bool on) { accounting_ = on; }
@@ -109,8 +128,10 @@ class CuttingSession {
   void SetColorSurface(bool on) { colorSurface_ = on; }
   bool colorSurface() const { return colorSurface_; }
 
-  CuttingRunState& runState() { return runState_; }
   const CuttingRunState& runState() const { return runState_; }
+  // "Animate Cutting": every move's region repainted; off, one redraw at the run's end.
+  void SetAnimateCutting(bool on) { runState_.animateCutting = on ? 1 : 0; }
+  bool animateCutting() const { return runState_.animateCutting != 0; }
   int32_t cuttingStartTiming() const { return cuttingStartTiming_; }
   // One of the three timings; any other value is ignored.
   void SetCuttingStartTiming(int32_t timing);

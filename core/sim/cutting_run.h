@@ -220,7 +220,7 @@ int32_t ProgressShift(int32_t length);
 class CuttingRunHooks {
  public:
   virtual ~CuttingRunHooks() = default;
-  // Before the run: mark the document modified, clear its uncut flag, set its refresh flag,
+  // Before the run: mark the document modified, clear its uncut flag, give it a new revision,
   // stop the reminder blink, enable "Stops cutting", show the wait cursor.
   virtual void RunStarting() {}
   // After the run: park the tool marker, focus the view, disable "Stops cutting", restore the cursor.

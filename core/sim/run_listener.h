@@ -1,6 +1,6 @@
 #pragma once
 // Seam from a cutting run to whatever shows the workpiece while it is cut (the 2D view's
-// picture, later the 3D view). The run reports in cells of the grid only; each listener maps
+// picture and the 3D view). The run reports in cells of the grid only; each listener maps
 // a move onto its own picture.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// How the workpiece surface looks: the light, the workpiece and surface colours and the
-// texture. The document holds these values; the 2D and 3D renderers and the views that
+// How the workpiece surface looks: the light, the workpiece and surface colours, the
+// texture and the palette modes. The document holds these values; the 2D and 3D renderers and the views that
 // listen to a run read them through this one struct, so neither needs the document.
 
 #include <cstdint>
@@ -8,6 +8,22 @@
 #include "sim/pixel_buffer.h"
 
 namespace kelvora {
+
+// The 2D view's palette modes, numbered as their commands ("OPTION" "PALETTE" keeps one):
+// "Do Not Use" (no palette), "Halftone" and "Optimize Workpiece Colors".
+inline constexpr int32_t kPaletteDoNotUse = 32798;
+inline constexpr int32_t kPaletteHalftone = 32799;
+inline constexpr int32_t kPaletteOptimized = 32800;
+inline constexpr bool IsPaletteMode(int32_t mode) { return mode >= kPaletteDoNotUse && mode <= kPaletteOptimized; }
+
+// Selecting a palette mode: when it differs from `currentMode` (and is one of the three
+// modes) stores it and returns true; the caller then rebuilds the palette (BuildPalette) and
+// redraws. The active mode returns false.
+inline bool SelectPaletteMode(int32_t& currentMode, int32_t mode) {
+  if (!IsPaletteMode(mode) || mode == currentMode) return false;
+  currentMode = mode;
+  return true;
+}
 
 struct ShadingSettings {
   float lightX = 0.0f;  // unit vector towards the light

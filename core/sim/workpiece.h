@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "sim/units.h"
@@ -35,6 +36,22 @@ inline void ResetZoom(Workpiece& workpiece) {
   workpiece.zoom = 1;
   workpiece.zoomOffsetX = 0;
   workpiece.zoomOffsetY = 0;
+}
+
+// Commit of "Partial Zoom": moves the zoom offsets to the region whose lower-left corner in
+// plan-view image coordinates is (left, bottom) and doubles zoom. Returns false, changing
+// nothing, when doubling would overflow zoom. The caller then updates the geometry, discards
+// the snapshot and redoes the cutting.
+inline bool ZoomIntoRegion(Workpiece& workpiece, int32_t left, int32_t bottom) {
+  if (workpiece.zoom > std::numeric_limits<int32_t>::max() / 2) return false;
+  // Saturating: a configuration file may hold offsets anywhere in the int32 range.
+  workpiece.zoomOffsetX =
+      SaturateToInt32(int64_t{workpiece.zoomOffsetX} + MulDiv(left, workpiece.scale, workpiece.zoom));
+  workpiece.zoomOffsetY =
+      SaturateToInt32(int64_t{workpiece.zoomOffsetY} +
+                      MulDiv(static_cast<int64_t>(workpiece.matY) - bottom, workpiece.scale, workpiece.zoom));
+  workpiece.zoom = 2 * workpiece.zoom;
+  return true;
 }
 
 }  // namespace kelvora

@@ -53,6 +53,8 @@ CAboutDialog::CAboutDialog(CKelvoraApp& app, QWidget* parent) : QDialog(parent) 
   version->setObjectName(QStringLiteral("version"));
   auto* notice = new QLabel(QString::fromUtf8(build::kLegalNotice), this);
   notice->setObjectName(QStringLiteral("notice"));
+  auto* licence = new QLabel(QString::fromUtf8(build::kLicence), this);
+  licence->setObjectName(QStringLiteral("licence"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
@@ -60,6 +62,7 @@ CAboutDialog::CAboutDialog(CKelvoraApp& app, QWidget* parent) : QDialog(parent) 
   texts->addWidget(title);
   texts->addWidget(version);
   texts->addWidget(notice);
+  texts->addWidget(licence);
   auto* row = new QHBoxLayout;
   row->addWidget(icon, 0, Qt::AlignTop);
   row->addSpacing(12);

@@ -1,7 +1,7 @@
 #pragma once
-// "About Kelvora": the icon, the title, the version of this build and the legal notice. A
-// click on the version text while Ctrl and Shift are held switches the special mode, which
-// lets a tool path with any opening be loaded; the text tells of it the next time.
+// "About Kelvora": the icon, the title, the version of this build, the legal notice and the
+// licence. A click on the version text while Ctrl and Shift are held switches the special mode,
+// which lets a tool path with any opening be loaded; the text tells of it the next time.
 
 #include <QDialog>
 

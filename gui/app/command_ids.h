@@ -1,7 +1,11 @@
 #pragma once
 // The command identities of the menus, the toolbar and the accelerators. The numbers are the
 // ones the settings and the views already use ("OPTION" "BEGINCUT" holds a timing command,
-// "OPTION" "PALETTE" a palette command), so every command keeps its number.
+// "OPTION" "PALETTE" a palette command), so every command keeps its number; those two sets are
+// the core's own numbers.
+
+#include "doc/settings_keys.h"
+#include "sim/surface_look.h"
 
 namespace kelvora::command {
 
@@ -24,9 +28,9 @@ inline constexpr int kRedoCutting = 32773;
 inline constexpr int kStartResume = 32774;
 inline constexpr int kStopCutting = 32821;
 inline constexpr int kEstimate = 32775;
-inline constexpr int kTimingStartImmediately = 32776;
-inline constexpr int kTimingCutUncutImmediately = 32777;
-inline constexpr int kTimingWaitForInstructions = 32778;
+inline constexpr int kTimingStartImmediately = kStartCuttingImmediately;
+inline constexpr int kTimingCutUncutImmediately = kCutUncutWorkpieceImmediately;
+inline constexpr int kTimingWaitForInstructions = kWaitForInstructions;
 inline constexpr int kAnimate = 32797;
 inline constexpr int kZSmoothing = 32844;
 inline constexpr int kAcceptAnyOpening = 32900;  // "OPTION" "LENIENT"
@@ -52,9 +56,9 @@ inline constexpr int kOriginalScale = 32802;
 inline constexpr int kTextureMapping = 32857;
 inline constexpr int kShowToolPath = 32911;   // the tool path over the plan view
 inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in the plan view
-inline constexpr int kPaletteModeDoNotUse = 32798;
-inline constexpr int kPaletteModeHalftone = 32799;
-inline constexpr int kPaletteModeOptimized = 32800;
+inline constexpr int kPaletteModeDoNotUse = kPaletteDoNotUse;
+inline constexpr int kPaletteModeHalftone = kPaletteHalftone;
+inline constexpr int kPaletteModeOptimized = kPaletteOptimized;
 
 // 3D view (its own window, built elsewhere)
 inline constexpr int kFitToScreen = 32804;

@@ -32,8 +32,8 @@
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
-#include "doc/hand_over.h"
 #include "doc/settings_keys.h"
+#include "doc/shell/hand_over.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_table_json.h"
 #include "render2d/pointer_readout.h"
@@ -210,30 +210,40 @@ void CMainFrame::UnregisterDialog() {
 // Opening and saving
 
 bool CMainFrame::OpenFileInDocument(const QString& path) {
-  if (!app_.idle()) return false;
-  if (!doc_.SaveModified(prompts_)) return false;
-  return LoadIntoDocument(path);
+  return OpenLocalFileInDocument(QFile::encodeName(path).toStdString());
 }
 
-bool CMainFrame::LoadIntoDocument(const QString& path) {
+bool CMainFrame::OpenLocalFileInDocument(const std::string& path) {
+  if (!app_.idle()) return false;
+  // A file handed over while this open asks "Save changes to %1?" waits for the answer
+  // instead of closing the question as Cancel.
+  ++openDepth_;
+  bool loaded = false;
+  if (doc_.SaveModified(prompts_)) loaded = LoadIntoDocument(path);
+  --openDepth_;
+  if (openDepth_ == 0 && !app_.pendingPath().empty()) idleTimer_.start(0);
+  return loaded;
+}
+
+bool CMainFrame::LoadIntoDocument(const std::string& path) {
   doc_.OnNewDocument();
   DestroyView3D();
   // The fault of the last file's run says nothing about the next one.
   statusBar_->SetNotice({});
   LoadContext context;
-  context.startupComplete = app_.startupComplete();
   context.specialMode = app_.specialMode();
   context.lenient = LenientSettingOn(store_);
   context.window = StoredWindowRect(store_);
   context.reliefView = view_->IsReliefView();
   context.lenientHint = kMenuLenientHint;
-  const LoadOutcome outcome = LoadFile(doc_, path.toStdString(), context, prompts_);
+  const LoadOutcome outcome = LoadFile(doc_, path, context, prompts_);
   if (outcome.result.ok) {
     if (outcome.addToRecentList) recentFiles_.Add(doc_.data().pathName);
     UpdateRecentFileMenu();
     // A tool path is watched for changes from its file; a configuration holds its own copy.
-    if (doc_.data().configLoaded == 0 && doc_.data().ToolPathCommands() != nullptr && QFileInfo::exists(path)) {
-      toolPathWatcher_->Watch(path);
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
+    if (doc_.data().configLoaded == 0 && doc_.data().ToolPathCommands() != nullptr && QFileInfo::exists(shownPath)) {
+      toolPathWatcher_->Watch(shownPath);
     } else {
       toolPathWatcher_->Clear();
     }
@@ -241,10 +251,8 @@ bool CMainFrame::LoadIntoDocument(const QString& path) {
   } else if (outcome.refusedAfterOpen) {
     // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
     // so that the title, the picture and the commands agree.
-    ReleaseToolPath(doc_.data());
+    view_->session().ForgetToolPath();
     toolPathWatcher_->Clear();
-    view_->session().runState().resumeRemaining = 0;
-    view_->session().runState().resumePending = 0;
     SetBlinking(false);
   }
   UpdateCaption();
@@ -272,12 +280,11 @@ void CMainFrame::OnToolPathChanged(const QString& path) {
   if (!prompts_.AskYesNo(ReloadQuestion(QFileInfo(path).fileName().toStdString()))) return;
   if (!app_.idle()) return;
   view_->ReturnToWorkpieceBeforeToolPath();
-  const bool loaded = LoadIntoDocument(path);
+  const bool loaded = LoadIntoDocument(QFile::encodeName(path).toStdString());
   UpdateCaption();
   UpdateCommandStates();
   // "Reload and cut again": cut, whatever the cutting-start timing has done with it.
-  const CuttingRunState& state = view_->session().runState();
-  if (loaded && state.resumeRemaining == doc_.data().toolPathLength) view_->StartResumeCutting();
+  if (loaded && view_->session().AtToolPathStart()) view_->StartResumeCutting();
 }
 
 void CMainFrame::OpenWithDialog() {
@@ -315,16 +322,12 @@ bool CMainFrame::SaveCuttingConfiguration() {
 
 bool CMainFrame::SaveConfigurationTo(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  const Result saved = WriteConfiguration(doc_.data(), fullPath.toStdString());
+  const Result saved = doc_.SaveConfiguration(fullPath.toStdString());
   if (!saved.ok) {
     prompts_.ShowMessage(saved.message, MessageIcon::kExclamation);
     return false;
   }
-  DocumentData& d = doc_.data();
-  d.title = QFileInfo(fullPath).fileName().toStdString();
-  d.pathName = fullPath.toStdString();
-  d.modified = false;
-  recentFiles_.Add(d.pathName);
+  recentFiles_.Add(doc_.data().pathName);
   UpdateRecentFileMenu();
   UpdateCaption();
   return true;
@@ -338,8 +341,9 @@ void CMainFrame::OpenPendingRequested() {
 }
 
 void CMainFrame::OnOpenPending() {
-  // The path waits while a run is busy; the idle pass after it posts the request again.
-  if (!app_.idle()) return;
+  // The path waits while a run is busy or another open asks its questions; the idle pass
+  // after either posts the request again.
+  if (!app_.idle() || openDepth_ > 0) return;
   for (auto it = dialogStack_.rbegin(); it != dialogStack_.rend(); ++it) {
     if (auto* dialog = qobject_cast<QDialog*>(it->data())) {
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -349,11 +353,15 @@ void CMainFrame::OnOpenPending() {
   }
   setEnabled(true);
   if (app_.pendingPath().empty() || !dialogStack_.empty() || QApplication::activeModalWidget() != nullptr) return;
-  const QString path = QString::fromStdString(app_.pendingPath());
-  app_.SetPendingPath({});
+  const std::string path = app_.TakePendingPath();
   raise();
   activateWindow();
-  OpenFileInDocument(path);
+  OpenLocalFileInDocument(path);
+}
+
+void CMainFrame::OnPathHandedOver(const std::string& path) {
+  app_.AddPendingPath(path);
+  OpenPendingRequested();
 }
 
 void CMainFrame::IdlePass() {
@@ -363,10 +371,10 @@ void CMainFrame::IdlePass() {
     return;
   }
   store_.Sync();
-  std::string pending = app_.pendingPath();
-  const bool post = TakeOfferedPath(store_, pending);
-  app_.SetPendingPath(pending);
-  if (!post) return;
+  std::string offered;
+  TakeOfferedPath(store_, offered);
+  app_.AddPendingPath(std::move(offered));
+  if (app_.pendingPath().empty() || openDepth_ > 0) return;
   store_.Sync();
   QMetaObject::invokeMethod(this, &CMainFrame::OnOpenPending, Qt::QueuedConnection);
 }
@@ -389,7 +397,7 @@ void CMainFrame::ToggleLenient() {
 
 void CMainFrame::SetGcodeReader(int32_t choice) {
   // Kept at once, like "Accept Any Opening": a further start of the program reads it too.
-  doc_.data().gcodeReader = choice;
+  doc_.SetGcodeReader(choice);
   WriteSetting(store_, settings::kGcodeReader, choice);
   UpdateCommandStates();
 }
@@ -398,7 +406,7 @@ void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
   CToolTableDialog dialog(doc_.data().toolTable, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  doc_.ReplaceToolTable(dialog.table());
+  doc_.SetToolTable(dialog.table());
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
 }
 
@@ -464,15 +472,18 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   if (!app_.idle()) return;
-  QStringList paths;
+  std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    // The bytes of the encoded path: a name that is not valid UTF-8 survives, where
+    // toLocalFile would replace its bytes.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
-  if (paths.isEmpty()) return;
+  if (paths.empty()) return;
   event->acceptProposedAction();
   // Opened after the drop has finished: loading may start a run that pumps events.
   QTimer::singleShot(0, this, [this, paths] {
-    for (const QString& path : paths) OpenFileInDocument(path);
+    for (const std::string& path : paths) OpenLocalFileInDocument(path);
   });
 }
 

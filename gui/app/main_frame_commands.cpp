@@ -83,6 +83,7 @@ void CMainFrame::CreateCommands() {
     recentActions_.push_back(recent);
   }
   on(AddCommand(kExit, "E&xit", "Quits Kelvora; asks to save changes"), &QWidget::close);
+  command(kExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   // Cutting
   onView(AddCommand(kStartResume, "&Start/Resume Cutting", "Cuts the tool path, or goes on where it stopped", "start"),

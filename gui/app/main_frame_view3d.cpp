@@ -97,31 +97,25 @@ void CMainFrame::ConnectView3DCommands() {
   routed(
       command::kWorkpieceColor, [this] { view_->ChooseWorkpieceColor(); },
       [this](CKelvora3DView& v) {
-        const DocumentData& d = doc_.data();
-        const int32_t before[3] = {d.objR, d.objG, d.objB};
-        view_->ChooseWorkpieceColor();
-        if (d.objR != before[0] || d.objG != before[1] || d.objB != before[2]) v.RedrawAfterChange();
+        if (view_->ChooseWorkpieceColor()) v.RedrawAfterChange();
       });
   routed(
       command::kLightSetup, [this] { view_->LightSourceSetup(); }, [](CKelvora3DView& v) { v.LightSourceSetup(); });
   routed(
       command::kTextureSetup, [this] { view_->TextureSetup(); }, [](CKelvora3DView& v) { v.TextureSetup(); });
   // A new workpiece is set up through the 2D view, which is shown again; the 3D view draws it
-  // when it is shown next.
+  // when it is shown next (the new workpiece is a new revision of the document).
   routed(
       command::kNewWorkpiece, [this] { view_->NewWorkpiece(); },
       [this](CKelvora3DView&) {
         if (view_->NewWorkpiece() != kDialogOk) return;
         ToggleView3D();
-        doc_.data().refresh = 1;
       });
   for (int id : {command::kPaletteModeDoNotUse, command::kPaletteModeHalftone, command::kPaletteModeOptimized}) {
     routed(
         id, [this, id] { view_->SelectPaletteMode(id); },
         [this, id](CKelvora3DView& v) {
-          const int32_t before = doc_.data().paletteMode;
-          view_->SelectPaletteMode(id);
-          if (doc_.data().paletteMode != before) v.RedrawAfterChange();
+          if (view_->SelectPaletteMode(id)) v.RedrawAfterChange();
         });
   }
 }

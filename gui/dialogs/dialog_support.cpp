@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/dialog_registry.h"
+#include "expr/field_text.h"
 
 namespace kelvora {
 
@@ -12,7 +13,7 @@ int CSettingsDialog::exec() {
   return QDialog::exec();
 }
 
-std::string FieldText(const QLineEdit* field) { return field->text().toUtf8().toStdString(); }
+std::string FieldText(const QLineEdit* field) { return DecimalCommasAsPoints(field->text().toUtf8().toStdString()); }
 
 void SetFieldFloat(QLineEdit* field, float value) { field->setText(ToQString(FormatFieldFloat(value))); }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "doc/field_exchange.h"
+#include "setup/field_exchange.h"
 
 class QLineEdit;
 
@@ -23,7 +23,8 @@ class CSettingsDialog : public QDialog {
 };
 
 inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-// The field's text as UTF-8: characters outside ASCII stay bytes no number reader accepts.
+// The field's text as UTF-8, a decimal comma read as the point (DecimalCommasAsPoints):
+// characters outside ASCII stay bytes no number reader accepts.
 std::string FieldText(const QLineEdit* field);
 // Shows a float as the dialogs show what they are given (FormatFieldFloat).
 void SetFieldFloat(QLineEdit* field, float value);

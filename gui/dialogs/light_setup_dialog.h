@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "dialogs/dialog_support.h"
-#include "doc/light_setup.h"
 #include "render3d/light_preview.h"
+#include "setup/light_setup.h"
 
 class QLineEdit;
 class QPushButton;

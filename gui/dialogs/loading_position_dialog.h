@@ -5,8 +5,8 @@
 #include <array>
 
 #include "dialogs/dialog_support.h"
-#include "doc/loading_position.h"
 #include "doc/settings_store.h"
+#include "setup/loading_position.h"
 
 class QGroupBox;
 class QPushButton;

@@ -14,7 +14,8 @@ int CNumericEdit::Commit() {
   // UTF-8 keeps every typed character outside ASCII a byte above 127, which the evaluator
   // skips before a number and never takes for an operator.
   const QByteArray bytes = text().toUtf8();
-  const FieldCommit commit = CommitFieldText(std::string_view(bytes.constData(), bytes.size()), decimals_);
+  const std::string typed = DecimalCommasAsPoints(std::string_view(bytes.constData(), bytes.size()));
+  const FieldCommit commit = CommitFieldText(typed, decimals_);
   lastError_ = QString::fromStdString(commit.error);
   if (!commit.ok) return 0;
   const QString shown = QString::fromStdString(commit.text);

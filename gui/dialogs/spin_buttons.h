@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "doc/setup_lengths.h"
+#include "setup/setup_lengths.h"
 
 class QLineEdit;
 class QToolButton;

@@ -12,7 +12,7 @@
 
 #include "dialogs/preview_frame.h"
 #include "doc/settings_keys.h"
-#include "qt/pixel_image.h"
+#include "qt/qt_picture_reader.h"
 #include "render3d/texture_preview.h"
 
 namespace kelvora {

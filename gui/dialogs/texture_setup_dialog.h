@@ -6,7 +6,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "doc/document_prompts.h"
-#include "doc/texture_setup.h"
+#include "setup/texture_setup.h"
 
 class QButtonGroup;
 class QCheckBox;

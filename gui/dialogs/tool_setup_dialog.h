@@ -7,7 +7,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "doc/settings_store.h"
-#include "doc/tool_setup.h"
+#include "setup/tool_setup.h"
 
 class QButtonGroup;
 class QGroupBox;

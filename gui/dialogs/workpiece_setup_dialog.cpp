@@ -19,8 +19,8 @@
 #include "dialogs/numeric_edit.h"
 #include "dialogs/spin_buttons.h"
 #include "dialogs/tool_setup_dialog.h"
-#include "doc/physical_memory.h"
 #include "doc/settings_keys.h"
+#include "setup/physical_memory.h"
 
 namespace kelvora {
 namespace {

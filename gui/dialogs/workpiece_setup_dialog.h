@@ -12,7 +12,7 @@
 #include "dialogs/dialog_support.h"
 #include "doc/document_prompts.h"
 #include "doc/settings_store.h"
-#include "doc/workpiece_setup.h"
+#include "setup/workpiece_setup.h"
 
 class QButtonGroup;
 class QCheckBox;

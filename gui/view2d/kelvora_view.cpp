@@ -16,7 +16,6 @@
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
-#include "doc/texture_setup.h"
 #include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
@@ -24,6 +23,7 @@
 #include "render2d/view_geometry.h"
 #include "session/print_source.h"
 #include "session/run_notice.h"
+#include "setup/texture_setup.h"
 #include "sim/estimate.h"
 #include "view2d/view_cursors.h"
 
@@ -75,11 +75,13 @@ void CKelvoraView::WriteSettings(SettingsStore& store) const { session_.WriteSet
 void CKelvoraView::RebuildPicture() {
   picture_.Rebuild(doc_.data().workpiece, session_.Look());
   overlayStale_ = true;
+  shownRevision_ = doc_.revision();
 }
 
 void CKelvoraView::RedrawPicture() {
   picture_.FullRedraw(doc_.data().workpiece, session_.Look());
   overlayStale_ = true;
+  shownRevision_ = doc_.revision();
 }
 
 void CKelvoraView::RebuildPalette() {
@@ -133,25 +135,21 @@ void CKelvoraView::OnRunBusy(bool busy) {
   }
 }
 
-bool CKelvoraView::CanStartResume() const { return app_.idle() && session_.runState().resumeRemaining > 0; }
+bool CKelvoraView::CanStartResume() const { return app_.idle() && session_.CanStartResume(); }
 
-bool CKelvoraView::CanRedo() const {
-  return app_.idle() && session_.runState().resumeRemaining != doc_.data().toolPathLength;
-}
+bool CKelvoraView::CanRedo() const { return app_.idle() && !session_.AtToolPathStart(); }
 
 bool CKelvoraView::CanPartialZoom() const { return IsPlanView() && doc_.data().effectiveRangeState == kRangeOff; }
 
 void CKelvoraView::ReactivateAfter3DView() {
   frame_->ClearCoordinates();
-  DocumentData& d = doc_.data();
-  if (d.refresh == 0) return;
+  if (doc_.revision() == shownRevision_) return;
   picture_.ParkToolMarker();
   RebuildPicture();
   UpdateScrollGeometry(false);
   UpdateTitle();
   Invalidate();
-  if (d.workpieceUncut != 0) session_.runState().resumeRemaining = d.toolPathLength;
-  d.refresh = 0;
+  session_.ResumeFromStartIfUncut();
   emit CommandStatesChanged();
 }
 
@@ -185,6 +183,8 @@ void CKelvoraView::RunCutting(bool oneMove) {
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
   lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
   overlayStale_ = true;
+  // The run drew its moves into the picture as it went (or once at its end).
+  shownRevision_ = doc_.revision();
   // Said only when there is something to say; otherwise the status bar says "Ready" as ever.
   // A G-code fault comes first: it is why the run ended.
   std::string notice = RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
@@ -245,18 +245,16 @@ void CKelvoraView::SetCuttingStartTiming(int32_t timing) {
 }
 
 void CKelvoraView::ToggleAnimate() {
-  CuttingRunState& state = session_.runState();
   // Regions were not repainted while the animation was off: bring the picture up to date.
-  if (state.animateCutting == 0 && !app_.idle()) RedrawPicture();
-  state.animateCutting = state.animateCutting != 0 ? 0 : 1;
+  if (!session_.animateCutting() && !app_.idle()) RedrawPicture();
+  session_.SetAnimateCutting(!session_.animateCutting());
   picture_.ParkToolMarker();
   Invalidate();
   emit CommandStatesChanged();
 }
 
 void CKelvoraView::ToggleZSmoothing() {
-  int32_t& smoothing = doc_.data().zSmoothing;
-  smoothing = smoothing != 0 ? 0 : 1;
+  doc_.SetZSmoothing(doc_.data().zSmoothing == 0);
   emit CommandStatesChanged();
 }
 
@@ -334,7 +332,9 @@ const PixelBuffer& CKelvoraView::ShownPicture() {
 void CKelvoraView::ToggleEffectiveRange() {
   if (!IsPlanView()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  kelvora::ToggleEffectiveRange(doc_.data());
+  doc_.ToggleEffectiveRange();
+  // The hatch over the picture shows the range; the picture itself stays as it is.
+  shownRevision_ = doc_.revision();
   QApplication::restoreOverrideCursor();
   UpdateCursor();
   Invalidate();
@@ -343,23 +343,25 @@ void CKelvoraView::ToggleEffectiveRange() {
 
 void CKelvoraView::ToggleTextureMapping() {
   if (!CanMapTexture()) return;
-  kelvora::ToggleTextureMapping(doc_.data());
+  doc_.ToggleTextureMapping();
   Redraw();
   emit CommandStatesChanged();
 }
 
-void CKelvoraView::SelectPaletteMode(int32_t mode) {
-  if (kelvora::SelectPaletteMode(doc_.data().paletteMode, mode)) {
+bool CKelvoraView::SelectPaletteMode(int32_t mode) {
+  const bool changed = doc_.SelectPaletteMode(mode);
+  if (changed) {
     RebuildPalette();
     Redraw();
   }
   emit CommandStatesChanged();
+  return changed;
 }
 
 void CKelvoraView::OriginalReducedScale() {
   if (!app_.idle() || !CanRestoreScale()) return;
   EndZoomMode();
-  ResetZoom(doc_.data().workpiece);
+  doc_.ResetZoom();
   CutAgainAtNewZoom();
 }
 
@@ -375,27 +377,20 @@ void CKelvoraView::CutAgainAtNewZoom() {
   StartAutomatically(true);
 }
 
-void CKelvoraView::ChooseWorkpieceColor() {
+bool CKelvoraView::ChooseWorkpieceColor() {
   const DocumentData& d = doc_.data();
   QColorDialog dialog(QColor(d.objR, d.objG, d.objB), this);
   dialog.setWindowTitle(QStringLiteral("Workpiece Color"));
-  if (ExecRegistered(dialog) != QDialog::Accepted) return;
+  if (ExecRegistered(dialog) != QDialog::Accepted) return false;
   const QColor chosen = dialog.selectedColor();
-  ApplyWorkpieceColor(chosen.red(), chosen.green(), chosen.blue());
+  return ApplyWorkpieceColor(chosen.red(), chosen.green(), chosen.blue());
 }
 
-void CKelvoraView::ApplyWorkpieceColor(int red, int green, int blue) {
-  DocumentData& d = doc_.data();
-  red = ClampColorChannel(red);
-  green = ClampColorChannel(green);
-  blue = ClampColorChannel(blue);
-  if (red == d.objR && green == d.objG && blue == d.objB) return;
-  d.objR = red;
-  d.objG = green;
-  d.objB = blue;
-  d.refresh = 1;
+bool CKelvoraView::ApplyWorkpieceColor(int red, int green, int blue) {
+  if (!doc_.SetWorkpieceColor(red, green, blue)) return false;
   RebuildPalette();
   Redraw();
+  return true;
 }
 
 void CKelvoraView::ChooseSurfaceColor() {
@@ -409,12 +404,8 @@ void CKelvoraView::ChooseSurfaceColor() {
 }
 
 void CKelvoraView::ApplySurfaceColor(uint32_t color) {
-  DocumentData& d = doc_.data();
-  color &= 0x00ffffffu;
-  const bool changed = color != d.surfaceColor;
-  d.surfaceColor = color;
   // Stored either way; shown only where the surface colour is in use.
-  if (!changed || !session_.colorSurface()) return;
+  if (!doc_.SetSurfaceColor(color) || !session_.colorSurface()) return;
   RebuildPalette();
   Redraw();
 }
@@ -441,7 +432,7 @@ void CKelvoraView::AfterOrientationChange(bool screenChanged) {
     // The readout belongs to the plan view; a relief shows no coordinates.
     frame_->ClearCoordinates();
     frame_->EnableRotationButtons(IsReliefView());
-    if (!IsPlanView() && doc_.data().effectiveRangeState == kRangeBeingSet) FinishRangeDrag(doc_.data());
+    if (!IsPlanView() && doc_.data().effectiveRangeState == kRangeBeingSet) FinishRangeDrag();
   }
   frame_->SetZoomText(doc_.data().workpiece.zoom);
   UpdateCursor();

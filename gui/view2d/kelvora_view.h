@@ -14,7 +14,6 @@
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
-#include "doc/texture_setup.h"
 #include "qt/picture_print.h"
 #include "render2d/grid_title.h"
 #include "render2d/palette.h"
@@ -23,6 +22,7 @@
 #include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
+#include "setup/texture_setup.h"
 #include "sim/run_observer.h"
 #include "view2d/cutting_graph_window.h"
 #include "view2d/view_frame.h"
@@ -50,8 +50,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // title handed to the frame, and, once the view has been shown, the automatic start.
   void InitialiseForDocument();
   // Shown again in place of the 3D view: what changed meanwhile (the light dragged there, a
-  // texture switched) is drawn anew when the document's refresh flag says so, and the 3D
-  // view's camera text leaves the coordinate pane.
+  // texture switched) is drawn anew when the document's revision is not the one the picture
+  // shows, and the 3D view's camera text leaves the coordinate pane.
   void ReactivateAfter3DView();
   // The busy bracket of a run as the view sees it: the wait cursor, and the reminder stops.
   void OnRunBusy(bool busy);
@@ -62,7 +62,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // "Step Move": one move of the tool path, then the run stops again; the status bar names
   // the line and byte of the command.
   void StepMove();
-  void StopCutting() { session_.runState().stopRequested = 1; }
+  void StopCutting() { session_.RequestStop(); }
   void RedoCutting();
   void EstimateCuttingTime();
   void SetCuttingStartTiming(int32_t timing);
@@ -77,7 +77,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleShowRapidCuts();
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
-  void SelectPaletteMode(int32_t mode);
+  // True when the mode changed.
+  bool SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
   void OriginalReducedScale();
   void ShowPlanView();
@@ -85,7 +86,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleScreen();
   void RotateClockwise();
   void RotateCounterclockwise();
-  void ChooseWorkpieceColor();
+  // True when the workpiece colour changed.
+  bool ChooseWorkpieceColor();
   void ChooseSurfaceColor();
   // The setup dialogs, in kelvora_view_settings.cpp.
   void ToolSetup();
@@ -107,7 +109,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ExportStlFile();
   void CopyPictureToClipboard();
   // Colour commands without the dialog (the dialog's OK ends here).
-  void ApplyWorkpieceColor(int red, int green, int blue);
+  bool ApplyWorkpieceColor(int red, int green, int blue);
   void ApplySurfaceColor(uint32_t color);
 
   // Enable and check rules.
@@ -116,10 +118,10 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool CanEstimate() const { return session_.HasToolPath(); }
   bool CanPartialZoom() const;
   bool CanRestoreScale() const { return doc_.data().workpiece.zoom > 1; }
-  bool CanMapTexture() const { return CanToggleTextureMapping(doc_.data()); }
+  bool CanMapTexture() const { return doc_.CanToggleTextureMapping(); }
   bool IsPlanView() const { return picture_.orientation() > 3; }
   bool IsReliefView() const { return picture_.orientation() < 4; }
-  bool animateCutting() const { return session_.runState().animateCutting != 0; }
+  bool animateCutting() const { return session_.animateCutting(); }
   bool colorSurface() const { return session_.colorSurface(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
   bool gridOn() const { return gridOn_; }
@@ -212,6 +214,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void EndProbe();
   void EndZoomMode();
   void CommitPartialZoom();
+  // The release of a range drag; the hatch shows the range, the picture stays as it is.
+  void FinishRangeDrag();
   // After the zoom changed: the workpiece as before the tool path at the new zoom, the picture,
   // panes and title anew, and the automatic start of cutting.
   void CutAgainAtNewZoom();
@@ -231,6 +235,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;
   CuttingRunResult lastRun_;
+  // The document's revision the picture shows (set where the picture is drawn anew).
+  uint64_t shownRevision_ = 0;
   bool firstDisplay_ = true;
   bool gridOn_ = false;
   bool reminderStarted_ = false;

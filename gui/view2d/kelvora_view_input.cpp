@@ -122,11 +122,10 @@ void CKelvoraView::mouseMoveEvent(QMouseEvent* event) {
       zoomMode_ ? ConstrainZoomAnchor(raw, zoomRectangle_, w.matX, w.matY) : ClampToGrid(raw, w.matX, w.matY);
   if (held != raw) MoveCursorTo(held);
   if (AutoScroll(ToViewport(held))) return;
-  DocumentData& d = doc_.data();
   if (probing_) {
     probePoint_ = held;
-  } else if (d.effectiveRangeState == kRangeBeingSet) {
-    DragRangeCorner(d, held.x, held.y);
+  } else if (doc_.data().effectiveRangeState == kRangeBeingSet) {
+    doc_.DragRangeCorner(held.x, held.y);
   } else if (zoomMode_) {
     MoveZoomAnchor(zoomRectangle_, held.x, held.y, w.matX, w.matY);
     zoomRectangleShown_ = true;
@@ -140,7 +139,7 @@ void CKelvoraView::mousePressEvent(QMouseEvent* event) {
     ignoreNextPress_ = false;
     return;
   }
-  DocumentData& d = doc_.data();
+  const DocumentData& d = doc_.data();
   if (event->button() == Qt::RightButton) {
     if (probing_) {
       EndProbe();
@@ -165,7 +164,7 @@ void CKelvoraView::mousePressEvent(QMouseEvent* event) {
   if (p.x < 0 || p.x >= d.workpiece.matX || p.y < 0 || p.y >= d.workpiece.matY) return;
   Capture();
   if (d.effectiveRangeState != kRangeOff) {
-    BeginRangeDrag(d, p.x, p.y);
+    doc_.BeginRangeDrag(p.x, p.y);
   } else {
     probing_ = true;
     probePoint_ = {-1, -1};
@@ -175,12 +174,16 @@ void CKelvoraView::mousePressEvent(QMouseEvent* event) {
 
 void CKelvoraView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !captured_) return;
-  DocumentData& d = doc_.data();
-  if (d.effectiveRangeState == kRangeOff || probing_) return;
-  FinishRangeDrag(d);
+  if (doc_.data().effectiveRangeState == kRangeOff || probing_) return;
+  FinishRangeDrag();
   ReleaseCapture();
   Invalidate();
   emit CommandStatesChanged();
+}
+
+void CKelvoraView::FinishRangeDrag() {
+  doc_.FinishRangeDrag();
+  shownRevision_ = doc_.revision();
 }
 
 void CKelvoraView::StartPartialZoom() {
@@ -200,7 +203,7 @@ void CKelvoraView::StartPartialZoom() {
 void CKelvoraView::CommitPartialZoom() {
   const ZoomRectangle region = zoomRectangle_;
   EndZoomMode();
-  if (!ZoomIntoRegion(doc_.data().workpiece, region.left, region.bottom)) return;
+  if (!doc_.ZoomIntoRegion(region.left, region.bottom)) return;
   CutAgainAtNewZoom();
 }
 

@@ -6,8 +6,8 @@
 #include "dialogs/loading_position_dialog.h"
 #include "dialogs/texture_setup_dialog.h"
 #include "dialogs/tool_setup_dialog.h"
-#include "doc/light_setup.h"
-#include "doc/texture_setup.h"
+#include "setup/light_setup.h"
+#include "setup/texture_setup.h"
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {
@@ -23,11 +23,10 @@ void CKelvoraView::ToolSetup() {
 
 void CKelvoraView::WorkpieceLoadingPosition() {
   if (!app_.idle()) return;
-  CuttingProfile& profile = doc_.data().profile;
+  const CuttingProfile& profile = doc_.data().profile;
   CLoadingPositionDialog dialog({profile.originX, profile.originY}, app_.useInch(), store_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  profile.originX = dialog.values().x;
-  profile.originY = dialog.values().y;
+  doc_.SetOrigin(dialog.values().x, dialog.values().y, profile.originZ);
   // The tool path drawn over the plan view moves with the origin.
   overlayStale_ = true;
   if (toolPathShown()) Invalidate();
@@ -37,14 +36,14 @@ void CKelvoraView::LightSourceSetup() {
   if (!app_.idle()) return;
   CLightSetupDialog dialog(LightSetupOf(doc_.data()), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (ApplyLightSetup(doc_.data(), dialog.values())) Redraw();
+  if (ApplyLightSetup(doc_, dialog.values())) Redraw();
 }
 
 void CKelvoraView::TextureSetup() {
   if (!app_.idle()) return;
   CTextureSetupDialog dialog(doc_.data(), store_, prompts_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (ApplyTextureSetup(doc_.data(), dialog.TakeResult())) Redraw();
+  if (ApplyTextureSetup(doc_, dialog.TakeResult())) Redraw();
   // "Texture Mapping" is offered while a picture exists.
   emit CommandStatesChanged();
 }

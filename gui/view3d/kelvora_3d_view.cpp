@@ -20,7 +20,6 @@
 #include "app/progress_status_bar.h"
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
-#include "doc/effective_range.h"
 #include "doc/settings_keys.h"
 #include "qt/pixel_image.h"
 #include "render3d/display_region.h"
@@ -110,25 +109,14 @@ void CKelvora3DView::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kFit, drawingSize_.fit() ? 1 : 0);
 }
 
-Scene3D CKelvora3DView::MakeScene() const {
-  const DocumentData& d = doc_.data();
-  const Workpiece& wp = d.workpiece;
-  Scene3D scene;
-  scene.workpiece = &wp;
-  scene.effectiveRangeOn = d.effectiveRangeState != kRangeOff;
-  const CellRange cells = RangeInCells(d);
-  scene.region = {cells.left, cells.bottom, cells.right, cells.top};
-  scene.baseHeight = baseHeight_;
-  scene.look = session_.Look();
-  return scene;
-}
+Scene3D CKelvora3DView::MakeScene() const { return SceneOf(session_.Shown(), baseHeight_); }
 
-void CKelvora3DView::RecomputeBaseHeight() { baseHeight_ = BaseHeight(doc_.data().workpiece, MakeScene().region); }
+void CKelvora3DView::RecomputeBaseHeight() { baseHeight_ = BaseHeightOf(session_.Shown()); }
 
 // ---- Switching, size and drawing --------------------------------------------------------
 
 void CKelvora3DView::InitialUpdate() {
-  doc_.data().refresh = 0;
+  shownRevision_ = doc_.revision();
   stale_ = false;
   RecomputeBaseHeight();
   SizeUpdate();
@@ -136,11 +124,10 @@ void CKelvora3DView::InitialUpdate() {
 }
 
 void CKelvora3DView::Activate() {
-  DocumentData& d = doc_.data();
-  if (d.refresh != 0 || stale_) {
+  if (doc_.revision() != shownRevision_ || stale_) {
     drawingSize_.Forget();
     RecomputeBaseHeight();
-    d.refresh = 0;
+    shownRevision_ = doc_.revision();
     stale_ = false;
   }
   ShowCameraStatus();
@@ -234,15 +221,15 @@ void CKelvora3DView::ChooseMovingMode(int32_t bit) {
 }
 
 void CKelvora3DView::ToggleTextureMapping() {
-  DocumentData& d = doc_.data();
-  if (!app_.idle() || d.textureBitmap.Empty()) return;
-  d.textureFlags ^= 1;
-  d.refresh = 1;
+  if (!app_.idle() || !doc_.CanToggleTextureMapping()) return;
+  doc_.ToggleTextureMapping();
   RedrawAfterChange();
 }
 
 void CKelvora3DView::RedrawAfterChange() {
   if (!app_.idle()) return;
+  // The change is this view's own: it is drawn here, and the 2D view draws it when shown.
+  shownRevision_ = doc_.revision();
   Draw();
   viewport()->update();
   emit CommandStatesChanged();
@@ -371,8 +358,8 @@ void CKelvora3DView::mouseMoveEvent(QMouseEvent* event) {
   }
   if (rightDown_) {
     // The axes follow the azimuth of the last drawing, the one the user is looking at.
-    std::array<float, 3>& light = doc_.data().lightVector;
-    light = TurnLightByDrag(light, dx, dy, CosOfDegrees(drawnAzimuth_), SinOfDegrees(drawnAzimuth_));
+    doc_.TurnLight(
+        TurnLightByDrag(doc_.data().lightVector, dx, dy, CosOfDegrees(drawnAzimuth_), SinOfDegrees(drawnAzimuth_)));
   }
   RequestMovingFrame();
   const QSize client = viewport()->size();
@@ -401,9 +388,8 @@ void CKelvora3DView::mouseReleaseEvent(QMouseEvent* event) {
       Draw();
       viewport()->update();
     }
-    DocumentData& d = doc_.data();
-    d.lightInput = EnteredLightOfUnit(d.lightVector);
-    d.refresh = 1;
+    doc_.SetEnteredLight(EnteredLightOfUnit(doc_.data().lightVector));
+    shownRevision_ = doc_.revision();
   }
 }
 

@@ -146,6 +146,8 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   PixelBuffer picture_;
   int32_t baseHeight_ = 0;
   bool stale_ = false;  // a run changed the workpiece since the last drawing
+  // The document's revision this view has taken in (its base height and drawing size).
+  uint64_t shownRevision_ = 0;
 
   int32_t drawnAzimuth_ = kDefaultAzimuth;  // of the last camera set-up: the light drag turns by it
   int32_t mouseTool_ = 1;

@@ -4,8 +4,8 @@
 #include "app/kelvora_app.h"
 #include "dialogs/light_setup_dialog.h"
 #include "dialogs/texture_setup_dialog.h"
-#include "doc/light_setup.h"
-#include "doc/texture_setup.h"
+#include "setup/light_setup.h"
+#include "setup/texture_setup.h"
 #include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
@@ -14,14 +14,14 @@ void CKelvora3DView::LightSourceSetup() {
   if (!app_.idle()) return;
   CLightSetupDialog dialog(LightSetupOf(doc_.data()), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (ApplyLightSetup(doc_.data(), dialog.values())) RedrawAfterChange();
+  if (ApplyLightSetup(doc_, dialog.values())) RedrawAfterChange();
 }
 
 void CKelvora3DView::TextureSetup() {
   if (!app_.idle()) return;
   CTextureSetupDialog dialog(doc_.data(), store_, prompts_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (ApplyTextureSetup(doc_.data(), dialog.TakeResult())) RedrawAfterChange();
+  if (ApplyTextureSetup(doc_, dialog.TakeResult())) RedrawAfterChange();
   // "Texture Mapping" is offered while a picture exists.
   emit CommandStatesChanged();
 }

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 #include <QPainter>
 #include <cstring>
 #include <new>
@@ -72,12 +71,6 @@ PixelBuffer PixelBufferFromImage(const QImage& image) {
     std::memcpy(buffer.PixelAt(0, buffer.height - 1 - row), flat.constScanLine(row), rowBytes);
   }
   return buffer;
-}
-
-PixelBuffer ReadPictureFile(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  return PixelBufferFromImage(reader.read());
 }
 
 }  // namespace kelvora

@@ -32,8 +32,4 @@ std::optional<std::vector<uint8_t>> EncodePng(const PixelBuffer& buffer);
 // are laid over white, as a picture viewer shows them. Empty for a null image.
 PixelBuffer PixelBufferFromImage(const QImage& image);
 
-// Reads any picture file Qt can decode (BMP of every depth, PNG, JPEG, ...) into that form;
-// an empty buffer when the file cannot be read.
-PixelBuffer ReadPictureFile(const QString& path);
-
 }  // namespace kelvora

@@ -187,6 +187,16 @@ TEST_F(CliTest, TexturePicturesAreMappedAndBadOnesRefused) {
   const std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b)), {});
   EXPECT_NE(pa, pb);
 
+  // The same picture as a PNG file maps to the same pixels: the CLI reads pictures as Texture
+  // Setup does.
+  const std::string png = Path("texture.png");
+  ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --quiet --view relief1 --picture " + png).status, 0);
+  const std::string fromPng = Path("from_png.bmp");
+  r = Cli("cut " + Example("pocket.prn") + " --quiet --texture " + png + " --texture-flags 2 --picture " + fromPng);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream c(fromPng, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(c)), {}), pb);
+
   const std::string notBmp = Write("not.bmp", "this is no picture");
   r = Cli("cut " + Example("pocket.prn") + " --texture " + notBmp);
   EXPECT_EQ(r.status, 1);

@@ -91,22 +91,22 @@ TEST_F(CliTest, FileProblemsExitOneAndNameTheFullPath) {
     const char* message;  // part of standard error, {dir} the scratch folder
   };
   const Case cases[] = {
-      {"cut sub/../missing.prn", "kelvora-cli: {dir}/missing.prn was not found."},
-      {"cut ./sub/./missing.prn", "kelvora-cli: {dir}/sub/missing.prn was not found."},
+      {"cut sub/../missing.prn", "kelvora-cli cut: {dir}/missing.prn was not found."},
+      {"cut ./sub/./missing.prn", "kelvora-cli cut: {dir}/sub/missing.prn was not found."},
       {"estimate sub//../missing.prn", "{dir}/missing.prn was not found."},
       {"info missing.kvd", "{dir}/missing.kvd was not found."},
       {"info ./tool.prn", "{dir}/tool.prn is not a cutting configuration"},
       {"render sub/../missing.kvd --picture p.bmp", "{dir}/missing.kvd was not found."},
       // A settings file that cannot be read is not taken for an empty one.
       {"cut {prn} --settings sub/../missing.ini", "{dir}/missing.ini was not found."},
-      {"cut {prn} --settings sub", "{dir}/sub contains an invalid path."},
+      {"cut {prn} --settings sub", "kelvora-cli cut: {dir}/sub is a folder, not a file."},
       {"estimate {prn} --settings missing.ini", "{dir}/missing.ini was not found."},
       {"info missing.kvd --settings missing.ini", "{dir}/missing.ini was not found."},
       // A texture that cannot be read is a file problem, whatever the reason.
       {"cut {prn} --texture sub/../missing.bmp", "{dir}/missing.bmp was not found."},
-      {"cut {prn} --texture sub", "{dir}/sub contains an invalid path."},
-      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a 24-bit BMP picture"},
-      // Files written after the run: the report still comes, the status says what failed.
+      {"cut {prn} --texture sub", "kelvora-cli cut: {dir}/sub is a folder, not a file."},
+      {"cut {prn} --texture ./junk.bmp", "cannot read {dir}/junk.bmp as a picture"},
+      // Files to be written whose folder is missing: refused before the run.
       {"cut {prn} --quiet --picture sub/../none/p.bmp", "{dir}/none/p.bmp"},
       {"cut {prn} --quiet --picture p.gif", "must end in .bmp or .png"},
       {"cut {prn} --quiet --save sub/../none/p.kvd", "{dir}/none/p.kvd"},

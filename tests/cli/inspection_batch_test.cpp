@@ -152,7 +152,8 @@ TEST_F(CliTest, BatchCutsEveryFileAndReportsTheBadOne) {
   nlohmann::json report = nlohmann::json::parse(ReadFile(Path("results/pocket.json")));
   EXPECT_EQ(report["file"], Example("pocket.prn"));
   report.erase("file");
-  const CliRun single = Cli("cut " + Example("pocket.prn") + " --json");
+  // Files side by side cut on one thread each.
+  const CliRun single = Cli("cut " + Example("pocket.prn") + " --json --threads 1");
   EXPECT_EQ(report, Report(single));
 
   const nlohmann::json summary = nlohmann::json::parse(ReadFile(Path("results/summary.json")));

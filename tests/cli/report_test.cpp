@@ -58,9 +58,9 @@ TEST_F(CliTest, ReportsCarryTheirKeys) {
   };
   const Case cases[] = {
       {"cut header.prn --json",
-       {"command_set", "simulated", "moves", "seconds", "stopped", "gcode_error", "removed_mm3", "volume_mm3",
-        "min_height_mm", "cut_through_cells", "resume_remaining", "resume_x", "resume_y", "resume_z", "resume_seconds",
-        "zsmooth", "accounting"},
+       {"command_set", "simulated", "moves", "seconds", "stopped", "threads", "gcode_error", "removed_mm3",
+        "volume_mm3", "min_height_mm", "cut_through_cells", "resume_remaining", "resume_x", "resume_y", "resume_z",
+        "resume_seconds", "zsmooth", "accounting"},
        true},
       {"info saved.kvd --json", {"version", "snapshot", "tool_path_bytes"}, true},
       {"estimate header.prn --json", {"command_set", "gcode_error", "seconds", "distance_mm", "x", "y", "z"}, false},

@@ -1,8 +1,10 @@
 #include "doc/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -153,6 +155,98 @@ TEST(SafeSave, FilesTheUserMayNotWriteAreKept) {
     EXPECT_EXIT(AsOrdinaryUser(refused(others, "theirs")), ::testing::ExitedWithCode(0), "");
   }
   EXPECT_EQ(EntriesIn(folder.path()), 2u);
+}
+
+// A save written piece by piece: while it is written nothing new is seen in the folder where
+// the file system has unnamed files, and the temporary's hidden name otherwise; a signal that
+// ends the program meanwhile leaves the old file whole and no temporary file behind.
+TEST(SafeSave, AnInterruptedSaveLeavesTheOldFileAndNoTemporary) {
+  for (const bool named : {false, true}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + " temporary, signal " + std::to_string(signal));
+      TempFolder folder;
+      const fs::path target = folder.Write("part.stl", "old content");
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        UseNamedTemporaryFiles(named);
+        AtomicFileWriter writer(target.string());
+        const std::string piece(1 << 20, 'x');
+        for (int i = 0; i < 4; ++i) writer.Write(piece.data(), piece.size());
+        // Exit status 3: the writer failed before the signal, 4: the signal did not end the child.
+        if (!writer.ok()) std::_Exit(3);
+        ::raise(signal);
+        std::_Exit(4);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_EQ(Contents(target), "old content");
+      EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    }
+  }
+  // Written and committed in this process: the temporary is visible only without unnamed files.
+  for (const bool named : {false, true}) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "part.stl";
+    UseNamedTemporaryFiles(named);
+    AtomicFileWriter writer(target.string());
+    writer.Write("abc", 3);
+    writer.Write("def", 3);
+    EXPECT_EQ(EntriesIn(folder.path()), named ? 1u : 0u);
+    const Result committed = writer.Commit();
+    UseNamedTemporaryFiles(false);
+    ASSERT_TRUE(committed.ok) << committed.message;
+    EXPECT_EQ(Contents(target), "abcdef");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+  }
+}
+
+volatile sig_atomic_t stopRequested = 0;
+
+// A program that answers SIGINT itself (Stop for a cut) keeps its handler: the save goes on
+// and completes.
+TEST(SafeSave, AProgramsOwnSignalHandlerIsKept) {
+  TempFolder folder;
+  const fs::path target = folder.Write("part.kvd", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UseNamedTemporaryFiles(true);
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { stopRequested = 1; };
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    AtomicFileWriter writer(target.string());
+    writer.Write("new", 3);
+    ::raise(SIGINT);
+    std::_Exit(stopRequested == 1 && writer.Commit().ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents(target), "new");
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+// A writer that is given up (an encoder that ran out of memory) removes what it wrote, and a
+// failed write is reported by Commit with the path.
+TEST(SafeSave, AnAbandonedOrFailedWriterChangesNothing) {
+  for (const bool named : {false, true}) {
+    UseNamedTemporaryFiles(named);
+    TempFolder folder;
+    const fs::path target = folder.Write("part.kvd", "old");
+    { AtomicFileWriter(target.string()).Write("new", 3); }
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    AtomicFileWriter missing((folder.path() / "none" / "x.kvd").string());
+    EXPECT_FALSE(missing.ok());
+    missing.Write("x", 1);
+    EXPECT_EQ(missing.Commit().message, (folder.path() / "none" / "x.kvd").string() + " contains an invalid path.");
+  }
+  UseNamedTemporaryFiles(false);
 }
 
 }  // namespace

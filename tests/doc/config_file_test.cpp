@@ -205,7 +205,7 @@ void ExpectSameDocument(const DocumentData& a, const DocumentData& b) {
   EXPECT_EQ(a.brightnessPrimary, b.brightnessPrimary);
   EXPECT_EQ(a.brightnessSecondary, b.brightnessSecondary);
   EXPECT_EQ(a.shadingThreshold, b.shadingThreshold);
-  EXPECT_EQ(a.refresh, b.refresh);
+  EXPECT_EQ(a.revision, b.revision);
   EXPECT_EQ(a.zSmoothing, b.zSmoothing);
   EXPECT_EQ(a.surfaceColor, b.surfaceColor);
   EXPECT_EQ(a.workpieceUncut, b.workpieceUncut);
@@ -274,7 +274,7 @@ DocumentData OtherDocument() {
   doc.textureBitmap.width = 1, doc.textureBitmap.height = 1, doc.textureBitmap.stride = 4;
   doc.textureBitmap.bytes = {9, 8, 7, 0};
   doc.textureFlags = 3;
-  doc.refresh = 1;
+  doc.revision = 1;
   doc.zSmoothing = 1;
   doc.surfaceColor = 0x123456;
   doc.workpieceUncut = 1;
@@ -305,7 +305,7 @@ TEST(ConfigurationFile, RoundTripRestoresEveryStoredField) {
   expected.paletteMode = before.paletteMode;
   expected.textureBitmap = before.textureBitmap;
   expected.textureFlags = before.textureFlags;
-  expected.refresh = before.refresh;
+  expected.revision = before.revision;
   expected.zSmoothing = before.zSmoothing;
   expected.surfaceColor = before.surfaceColor;
   expected.textureFile = before.textureFile;

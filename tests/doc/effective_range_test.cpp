@@ -26,7 +26,7 @@ TEST(EffectiveRange, TogglingOnTakesTheAutomaticRangeOfTheCutCells) {
   ToggleEffectiveRange(d);
   EXPECT_EQ(d.effectiveRangeState, kRangeOn);
   EXPECT_EQ(d.effectiveRange, (RangeRectangle{100, 300 - 150, 199, 300 - 51}));
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(d.revision, 1u);
   EXPECT_EQ(RangeInCells(d), (CellRange{100, 51, 199, 150}));
 
   // Off keeps the rectangle; the display region is then the whole block but an edge.
@@ -56,7 +56,7 @@ TEST(EffectiveRange, DragSetsANormalisedRangeAndAnEmptyDragTakesTheAutomaticOne)
   FinishRangeDrag(d);
   EXPECT_EQ(d.effectiveRangeState, kRangeOn);
   EXPECT_EQ(d.effectiveRange, (RangeRectangle{120, 80, 300, 200}));
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(d.revision, 1u);
 
   BeginRangeDrag(d, 50, 60);
   FinishRangeDrag(d);  // a click without movement

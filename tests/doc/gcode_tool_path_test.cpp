@@ -32,7 +32,7 @@ class GcodeToolPathTest : public ::testing::Test {
  protected:
   MemorySettingsStore store;
   CKelvoraDoc doc{store};
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
   TempFolder folder;
   LoadContext context;
 
@@ -115,7 +115,7 @@ TEST_F(GcodeToolPathTest, ChoiceAndToolTableAreKeptInTheSettings) {
   EXPECT_EQ(first.data().gcodeReader, kGcodeStandard);
   ASSERT_EQ(first.data().toolTable.size(), 1u);
   EXPECT_EQ(first.data().toolTable.at(2).kind, kBallEndMill);
-  first.data().toolTable[5].diameter = 2.0f;
+  first.EditData().toolTable[5].diameter = 2.0f;
   first.WriteSettings(settings);
   CKelvoraDoc second(settings);
   EXPECT_EQ(second.data().toolTable, first.data().toolTable);

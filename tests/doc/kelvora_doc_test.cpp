@@ -280,7 +280,7 @@ class DocumentTest : public ::testing::Test {
   MemorySettingsStore store;
   CKelvoraDoc doc{store};
   ScriptedPrompts prompts;
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
 
   void Cut(float depth) {
     for (float& h : d.workpiece.heights) h -= depth;
@@ -288,17 +288,86 @@ class DocumentTest : public ::testing::Test {
   }
 };
 
+// Each operation of the document's look says whether it changed anything, and only those that
+// change what every picture shows give a new revision.
+TEST_F(DocumentTest, LookOperationsSayWhatTheyChanged) {
+  const struct {
+    const char* name;
+    bool (*operation)(CKelvoraDoc&);
+    bool changed;
+    uint64_t revisions;
+  } steps[] = {
+      {"same colour", [](CKelvoraDoc& c) { return c.SetWorkpieceColor(0, 128, 255); }, false, 0},
+      {"colour clamped", [](CKelvoraDoc& c) { return c.SetWorkpieceColor(300, -5, 10); }, true, 1},
+      {"surface colour", [](CKelvoraDoc& c) { return c.SetSurfaceColor(0xff123456u); }, true, 0},
+      {"same surface colour", [](CKelvoraDoc& c) { return c.SetSurfaceColor(0x123456u); }, false, 0},
+      {"palette", [](CKelvoraDoc& c) { return c.SelectPaletteMode(kPaletteHalftone); }, true, 0},
+      {"same palette", [](CKelvoraDoc& c) { return c.SelectPaletteMode(kPaletteHalftone); }, false, 0},
+      {"no palette command", [](CKelvoraDoc& c) { return c.SelectPaletteMode(12345); }, false, 0},
+      {"same light",
+       [](CKelvoraDoc& c) {
+         const DocumentData& now = c.data();
+         return c.SetLight(now.lightInput, now.brightnessPrimary, now.brightnessSecondary, now.shadingThreshold);
+       },
+       false, 0},
+      {"brighter", [](CKelvoraDoc& c) { return c.SetLight(c.data().lightInput, 1000, 50, 750); }, true, 1},
+      {"light turned",
+       [](CKelvoraDoc& c) {
+         c.TurnLight({0.0f, 0.0f, 1.0f});
+         return true;
+       },
+       true, 0},
+      {"light entered",
+       [](CKelvoraDoc& c) {
+         c.SetEnteredLight({0.0f, 0.0f, 1.0f});
+         return true;
+       },
+       true, 1},
+      {"texture unseen",
+       [](CKelvoraDoc& c) {
+         c.SetTexture(std::nullopt, 2, "a.bmp", false);
+         return true;
+       },
+       true, 0},
+      {"texture seen",
+       [](CKelvoraDoc& c) {
+         c.SetTexture(PixelBuffer{}, 3, "", true);
+         return true;
+       },
+       true, 1},
+      {"mapping",
+       [](CKelvoraDoc& c) {
+         c.ToggleTextureMapping();
+         return true;
+       },
+       true, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint64_t before = doc.revision();
+    EXPECT_EQ(step.operation(doc), step.changed);
+    EXPECT_EQ(doc.revision(), before + step.revisions);
+  }
+  EXPECT_EQ(std::tie(d.objR, d.objG, d.objB), std::make_tuple(255, 0, 10));
+  EXPECT_EQ(d.surfaceColor, 0x123456u);
+  EXPECT_EQ(d.paletteMode, kPaletteHalftone);
+  EXPECT_EQ(d.brightnessPrimary, 1000);
+  EXPECT_EQ(d.lightInput, (std::array<float, 3>{0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(d.textureFlags, 2);
+  EXPECT_TRUE(d.textureFile.empty());
+}
+
 TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
   d.workpieceUncut = 0;
-  d.refresh = 0;
+  d.revision = 0;
   d.workpiece.zoom = 2;
   ASSERT_TRUE(doc.CreateHeights(prompts));
   EXPECT_FLOAT_EQ(d.workpiece.heights[0], 1000.0f);
   EXPECT_EQ(d.workpieceUncut, 1);
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(d.revision, 1u);
 
   d.workpieceUncut = 0;
-  d.refresh = 0;
+  d.revision = 0;
   d.workpiece.heights[0] = 7.0f;
   const std::vector<float> before = d.workpiece.heights;
   d.workpiece.matX = 1 << 20;
@@ -306,7 +375,7 @@ TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
   EXPECT_FALSE(doc.CreateHeights(prompts));
   EXPECT_EQ(d.workpiece.heights, before);  // the old workpiece is kept
   EXPECT_EQ(d.workpieceUncut, 0);
-  EXPECT_EQ(d.refresh, 0);
+  EXPECT_EQ(d.revision, 0u);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0], "Out of memory.");
 
@@ -514,7 +583,7 @@ TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
     Cut(0.0f);
     ScriptedPrompts script;
     for (const auto& step : c.steps) script.dialogSteps.push_back(step);
-    document.data().workpiece.heights[5] = 3.0f;
+    document.EditData().workpiece.heights[5] = 3.0f;
     const DocumentData before = document.data();
     EXPECT_EQ(document.NewWorkpiece(script), c.result);
     EXPECT_EQ(script.dialogInputs.size(), c.steps.size());
@@ -602,11 +671,11 @@ TEST_F(DocumentTest, NoiseModes) {
   EXPECT_NEAR(most, 0.1f, 1e-6f);
 
   doc.AddNoise(0, 1);
-  EXPECT_EQ(d.refresh, 0);
+  EXPECT_EQ(d.revision, 0u);
   EXPECT_FLOAT_EQ(d.workpiece.heights[7], top);
 
   doc.AddNoise(1, 1);
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(d.revision, 1u);
   double sum = 0;
   for (float h : d.workpiece.heights) {
     ASSERT_GE(h, top);

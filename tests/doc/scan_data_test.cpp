@@ -15,7 +15,7 @@ class ScanDataTest : public ::testing::Test {
  protected:
   MemorySettingsStore store;
   CKelvoraDoc doc{store};
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
 
   Result Import(const std::string& text) {
     return ImportScanData(text.data(), text.size(), kDefaultWindowRect, false, d);
@@ -152,7 +152,7 @@ TEST_F(ScanDataTest, HostileFilesAreRefusedOrContained) {
     SCOPED_TRACE(c.what);
     MemorySettingsStore fresh;
     CKelvoraDoc other(fresh);
-    Result result = ImportScanData(c.text.data(), c.text.size(), kDefaultWindowRect, false, other.data());
+    Result result = ImportScanData(c.text.data(), c.text.size(), kDefaultWindowRect, false, other.EditData());
     EXPECT_EQ(result.ok, c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(result.message, "Unexpected file format.");

@@ -61,7 +61,7 @@ TEST(StoredToolTable, ATableSetAfterwardsReplacesTheUnreadableOne) {
   ASSERT_FALSE(doc.storedToolTableProblem().empty());
   gcode::ToolTableEntry entry;
   entry.diameter = 2.0f;
-  doc.ReplaceToolTable({{4, entry}});
+  doc.SetToolTable({{4, entry}});
   EXPECT_TRUE(doc.storedToolTableProblem().empty());
   doc.WriteSettings(store);
   const CKelvoraDoc again(store);

@@ -42,7 +42,7 @@ class LoadTest : public ::testing::Test {
  protected:
   MemorySettingsStore store;
   CKelvoraDoc doc{store};
-  DocumentData& d = doc.data();
+  DocumentData& d = doc.EditData();
   TempFolder folder;
   LoadContext context;
 
@@ -91,13 +91,8 @@ TEST_F(LoadTest, RefusalNamesTheLenientSetting) {
   EXPECT_NE(message.find("OPTION/LENIENT"), std::string::npos);
 }
 
-TEST_F(LoadTest, NcOpeningIsAcceptedOnlyAfterStartUp) {
+TEST_F(LoadTest, NcOpeningIsAccepted) {
   const std::string text = "%\ng90\ng01x10y10z-1\n" + std::string(40, '\n');
-  context.startupComplete = false;
-  LoadOutcome atStartUp = Load("nc.prn", text);
-  EXPECT_FALSE(atStartUp.result.ok);
-  EXPECT_EQ(FirstLine(atStartUp.result.message), kUnexpected);
-  context.startupComplete = true;
   EXPECT_TRUE(Load("nc.prn", text).result.ok);
   EXPECT_EQ(d.toolPathBuffer[2], 'G');
 }
@@ -173,12 +168,11 @@ TEST_F(LoadTest, LenientSettingAcceptsAnyStreamWithACommandSet) {
       {"short plotter, lenient", "in;pa0,0;pd9,9;", true, true},
       {"short plotter", "in;pa0,0;pd9,9;", false, false},
       {"no command set, lenient", "g90\ng01 x10 y10\n" + std::string(80, '\n'), true, false},
-      {"nc at start-up, lenient", "%\ng90\ng01x1\n" + std::string(40, '\n'), true, true},
+      {"nc, lenient", "%\ng90\ng01x1\n" + std::string(40, '\n'), true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     context.lenient = c.lenient;
-    context.startupComplete = false;
     LoadOutcome outcome = Load("path.prn", c.text);
     EXPECT_EQ(outcome.result.ok, c.accepted);
     if (!c.accepted) {
@@ -337,8 +331,9 @@ TEST_F(HeaderLoadTest, NewWorkpieceOrOtherSizeRedimensions) {
     SCOPED_TRACE(c.what);
     MemorySettingsStore fresh;
     CKelvoraDoc other(fresh);
-    other.data().workpiece.matZ = 800;
-    LoadOutcome outcome = LoadFile(folder.Write("h.prn", Header(c.keys) + ";;^IN;" + Body()), context, other.data());
+    other.EditData().workpiece.matZ = 800;
+    LoadOutcome outcome =
+        LoadFile(folder.Write("h.prn", Header(c.keys) + ";;^IN;" + Body()), context, other.EditData());
     ASSERT_TRUE(outcome.result.ok);
     EXPECT_EQ(other.data().workpieceResized, 1);
     EXPECT_EQ(other.data().workpiece.scale, c.scale);

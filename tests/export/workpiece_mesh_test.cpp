@@ -4,9 +4,14 @@
 #include "export/workpiece_mesh.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +161,64 @@ TEST(WorkpieceMesh, NothingLeftGivesAnEmptyButValidFile) {
   EXPECT_EQ(bytes.size(), 84u);
   EXPECT_TRUE(ReadStl(bytes).empty());
   EXPECT_FALSE(WriteWorkpieceStl(Workpiece{}, kStepsPerMm, "/nonexistent/x.stl").ok);
+}
+
+// FNV-1a over the file, so that a byte anywhere in it that changes shows.
+uint64_t Fingerprint(const std::vector<char>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+// The file written to disk holds exactly the bytes the encoder gives, and those are the bytes
+// the exporter has always written (fingerprints taken from the whole-file writer before the
+// file was streamed): a cut block, a scattered random field, a sculpted surface and a block
+// with nothing left.
+TEST(WorkpieceStl, TheFileOnDiskIsTheEncodedFileByteForByte) {
+  Workpiece pocket = Block(30, 20, 50.0f);
+  for (int32_t y = 4; y < 12; ++y) {
+    for (int32_t x = 3; x < 11; ++x) pocket.At(x, y) = 30.0f;
+  }
+  for (int32_t y = 0; y < 20; ++y) pocket.At(1, y) = -2.0f;
+  Workpiece scattered = Block(41, 27, 10.0f);
+  uint32_t state = 7;
+  for (float& h : scattered.heights) {
+    state = state * 1664525u + 1013904223u;
+    h = static_cast<float>((state >> 16) % 8) * 2.5f - 2.0f;
+  }
+  Workpiece sculpted = Block(300, 200, 200.0f);
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 300; ++x) {
+      sculpted.At(x, y) =
+          150.0f + 40.0f * std::sin(static_cast<float>(x) * 0.05f) * std::cos(static_cast<float>(y) * 0.07f);
+    }
+  }
+  const struct {
+    const char* name;
+    const Workpiece& workpiece;
+    size_t size;
+    uint64_t fingerprint;
+  } cases[] = {
+      {"pocket", pocket, 31284, 16476624376915605721ull},
+      {"scattered", scattered, 260884, 13263612893333705742ull},
+      {"sculpted", sculpted, 6140684, 12158845231374554273ull},
+      {"nothing left", Block(10, 10, -1.0f), 84, 7531328857589276137ull},
+  };
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kelvora_stl_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<char> encoded = EncodeWorkpieceStl(c.workpiece, kStepsPerMm);
+    EXPECT_EQ(encoded.size(), c.size);
+    EXPECT_EQ(Fingerprint(encoded), c.fingerprint);
+    const std::string path = (folder / (std::string(c.name) + ".stl")).string();
+    ASSERT_TRUE(WriteWorkpieceStl(c.workpiece, kStepsPerMm, path).ok);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(written == encoded);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

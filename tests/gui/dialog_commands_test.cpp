@@ -96,7 +96,7 @@ TEST_F(DialogFrameTest, AHandOverClosesTheOpenDialogsInnermostFirstThenOpensTheF
           TypeInto(tool->field(ToolSpin::kDiameter), QStringLiteral("9"));
           nested = frame->dialogCount();
           // What the running instance does when a further start hands it a file.
-          app.SetPendingPath(handedOver);
+          app.AddPendingPath(handedOver);
           frame->OnOpenPending();
         },
         setup);
@@ -144,10 +144,10 @@ TEST_F(DialogFrameTest, ToolSetupAndLoadingPositionChangeTheProfile) {
 TEST_F(DialogFrameTest, LightSetupRedrawsOnlyWhenSomethingChanged) {
   Create(false);
   const std::vector<uint8_t> picture = Picture();
-  doc->data().refresh = 0;
+  const uint64_t revision = doc->revision();
   OnNextModal([](QWidget* modal) { DialogButton(modal, QDialogButtonBox::Ok)->click(); });
   Command(command::kLightSetup)->trigger();
-  EXPECT_EQ(doc->data().refresh, 0);
+  EXPECT_EQ(doc->revision(), revision);
 
   OnNextModal([](QWidget* modal) {
     CLightSetupDialog* light = As<CLightSetupDialog>(modal);
@@ -156,7 +156,7 @@ TEST_F(DialogFrameTest, LightSetupRedrawsOnlyWhenSomethingChanged) {
   });
   Command(command::kLightSetup)->trigger();
   EXPECT_EQ(doc->data().shadingThreshold, 500);
-  EXPECT_EQ(doc->data().refresh, 1);
+  EXPECT_EQ(doc->revision(), revision + 1);
   EXPECT_NE(Picture(), picture);
 }
 

@@ -62,7 +62,7 @@ class FrameTest : public ::testing::Test {
     store = std::make_unique<QtSettingsStore>(ini);
     store->SetInt("OPTION", "BEGINCUT", cuttingStartTiming);
     doc = std::make_unique<CKelvoraDoc>(*store);
-    UseMaterialThicknessUnlessStored(*store, doc->data());
+    UseMaterialThicknessUnlessStored(*store, doc->EditData());
     frame = std::make_unique<CMainFrame>(app, *store, *doc, prompts, options);
     frame->show();
     for (int i = 0; i < 1000 && !frame->view()->firstDisplayDone(); ++i) QApplication::processEvents();

@@ -267,7 +267,7 @@ TEST(ToolTableDialog, FieldsThatHoldNoNumberAreRefused) {
 
 TEST_F(GcodeFrameTest, TheToolTableCommandKeepsTheTableOnOkOnly) {
   Create(kWaitForInstructions);
-  doc->data().toolTable = SampleTable();
+  doc->SetToolTable(SampleTable());
   auto edit = [&](bool ok) {
     OnNextModal([ok](QWidget* modal) {
       auto* dialog = qobject_cast<CToolTableDialog*>(modal);
@@ -295,7 +295,7 @@ TEST_F(GcodeFrameTest, TheToolTableCommandKeepsTheTableOnOkOnly) {
 
 TEST_F(GcodeFrameTest, TheToolMarkerFollowsTheToolOfM6) {
   Create(kWaitForInstructions);
-  doc->data().toolTable = SampleTable();  // tool 1: 6 mm, twice Tool Setup's 3 mm
+  doc->SetToolTable(SampleTable());  // tool 1: 6 mm, twice Tool Setup's 3 mm
   ASSERT_TRUE(frame->OpenFileInDocument(
       Write("change.ngc", "G21 G90\nG0 X5 Y5 Z2\nG1 Z-1 F300\nG1 X15\nT1 M6\nG1 X30\nG1 Y20\nM30\n")));
   const int32_t setupWidth = view().session().footprint().Image().width;

@@ -16,6 +16,7 @@
 #include "dialogs/texture_setup_dialog.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_keys.h"
+#include "qt/qt_picture_reader.h"
 
 namespace kelvora {
 namespace {
@@ -269,6 +270,29 @@ TEST_F(TextureSetupDialogTest, TheRecentListLoadsItsEntriesAndDropsBrokenOnes) {
   // Cancel stores nothing.
   DialogButton(&dialog, QDialogButtonBox::Cancel)->click();
   EXPECT_EQ(store.GetString("TEXTURE", "TEXT0", ""), missing);
+}
+
+// The platform's reader: a PNG in the 24-bit bottom-up form, and the core's size limits
+// before anything is decoded.
+TEST(QtPictureReaderTest, ReadsAnyFormatWithinTheLimits) {
+  testing::TempFolder folder;
+  QImage small(2, 3, QImage::Format_RGB32);
+  small.fill(QColor(255, 0, 0));
+  small.setPixelColor(0, 2, QColor(0, 0, 255));  // the bottom-left pixel
+  const QString smallPath = QString::fromStdString((folder.path() / "small.png").string());
+  ASSERT_TRUE(small.save(smallPath, "PNG"));
+  const PixelBuffer read = QtPictureReader{}.Read(smallPath.toStdString());
+  ASSERT_EQ(read.width, 2);
+  ASSERT_EQ(read.height, 3);
+  EXPECT_EQ(std::vector<uint8_t>(read.bytes.begin(), read.bytes.begin() + 6),
+            (std::vector<uint8_t>{255, 0, 0, 0, 0, 255}));
+
+  QImage wide(static_cast<int>(kMostPictureSide) + 1, 1, QImage::Format_RGB32);
+  wide.fill(Qt::white);
+  const QString widePath = QString::fromStdString((folder.path() / "wide.png").string());
+  ASSERT_TRUE(wide.save(widePath, "PNG"));
+  EXPECT_TRUE(QtPictureReader{}.Read(widePath.toStdString()).Empty());
+  EXPECT_TRUE(QtPictureReader{}.Read((folder.path() / "missing.png").string()).Empty());
 }
 
 }  // namespace

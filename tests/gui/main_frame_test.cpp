@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -138,17 +139,34 @@ TEST_F(FrameTest, CloseOfAModifiedDocumentAsksFirst) {
   EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
 }
 
-TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUpAndTheRefusalCutsNothing) {
-  const std::string path = folder.Write("start.prn", "%\nG90\nG0 X1. Y1.\nG1 X2. Y1. Z-1.\nG1 X2. Y2. Z-1.\n");
+TEST_F(FrameTest, CtrlQExitsAndAsksAboutChangesFirst) {
+  Create();
+  doc->SetModified(true);
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
+  EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(FrameTest, NcOpeningIsAcceptedAtStartUpAndARefusalCutsNothing) {
+  const std::string nc = folder.Write("start.prn", "%\nG90\nG0 X1. Y1.\nG1 X2. Y1. Z-1.\nG1 X2. Y2. Z-1.\n");
+  const std::string odd = folder.Write("odd.prn", "in;pa0,0;pd100,100;" + std::string(60, '\n'));
+  // Still starting: the file named on the command line is accepted as from the menu.
   Create(kStartCuttingImmediately, false);
-  // The plotter-style opening is accepted at any time and cut at once.
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(nc)));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(doc->data().title, "start.prn");
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
   const int64_t moves = view().lastRun().movesExecuted;
   const std::vector<float> cut = Heights();
   ASSERT_GT(moves, 0);
   prompts.saveAnswers = {SaveChangesAnswer::kNo};
 
-  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(path)));
+  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(odd)));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].rfind("Unexpected file format.\n", 0), 0u);
   // The hint names the switch in the window, not a key of the settings file.
@@ -160,10 +178,11 @@ TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUpAndTheRefusalCutsNothing) {
   EXPECT_EQ(view().lastRun().movesExecuted, moves);
   EXPECT_EQ(Heights(), cut);
 
+  // Once started the same file is refused the same way.
   app.SetStartupComplete();
-  EXPECT_TRUE(frame->OpenFileInDocument(QString::fromStdString(path)));
-  EXPECT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(doc->data().title, "start.prn");
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
+  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(odd)));
+  EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
 TEST_F(FrameTest, DroppedFilesOpenInOrderAndAreRefusedWhileBusy) {

@@ -61,7 +61,7 @@ TEST_F(FrameTest, RapidMovesThroughMaterialAreNamedAtTheEndOfTheRun) {
   frame->progressStatusBar()->ShowIdleMessage();
   EXPECT_EQ(frame->progressStatusBar()->paneText(), expected);
 
-  doc->data().modified = false;  // no "Save changes" question before the next file
+  doc->SetModified(false);  // no "Save changes" question before the next file
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
   EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready"));
 }
@@ -126,7 +126,7 @@ TEST_F(FrameTest, AChangedToolPathIsReloadedAndCutAgainWhenTheUserAgrees) {
   // first, here a fresh one.
   const std::string referencePath = WriteFile(folder.path() / "reference.prn", second);
   CKelvoraDoc reference(*store);
-  UseMaterialThicknessUnlessStored(*store, reference.data());
+  UseMaterialThicknessUnlessStored(*store, reference.EditData());
   CuttingSession referenceSession(reference);
   ASSERT_TRUE(LoadFile(reference, referencePath, LoadContext{}, prompts).result.ok);
   referenceSession.InitialiseForDocument(prompts);

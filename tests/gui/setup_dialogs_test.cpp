@@ -54,6 +54,32 @@ TEST(ToolSetupDialog, TypedValuesAndExpressionsComeBackInMillimetres) {
   EXPECT_EQ(dialog.values().profileText, "0.1,0;1.5,2;");
 }
 
+TEST(ToolSetupDialog, ADecimalCommaIsTakenAsThePoint) {
+  MemorySettingsStore store;
+  ToolSetupValues tool = EngravingTool();
+  tool.width = 0.5f;
+  CToolSetupDialog dialog(tool, false, store);
+  ShowActive(dialog);
+  const struct {
+    ToolSpin field;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {ToolSpin::kWidth, "0,32", "0.32"},
+      {ToolSpin::kAngle, "40,5", "40.5"},
+      {ToolSpin::kDiameter, "1,5*2", "3"},
+  };
+  for (const auto& c : cases) {
+    TypeInto(dialog.field(c.field), QString::fromLatin1(c.typed));
+    EXPECT_EQ(dialog.field(c.field)->text(), QString::fromLatin1(c.shown)) << c.typed;
+  }
+  DialogButton(&dialog, kOk)->click();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.values().width, 0.32f);
+  EXPECT_EQ(dialog.values().angle, 40.5f);
+  EXPECT_EQ(dialog.values().diameter, 3.0f);
+}
+
 TEST(ToolSetupDialog, InchModeShowsInchesAndReturnsTheShownValue) {
   MemorySettingsStore store;
   CToolSetupDialog dialog(EngravingTool(), true, store);
@@ -328,6 +354,16 @@ TEST_F(WorkpieceSetupDialogTest, OkHandsBackTheValuesInMillimetres) {
   EXPECT_EQ(v.scale, 10);
   EXPECT_EQ(v.zSmoothing, 1);
   EXPECT_EQ(v.resolutionChoice, 0);
+}
+
+TEST_F(WorkpieceSetupDialogTest, ADecimalCommaIsTakenAsThePoint) {
+  Open();
+  TypeInto(dialog->sizeField(0), QStringLiteral("40,5"));
+  EXPECT_EQ(dialog->sizeField(0)->text(), QStringLiteral("40.5"));
+  EXPECT_EQ(Grid(), QStringLiteral("406x302 1.18 MBytes"));
+  DialogButton(dialog.get(), kOk)->click();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->values().materialSizeX, 40.5f);
 }
 
 TEST_F(WorkpieceSetupDialogTest, SizesOutOfRangeAreRefused) {

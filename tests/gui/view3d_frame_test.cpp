@@ -123,10 +123,10 @@ TEST_F(Frame3DTest, TheLightDraggedInThe3DViewShowsInThe2DView) {
                    Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(b), QPointF(surface->mapToGlobal(b)), Qt::RightButton,
                       Qt::NoButton, Qt::NoModifier);
+  const uint64_t revision = doc->revision();
   for (QMouseEvent* event : {&press, &move, &release}) QApplication::sendEvent(surface, event);
-  EXPECT_EQ(doc->data().refresh, 1);
+  EXPECT_EQ(doc->revision(), revision + 1);
   Command(command::kView3D)->trigger();
-  EXPECT_EQ(doc->data().refresh, 0);
   EXPECT_NE(frame->view()->simulationPicture().picture().bytes, before);
 }
 
@@ -159,10 +159,10 @@ TEST_F(Frame3DTest, TheSettingsCommandsDrawThe3DViewWhileItIsShown) {
   EXPECT_EQ(view->picture().bytes, before);
 
   // "Light-source Setup": nothing changed, nothing drawn; a new threshold draws the 3D view.
-  doc->data().refresh = 0;
+  const uint64_t revision = doc->revision();
   testing::OnNextModal([](QWidget* modal) { testing::DialogButton(modal, QDialogButtonBox::Ok)->click(); });
   Command(command::kLightSetup)->trigger();
-  EXPECT_EQ(doc->data().refresh, 0);
+  EXPECT_EQ(doc->revision(), revision);
   testing::OnNextModal([](QWidget* modal) {
     auto* light = qobject_cast<CLightSetupDialog*>(modal);
     ASSERT_NE(light, nullptr);

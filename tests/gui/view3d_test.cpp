@@ -38,7 +38,7 @@ class View3DTest : public ::testing::Test {
   // A view over a small bowl-shaped block, shown and drawn once.
   void Create(int32_t cells = 48) {
     doc = std::make_unique<CKelvoraDoc>(*store);
-    doc->data().workpiece = testing::BowlWorkpiece(cells);
+    doc->EditData().workpiece = testing::BowlWorkpiece(cells);
     session = std::make_unique<CuttingSession>(*doc);
     bar = std::make_unique<CProgressStatusBar>([this](bool busy) { app.SetIdle(!busy); });
     bar->show();
@@ -160,7 +160,7 @@ TEST_F(View3DTest, ABurstOfQueuedMovesDrawsOnlyTheLast) {
 
 TEST_F(View3DTest, TheRightButtonTurnsTheLightAndStoresItToHundredthsOnRelease) {
   Create();
-  DocumentData& d = doc->data();
+  DocumentData& d = doc->EditData();
   const std::array<float, 3> start = d.lightVector;
   Mouse(QEvent::MouseButtonPress, {80, 60}, Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(testing::InkedPixels(view->picture()), 0);  // cleared at the press
@@ -170,12 +170,12 @@ TEST_F(View3DTest, TheRightButtonTurnsTheLightAndStoresItToHundredthsOnRelease) 
   const std::array<float, 3> turned = TurnLightByDrag(start, 10, -5, c, s);
   EXPECT_EQ(d.lightVector, turned);
   EXPECT_EQ(view->camera().azimuth, -45);  // the camera stays
-  d.refresh = 0;
+  const uint64_t revision = doc->revision();
   Mouse(QEvent::MouseButtonRelease, {90, 55}, Qt::RightButton, Qt::NoButton);
   EXPECT_FALSE(view->dragging());
   EXPECT_EQ(d.lightInput, EnteredLightOfUnit(turned));
   EXPECT_EQ(d.lightVector, turned);  // the unit vector itself is not rounded
-  EXPECT_EQ(d.refresh, 1);
+  EXPECT_EQ(doc->revision(), revision + 1);
   EXPECT_GT(testing::InkedPixels(view->picture()), 0);
 }
 
@@ -289,10 +289,10 @@ TEST_F(View3DTest, APictureThatCannotBeMadeIsReportedAndTheViewStaysUsable) {
 
 TEST_F(View3DTest, TheEffectiveRangeIsTheBlockItShows) {
   Create();
-  DocumentData& d = doc->data();
+  DocumentData& d = doc->EditData();
   d.effectiveRangeState = 1;
   d.effectiveRange = {4, 6, 30, 20};  // left, top, right, bottom of the plan view's image
-  d.refresh = 1;
+  ++d.revision;
   view->Activate();
   view->SizeUpdate();
   Scene3D scene = SceneOfView();

@@ -228,11 +228,12 @@ TEST_F(ViewInputTest, PaletteCommandsSwitchTheModeOnce) {
 
 TEST_F(ViewInputTest, ColoursChangeThePictureOnlyWhenTheyDiffer) {
   const std::vector<uint8_t> before = view().simulationPicture().picture().bytes;
-  view().ApplyWorkpieceColor(0, 128, 255);  // the same colour
-  EXPECT_EQ(doc->data().refresh, 0);
-  view().ApplyWorkpieceColor(200, 40, 40);
+  const uint64_t revision = doc->revision();
+  EXPECT_FALSE(view().ApplyWorkpieceColor(0, 128, 255));  // the same colour
+  EXPECT_EQ(doc->revision(), revision);
+  EXPECT_TRUE(view().ApplyWorkpieceColor(200, 40, 40));
   EXPECT_EQ(doc->data().objR, 200);
-  EXPECT_EQ(doc->data().refresh, 1);
+  EXPECT_EQ(doc->revision(), revision + 1);
   EXPECT_NE(view().simulationPicture().picture().bytes, before);
 
   // "Surface Color" with Color Surface off is only stored; switching it on shows it.

@@ -13,6 +13,7 @@
 
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
+#include "doc/usable_processors.h"
 #include "render2d/simulation_picture.h"
 
 namespace kelvora {
@@ -82,7 +83,7 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
         LoadContext context;
         ASSERT_TRUE(
             LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts).result.ok);
-        DocumentData& d = doc.data();
+        DocumentData& d = doc.EditData();
         d.profile.toolKind = c.toolKind;
         d.workpiece.matZ = ThicknessSteps(40, c.thicknessMm);
         ASSERT_TRUE(doc.CreateHeights(prompts));
@@ -94,7 +95,7 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
         NoRepaintTarget offScreen;
         SimulationPicture picture(offScreen);
         session.AddListener(picture);
-        session.runState().animateCutting = 1;
+        session.SetAnimateCutting(true);
         picture.SetOrientation(orientation);
         session.SetColorSurface(mode == kColorSurface);
         session.InitialiseForDocument(prompts);
@@ -122,7 +123,10 @@ TEST(CuttingSession, NewWorkpieceAndToolSetupRebuildTheFootprint) {
   CuttingSession session(doc);
   session.InitialiseForDocument(prompts);
   const int32_t side = session.footprint().w();
-  session.runState().resumeRemaining = 0;
+  NullRunObserver observer;
+  session.StartResumeCutting(observer);
+  ASSERT_EQ(session.runState().resumeRemaining, 0);
+  doc.SetModified(false);  // no "Save changes" question before the dialog
 
   // Cancel: nothing follows.
   prompts.dialogSteps.push_back([](WorkpieceSetupValues&) { return kDialogCancel; });
@@ -162,12 +166,12 @@ TEST(CuttingSession, CuttingThreadsLeaveTheHeightsAndPictureOfOneThread) {
       testing::ScriptedPrompts prompts;
       LoadContext context;
       ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + example, context, prompts).result.ok);
-      doc.data().profile.toolKind = kBallEndMill;
+      doc.EditData().profile.toolKind = kBallEndMill;
       CuttingSession session(doc);
       NoRepaintTarget offScreen;
       SimulationPicture picture(offScreen);
       session.AddListener(picture);
-      session.runState().animateCutting = 0;
+      session.SetAnimateCutting(false);
       session.SetCuttingThreads(threads);
       session.InitialiseForDocument(prompts);
       picture.Rebuild(doc.data().workpiece, session.Look());
@@ -189,7 +193,8 @@ namespace kelvora {
 namespace {
 
 TEST(CuttingSession, CuttingThreadsComeFromTheSettingsAndAreWrittenBack) {
-  const int32_t processors = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  // One thread per processor the process may use, not per processor of the machine.
+  const int32_t processors = UsableProcessors();
   struct Case {
     int32_t stored;
     int32_t threads;

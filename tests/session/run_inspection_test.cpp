@@ -23,21 +23,23 @@ class SessionHarness {
   explicit SessionHarness(const std::string& bytes, bool standardGcode = false, int32_t threads = 1)
       : store_(SmallBlock()), doc_(store_), session_(doc_) {
     session_.SetCuttingThreads(threads);
-    DocumentData& d = doc_.data();
+    DocumentData& d = doc_.EditData();
     if (standardGcode) d.gcodeReader = kGcodeStandard;
     d.workpiece.matZ = ThicknessSteps(40, 5.0f);
     EXPECT_TRUE(doc_.CreateHeights(prompts_));
     LoadContext context;
     context.lenient = true;
     EXPECT_TRUE(LoadBytes(std::vector<char>(bytes.begin(), bytes.end()), context, d).ok);
-    session_.runState().animateCutting = 0;
+    session_.SetAnimateCutting(false);
     session_.InitialiseForDocument(prompts_);
   }
 
   CuttingSession& session() { return session_; }
-  Workpiece& workpiece() { return doc_.data().workpiece; }
+  Workpiece& workpiece() { return doc_.EditData().workpiece; }
   double VolumeMm3() { return MeasureWorkpiece(workpiece(), session_.runState().stepsPerMm).volumeMm3; }
   CuttingRunResult Cut() { return session_.StartResumeCutting(observer_); }
+  // The tool path taken up again from its start, the workpiece kept (as opening it again does).
+  void StartOver() { session_.InitialiseForDocument(prompts_); }
 
  private:
   static MemorySettingsStore SmallBlock() {
@@ -184,8 +186,8 @@ TEST(RunInspection, AResumedRunAddsToTheRapidFiguresOfTheRunItContinues) {
     EXPECT_EQ(parts.session().RapidCuts().first, whole.session().RapidCuts().first);
   }
   // A run from the start again counts afresh.
-  whole.session().runState().resumeRemaining = static_cast<int32_t>(path.size());
   const double once = whole.session().RapidCuts().volumeMm3;
+  whole.StartOver();
   whole.Cut();
   EXPECT_LT(whole.session().RapidCuts().volumeMm3, once);  // the groove is there already
 }
@@ -230,6 +232,27 @@ TEST(RunInspection, MovesBeforeALineAreCountedFromTheNextRunsStart) {
   StopAt stopper(2);
   harness.session().StartResumeCutting(stopper);
   EXPECT_EQ(harness.session().MovesBeforeLine(4), 1);
+}
+
+// Run to a line: the run stops before the first command ending on that line, goes on from
+// there, runs to the end when no command does, and does not run when that command is next.
+TEST(RunInspection, RunToLineStopsBeforeTheLinesFirstCommand) {
+  const std::string path = ";;^IN;V 15;\nZ400,360,80;\nZ400,360,-40;Z1200,360,-40;\nZ1200,420,-40;\n";
+  SessionHarness harness(path);
+  NullRunObserver observer;
+  EXPECT_FALSE(harness.session().RunToLine(2, observer).has_value());
+  EXPECT_EQ(harness.session().runState().resumeRemaining, static_cast<int32_t>(path.size()));
+  const std::optional<CuttingRunResult> toFour = harness.session().RunToLine(4, observer);
+  ASSERT_TRUE(toFour.has_value());
+  EXPECT_EQ(toFour->movesExecuted, 3);
+  EXPECT_TRUE(toFour->stopped);
+  EXPECT_EQ(harness.session().StopPlace()->line, 3);
+  EXPECT_FALSE(harness.session().RunToLine(4, observer).has_value());
+  const std::optional<CuttingRunResult> rest = harness.session().RunToLine(9, observer);
+  ASSERT_TRUE(rest.has_value());
+  EXPECT_EQ(rest->movesExecuted, 1);
+  EXPECT_EQ(harness.session().runState().resumeRemaining, 0);
+  EXPECT_EQ(harness.session().runState().stopAfterMoves, 0);
 }
 
 TEST(RunInspection, StandardGcodeCountsMovesBeforeALineAndTracesItsRapids) {
