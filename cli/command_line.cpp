@@ -280,7 +280,9 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
       ->option_text("FILE.json")
       ->transform(kFullPath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
-  command.add_option("--max-moves", o.maxMoves, "standard G-code: end the run with a fault after N moves (default 200000000)")
+  command
+      .add_option("--max-moves", o.maxMoves,
+                  "standard G-code: end the run with a fault after N moves (default 200000000)")
       ->option_text("N")
       ->check(CLI::Range(int64_t{1}, int64_t{1} << 62));
 }

@@ -141,7 +141,8 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
 // What the options draw over the picture, drawn on a copy so that the session's own picture
 // stays clean; only made when there is something to draw (a picture may be 800 MB). False
 // when the copy, or the traced path, does not fit in memory.
-bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session, PixelBuffer& drawn) try {
+bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session,
+                  PixelBuffer& drawn) try {
   drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());

@@ -337,8 +337,8 @@ bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableE
       }
       entry.profile = field.text;
     } else {
-      message =
-          tool + "unknown field \"" + EchoedText(name) + "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
+      message = tool + "unknown field \"" + EchoedText(name) +
+                "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
       return false;
     }
   }

@@ -33,7 +33,9 @@ class Footprint {
   // is too wide or not a number.
   bool outOfMemory() const { return outOfMemory_; }
   // Bytes the raster, the cross-section and the marker picture hold.
-  size_t Bytes() const { return raster_.capacity() * sizeof(float) + crossSection_.capacity() * sizeof(float) + image_.bytes.capacity(); }
+  size_t Bytes() const {
+    return raster_.capacity() * sizeof(float) + crossSection_.capacity() * sizeof(float) + image_.bytes.capacity();
+  }
   int32_t w() const { return w_; }
   int32_t R() const { return w_ / 2; }
   int32_t bandWidth() const { return bandWidth_; }

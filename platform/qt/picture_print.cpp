@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
-
 #include <memory>
 #include <new>
 

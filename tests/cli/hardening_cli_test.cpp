@@ -43,7 +43,8 @@ TEST_F(CliTest, BatchSaysWhyAnOutputFolderCannotBeUsed) {
 }
 
 TEST_F(CliTest, APictureSizeWhoseBytesOverflowIsRefused) {
-  const CliRun r = Cli(Expand("cut {prn} --quiet --view quick --size 2147483647,2147483647 --picture ") + Path("p.png"));
+  const CliRun r =
+      Cli(Expand("cut {prn} --quiet --view quick --size 2147483647,2147483647 --picture ") + Path("p.png"));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("Could not perform 3D display."), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("p.png")));
@@ -59,8 +60,8 @@ constexpr bool kSanitized = false;
 class LimitedMemoryTest : public CliTest {
  protected:
   CliRun LimitedCli(int megabytes, const std::string& arguments) const {
-    const std::string command = "cd '" + dir_.string() + "' && ulimit -v " + std::to_string(megabytes * 1024) +
-                                " && " + KELVORA_CLI + " " + arguments + " 2>stderr.txt";
+    const std::string command = "cd '" + dir_.string() + "' && ulimit -v " + std::to_string(megabytes * 1024) + " && " +
+                                KELVORA_CLI + " " + arguments + " 2>stderr.txt";
     CliRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -93,7 +94,8 @@ TEST_F(LimitedMemoryTest, TooLittleMemoryIsOutOfMemoryNeverAnAbort) {
           LimitedCli(megabytes, Expand("cut {prn} --quiet --workpiece 120,120,20 --scale 1 ") + result.options);
       EXPECT_TRUE(r.status == 0 || r.status == 1) << megabytes << " MB, " << result.options << ": " << r.err;
       if (r.status == 1) {
-        EXPECT_TRUE(r.err.find(result.failure) != std::string::npos || r.err.find("Out of memory.") != std::string::npos)
+        EXPECT_TRUE(r.err.find(result.failure) != std::string::npos ||
+                    r.err.find("Out of memory.") != std::string::npos)
             << megabytes << " MB, " << result.options << ": " << r.err;
       }
     }

@@ -64,9 +64,8 @@ TEST_F(ToolTableFile, ReadsOnlyRegularFilesUpToTheBound) {
 TEST_F(ToolTableFile, EchoesALongNameShortened) {
   const std::string key(100000, '7');
   const std::string field(100000, 'f');
-  for (const std::string& text :
-       {R"({")" + key + R"(": {"diameter_mm": 3}})", R"({"1": {")" + field + R"(": 3}})",
-        R"({"-)" + key + R"(": {"diameter_mm": 3}})"}) {
+  for (const std::string& text : {R"({")" + key + R"(": {"diameter_mm": 3}})", R"({"1": {")" + field + R"(": 3}})",
+                                  R"({"-)" + key + R"(": {"diameter_mm": 3}})"}) {
     const ToolTableRead read = ReadToolTableFile(Write("long.json", text));
     EXPECT_FALSE(read.ok);
     EXPECT_LT(read.message.size(), 400u) << read.message.substr(0, 400);

@@ -47,8 +47,8 @@ TEST(GcodeParameters, ManyLocalNamesKeepTheirValuesInTheirScope) {
 
 // The same through a program: a subroutine called twice finds its local unset the second time.
 TEST(GcodeParameters, ASubroutineLocalIsUnsetAtTheNextCall) {
-  const testing::ProgramRun run = testing::RunProgram(
-      "o1 sub\no2 if [#1 eq 2]\nG0 X#<a>\no2 endif\n#<a>=4\no1 endsub\no1 call [1]\no1 call [2]\n");
+  const testing::ProgramRun run =
+      testing::RunProgram("o1 sub\no2 if [#1 eq 2]\nG0 X#<a>\no2 endif\n#<a>=4\no1 endsub\no1 call [1]\no1 call [2]\n");
   ASSERT_EQ(run.outcome.end, GcodeEnd::kFailed);
   EXPECT_EQ(run.outcome.error.line, 3);
 }

@@ -53,8 +53,8 @@ TEST(ToolChangerCache, ASmallBudgetCutsTheSameAsKeepingEveryFootprint) {
   for (int round = 0; round < 3; ++round) {
     for (int n = 1; n <= 30; ++n) {
       const double x = 2.0 + (n % 6) * 3.0, y = 2.0 + (n / 6) * 3.0 + round * 0.3;
-      program += "T" + std::to_string(n) + " M6\nG0 X" + std::to_string(x) + " Y" + std::to_string(y) +
-                 " Z1\nG1 Z-" + std::to_string(0.2 + 0.1 * round) + "\nG1 X" + std::to_string(x + 1.0) + "\nG0 Z1\n";
+      program += "T" + std::to_string(n) + " M6\nG0 X" + std::to_string(x) + " Y" + std::to_string(y) + " Z1\nG1 Z-" +
+                 std::to_string(0.2 + 0.1 * round) + "\nG1 X" + std::to_string(x + 1.0) + "\nG0 Z1\n";
     }
   }
   const size_t oneFootprint = [] {
@@ -143,7 +143,8 @@ TEST(ToolChangerCache, AFootprintWithoutMemoryIsNotCalledTooWide) {
   ::close(pipeEnds[1]);
   std::string report;
   char buffer[256];
-  for (ssize_t n = 0; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n = 0; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<size_t>(n));
   ::close(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -45,8 +45,9 @@ bool FootprintToolChanger::ChangeTool(int32_t number, std::string& error) {
       made = footprint->Build(ProfileWithTool(setupProfile_, entry->second), stepsPerMm_, scale_, zoom_);
     }
     if (!made) {
-      error = "tool " + std::to_string(number) +
-              (footprint->outOfMemory() ? ": there is not enough memory for its footprint" : " is too wide to simulate");
+      error =
+          "tool " + std::to_string(number) +
+          (footprint->outOfMemory() ? ": there is not enough memory for its footprint" : " is too wide to simulate");
       return false;
     }
     heldBytes_ += footprint->Bytes();
