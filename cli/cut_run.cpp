@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "doc/config_file.h"
+#include "doc/profile_settings.h"
 #include "doc/tool_table_file.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
@@ -276,6 +277,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   // A configuration alone is shown as saved; only a loaded tool path or --redo cuts.
   f.cut = f.hasToolPath && (o.toolPath || o.redo);
   if (f.cut) {
+    // Said, not refused: the time and the moves of such a run still tell something.
+    if (StoredCustomToolLacksProfile(cli.Store()) && d.profile.toolKind == kSquareEndMill) {
+      std::fprintf(stderr, "kelvora-cli cut: %s\n", kCustomToolWithoutProfile);
+    }
+    const std::string toolProblem = session.ToolCutsNothingMessage();
+    if (!toolProblem.empty()) std::fprintf(stderr, "kelvora-cli cut: %s\n", toolProblem.c_str());
     // Only around the cutting: the files written afterwards keep SIGINT as it was.
     std::optional<InterruptStopsRun> interruptStops;
     if (stopOnInterrupt) interruptStops.emplace();

@@ -29,6 +29,8 @@ constexpr const SettingKey* kAllKeys[] = {
     &kColorSurface,
     &kCuttingStart,
     &kCuttingThreads,
+    &kShowToolPath,
+    &kShowRapidCuts,
     &kLenient,
     &kGcodeReader,
     &kLightX,
@@ -66,6 +68,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kTipDiameter,
     &kTipAngle,
     &kToolKind,
+    &kToolProfile,
     &kToolTable,
 };
 

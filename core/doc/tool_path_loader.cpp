@@ -247,7 +247,16 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
     outcome.result = Result::Failure(read.message);
     return outcome;
   }
-  if (!read.bytes.empty()) {
+  if (read.bytes.empty()) {
+    // An empty file is an empty tool path: the document holds what its title will name, so the
+    // last tool path is neither drawn nor cut again by Redo. The workpiece stays.
+    doc.configLoaded = 0;
+    doc.workpieceResized = 0;
+    TakeSnapshot(doc);
+    ReleaseToolPath(doc);
+    doc.toolPathGcodeFile = 0;
+    ClearHeaderStrings(doc.profile);
+  } else {
     // A refused file must leave the document as it was before the open, tool path and
     // snapshot included, so the load works on a copy.
     Result loaded;

@@ -32,6 +32,7 @@
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
+#include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
 #include "doc/shell/hand_over.h"
 #include "doc/tool_path_loader.h"
@@ -128,6 +129,12 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   view_->InitialiseForDocument();
   UpdateCommandStates();
   if (options.showSplash) ShowSplash(this);
+  // The document has fallen back to the square end mill; said once the window is up.
+  if (StoredCustomToolLacksProfile(store_)) {
+    QTimer::singleShot(0, this, [this] {
+      prompts_.ShowMessage(std::string(kCustomToolWithoutProfile) + kChooseAnotherTool, MessageIcon::kInformation);
+    });
+  }
 }
 
 CMainFrame::~CMainFrame() {
@@ -175,6 +182,11 @@ void CMainFrame::ClearCoordinates() { statusBar_->SetCoordinateText(QString()); 
 void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
 
 void CMainFrame::ShowRunNotice(const std::string& text) { statusBar_->SetNotice(QString::fromStdString(text)); }
+
+void CMainFrame::ClearRunFigures() {
+  statusBar_->SetNotice({});
+  statusBar_->ClearElapsedTime();
+}
 
 void CMainFrame::SetBlinking(bool on) {
   if (on) {
@@ -251,7 +263,7 @@ bool CMainFrame::LoadIntoDocument(const std::string& path) {
   } else if (outcome.refusedAfterOpen) {
     // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
     // so that the title, the picture and the commands agree.
-    view_->session().ForgetToolPath();
+    view_->ToolPathRefused();
     toolPathWatcher_->Clear();
     SetBlinking(false);
   }
@@ -404,7 +416,7 @@ void CMainFrame::SetGcodeReader(int32_t choice) {
 
 void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
-  CToolTableDialog dialog(doc_.data().toolTable, this);
+  CToolTableDialog dialog(doc_.data().toolTable, doc_.data().profile.maxToolDiameter, this);
   if (dialog.exec() != QDialog::Accepted) return;
   doc_.SetToolTable(dialog.table());
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
@@ -466,8 +478,28 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// A drop only reads the file: taken as a copy whatever the source proposes, since a source
+// that honours Move would delete the user's file once the drop is accepted.
+void AcceptAsCopy(QDropEvent* event) {
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (app_.idle() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (app_.idle() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction) != 0)
+    AcceptAsCopy(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (app_.idle() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction) != 0) {
+    AcceptAsCopy(event);
+  } else {
+    event->ignore();
+  }
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
@@ -479,8 +511,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (url.isLocalFile())
       paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
-  if (paths.empty()) return;
-  event->acceptProposedAction();
+  if (paths.empty() || (event->possibleActions() & Qt::CopyAction) == 0) return;
+  AcceptAsCopy(event);
   // Opened after the drop has finished: loading may start a run that pumps events.
   QTimer::singleShot(0, this, [this, paths] {
     for (const std::string& path : paths) OpenLocalFileInDocument(path);

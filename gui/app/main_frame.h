@@ -108,6 +108,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void EnableRotationButtons(bool enabled) override;
   void SetBlinking(bool on) override;
   void ShowRunNotice(const std::string& text) override;
+  void ClearRunFigures() override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.
@@ -144,6 +145,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:

@@ -20,9 +20,11 @@ namespace {
 
 using namespace command;
 
-// Toolbar buttons that stay usable while a cutting run pumps its events.
+// Toolbar buttons that stay usable while a cutting run pumps its events: what changes only how
+// the run is shown, not what it cuts.
 bool UsableWhileBusy(int id) {
-  return id == kStopCutting || id == kAnimate || id == kShowGrid || id == kShowToolPath || id == kShowRapidCuts;
+  return id == kStopCutting || id == kAnimate || id == kShowGrid || id == kShowToolPath || id == kShowRapidCuts ||
+         id == kPlanView || id == kReliefView || id == kRotateClockwise || id == kRotateCounterclockwise;
 }
 
 constexpr const char* kIntervalTexts[12] = {"0.1-second interval", "0.2-second interval", "0.5-second interval",
@@ -401,12 +403,14 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
     mark(id, doc_.data().gcodeReader == id - kGcodeReaderByFile);
   for (int id : {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions})
     mark(id, v.cuttingStartTiming() == id);
-  set(kPlanView, idle);
-  set(kReliefView, idle);
+  // The view's orientation follows the user during a run as well (see UsableWhileBusy); in the
+  // 3D view's own state the 3D commands decide.
+  set(kPlanView, true);
+  set(kReliefView, true);
   mark(kPlanView, v.IsPlanView());
   mark(kReliefView, v.IsReliefView());
-  set(kRotateClockwise, idle && v.IsReliefView());
-  set(kRotateCounterclockwise, idle && v.IsReliefView());
+  set(kRotateClockwise, v.IsReliefView());
+  set(kRotateCounterclockwise, v.IsReliefView());
   set(kShowGrid, v.IsPlanView());
   mark(kShowGrid, v.gridOn());
   set(kShowToolPath, v.IsPlanView());

@@ -1,7 +1,10 @@
 #include "dialogs/numeric_edit.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <string_view>
 
 #include "expr/field_text.h"
@@ -28,6 +31,23 @@ void CNumericEdit::focusInEvent(QFocusEvent* event) {
   // Qt selects all only for Tab and shortcuts; the field does it for every way in. The caret
   // ends up after the text, and the line edit scrolls it into view.
   selectAll();
+  // The press that follows a click's focus would put the caret at the pointer instead.
+  selectOnClick_ = event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+void CNumericEdit::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  pressedAt_ = event->position().toPoint();
+  if (selectOnClick_) selectAll();
+}
+
+void CNumericEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  // A drag after the focusing press selects what it covers; a plain click keeps the whole text.
+  const bool dragged =
+      (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance();
+  if (selectOnClick_ && !dragged) selectAll();
+  selectOnClick_ = false;
 }
 
 void CNumericEdit::focusOutEvent(QFocusEvent* event) {

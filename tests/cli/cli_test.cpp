@@ -203,5 +203,32 @@ TEST_F(CliTest, TexturePicturesAreMappedAndBadOnesRefused) {
   EXPECT_NE(r.err.find(notBmp), std::string::npos) << r.err;
 }
 
+TEST_F(CliTest, AToolThatRemovesNothingIsNamedOnStandardError) {
+  const struct {
+    std::string arguments;
+    const char* said;  // nullptr: nothing said
+  } cases[] = {
+      {"--tool custom", "kelvora-cli cut: The custom tool's profile describes no cutting surface"},
+      {"--tool custom --tool-profile \"0,0;1.5,0.5;\"", nullptr},
+      {"--tool ball", nullptr},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli("cut " + Example("pocket.prn") + " --json " + c.arguments);
+    EXPECT_EQ(r.status, 0) << c.arguments << r.err;
+    if (c.said == nullptr) {
+      EXPECT_EQ(r.err.find("removes no material"), std::string::npos) << c.arguments << r.err;
+    } else {
+      EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << c.arguments << r.err;
+    }
+    EXPECT_TRUE(Report(r).is_object()) << c.arguments;
+  }
+  // Kind 3 kept without its profile: the square end mill, and said so.
+  const std::string settings = Write("kelvora.ini", "[TOOL]\nKIND=3\n");
+  const CliRun r = Cli("cut " + Example("pocket.prn") + " --json --settings " + settings);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("has no profile, so the square end mill is used instead"), std::string::npos) << r.err;
+  EXPECT_GT(Report(r)["removed_mm3"].get<double>(), 0.0);
+}
+
 }  // namespace
 }  // namespace kelvora::cli_test

@@ -254,14 +254,25 @@ TEST_F(LoadTest, FileSystemFailuresNameTheFileAndChangeNothing) {
   EXPECT_EQ(d.toolPathBuffer, before.toolPathBuffer);
 }
 
-TEST_F(LoadTest, EmptyFileChangesOnlyThePath) {
+TEST_F(LoadTest, AnEmptyFileOpensAsAnEmptyToolPath) {
+  // The title names the empty file, so the document must not go on holding (and Redo must not
+  // cut again) the tool path opened before it.
   ASSERT_TRUE(Load("first.prn", ";;^IN;" + Body()).result.ok);
+  Cut(2.0f);
   const DocumentData before = d;
   LoadOutcome outcome = Load("empty.prn", "");
   EXPECT_TRUE(outcome.result.ok);
+  EXPECT_TRUE(outcome.addToRecentList);
   EXPECT_EQ(d.pathName, (folder.path() / "empty.prn").string());
-  EXPECT_EQ(d.toolPathBuffer, before.toolPathBuffer);
+  EXPECT_EQ(d.title, "empty.prn");
+  EXPECT_EQ(d.ToolPathCommands(), nullptr);
+  EXPECT_EQ(d.toolPathLength, 0);
+  EXPECT_EQ(d.toolPathSize, 0);
+  EXPECT_EQ(d.configLoaded, 0);
+  EXPECT_EQ(d.workpieceResized, 0);
+  // The workpiece stays as it was cut, and is what Redo would return to.
   EXPECT_EQ(d.workpiece.heights, before.workpiece.heights);
+  EXPECT_EQ(d.startHeights, before.workpiece.heights);
 }
 
 TEST_F(LoadTest, TruncatedConfigurationIsRefused) {

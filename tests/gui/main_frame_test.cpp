@@ -206,6 +206,45 @@ TEST_F(FrameTest, DroppedFilesOpenInOrderAndAreRefusedWhileBusy) {
   EXPECT_EQ(doc->data().toolPathSize, 578);
 }
 
+TEST_F(FrameTest, DropsAreTakenAsCopiesSoThatTheSourceKeepsItsFile) {
+  Create(kWaitForInstructions);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kExamples + "engrave.prn"))});
+  // A file manager that proposes Move (Shift held, or its default between folders of one disk)
+  // deletes the file when the drop answers Move.
+  const struct {
+    Qt::DropActions offered;
+    bool accepted;
+  } cases[] = {
+      {Qt::CopyAction | Qt::MoveAction, true}, {Qt::CopyAction | Qt::LinkAction, true}, {Qt::MoveAction, false}};
+  for (const auto& c : cases) {
+    QDragEnterEvent enter(QPoint(10, 10), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (c.offered & Qt::MoveAction) enter.setDropAction(Qt::MoveAction);
+    enter.ignore();
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted) << c.offered;
+    if (c.accepted) {
+      EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    }
+    QDragMoveEvent move(QPoint(12, 12), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (c.offered & Qt::MoveAction) move.setDropAction(Qt::MoveAction);
+    move.ignore();
+    QApplication::sendEvent(frame.get(), &move);
+    EXPECT_EQ(move.isAccepted(), c.accepted) << c.offered;
+    if (c.accepted) {
+      EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    }
+    QDropEvent drop(QPointF(12, 12), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (c.offered & Qt::MoveAction) drop.setDropAction(Qt::MoveAction);
+    drop.ignore();
+    QApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(drop.isAccepted(), c.accepted) << c.offered;
+    if (c.accepted) {
+      EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    }
+  }
+}
+
 TEST_F(FrameTest, EstimateShowsTheDialogForTheLoadedToolPath) {
   Create(kWaitForInstructions);
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
