@@ -94,10 +94,10 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
     texture = QtPictureReader{}.Read(*o.texture);
     if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
     file = *o.texture;
-    flags |= 1;
+    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
+    if (!o.textureFlags) flags |= 1;
   }
-  // A picture given on the command line is meant to be seen: mapping stays on with it.
-  if (o.textureFlags) flags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.textureFlags) flags = *o.textureFlags;
   // Taken before the session draws the document for the first time.
   if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
@@ -303,6 +303,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
   }
+  f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
   f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;

@@ -126,6 +126,7 @@ class CuttingSession {
 
   // The accounting form (as when a cutting graph window is visible) and its graphs.
   void SetAccounting(bool on) { accounting_ = on; }
+  bool accounting() const { return accounting_; }
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
   // Threads that may lower the cells of a run that is not animated; the heights come out the

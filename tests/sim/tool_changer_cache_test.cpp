@@ -66,7 +66,7 @@ TEST(ToolChangerCache, ASmallBudgetCutsTheSameAsKeepingEveryFootprint) {
   }();
   struct Run {
     std::vector<float> heights;
-    float seconds = 0.0f;
+    double seconds = 0.0;
     size_t built = 0;
     size_t held = 0;
   };

@@ -80,8 +80,7 @@ Point3 GcodeMotion::Target(const Block& block) const {
   return target;
 }
 
-bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
-  if (to == position_) return false;
+bool GcodeMotion::OutOfReach(const Point3& to) {
   for (int32_t a = 0; a < 3; ++a) {
     const double value = Axis(to, a);
     if (std::fabs(value) <= kGcodeReach) continue;  // false for NaN as well
@@ -91,6 +90,12 @@ bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
     reachFault_ = text;
     return true;
   }
+  return false;
+}
+
+bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
+  if (to == position_) return false;
+  if (OutOfReach(to)) return true;
   position_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
 }
@@ -100,6 +105,13 @@ MotionResult GcodeMotion::Halted(std::string& error) {
   error = std::move(reachFault_);
   reachFault_.clear();
   return MotionResult::kFailed;
+}
+
+bool GcodeMotion::ChordTo(const Point3& to, double speed, double arcLength) {
+  if (to == position_) return false;
+  if (OutOfReach(to)) return true;
+  position_ = to;
+  return sink_.ArcChord(to, speed, arcLength);
 }
 
 bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, std::string& error) const {
@@ -201,13 +213,15 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   double speed = 0.0;
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   const int64_t n = ChordCount(arc, settings_.chordDeviation);
+  // The chords divide the sweep and the rise evenly, so each takes an even share of the length.
+  const double share = length / static_cast<double>(n);
   for (int64_t k = 1; k <= n; ++k) {
     const PlanePoint p = ChordPoint(arc, k, n);
     Point3 to;
     Axis(to, axes.u) = p.u;
     Axis(to, axes.v) = p.v;
     Axis(to, axes.w) = p.w;
-    if (MoveTo(to, speed)) return Halted(error);
+    if (ChordTo(to, speed, share)) return Halted(error);
   }
   // The last chord ends on the exact target, whatever the rounding of the angles.
   position_ = target;
