@@ -5,7 +5,9 @@
 // Qt view and kelvora-cli both compose one; the 2D picture itself lives in render2d.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -31,6 +33,14 @@ struct RapidCutReport {
   double volumeMm3 = 0.0;
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
 };
+
+// Why Tool Setup's tool lowers no cell, said before such a tool cuts (a front end adds where
+// the tool is chosen).
+inline constexpr const char* kCustomToolCutsNothing =
+    "The custom tool's profile describes no cutting surface (it needs at least two \"radius,height;\" "
+    "entries), so this tool path removes no material.";
+inline constexpr const char* kToolCutsNothing =
+    "The tool is too large for the workpiece's dot size, so this tool path removes no material.";
 
 class CuttingSession {
  public:
@@ -73,6 +83,10 @@ class CuttingSession {
   std::optional<int64_t> MovesBeforeLine(int32_t line) const;
   // The tool path's horizontal moves from its start, cutting nothing.
   std::vector<TracedMove> TraceToolPath() const;
+  // Every straight move the cutting core gets from the tool path (from its start, with the
+  // document's tool table), each with the file line of its command, handed to `each` as it is
+  // made; cuts nothing and keeps nothing.
+  TraceEnd TraceEveryMove(const std::function<void(const TraceEntry&)>& each) const;
 
   RapidCutReport RapidCuts() const;
   // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.
@@ -84,13 +98,16 @@ class CuttingSession {
   void RedoCutting(DocumentPrompts& prompts);
 
   void RebuildFootprint();
+  // Empty while Tool Setup's tool lowers cells; otherwise kCustomToolCutsNothing or
+  // kToolCutsNothing, for the front end to say before it cuts with the tool.
+  std::string ToolCutsNothingMessage() const;
 
   // Whether "Start/Resume Cutting" has something to cut, and whether anything of the tool path
   // has been cut ("Redo Cutting" offered).
   bool CanStartResume() const { return runState_.resumeRemaining > 0; }
   bool AtToolPathStart() const { return runState_.resumeRemaining == doc_.data().toolPathLength; }
-  // The document's tool path released (after a file that was opened and refused), with nothing
-  // to resume.
+  // The document's tool path released (after a file that was opened and refused; its workpiece
+  // stays), with nothing to resume and the rapid-cut figures started afresh.
   void ForgetToolPath();
   // An uncut workpiece (one the views have just drawn anew) starts the tool path from its
   // beginning.
@@ -114,12 +131,17 @@ class CuttingSession {
 
   // The accounting form (as when a cutting graph window is visible) and its graphs.
   void SetAccounting(bool on) { accounting_ = on; }
+  bool accounting() const { return accounting_; }
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
   // Threads that may lower the cells of a run that is not animated; the heights come out the
   // same for any count. 1 to kMostCuttingThreads.
   void SetCuttingThreads(int32_t threads);
   int32_t cuttingThreads() const { return cuttingThreads_; }
+
+  // Moves a standard G-code program may make in one run before it ends with a fault at its
+  // line; at least 1.
+  void SetMoveLimit(int64_t moves) { moveLimit_ = moves < 1 ? 1 : moves; }
 
   void SetColorSurface(bool on) { colorSurface_ = on; }
   bool colorSurface() const { return colorSurface_; }
@@ -151,6 +173,7 @@ class CuttingSession {
   bool accounting_ = false;
   bool colorSurface_ = false;
   int32_t cuttingThreads_ = 1;
+  int64_t moveLimit_ = gcode::kDefaultMoveLimit;
   int32_t threadsSetting_ = 0;  // "OPTION" "THREADS" as stored: 0 for one per processor
   int32_t cuttingStartTiming_ = kStartCuttingImmediately;
 };

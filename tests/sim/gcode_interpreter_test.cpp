@@ -113,7 +113,7 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       // more where that is within 0.1 % of the radius.
       {"G0 X0 Y0\nG2 X10.02 Y0 I5 J0 F60", {10.02, 0.0, 0.0}},
       {"G20 G0 X0 Y0\nG2 X1.002 Y0 I.5 J0 F60", {1.002 * 25.4, 0.0, 0.0}},
-      {"G0 X0 Y0\nG2 X10002 Y0 I5000 J0 F60", {10002.0, 0.0, 0.0}},
+      {"G0 X0 Y0\nG2 X8002 Y0 I4000 J0 F60", {8002.0, 0.0, 0.0}},
       {"G0 X0 Y0\nG2 X10.001 R5 F60", {10.001, 0.0, 0.0}},  // R short of half the way by 0.0005 mm
   };
   for (const Case& c : cases) {
@@ -381,6 +381,11 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"o4 if [0]\nG0 X1\no4 endif\nG0 X7", 7},
       {"o<sq> sub\no<sq> return [#1*#1]\no<sq> endsub\no<sq> call [7]\nG0 X#<_value>", 49},
       {"o<sq> sub\no<sq> endsub [#1+#2]\no<sq> call [7] [2]\nG0 X#<_value>", 9},
+      // A return leaves its sub whatever its label; one without a value returns 0.
+      {"o<r> sub\no10 if [#1 GT 0]\no10 return [#1]\no10 endif\no<r> endsub [7]\no<r> call [3]\nG0 X#<_value>", 3},
+      {"o<a> sub\no<a> return [5]\no<a> endsub\no<b> sub\no<b> return\no<b> endsub\no<a> call\no<b> call\n"
+       "G0 X[#<_value>+1]",
+       1},
       {"#1=5\no10 sub\n#1=99\no10 endsub\no10 call [1]\nG0 X#1", 5},   // the caller's #1..#30 come back
       {"#<a>=3\no11 sub\n#<a>=4\no11 endsub\no11 call\nG0 X#<a>", 3},  // named locals
       {"o12 sub\n#<_g>=6\no12 endsub\no12 call\nG0 X#<_g>", 6},        // '_' names are global

@@ -154,11 +154,14 @@ CompensationResult CutterCompensation::Send() {
     arc.startAngle = std::atan2(from.v - q.cv, from.u - q.cu);
     arc.sweep = Sweep(from.u, from.v, q.cu, q.cv, q.turn, q.end.u, q.end.v);
     const int64_t n = ChordCount(arc, settings_.chordDeviation);
+    // Timed by the arc's length, as arcs without compensation are: each chord an even share.
+    const double length = std::hypot(std::fabs(arc.sweep) * (arc.r0 + arc.r1) / 2.0, arc.end.w - arc.start.w);
+    const double share = length / static_cast<double>(n);
     for (int64_t k = 1; k <= n; ++k) {
       const Point3 to = FromPlane(ChordPoint(arc, k, n));
       if (to == sent_) continue;
       sent_ = to;
-      if (sink_.Move(to, q.value)) {
+      if (sink_.ArcChord(to, q.value, share)) {
         queue_.clear();
         return CompensationResult::kStopped;
       }

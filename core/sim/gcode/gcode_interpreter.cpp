@@ -474,9 +474,10 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+      codes.M(MGroup::kOverride) < 0 &&
       !(spline && motion == Motion::kCubicSpline) && !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
-    return Fail("a P word needs G4, G10, G82, G89, G64 or an arc");
+    return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
   }
   if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 &&
       !(spline && motion == Motion::kCubicSpline) &&

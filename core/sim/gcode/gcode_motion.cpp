@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kelvora::gcode {
 namespace {
@@ -147,11 +148,40 @@ Point3 GcodeMotion::Target(const Block& block) const {
   return target;
 }
 
+bool GcodeMotion::OutOfReach(const Point3& to) {
+  for (int32_t a = 0; a < 3; ++a) {
+    const double value = Axis(to, a);
+    if (std::fabs(value) <= kGcodeReach) continue;  // false for NaN as well
+    char text[160];
+    std::snprintf(text, sizeof text, "the move to %c %g mm leaves the reach of %g mm around the origin",
+                  kAxisLetters[a], value, kGcodeReach);
+    reachFault_ = text;
+    return true;
+  }
+  return false;
+}
+
 bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   if (to == sent_) return false;
+  if (OutOfReach(to)) return true;
   position_ = to;
   sent_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
+}
+
+MotionResult GcodeMotion::Halted(std::string& error) {
+  if (reachFault_.empty()) return MotionResult::kStopped;
+  error = std::move(reachFault_);
+  reachFault_.clear();
+  return MotionResult::kFailed;
+}
+
+bool GcodeMotion::ChordTo(const Point3& to, double speed, double arcLength) {
+  if (to == sent_) return false;
+  if (OutOfReach(to)) return true;
+  position_ = to;
+  sent_ = to;
+  return sink_.ArcChord(to, speed, arcLength);
 }
 
 bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, std::string& error) const {
@@ -162,13 +192,17 @@ bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, st
         return false;
       }
       speed = modal_.feed * modal_.unit / 60.0;
-      return true;
+      break;
     case FeedMode::kInverseTime:
       if (!block.Has('F') || !(modal_.feed > 0.0)) {
         error = "with inverse-time feed (G93) every feed move needs its own F word above 0";
         return false;
       }
       // The move takes 1/F minutes, whatever its length.
+      if (modal_.feed < kSlowestFeed) {
+        error = "an inverse-time F below 0.000001 (a move of a million minutes) cannot be timed";
+        return false;
+      }
       speed = length * modal_.feed / 60.0;
       return true;
     case FeedMode::kPerRevolution:
@@ -177,9 +211,13 @@ bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, st
         return false;
       }
       speed = modal_.feed * modal_.unit * modal_.spindleSpeed / 60.0;
-      return true;
+      break;
   }
-  return false;
+  if (!(speed * 60.0 >= kSlowestFeed)) {
+    error = "a feed rate below 0.000001 mm/min cannot be timed";
+    return false;
+  }
+  return true;
 }
 
 MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine, std::string& error) {
@@ -214,7 +252,7 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
   if (compensation_.offsetting()) {
     return ResultOf(compensation_.Straight(target, rapid, speed, modal_.unit, position_, error));
   }
-  return MoveTo(target, speed, rapid) ? MotionResult::kStopped : MotionResult::kDone;
+  return MoveTo(target, speed, rapid) ? Halted(error) : MotionResult::kDone;
 }
 
 MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::string& error) {
@@ -297,13 +335,15 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
     return ResultOf(compensation_.ArcMove(arc, turn, speed, modal_.unit, position_, error));
   }
   const int64_t n = ChordCount(arc, settings_.chordDeviation);
+  // The chords divide the sweep and the rise evenly, so each takes an even share of the length.
+  const double share = length / static_cast<double>(n);
   for (int64_t k = 1; k <= n; ++k) {
     const PlanePoint p = ChordPoint(arc, k, n);
     Point3 to;
     Axis(to, axes.u) = p.u;
     Axis(to, axes.v) = p.v;
     Axis(to, axes.w) = p.w;
-    if (MoveTo(to, speed)) return MotionResult::kStopped;
+    if (ChordTo(to, speed, share)) return Halted(error);
   }
   // The last chord ends on the exact target, whatever the rounding of the angles.
   position_ = target;
@@ -358,7 +398,7 @@ MotionResult GcodeMotion::SplineMove(const Block& block, bool cubic, std::string
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   for (int64_t k = 1; k <= n; ++k) {
     const SplinePoint p = SplineAt(spline, static_cast<double>(k) / static_cast<double>(n));
-    if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
+    if (MoveTo({p.x, p.y, position_.z}, speed)) return Halted(error);
   }
   position_ = {target.x, target.y, position_.z};
   sent_ = position_;
@@ -418,7 +458,7 @@ MotionResult GcodeMotion::FinishNurbs(const Block& block, std::string& error) {
   double speed = 0.0;
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   for (const SplinePoint& p : chordEnds_) {
-    if (MoveTo({p.x, p.y, position_.z}, speed)) return MotionResult::kStopped;
+    if (MoveTo({p.x, p.y, position_.z}, speed)) return Halted(error);
   }
   return MotionResult::kDone;
 }
@@ -492,7 +532,7 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     polarU = radius * std::cos(angle);
     polarV = radius * std::sin(angle);
   }
-  for (double k = 0.0; k < repeats; k += 1.0) {
+  for (int64_t k = 0; k < static_cast<int64_t>(repeats); ++k) {
     if (block.HasPolar()) {
       if (!modal.absolute) {
         if (polarU == 0.0 && polarV == 0.0) return fail("incremental polar coordinates (G91) say nothing at the origin");
@@ -513,7 +553,7 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     }
     // The cycle follows its own copy of the tool; each of its moves updates position_.
     Point3 tool = position_;
-    if (DrillOneHole(hole, k == 0.0, tool, *this)) return MotionResult::kStopped;
+    if (DrillOneHole(hole, k == 0, tool, *this)) return Halted(error);
   }
   return MotionResult::kDone;
 }
@@ -521,12 +561,12 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
 MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& error) {
   const bool anyAxis = block.HasAxisWords();
   if (!CheckPolar(block, error)) return MotionResult::kFailed;
-  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed, true)) return MotionResult::kStopped;
+  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed, true)) return Halted(error);
   Point3 home = position_;
   for (int32_t a = 0; a < 3; ++a) {
     if (!anyAxis || block.Has(kAxisLetters[a])) Axis(home, a) = parameters_.Numbered(homeParameter + a);
   }
-  return MoveTo(home, settings_.rapidSpeed, true) ? MotionResult::kStopped : MotionResult::kDone;
+  return MoveTo(home, settings_.rapidSpeed, true) ? Halted(error) : MotionResult::kDone;
 }
 
 void GcodeMotion::StoreHome(int32_t homeParameter) {
@@ -557,6 +597,10 @@ bool GcodeMotion::SetWorkOffsets(const Block& block, std::string& error) {
       const double g92 = parameters_.Numbered(kG92Applied) != 0.0 ? parameters_.Numbered(kG92Offset + a) : 0.0;
       offset = Axis(position_, a) - g92 - value;
     }
+    if (!(std::fabs(offset) <= kGcodeReach)) {
+      error = "a work offset beyond the reach of 10000 mm around the origin";
+      return false;
+    }
     parameters_.SetNumbered(kWorkOffsets + 20 * (system - 1) + a, offset);
   }
   return true;
@@ -572,7 +616,12 @@ bool GcodeMotion::SetAxisOffsets(const Block& block, std::string& error) {
   for (int32_t a = 0; a < 3; ++a) {
     if (block.Has(kAxisLetters[a])) {
       const double work = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
-      parameters_.SetNumbered(kG92Offset + a, Axis(position_, a) - work - block.Value(kAxisLetters[a]) * modal_.unit);
+      const double value = block.Value(kAxisLetters[a]) * modal_.unit;
+      if (!(std::fabs(value) <= kGcodeReach)) {
+        error = "a G92 position beyond the reach of 10000 mm around the origin";
+        return false;
+      }
+      parameters_.SetNumbered(kG92Offset + a, Axis(position_, a) - work - value);
     } else if (!applied) {
       parameters_.SetNumbered(kG92Offset + a, 0.0);
     }
