@@ -450,6 +450,9 @@ TEST_F(GcodeVolumeTest, WhatWasCutBeforeAFaultStays) {
   result = Cut("T1 M6\nG0 X1\nT2 M6\n", {{1, small}});
   ASSERT_TRUE(result.gcodeError);
   EXPECT_EQ(*result.gcodeError, (gcode::GcodeError{3, "tool 2 is not in the tool table"}));
+  // T0 empties the spindle, as on a controller: the run goes on with the tool of Tool Setup.
+  result = Cut("T1 M6\nG0 X1\nT0 M6\nG0 X2\n", {{1, small}});
+  EXPECT_FALSE(result.gcodeError);
 }
 
 }  // namespace
