@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::string ExtensionList(const std::vector<const char*>& extensions) {
   std::string list;
   for (size_t i = 0; i < extensions.size(); ++i) {
