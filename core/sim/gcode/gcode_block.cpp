@@ -148,8 +148,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
 
 bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (letter == 'O') return Fail("an O word must begin its line");
-  const bool known =
-      letter == 'G' || letter == 'M' || letter == 'N' || kValueWords.find(letter) != std::string_view::npos;
+  const bool known = letter == 'G' || letter == 'M' || letter == 'N' || kKnownWord[static_cast<size_t>(letter - 'A')];
   if (!known) {
     if (kOtherAxes.find(letter) != std::string_view::npos) {
       return Fail(std::string("the ") + letter + " axis is not simulated (only X, Y and Z)");
