@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
@@ -19,20 +21,25 @@
 namespace kelvora {
 namespace {
 
-// After every move: the region-updated picture must equal a full redraw of the same heights.
+// A screen refresh after every `refreshEvery` moves: the picture with the regions of the moves
+// since the last refresh drawn must equal a full redraw of the same heights.
 class ComparingObserver : public NullRunObserver {
  public:
   CuttingSession* session = nullptr;
   SimulationPicture* picture = nullptr;
+  int64_t refreshEvery = 1;
   int64_t moves = 0;
   int64_t mismatches = 0;
   int64_t stopAfter = 0;
 
   int CheckStopRequest() override {
     ++moves;
-    const std::vector<uint8_t> updated = picture->picture().bytes;
-    picture->FullRedraw(session->document().data().workpiece, session->Look());
-    if (updated != picture->picture().bytes) ++mismatches;
+    if (moves % refreshEvery == 0) {
+      picture->RenderPendingRegion();
+      const std::vector<uint8_t> updated = picture->picture().bytes;
+      picture->FullRedraw(session->document().data().workpiece, session->Look());
+      if (updated != picture->picture().bytes) ++mismatches;
+    }
     return stopAfter > 0 && moves >= stopAfter ? 1 : 0;
   }
 };
@@ -71,9 +78,11 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
   enum Mode { kPlain, kColorSurface, kTexture };
   for (const Case& c : cases) {
     for (int32_t orientation : {0, 1, 2, 3, 7}) {
-      for (Mode mode : {kPlain, kColorSurface, kTexture}) {
+      for (auto [mode, refreshEvery] : std::initializer_list<std::pair<Mode, int64_t>>{
+               {kPlain, 1}, {kColorSurface, 1}, {kTexture, 1}, {kPlain, 7}, {kTexture, 7}}) {
+        // Every move refreshed, or the regions of seven moves at a time drawn as one.
         SCOPED_TRACE(std::string(c.example) + " orientation " + std::to_string(orientation) + " mode " +
-                     std::to_string(mode));
+                     std::to_string(mode) + " refresh every " + std::to_string(refreshEvery) + " moves");
         MemorySettingsStore store;
         // A smaller block than the default keeps the per-move redraws quick.
         store.SetString("MATERIAL", "FMATX", "40.0");
@@ -105,10 +114,15 @@ TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
         observer.session = &session;
         observer.picture = &picture;
         observer.stopAfter = c.stopAfter;
+        observer.refreshEvery = refreshEvery;
         const CuttingRunResult result = session.StartResumeCutting(observer);
         ASSERT_TRUE(result.commandSet.has_value());
         EXPECT_GT(observer.moves, 10);
         EXPECT_EQ(observer.mismatches, 0);
+        // The end of the run draws what is still pending.
+        const std::vector<uint8_t> finished = picture.picture().bytes;
+        picture.FullRedraw(d.workpiece, session.Look());
+        EXPECT_EQ(finished, picture.picture().bytes);
       }
     }
   }
