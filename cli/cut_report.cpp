@@ -46,7 +46,7 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
   }
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
-  report["accounting"] = o.accounting;
+  report["accounting"] = f.accounting;
   return report;
 }
 

@@ -21,8 +21,9 @@ struct CutFigures {
   bool hasToolPath = false;              // the document holds one (a configuration's, say)
   int32_t threads = 1;                   // that cut and redrew the picture
   int64_t moves = 0;
-  float seconds = 0.0f;
+  double seconds = 0.0;
   bool stopped = false;
+  bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
   double removedMm3 = 0.0;
   WorkpieceStats after;
@@ -43,7 +44,12 @@ struct CutOutcome {
   CutFigures figures;
 };
 
-// Runs the cut in `session`. Failures are printed as they happen.
-CutOutcome RunCut(const CutOptions& options, CliSession& session);
+// The document as the options shape it: the reader, the tool table, the files loaded and the
+// workpiece and tool options applied over them. Failures are reported as `command`'s.
+int PrepareCutDocument(const CutOptions& options, CliSession& session, const char* command);
+
+// Runs the cut in `session`. Failures are printed as they happen. With `stopOnInterrupt`
+// Ctrl-C stops the cutting as Stop does; batch, which runs many at once, sets that up itself.
+CutOutcome RunCut(const CutOptions& options, CliSession& session, bool stopOnInterrupt = true);
 
 }  // namespace kelvora::cli

@@ -229,7 +229,9 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
       // that does not fit in memory refuses the file and leaves the document as it was.
       ResetZoom(doc.workpiece);
       doc.workpiece.heights = {};
-      if (!AllocateFlatHeights(doc.workpiece)) return Result::Failure(kOutOfMemory);
+      if (!AllocateFlatHeights(doc.workpiece)) {
+        return Result::Failure(WorkpieceNotMadeMessage(doc.profile, doc.workpiece));
+      }
     }
     return Result::Success();
   }

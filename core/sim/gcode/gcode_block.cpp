@@ -31,6 +31,7 @@ constexpr OwordKeyword kOwordKeywords[] = {
 // Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
 // have no effect; the others carry values of the commands.
 constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
+// The same as a table by letter: looked up for every word of every line.
 constexpr auto kKnownWord = [] {
   std::array<bool, 26> known{};
   for (char c : kValueWords) known[static_cast<size_t>(c - 'A')] = true;

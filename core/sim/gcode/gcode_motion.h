@@ -26,6 +26,10 @@ class MotionSink {
   // The same for a rapid move (G0, the rapids of G28, G30 and the drilling cycles), which a
   // sink may want to tell apart; by default a move like any other.
   virtual bool RapidMove(const Point3& to, double speed) { return Move(to, speed); }
+  // One chord of an arc, whose share of the arc's length (the helix's, mm) is `arcLength`: a
+  // sink that times or measures moves counts that length rather than the chord's, which
+  // falls short of the arc (a full circle of seven chords by 3.3%). By default a move.
+  virtual bool ArcChord(const Point3& to, double speed, double /*arcLength*/) { return Move(to, speed); }
   virtual void Dwell(double seconds) = 0;
   // M6 or M61: tool `number` is now the cutting tool. False with a message when it cannot be.
   virtual bool ChangeTool(int32_t number, std::string& error) = 0;
@@ -42,6 +46,16 @@ struct MotionSettings {
 };
 
 enum class MotionResult : uint8_t { kDone, kStopped, kFailed };
+
+// How far from the tool path's origin a program may send the tool on any axis, mm: ten metres
+// is beyond any small mill and well inside the whole steps a run counts (2^31 are 21 km at
+// 100 steps per mm), so a far or infinite position (a 400-digit number) is a fault, not a
+// move clamped somewhere kilometres away.
+inline constexpr double kGcodeReach = 10000.0;
+
+// The slowest feed a move is timed at, mm/min: below it the time of a move leaves the
+// numbers the timing counts in and would come out as 0 s.
+inline constexpr double kSlowestFeed = 1.0e-6;
 
 class GcodeMotion final : private CycleMoves {
  public:
@@ -76,7 +90,15 @@ class GcodeMotion final : private CycleMoves {
   bool Feed(const Point3& to) override { return MoveTo(to, cycleFeed_); }
   void Dwell(double seconds) override { sink_.Dwell(seconds); }
 
+  // True stops the motion: the sink asked for it, or `to` is beyond kGcodeReach (a fault
+  // that Halted reports).
   bool MoveTo(const Point3& to, double speed, bool rapid = false);
+  // The result of a motion that MoveTo stopped: kFailed with the message when it was out of reach.
+  MotionResult Halted(std::string& error);
+  // True, with the fault kept for Halted, when `to` lies beyond kGcodeReach on an axis.
+  bool OutOfReach(const Point3& to);
+  // An arc's chord, timed by its share of the arc's length; stops as MoveTo does.
+  bool ChordTo(const Point3& to, double speed, double arcLength);
   // The target of the block's axis words in the current distance mode.
   Point3 Target(const Block& block) const;
   // mm/s of a feed move of `length` mm; false with a message when no feed is in force.
@@ -88,6 +110,7 @@ class GcodeMotion final : private CycleMoves {
   MotionSink& sink_;
   Point3 position_;
   double cycleFeed_ = 0.0;
+  std::string reachFault_;  // set by MoveTo for a position out of reach
 };
 
 }  // namespace kelvora::gcode
