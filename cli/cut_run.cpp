@@ -106,6 +106,8 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   return kExitDone;
 }
 
+}  // namespace
+
 // --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
 int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   // The CLI's own words for a file that does not open (a folder, say) come first.
@@ -116,6 +118,8 @@ int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& p
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
+
+namespace {
 
 // The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
 // per inch of a desktop, which the application's Print reads from its window.
@@ -308,6 +312,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
     f.seconds = run.seconds;
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
+    f.gcodeNotices = run.gcodeNotices;
   }
   f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();
