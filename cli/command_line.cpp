@@ -190,6 +190,18 @@ void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
       ->transform(Choice(kGcodeReaderNames));
 }
 
+// Standard G-code: folders with the files of subs a program calls but does not define, after
+// the program's own folder; may be given more than once.
+void AddSubroutinePathOption(CLI::App& command, std::vector<std::string>& folders) {
+  command
+      .add_option("--subroutine-path", folders,
+                  "standard G-code: a folder of subroutine files (NAME.ngc) searched after the program's own")
+      ->option_text("DIR")
+      ->take_all()
+      ->allow_extra_args(false)
+      ->transform(kFullPath);
+}
+
 // How the picture looks, wherever it is written.
 void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
   command
@@ -288,6 +300,7 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
   command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 (JSON, or LinuxCNC's .tbl)")
       ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
+  AddSubroutinePathOption(command, o.subroutinePath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
   command
       .add_option("--max-moves", o.maxMoves,
@@ -421,9 +434,10 @@ CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
   estimate->add_flag("--json", o.json, "machine-readable report");
   estimate->add_flag("--inch", o.inch, "lengths in inches");
   AddGcodeReaderOption(*estimate, o.gcodeReader);
-  estimate->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 and G41/G42 as JSON")
-      ->option_text("FILE.json")
+  estimate->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 and G41/G42 (JSON, or .tbl)")
+      ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
+  AddSubroutinePathOption(*estimate, o.subroutinePath);
   AddSessionOptions(*estimate, o.session, true);
   return estimate;
 }

@@ -226,6 +226,7 @@ int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command
   CKelvoraDoc& doc = cli.Doc();
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
+  if (!o.subroutinePath.empty()) doc.SetSubroutineFolders(o.subroutinePath);
   if (o.toolTable) {
     const int status = ReadToolTableOption(*o.toolTable, doc, cli.Prompts(), command);
     if (status != kExitDone) return status;

@@ -103,6 +103,7 @@ struct CutOptions {
   // Standard G-code: the reader of NC files (GcodeReaderChoice) and the tool table of M6.
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;  // FILE.json
+  std::vector<std::string> subroutinePath;  // folders of subroutine files
   // The run.
   bool accounting = false;
   bool animate = false;
@@ -143,6 +144,7 @@ struct EstimateOptions {
   std::string toolPath;
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;
+  std::vector<std::string> subroutinePath;
   bool json = false;
   bool inch = false;
 };

@@ -162,7 +162,8 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .gcodeMoveLimit = moveLimit_,
                             .firstLine = ToolPathFirstLine(d),
                             .gcodeLenient = d.toolPathLenient != 0,
-                            .toolTable = &d.toolTable};
+                            .toolTable = &d.toolTable,
+                            .gcodeSubroutines = SubroutineFinderOf(d)};
   return RunCutting(runState_, request);
 }
 
@@ -224,7 +225,8 @@ DryRunInput CuttingSession::DryInput() const {
           .standardGcode = ToolPathIsStandardGcode(d),
           .firstLine = ToolPathFirstLine(d),
           .gcodeLenient = d.toolPathLenient != 0,
-          .toolTable = &d.toolTable};
+          .toolTable = &d.toolTable,
+          .gcodeSubroutines = SubroutineFinderOf(d)};
 }
 
 std::optional<int64_t> CuttingSession::MovesBeforeLine(int32_t line) const {
