@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "check_options.h"
 #include "cli_version.h"
 #include "expr/expression_evaluator.h"
 #include "file_paths.h"
@@ -280,6 +281,7 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
       ->option_text("FILE.json")
       ->transform(kFullPath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
+  AddCheckOptions(command, o.checks);
 }
 
 // What is drawn over the plan view after the run.
@@ -353,6 +355,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   cut->callback([&o] {
     if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
     CheckCameraOptions(o.picture);
+    CheckCheckOptions(o.checks);
     if ((o.picture.overlayPath || o.picture.overlayRapidCuts) && !o.picture.picture) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the picture: give --picture too");
     }
@@ -388,6 +391,7 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
       throw CLI::ValidationError("FILE: standard input (-) can be read only once");
     }
     CheckCameraOptions(o.cut.picture);
+    CheckCheckOptions(o.cut.checks);
     if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts) &&
         (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
@@ -454,7 +458,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* renderCommand = AddRenderCommand(app, render);
   const std::string exitStatuses =
-      "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error.";
+      "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error, "
+      "3 a check named by --fail-on found something.";
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
   app.footer(exitStatuses + "\nRun 'kelvora-cli COMMAND --help' for the options of a command.");
 

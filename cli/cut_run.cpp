@@ -10,6 +10,7 @@
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
+#include "check_options.h"
 #include "file_paths.h"
 #include "graph_table.h"
 #include "output_targets.h"
@@ -247,6 +248,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   session.SetCuttingThreads(threads);
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
+  session.SetRunChecks(ChecksSetupOf(o.checks));
+  const std::string failOnProblem = FailOnProblem(o.checks, session);
+  if (!failOnProblem.empty()) {
+    outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, failOnProblem);
+    return outcome;
+  }
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
   if (!d.workpiece.HasHeights()) {
@@ -295,8 +302,11 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   const RapidCutReport rapid = session.RapidCuts();
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
+  f.checks = SummariseChecks(session);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
+  // A pipeline stops a program that would break something; a file problem says more.
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks)) outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

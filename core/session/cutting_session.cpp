@@ -31,7 +31,26 @@ class DocumentRunHooks : public CuttingRunHooks {
 }  // namespace
 
 CuttingSession::CuttingSession(CKelvoraDoc& doc)
-    : doc_(doc), removal_(doc.EditData().workpiece, footprint_), meter_(doc.EditData().workpiece, removal_) {}
+    : doc_(doc),
+      removal_(doc.EditData().workpiece, footprint_),
+      meter_(doc.EditData().workpiece, removal_),
+      checks_(doc.EditData().workpiece, runState_, removal_, meter_) {
+  checks_.WatchRapidCuts(&meter_);
+}
+
+void CuttingSession::ResetFindings() {
+  meter_.Reset();
+  checks_.Reset();
+}
+
+void CuttingSession::SetRunChecks(const RunChecksSetup& setup) {
+  RunChecksSetup withTable = setup;
+  for (const auto& [number, entry] : doc_.data().toolTable) {
+    withTable.tableToolsCheckShank = withTable.tableToolsCheckShank || entry.assembly.ChecksShank();
+    withTable.tableToolsCheckHolder = withTable.tableToolsCheckHolder || entry.assembly.ChecksHolder();
+  }
+  checks_.Configure(withTable);
+}
 
 void CuttingSession::AddListener(RunListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
@@ -117,7 +136,7 @@ void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.configLoaded != 0 ? 0 : d.toolPathLength;
   runState_.resumePending = 0;
-  meter_.Reset();
+  ResetFindings();
 }
 
 void CuttingSession::SetCuttingThreads(int32_t threads) {
@@ -135,11 +154,14 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
   // A resumed run adds to the figures of the run it continues.
-  if (runState_.resumePending == 0) meter_.Reset();
+  if (runState_.resumePending == 0) ResetFindings();
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
-  gcode::FootprintToolChanger toolChanger(d.toolTable, d.profile, footprint_, removal_,
-                                          StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
+  gcode::FootprintToolChanger footprintChanger(d.toolTable, d.profile, footprint_, removal_,
+                                               StepsPerMm(d.profile.resolution), d.workpiece.scale,
+                                               d.workpiece.zoom);
+  // The checks follow the tool that cuts: its shank and holder.
+  CheckedToolChanger toolChanger(footprintChanger, d.toolTable, checks_);
   CuttingRunRequest request{.workpiece = d.workpiece,
                             .profile = d.profile,
                             .data = d.ToolPathCommands(),
@@ -148,7 +170,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .look = Look(),
                             .accounting = accounting_,
                             .threads = cuttingThreads_,
-                            .sink = meter_,
+                            .sink = checks_,
                             .observer = observer,
                             .listeners = listeners_,
                             .hooks = &hooks,
@@ -165,7 +187,7 @@ void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
-  meter_.Reset();
+  ResetFindings();
 }
 
 CuttingRunResult CuttingSession::RunMoves(int64_t moves, RunObserver& observer) {
@@ -233,6 +255,7 @@ RapidCutReport CuttingSession::RapidCuts() const {
   const DocumentData& d = doc_.data();
   const double dot = DotSizeMm(d.workpiece, runState_.stepsPerMm);
   report.volumeMm3 = meter_.volumeDots() * dot * dot * dot;
+  report.moves = meter_.moves();
   if (meter_.firstBytesRead() && HasToolPath()) report.first = PlaceOfBytesRead(*meter_.firstBytesRead());
   return report;
 }
@@ -245,7 +268,7 @@ int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
-  meter_.Reset();
+  ResetFindings();
   return result;
 }
 

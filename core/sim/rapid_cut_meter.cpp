@@ -10,6 +10,7 @@ RapidCutMeter::RapidCutMeter(const Workpiece& workpiece, CuttingSink& removal)
 
 void RapidCutMeter::Reset() {
   volumeDots_ = 0.0;
+  moves_ = 0;
   firstBytesRead_.reset();
   const size_t cellCount =
       workpiece_.HasHeights() ? static_cast<size_t>(workpiece_.matX) * static_cast<size_t>(workpiece_.matY) : 0;
@@ -121,6 +122,7 @@ void RapidCutMeter::CompareAfter() {
   }
   if (taken > 0.0) {
     volumeDots_ += taken;
+    ++moves_;
     if (!firstBytesRead_) firstBytesRead_ = bytesRead_;
   }
 }
