@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "doc/tool_assembly_json.h"
+
 namespace kelvora {
 
 ToolRowFields ToolTableFieldsForKind(int32_t kind) {
@@ -30,6 +32,7 @@ std::vector<ToolTableRow> ToolTableRows(const gcode::ToolTable& table) {
     row.tipDiameter = fields.tipDiameter ? entry.tipDiameter : gcode::ToolTableEntry{}.tipDiameter;
     row.tipAngle = fields.tipAngle ? entry.tipAngle : gcode::ToolTableEntry{}.tipAngle;
     row.profile = fields.profile ? entry.profile : std::string();
+    row.assembly = entry.assembly;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -61,6 +64,7 @@ std::string ToolTableRowsJson(std::span<const ToolTableRow> rows) {
     number("tip_angle_deg", fields.tipAngle, row.tipAngle);
     // An empty profile is written too, so that the reader names what the custom tool lacks.
     if (fields.profile) out += ", \"profile\": " + JsonQuotedText(row.profile);
+    out += ToolAssemblyJsonKeys(row.assembly);
     out += "}";
   }
   return out + "}";

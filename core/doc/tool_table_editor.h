@@ -11,6 +11,8 @@
 
 #include "doc/tool_table_json.h"
 
+#include "sim/tool_assembly.h"
+
 namespace kelvora {
 
 // A field left empty is nothing: the reader then takes its default or says it is missing.
@@ -21,6 +23,8 @@ struct ToolTableRow {
   std::optional<float> tipDiameter;
   std::optional<float> tipAngle;
   std::string profile;
+  // Not shown in the rows; kept so that editing a row does not lose the tool's holder.
+  ToolAssembly assembly;
   bool operator==(const ToolTableRow&) const = default;
 };
 

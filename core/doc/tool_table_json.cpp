@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "doc/tool_assembly_json.h"
 #include "sim/footprint.h"
 
 namespace kelvora {
@@ -289,6 +292,31 @@ bool ToolNumber(const std::string& key, int32_t& number) {
   return true;
 }
 
+// The value as nlohmann's, for the readers of keys kept apart from this one.
+nlohmann::json AsJson(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonValue::kNull:
+      return nullptr;
+    case JsonValue::kBool:
+      return value.number != 0.0;
+    case JsonValue::kNumber:
+      return value.number;
+    case JsonValue::kString:
+      return value.text;
+    case JsonValue::kArray: {
+      nlohmann::json array = nlohmann::json::array();
+      for (const JsonValue& element : value.values) array.push_back(AsJson(element));
+      return array;
+    }
+    case JsonValue::kObject: {
+      nlohmann::json object = nlohmann::json::object();
+      for (size_t m = 0; m < value.names.size(); ++m) object[value.names[m]] = AsJson(value.values[m]);
+      return object;
+    }
+  }
+  return nullptr;
+}
+
 // One tool's object; false with `message` set.
 bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableEntry& entry, std::string& message) {
   const std::string tool = "tool \"" + key + "\": ";
@@ -335,9 +363,15 @@ bool ReadEntry(const std::string& key, const JsonValue& value, gcode::ToolTableE
         return false;
       }
       entry.profile = field.text;
+    } else if (IsToolAssemblyKey(name)) {
+      if (!ReadToolAssemblyKey(name, AsJson(field), entry.assembly, message)) {
+        message = tool + message;
+        return false;
+      }
     } else {
       message =
-          tool + "unknown field \"" + name + "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
+          tool + "unknown field \"" + name + "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile, "
+                "flute_length_mm, shank_diameter_mm, stick_out_mm, holder)";
       return false;
     }
   }
@@ -466,6 +500,7 @@ std::string WriteToolTableJson(const gcode::ToolTable& table) {
            ", \"tip_diameter_mm\": " + JsonNumberText(entry.tipDiameter) +
            ", \"tip_angle_deg\": " + JsonNumberText(entry.tipAngle);
     if (!entry.profile.empty()) out += ", \"profile\": " + JsonQuotedText(entry.profile);
+    out += ToolAssemblyJsonKeys(entry.assembly);
     out += "}";
   }
   return out + "}";
