@@ -278,8 +278,13 @@ bool RunChecks::Sweep(const float* raster, int32_t w, float noPart, const Path& 
     for (int64_t r = r0; r < r1; ++r) {
       const float* row = raster + r * w;
       float* out = levels_.data() + (bottom + r - clip.top) * clipWidth + (left - clip.left);
-      for (int64_t c = c0; c < c1; ++c) {
-        if (row[c] < noPart) out[c] = std::min(out[c], z + row[c]);
+      if (noPart == kNoPart) {
+        // z + infinity is infinity: no test needed, and the loop vectorises.
+        for (int64_t c = c0; c < c1; ++c) out[c] = std::min(out[c], z + row[c]);
+      } else {
+        for (int64_t c = c0; c < c1; ++c) {
+          if (row[c] < noPart) out[c] = std::min(out[c], z + row[c]);
+        }
       }
     }
   }
@@ -306,7 +311,7 @@ void RunChecks::CheckPart(CheckKind kind, const PartRaster& part, const Path& pa
     const float* level = levels_.data() + static_cast<size_t>(y - clip.top) * clip.Width();
     const size_t rowStart = static_cast<size_t>(y) * workpiece_.matX;
     for (int32_t x = clip.left; x < clip.right; ++x) {
-      if (level[x - clip.left] == kNoPart) continue;
+      // Cells the part does not reach hold infinity and fail the test.
       const float l = std::max(level[x - clip.left], 0.0f);
       const float h = std::max(workpiece_.heights[rowStart + x], 0.0f);
       if (l < h) {
