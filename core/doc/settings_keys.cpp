@@ -66,6 +66,13 @@ constexpr const SettingKey* kAllKeys[] = {
     &kTipAngle,
     &kToolKind,
     &kToolTable,
+    &kCheckFluteLength,
+    &kCheckShankDiameter,
+    &kCheckStickOut,
+    &kCheckHolder,
+    &kCheckFixtures,
+    &kCheckTravel,
+    &kCheckTable,
 };
 
 float DefaultNumber(const SettingKey& key) {

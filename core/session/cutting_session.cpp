@@ -44,12 +44,17 @@ void CuttingSession::ResetFindings() {
 }
 
 void CuttingSession::SetRunChecks(const RunChecksSetup& setup) {
-  RunChecksSetup withTable = setup;
+  checks_.Configure(setup);
+  NoteTableTools();
+}
+
+void CuttingSession::NoteTableTools() {
+  bool shank = false, holder = false;
   for (const auto& [number, entry] : doc_.data().toolTable) {
-    withTable.tableToolsCheckShank = withTable.tableToolsCheckShank || entry.assembly.ChecksShank();
-    withTable.tableToolsCheckHolder = withTable.tableToolsCheckHolder || entry.assembly.ChecksHolder();
+    shank = shank || entry.assembly.ChecksShank();
+    holder = holder || entry.assembly.ChecksHolder();
   }
-  checks_.Configure(withTable);
+  checks_.SetTableTools(shank, holder);
 }
 
 void CuttingSession::AddListener(RunListener& listener) {
@@ -154,7 +159,11 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
   // A resumed run adds to the figures of the run it continues.
-  if (runState_.resumePending == 0) ResetFindings();
+  if (runState_.resumePending == 0) {
+    // The tool table may have changed since the checks were set up.
+    NoteTableTools();
+    ResetFindings();
+  }
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
   gcode::FootprintToolChanger footprintChanger(d.toolTable, d.profile, footprint_, removal_,

@@ -151,6 +151,8 @@ class CuttingSession {
   DryRunInput DryInput() const;
   // The rapid-cut meter's and the checks' figures forgotten: the tool path starts afresh.
   void ResetFindings();
+  // Whether the tool table's tools bring shanks or holders to check.
+  void NoteTableTools();
 
   CKelvoraDoc& doc_;
   CuttingRunState runState_;

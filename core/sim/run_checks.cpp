@@ -71,6 +71,12 @@ void RunChecks::Configure(const RunChecksSetup& setup) {
   Reset();
 }
 
+void RunChecks::SetTableTools(bool shank, bool holder) {
+  setup_.tableToolsCheckShank = shank;
+  setup_.tableToolsCheckHolder = holder;
+  active_ = AnyCheck();
+}
+
 void RunChecks::UseAssembly(const ToolAssembly& assembly) {
   if (assembly == assembly_) return;
   assembly_ = assembly;

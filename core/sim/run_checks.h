@@ -93,6 +93,9 @@ class RunChecks final : public CuttingSink {
   // What is checked from now on; the figures are forgotten (Reset).
   void Configure(const RunChecksSetup& setup);
   const RunChecksSetup& setup() const { return setup_; }
+  // Whether some tool of the tool table brings a shank or a holder to check (the table
+  // changed); the figures stay.
+  void SetTableTools(bool shank, bool holder);
   // The shank and holder of the tool that cuts from now on (a tool change within a run).
   void UseAssembly(const ToolAssembly& assembly);
   // Whether a kind is checked at all (rapid moves always are, through the rapid-cut meter).
