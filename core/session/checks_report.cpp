@@ -61,9 +61,14 @@ std::vector<CheckListEntry> ListCheckHits(const CuttingSession& session) {
   std::vector<CheckListEntry> list;
   if (!session.HasToolPath()) return list;
   const double mm3 = CubicMmPerDot(session);
+  const DocumentData& d = session.document().data();
+  // One counter for them all: hits come in stream order, so the file is read once.
+  LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
   const std::vector<CheckHit>& hits = session.runChecks().hits();
   list.reserve(hits.size());
-  for (const CheckHit& hit : hits) list.push_back({hit.kind, session.PlaceOfBytesRead(hit.bytesRead), hit.volumeDots * mm3});
+  for (const CheckHit& hit : hits) {
+    list.push_back({hit.kind, lines.PlaceOfCommand(d.toolPathStart, hit.bytesRead), hit.volumeDots * mm3});
+  }
   return list;
 }
 
