@@ -286,6 +286,9 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
 
 // What is drawn over the plan view after the run.
 void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
+  command.add_flag("--overlay-checks", o.overlayChecks,
+                   "mark the cells where the checks found something (shank red, holder yellow, fixture green, table "
+                   "brown, rapid magenta), in the plan view");
   command.add_flag("--overlay-rapid-cuts", o.overlayRapidCuts,
                    "mark the cells that rapid moves (pen-up, G0) cut, in the plan view");
   command.add_flag("--overlay-path", o.overlayPath,
@@ -356,10 +359,10 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
     if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
     CheckCameraOptions(o.picture);
     CheckCheckOptions(o.checks);
-    if ((o.picture.overlayPath || o.picture.overlayRapidCuts) && !o.picture.picture) {
+    if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) && !o.picture.picture) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the picture: give --picture too");
     }
-    if ((o.picture.overlayPath || o.picture.overlayRapidCuts) &&
+    if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) &&
         (o.picture.orientation != kPlanView || o.picture.view3D)) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
     }
@@ -392,7 +395,7 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
     }
     CheckCameraOptions(o.cut.picture);
     CheckCheckOptions(o.cut.checks);
-    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts) &&
+    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts || o.cut.picture.overlayChecks) &&
         (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
     }

@@ -18,6 +18,7 @@
 #include "picture_output.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
+#include "render2d/check_overlay.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -143,10 +144,11 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
 
 // The picture with what the options draw over it; the session's own picture stays clean.
 PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session) {
-  if (!o.overlayRapidCuts && !o.overlayPath) return picture;
+  if (!o.overlayRapidCuts && !o.overlayPath && !o.overlayChecks) return picture;
   PixelBuffer drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
+  if (o.overlayChecks) MarkCheckCells(drawn, workpiece, session.runChecks().cells(), session.RapidCutCells());
   if (o.overlayPath) {
     const std::vector<TracedMove> moves = session.TraceToolPath();
     DrawToolPath(drawn, workpiece, moves,

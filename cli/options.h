@@ -83,6 +83,7 @@ struct PictureOptions {
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores
   // Drawn over the plan view after the run.
   bool overlayRapidCuts = false;  // the cells rapid moves cut
+  bool overlayChecks = false;     // the cells where the checks found something, one colour per kind
   bool overlayPath = false;       // the tool path and the tool's position
 };
 

@@ -9,11 +9,11 @@ uint32_t CheckKindColor(CheckKind kind) {
     case CheckKind::kShank:
       return 0x000000FF;  // red
     case CheckKind::kHolder:
-      return 0x00FF0000;  // blue
+      return 0x0000E6FF;  // yellow
     case CheckKind::kFixture:
-      return 0x00FFFF00;  // cyan
+      return 0x0000C800;  // green
     case CheckKind::kTable:
-      return 0x0000C0FF;  // amber
+      return 0x00003264;  // brown, the spoil board
     case CheckKind::kTravel:
       return 0x00808080;  // grey, for the legend only
     case CheckKind::kRapid:
@@ -35,7 +35,9 @@ void MarkCheckCells(PixelBuffer& picture, const Workpiece& workpiece, const std:
       if (rapid && rapidCells[cell] != 0) bits |= 1u << static_cast<int>(CheckKind::kRapid);
       if (bits == 0) continue;
       uint32_t color = 0;
-      for (CheckKind kind : kCheckKinds) {
+      // The wide parts first, so that a shank inside its holder's cells still shows.
+      for (CheckKind kind : {CheckKind::kTable, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kShank,
+                             CheckKind::kRapid}) {
         if ((bits & (1u << static_cast<int>(kind))) != 0) color = CheckKindColor(kind);
       }
       uint8_t* pixel = picture.PixelAt(x, y);

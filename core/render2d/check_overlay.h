@@ -1,8 +1,8 @@
 #pragma once
 // The cells where each check found something, drawn over a plan-view picture (one pixel per
-// cell): one colour per kind, mixed half and half with the cell like the rapid-cut marks, the
-// kinds in the order of CheckKind so that a cell marked by several shows the last. The
-// legend's colours are these.
+// cell): one colour per kind, mixed half and half with the cell like the rapid-cut marks. A
+// cell marked by several kinds shows one: rapid over shank over fixture over holder over
+// table, the narrow over the wide. The legend's colours are these.
 
 #include <cstdint>
 #include <vector>

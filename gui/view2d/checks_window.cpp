@@ -69,7 +69,7 @@ void CChecksWindow::ShowFindings(const std::vector<CheckSummary>& summaries, con
     item->setText(3, s.first ? QString::number(s.first->line) : QStringLiteral("-"));
     found += s.moves;
   }
-  heading_->setText(found == 0 ? QStringLiteral("Nothing found: the program keeps clear of every check.")
+  heading_->setText(found == 0 ? QStringLiteral("Nothing found in the run so far.")
                                : QStringLiteral("%1 finding(s). The colours mark the cells in the plan view "
                                                 "(View > Show Check Findings).")
                                      .arg(found));
