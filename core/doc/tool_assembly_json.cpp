@@ -42,7 +42,7 @@ bool ReadToolAssemblyKey(std::string_view name, const nlohmann::json& value, Too
       message = "\"" + std::string(name) + "\" must be a length in mm above 0 and at most 1000";
       return false;
     }
-    (name == "flute_length_mm" ? assembly.fluteLength
+    (name == "flute_length_mm"     ? assembly.fluteLength
      : name == "shank_diameter_mm" ? assembly.shankDiameter
                                    : assembly.stickOut) = length;
     return true;

@@ -36,8 +36,8 @@ void MarkCheckCells(PixelBuffer& picture, const Workpiece& workpiece, const std:
       if (bits == 0) continue;
       uint32_t color = 0;
       // The wide parts first, so that a shank inside its holder's cells still shows.
-      for (CheckKind kind : {CheckKind::kTable, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kShank,
-                             CheckKind::kRapid}) {
+      for (CheckKind kind :
+           {CheckKind::kTable, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kShank, CheckKind::kRapid}) {
         if ((bits & (1u << static_cast<int>(kind))) != 0) color = CheckKindColor(kind);
       }
       uint8_t* pixel = picture.PixelAt(x, y);

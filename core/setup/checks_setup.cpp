@@ -27,7 +27,8 @@ bool ReadNumbers(const std::string& text, size_t count, std::vector<float>& valu
   size_t at = 0;
   for (;;) {
     const size_t comma = text.find(',', at);
-    const std::string part = Trim(std::string_view(text).substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    const std::string part =
+        Trim(std::string_view(text).substr(at, comma == std::string::npos ? std::string::npos : comma - at));
     float value = 0.0f;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(value)) return false;
@@ -82,11 +83,13 @@ ChecksSetupRead ReadChecksSetupTexts(const ChecksSetupTexts& texts) {
   ChecksSetupRead read;
   ToolAssembly& a = read.setup.assembly;
   const char* kLength = "a length in mm above 0 and at most 1000, or nothing";
-  if (!ReadLength(texts.fluteLength, a.fluteLength)) return Refuse(ChecksField::kFluteLength, std::string("Flute length: ") + kLength);
+  if (!ReadLength(texts.fluteLength, a.fluteLength))
+    return Refuse(ChecksField::kFluteLength, std::string("Flute length: ") + kLength);
   if (!ReadLength(texts.shankDiameter, a.shankDiameter)) {
     return Refuse(ChecksField::kShankDiameter, std::string("Shank diameter: ") + kLength);
   }
-  if (!ReadLength(texts.stickOut, a.stickOut)) return Refuse(ChecksField::kStickOut, std::string("Stick-out: ") + kLength);
+  if (!ReadLength(texts.stickOut, a.stickOut))
+    return Refuse(ChecksField::kStickOut, std::string("Stick-out: ") + kLength);
   const HolderRead holder = ReadHolderText(texts.holder);
   if (!holder.ok) return Refuse(ChecksField::kHolder, "Holder: " + holder.message);
   a.holder = holder.holder;
@@ -94,13 +97,15 @@ ChecksSetupRead ReadChecksSetupTexts(const ChecksSetupTexts& texts) {
     return Refuse(ChecksField::kFluteLength, "Flute length: the shank starts where the flutes end; give both");
   }
   if (!a.holder.empty() && !a.stickOut) {
-    return Refuse(ChecksField::kStickOut, "Stick-out: the holder starts this far above the tip; give it with the holder");
+    return Refuse(ChecksField::kStickOut,
+                  "Stick-out: the holder starts this far above the tip; give it with the holder");
   }
   size_t at = 0;
   int line = 0;
   while (at <= texts.fixtures.size()) {
     const size_t end = texts.fixtures.find('\n', at);
-    const std::string box = Trim(std::string_view(texts.fixtures).substr(at, end == std::string::npos ? std::string::npos : end - at));
+    const std::string box =
+        Trim(std::string_view(texts.fixtures).substr(at, end == std::string::npos ? std::string::npos : end - at));
     ++line;
     at = end == std::string::npos ? texts.fixtures.size() + 1 : end + 1;
     if (box.empty()) continue;
@@ -116,7 +121,8 @@ ChecksSetupRead ReadChecksSetupTexts(const ChecksSetupTexts& texts) {
     std::vector<float> v;
     bool good = ReadNumbers(travel, 3, v);
     for (size_t i = 0; good && i < 3; ++i) good = v[i] > 0.0f && v[i] <= kLongestAssemblyLength;
-    if (!good) return Refuse(ChecksField::kTravel, "Travel: three lengths X,Y,Z in mm above 0 and at most 1000, or nothing");
+    if (!good)
+      return Refuse(ChecksField::kTravel, "Travel: three lengths X,Y,Z in mm above 0 and at most 1000, or nothing");
     read.setup.travel = std::array<float, 3>{v[0], v[1], v[2]};
   }
   read.setup.table = texts.table;

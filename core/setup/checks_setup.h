@@ -27,7 +27,7 @@ enum class ChecksField { kNone, kFluteLength, kShankDiameter, kStickOut, kHolder
 struct ChecksSetupRead {
   bool ok = false;
   RunChecksSetup setup;
-  std::string message;                    // why the texts were refused
+  std::string message;                     // why the texts were refused
   ChecksField field = ChecksField::kNone;  // the field to put the focus on
 };
 

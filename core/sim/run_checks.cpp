@@ -39,8 +39,8 @@ IntRect Intersect(const IntRect& a, const IntRect& b) {
 }
 
 int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min() / 2,
-                                                  std::numeric_limits<int32_t>::max() / 2));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min() / 2, std::numeric_limits<int32_t>::max() / 2));
 }
 
 }  // namespace
@@ -56,7 +56,8 @@ std::optional<CheckKind> CheckKindNamed(std::string_view name) {
 }
 
 FixtureBox MakeFixtureBox(float x0, float y0, float z0, float x1, float y1, float z1) {
-  return {{std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)}, {std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)}};
+  return {{std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)},
+          {std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)}};
 }
 
 RunChecks::RunChecks(const Workpiece& workpiece, const CuttingRunState& state, const MaterialRemoval& removal,
@@ -162,7 +163,8 @@ void RunChecks::Stamp(int32_t x, int32_t y, float z) {
 }
 
 void RunChecks::NoteRapidCut(int64_t movesBefore, double volumeBefore) {
-  if (meter_ != nullptr && meter_->moves() > movesBefore) KeepHit(CheckKind::kRapid, meter_->volumeDots() - volumeBefore);
+  if (meter_ != nullptr && meter_->moves() > movesBefore)
+    KeepHit(CheckKind::kRapid, meter_->volumeDots() - volumeBefore);
 }
 
 void RunChecks::KeepHit(CheckKind kind, double volumeDots) {
@@ -199,7 +201,8 @@ void RunChecks::BuildParts() {
   }
   if (assembly_.ChecksHolder()) {
     double widest = 0.0;
-    for (const HolderSection& s : assembly_.holder) widest = std::max({widest, double{s.bottomDiameter}, double{s.topDiameter}});
+    for (const HolderSection& s : assembly_.holder)
+      widest = std::max({widest, double{s.bottomDiameter}, double{s.topDiameter}});
     fill(holder_, widest * dotsPerMm, [&](double d) {
       double base = *assembly_.stickOut * dotsPerMm, level = kNoPart;
       for (const HolderSection& s : assembly_.holder) {

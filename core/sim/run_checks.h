@@ -37,9 +37,8 @@ namespace kelvora {
 
 enum class CheckKind : uint8_t { kShank, kHolder, kFixture, kTable, kTravel, kRapid };
 inline constexpr int kCheckKindCount = 6;
-inline constexpr CheckKind kCheckKinds[kCheckKindCount] = {CheckKind::kShank,  CheckKind::kHolder,
-                                                           CheckKind::kFixture, CheckKind::kTable,
-                                                           CheckKind::kTravel, CheckKind::kRapid};
+inline constexpr CheckKind kCheckKinds[kCheckKindCount] = {CheckKind::kShank, CheckKind::kHolder, CheckKind::kFixture,
+                                                           CheckKind::kTable, CheckKind::kTravel, CheckKind::kRapid};
 // "shank", "holder", "fixture", "table", "travel", "rapid": the names of reports and options.
 const char* CheckKindName(CheckKind kind);
 // The kind of a name, or nothing.
@@ -59,8 +58,8 @@ FixtureBox MakeFixtureBox(float x0, float y0, float z0, float x1, float y1, floa
 
 // What a run is checked for. Shank and holder follow the tool that cuts (UseAssembly).
 struct RunChecksSetup {
-  ToolAssembly assembly;              // of Tool Setup's tool
-  std::vector<FixtureBox> fixtures;   // tool-path mm
+  ToolAssembly assembly;                       // of Tool Setup's tool
+  std::vector<FixtureBox> fixtures;            // tool-path mm
   std::optional<std::array<float, 3>> travel;  // mm: X and Y from 0 in tool-path coordinates,
                                                // Z as the tip's height above the block's bottom
   bool table = false;
@@ -73,8 +72,8 @@ struct RunChecksSetup {
 // One move that hit something.
 struct CheckHit {
   CheckKind kind;
-  int32_t bytesRead;    // of the tool path, when the move was decided
-  double volumeDots;    // material met (0 for travel)
+  int32_t bytesRead;  // of the tool path, when the move was decided
+  double volumeDots;  // material met (0 for travel)
 };
 
 struct CheckFinding {

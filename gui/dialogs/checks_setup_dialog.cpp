@@ -33,8 +33,8 @@ CChecksSetupDialog::CChecksSetupDialog(const ChecksSetupTexts& texts, QWidget* p
   holderForm->addRow(QStringLiteral("S&hank diameter:"), shank_);
   holderForm->addRow(QStringLiteral("&Stick-out:"), stickOut_);
   holderForm->addRow(QStringLiteral("Holder s&ections:"), holder_);
-  holderForm->addRow(new QLabel(QStringLiteral("Sections from the bottom up: bottom diameter, top diameter, height."),
-                                holder));
+  holderForm->addRow(
+      new QLabel(QStringLiteral("Sections from the bottom up: bottom diameter, top diameter, height."), holder));
   layout->addWidget(holder);
 
   auto* fixtures = new QGroupBox(QStringLiteral("Fixtures (tool-path mm)"), this);

@@ -15,7 +15,8 @@ namespace {
 QIcon Swatch(CheckKind kind) {
   const uint32_t c = CheckKindColor(kind);
   QPixmap pixmap(12, 12);
-  pixmap.fill(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)));
+  pixmap.fill(
+      QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)));
   return QIcon(pixmap);
 }
 
@@ -55,8 +56,9 @@ void CChecksWindow::ShowFindings(const std::vector<CheckSummary>& summaries, con
   summaries_->clear();
   hits_->clear();
   if (summaries.empty()) {
-    heading_->setText(QStringLiteral("No check is set up. Settings > Checks Setup... gives the tool's flutes, shank "
-                                     "and holder, the fixtures and the machine's travel."));
+    heading_->setText(
+        QStringLiteral("No check is set up. Settings > Checks Setup... gives the tool's flutes, shank "
+                       "and holder, the fixtures and the machine's travel."));
     return;
   }
   int64_t found = 0;

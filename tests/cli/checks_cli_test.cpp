@@ -31,8 +31,8 @@ TEST_F(CliTest, ChecksAreReportedOnlyWhenAskedForAndFailOnStopsAPipeline) {
   EXPECT_EQ(checks["shank"]["first_line"], 3);
   EXPECT_GT(checks["shank"]["volume_mm3"].get<double>(), 300.0);
   // The fixture is never entered: 0 and null.
-  EXPECT_EQ(checks["fixture"], (nlohmann::json{{"moves", 0}, {"volume_mm3", 0.0}, {"first_line", nullptr},
-                                               {"first_offset", nullptr}}));
+  EXPECT_EQ(checks["fixture"],
+            (nlohmann::json{{"moves", 0}, {"volume_mm3", 0.0}, {"first_line", nullptr}, {"first_offset", nullptr}}));
 
   // --fail-on: 3 when a named kind found something, 0 when it did not.
   EXPECT_EQ(Cli("cut " + slot + " --quiet --flute-length 4 --fail-on rapid,shank").status, 3);
@@ -73,8 +73,8 @@ TEST_F(CliTest, ChecksThatCannotStandAloneAreRefused) {
 
 TEST_F(CliTest, TheToolTableGivesEachToolItsShankAndHolder) {
   // Tool 1 has short flutes, tool 2 long ones; only the cut of tool 1 (line 3) hits.
-  const std::string program = Write("two.nc",
-                                    "G21 G90\nT1 M6\nG0 X5 Y5 Z5\nG1 Z-6 F100\nG0 Z5\nT2 M6\nG0 X20 Y5\nG1 Z-6\nG0 Z5\n");
+  const std::string program =
+      Write("two.nc", "G21 G90\nT1 M6\nG0 X5 Y5 Z5\nG1 Z-6 F100\nG0 Z5\nT2 M6\nG0 X20 Y5\nG1 Z-6\nG0 Z5\n");
   const std::string table = Write("tools.json", R"({"1": {"diameter_mm": 3, "flute_length_mm": 2},
       "2": {"diameter_mm": 3, "flute_length_mm": 8, "stick_out_mm": 8,
             "holder": [{"bottom_diameter_mm": 10, "height_mm": 20}]}})");
@@ -94,7 +94,8 @@ TEST_F(CliTest, TheToolTableGivesEachToolItsShankAndHolder) {
 
 TEST_F(CliTest, BatchSummariesCarryTheChecksColumns) {
   const std::string slot = Write("slot.nc", kDeepSlot);
-  const CliRun r = Cli("batch " + slot + " " + Example("pocket.prn") + " --out results --flute-length 4 --fail-on shank");
+  const CliRun r =
+      Cli("batch " + slot + " " + Example("pocket.prn") + " --out results --flute-length 4 --fail-on shank");
   EXPECT_EQ(r.status, 3) << r.err;
   const nlohmann::json summary = nlohmann::json::parse(ReadFile(Path("results/summary.json")));
   EXPECT_EQ(summary["results"][0]["shank_moves"], 2);

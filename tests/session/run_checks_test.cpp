@@ -104,8 +104,8 @@ TEST(RunChecks, EachKindFindsWhatIsCountedByHand) {
        std::nullopt},
       {"holder cone", holder, "G21 G90\nG0 X10 Y10 Z1\nG1 Z-4 F100\n", CheckKind::kHolder, 1, cone, 3},
       // 21 x 21 cells have their centres in the box; the tool at 40 dots cuts 10 dots of each.
-      {"fixture entered", fixture, "G21 G90\nG0 X8 Y10 Z1\nG1 Z-1 F100\nG1 X20\nG0 Z1\n", CheckKind::kFixture, 1,
-       4.410, 4},
+      {"fixture entered", fixture, "G21 G90\nG0 X8 Y10 Z1\nG1 Z-1 F100\nG1 X20\nG0 Z1\n", CheckKind::kFixture, 1, 4.410,
+       4},
       // The tool's edge stays 2.5 mm short of the box.
       {"fixture missed", fixture, "G21 G90\nG0 X5 Y10 Z1\nG1 Z-1 F100\nG1 X8\nG0 Z1\n", CheckKind::kFixture, 0, 0.0,
        std::nullopt},
@@ -156,8 +156,8 @@ TEST(RunChecks, WithoutInputsNothingIsCheckedAndTheChecksChangeNoHeight) {
   ChecksHarness checked(program, all);
   checked.Cut();
   EXPECT_EQ(checked.doc().data().workpiece.heights, plain.doc().data().workpiece.heights);
-  for (CheckKind kind : {CheckKind::kShank, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kTable,
-                         CheckKind::kTravel}) {
+  for (CheckKind kind :
+       {CheckKind::kShank, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kTable, CheckKind::kTravel}) {
     EXPECT_GT(checked.Summary(kind).moves, 0) << CheckKindName(kind);
   }
 }
@@ -165,8 +165,8 @@ TEST(RunChecks, WithoutInputsNothingIsCheckedAndTheChecksChangeNoHeight) {
 TEST(RunChecks, FindingsOnSeveralThreadsAreThoseOfOne) {
   std::string raster = "G21 G90\nG0 X1 Y1 Z1\nG1 Z-2 F600\n";
   for (int pass = 0; pass < 40; ++pass) {
-    raster += "G1 X" + std::to_string(pass % 2 == 0 ? 19 : 1) + " Y" + std::to_string(1 + pass * 0.45) +
-              " Z" + std::to_string(-1.5 - 0.05 * pass) + "\n";
+    raster += "G1 X" + std::to_string(pass % 2 == 0 ? 19 : 1) + " Y" + std::to_string(1 + pass * 0.45) + " Z" +
+              std::to_string(-1.5 - 0.05 * pass) + "\n";
     if (pass % 7 == 3) raster += "G0 X10\n";  // a rapid move through the material now and then
   }
   RunChecksSetup all = Shank(1.8f, 3.2f);
