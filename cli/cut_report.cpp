@@ -49,7 +49,7 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
   if (!f.checks.empty()) report["checks"] = ChecksJson(f.checks);
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
-  report["accounting"] = o.accounting;
+  report["accounting"] = f.accounting;
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "doc/config_file.h"
+#include "doc/profile_settings.h"
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
@@ -95,10 +96,10 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
     texture = QtPictureReader{}.Read(*o.texture);
     if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
     file = *o.texture;
-    flags |= 1;
+    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
+    if (!o.textureFlags) flags |= 1;
   }
-  // A picture given on the command line is meant to be seen: mapping stays on with it.
-  if (o.textureFlags) flags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.textureFlags) flags = *o.textureFlags;
   // Taken before the session draws the document for the first time.
   if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
@@ -275,6 +276,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // A configuration alone is shown as saved; only a loaded tool path or --redo cuts.
   f.cut = f.hasToolPath && (o.toolPath || o.redo);
   if (f.cut) {
+    // Said, not refused: the time and the moves of such a run still tell something.
+    if (StoredCustomToolLacksProfile(cli.Store()) && d.profile.toolKind == kSquareEndMill) {
+      std::fprintf(stderr, "kelvora-cli cut: %s\n", kCustomToolWithoutProfile);
+    }
+    const std::string toolProblem = session.ToolCutsNothingMessage();
+    if (!toolProblem.empty()) std::fprintf(stderr, "kelvora-cli cut: %s\n", toolProblem.c_str());
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
     if (!ran) {
@@ -292,6 +299,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
   }
+  f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
   f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
