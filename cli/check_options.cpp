@@ -189,8 +189,9 @@ std::string FailOnProblem(const CheckOptions& o, const CuttingSession& session) 
   return {};
 }
 
-bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries) {
+bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries, int64_t rapidCuts) {
   for (CheckKind kind : o.failOn) {
+    if (kind == CheckKind::kRapid && rapidCuts > 0) return true;
     for (const CheckSummary& s : summaries) {
       if (s.kind == kind && s.moves > 0) return true;
     }

@@ -22,8 +22,9 @@ void CheckCheckOptions(const CheckOptions& o);
 RunChecksSetup ChecksSetupOf(const CheckOptions& o);
 // "" when every kind --fail-on names is checked, else why not.
 std::string FailOnProblem(const CheckOptions& o, const CuttingSession& session);
-// True when a kind --fail-on names found something.
-bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries);
+// True when a kind --fail-on names found something; rapid moves through material count also
+// when no other check is on.
+bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries, int64_t rapidCuts);
 
 // {"shank": {"moves", "volume_mm3", "first_line", "first_offset"}, ...}: the kinds checked.
 Json ChecksJson(const std::vector<CheckSummary>& summaries);

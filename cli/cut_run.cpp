@@ -312,11 +312,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   const RapidCutReport rapid = session.RapidCuts();
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
+  f.rapidCutMoves = rapid.moves;
   f.checks = SummariseChecks(session);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   // A pipeline stops a program that would break something; a file problem says more.
-  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks)) outcome.exitStatus = kExitCheckFound;
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves)) outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

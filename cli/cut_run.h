@@ -37,6 +37,7 @@ struct CutFigures {
   // Material that rapid moves (pen-up, G0) took, and where the first of them is.
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
+  int64_t rapidCutMoves = 0;
   // The checks before the machine, the kinds checked; empty when none was asked for.
   std::vector<CheckSummary> checks;
 };

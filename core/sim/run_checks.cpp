@@ -19,7 +19,7 @@ constexpr float kNoPart = std::numeric_limits<float>::infinity();
 
 // Most cells one measurement looks at beyond the grid (a fixture box far larger than the
 // block); a larger box is still checked for entry, its volume is not measured.
-constexpr int64_t kMostLevelCells = int64_t{1} << 24;
+constexpr int64_t kMostLevelCells = int64_t{1} << 22;
 
 // w and R of a raster for a part of diameter `b` dots, as the footprint sizes the tool's.
 int32_t RasterWidth(double b) {
@@ -120,11 +120,12 @@ void RunChecks::Reset() {
 
 void RunChecks::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
   next_.BeginRun(accounting, zSmoothing, threads);
+  if (!active_) return;
   // Heights only go down during a run: the highest now bounds every height the run meets.
   highest_ = -std::numeric_limits<float>::infinity();
   for (const float h : workpiece_.heights) highest_ = std::max(highest_, h);
   const size_t cellCount = static_cast<size_t>(std::max(workpiece_.matX, 0)) * std::max(workpiece_.matY, 0);
-  if (active_ && workpiece_.HasHeights() && cells_.size() != cellCount) cells_.assign(cellCount, 0);
+  if (workpiece_.HasHeights() && cells_.size() != cellCount) cells_.assign(cellCount, 0);
 }
 
 void RunChecks::NextMove(MoveKind kind, int32_t bytesRead) {

@@ -37,6 +37,10 @@ TEST_F(CliTest, ChecksAreReportedOnlyWhenAskedForAndFailOnStopsAPipeline) {
   // --fail-on: 3 when a named kind found something, 0 when it did not.
   EXPECT_EQ(Cli("cut " + slot + " --quiet --flute-length 4 --fail-on rapid,shank").status, 3);
   EXPECT_EQ(Cli("cut " + slot + " --quiet --flute-length 12 --fail-on shank").status, 0);
+  // Rapid moves through material fail a pipeline with no other check on.
+  const std::string rapid = Write("rapid.nc", "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\n");
+  EXPECT_EQ(Cli("cut " + rapid + " --quiet --fail-on rapid").status, 3);
+  EXPECT_EQ(Cli("cut " + slot + " --quiet --fail-on rapid").status, 0);
   // --fail-on table checks the table; the slot stays above the bottom.
   r = Cli("cut " + slot + " --json --fail-on table");
   EXPECT_EQ(r.status, 0) << r.err;
