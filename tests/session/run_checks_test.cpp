@@ -190,6 +190,36 @@ TEST(RunChecks, FindingsOnSeveralThreadsAreThoseOfOne) {
   EXPECT_EQ(one.session().runChecks().cells(), several.session().runChecks().cells());
 }
 
+// Stepped and resumed, in either form, a run finds what one whole run finds.
+TEST(RunChecks, AResumedRunFindsWhatTheWholeRunFinds) {
+  const std::string program =
+      "G21 G90\nG0 X4 Y4 Z1\nG1 Z-3 F100\nG1 X16\nG1 Y12 Z-6\nG0 Z1\nG0 X18 Y18\nG1 Z-2\nG1 X2\nG0 Z1\n";
+  RunChecksSetup all = Shank(1, 3);
+  all.table = true;
+  all.fixtures = {MakeFixtureBox(14, 0, -5, 20, 20, 0)};
+  for (bool accounting : {false, true}) {
+    SCOPED_TRACE(accounting ? "accounting" : "normal");
+    ChecksHarness whole(program, all), stepped(program, all);
+    whole.session().SetAccounting(accounting);
+    stepped.session().SetAccounting(accounting);
+    whole.Cut();
+    NullRunObserver observer;
+    for (int step = 0; step < 3; ++step) stepped.session().RunMoves(2, observer);
+    stepped.Cut();
+    const std::vector<CheckSummary> a = SummariseChecks(whole.session()), b = SummariseChecks(stepped.session());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(CheckKindName(a[i].kind));
+      EXPECT_EQ(a[i].moves, b[i].moves);
+      EXPECT_NEAR(a[i].volumeMm3, b[i].volumeMm3, 1e-9);
+      EXPECT_EQ(a[i].first, b[i].first);
+    }
+    EXPECT_GT(whole.Summary(CheckKind::kShank).moves, 0);
+    EXPECT_EQ(whole.Summary(CheckKind::kTable).moves, 1);
+    EXPECT_GT(whole.Summary(CheckKind::kFixture).moves, 0);
+  }
+}
+
 TEST(RunChecks, TheNoticeNamesEachKindThatFoundSomething) {
   const std::vector<CheckSummary> summaries = {
       {CheckKind::kShank, 0, 0.0, std::nullopt},
