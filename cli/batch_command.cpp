@@ -15,6 +15,7 @@
 #include "doc/usable_processors.h"
 #include "json_report.h"
 #include "output_targets.h"
+#include "qt/pixel_image.h"
 
 namespace kelvora::cli {
 namespace {
@@ -230,6 +231,11 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   const Result targets = CheckOutputTargets(BatchOutputs(options, names), BatchInputs(options));
   if (!targets.ok) return Fail(targets.message);
+  // Qt's picture writers take their format plugins at the first picture written; taken by a
+  // worker thread, they are torn down at exit after that thread's data and the process may
+  // crash on its way out. One small picture here has them taken on the main thread.
+  PixelBuffer dot{1, 1, StrideForWidth(1), std::vector<uint8_t>(static_cast<size_t>(StrideForWidth(1)), 0)};
+  (void)EncodePng(dot);
   // Each file has a session of its own; they share nothing but the settings they copy.
   const auto cores = static_cast<size_t>(UsableProcessors());
   const size_t jobs = std::min<size_t>(options.jobs ? static_cast<size_t>(*options.jobs) : cores, files.size());

@@ -76,6 +76,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kCheckFixtures,
     &kCheckTravel,
     &kCheckTable,
+    &kShowChecks,
 };
 
 float DefaultNumber(const SettingKey& key) {

@@ -149,6 +149,8 @@ inline constexpr SettingKey kCheckHolder = Text("CHECKS", "HOLDER");
 inline constexpr SettingKey kCheckFixtures = Text("CHECKS", "FIXTURES");
 inline constexpr SettingKey kCheckTravel = Text("CHECKS", "TRAVEL");
 inline constexpr SettingKey kCheckTable = Flag("CHECKS", "TABLE", 0);
+// View > Show Check Findings.
+inline constexpr SettingKey kShowChecks = Flag("CHECKS", "SHOW", 0);
 
 }  // namespace settings
 

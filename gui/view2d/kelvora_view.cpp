@@ -77,6 +77,7 @@ void CKelvoraView::ReadSettings(const SettingsStore& store) {
   session_.SetRunChecks(ReadChecksSetupTexts(ReadChecksSettings(store)).setup);
   showToolPath_ = ReadSetting(store, settings::kShowToolPath) != 0;
   showRapidCuts_ = ReadSetting(store, settings::kShowRapidCuts) != 0;
+  showChecks_ = ReadSetting(store, settings::kShowChecks) != 0;
   overlayStale_ = true;
 }
 
@@ -84,6 +85,7 @@ void CKelvoraView::WriteSettings(SettingsStore& store) const {
   session_.WriteSettings(store);
   WriteSetting(store, settings::kShowToolPath, showToolPath_ ? 1 : 0);
   WriteSetting(store, settings::kShowRapidCuts, showRapidCuts_ ? 1 : 0);
+  WriteSetting(store, settings::kShowChecks, showChecks_ ? 1 : 0);
 }
 
 void CKelvoraView::RebuildPicture() {
