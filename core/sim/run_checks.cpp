@@ -17,6 +17,9 @@ constexpr const char* kTitles[kCheckKindCount] = {"Shank", "Holder", "Fixture", 
 // cannot use: a holder may stand higher than 32767 dots at a large zoom.
 constexpr float kNoPart = std::numeric_limits<float>::infinity();
 
+// Widest raster of a shank or holder, in cells (64 MB of levels).
+constexpr double kWidestPart = 4096.0;
+
 // Most cells one measurement looks at beyond the grid (a fixture box far larger than the
 // block); a larger box is still checked for entry, its volume is not measured.
 constexpr int64_t kMostLevelCells = int64_t{1} << 22;
@@ -67,7 +70,7 @@ RunChecks::RunChecks(const Workpiece& workpiece, const CuttingRunState& state, c
 void RunChecks::Configure(const RunChecksSetup& setup) {
   setup_ = setup;
   assembly_ = setup.assembly;
-  partsFor_ = 0;
+  partsStale_ = true;
   active_ = AnyCheck();
   Reset();
 }
@@ -81,7 +84,7 @@ void RunChecks::SetTableTools(bool shank, bool holder) {
 void RunChecks::UseAssembly(const ToolAssembly& assembly) {
   if (assembly == assembly_) return;
   assembly_ = assembly;
-  partsFor_ = 0;
+  partsStale_ = true;
 }
 
 bool RunChecks::Checks(CheckKind kind) const {
@@ -177,8 +180,12 @@ float RunChecks::Dots(float steps) const { return DotsOfSteps(steps, workpiece_.
 void RunChecks::BuildParts() {
   const Footprint& tool = removal_.footprint();
   partsFor_ = tool.generation();
+  partsStale_ = false;
   const double dotsPerMm = static_cast<double>(tool.stepsPerMm()) * workpiece_.zoom / workpiece_.scale;
   auto fill = [](PartRaster& part, double outerDiameter, auto valueAt) {
+    // A part wider than this many cells (a holder at a deep partial zoom) is not measured:
+    // its raster alone would take more memory than the block.
+    if (!(outerDiameter < kWidestPart)) return;
     part.w = RasterWidth(outerDiameter);
     part.values.assign(static_cast<size_t>(part.w) * part.w, kNoPart);
     part.lowest = kNoPart;
@@ -223,10 +230,10 @@ void RunChecks::BuildParts() {
 
 void RunChecks::Check(const Path& path) {
   if (!workpiece_.HasHeights() || workpiece_.scale <= 0) return;
-  if (partsFor_ != removal_.footprint().generation()) BuildParts();
+  if (partsStale_ || partsFor_ != removal_.footprint().generation()) BuildParts();
   const float lowestTip = Dots(std::min(path.z0, path.z1));
-  if (assembly_.ChecksShank() && lowestTip + shank_.lowest < highest_) CheckPart(CheckKind::kShank, shank_, path);
-  if (assembly_.ChecksHolder() && lowestTip + holder_.lowest < highest_) CheckPart(CheckKind::kHolder, holder_, path);
+  if (shank_.w > 0 && lowestTip + shank_.lowest < highest_) CheckPart(CheckKind::kShank, shank_, path);
+  if (holder_.w > 0 && lowestTip + holder_.lowest < highest_) CheckPart(CheckKind::kHolder, holder_, path);
   // A move that ends below the bottom; the one that comes up again starts where it ended.
   if (setup_.table && path.z1 < 0.0f) CheckTable(path);
   if (!setup_.fixtures.empty()) CheckFixtures(path);

@@ -166,7 +166,8 @@ class RunChecks final : public CuttingSink {
   RunChecksSetup setup_;
   ToolAssembly assembly_;
   PartRaster shank_, holder_;
-  uint64_t partsFor_ = 0;  // footprint generation the parts were built for
+  uint64_t partsFor_ = 0;   // footprint generation the parts were built for
+  bool partsStale_ = true;  // the assembly changed since
   int32_t bytesRead_ = 0;
   float highest_ = 0.0f;  // no height of the block is above this during the run
   std::array<CheckFinding, kCheckKindCount> findings_{};
