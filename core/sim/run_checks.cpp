@@ -327,6 +327,11 @@ void RunChecks::CheckPart(CheckKind kind, const PartRaster& part, const Path& pa
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     const float* level = levels_.data() + static_cast<size_t>(y - clip.top) * clip.Width();
     const size_t rowStart = static_cast<size_t>(y) * workpiece_.matX;
+    const float* height = workpiece_.heights.data() + rowStart + clip.left;
+    // Most rows meet nothing: a test without branches (it vectorises) passes them by.
+    int32_t meets = 0;
+    for (int32_t i = 0; i < clip.Width(); ++i) meets |= static_cast<int32_t>(std::max(level[i], 0.0f) < height[i]);
+    if (meets == 0) continue;
     for (int32_t x = clip.left; x < clip.right; ++x) {
       // Cells the part does not reach hold infinity and fail the test.
       const float l = std::max(level[x - clip.left], 0.0f);
