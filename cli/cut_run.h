@@ -48,7 +48,12 @@ struct CutOutcome {
   CutFigures figures;
 };
 
-// Runs the cut in `session`. Failures are printed as they happen.
-CutOutcome RunCut(const CutOptions& options, CliSession& session);
+// The document as the options shape it: the reader, the tool table, the files loaded and the
+// workpiece and tool options applied over them. Failures are reported as `command`'s.
+int PrepareCutDocument(const CutOptions& options, CliSession& session, const char* command);
+
+// Runs the cut in `session`. Failures are printed as they happen. With `stopOnInterrupt`
+// Ctrl-C stops the cutting as Stop does; batch, which runs many at once, sets that up itself.
+CutOutcome RunCut(const CutOptions& options, CliSession& session, bool stopOnInterrupt = true);
 
 }  // namespace kelvora::cli

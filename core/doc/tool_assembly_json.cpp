@@ -11,7 +11,7 @@ constexpr const char* kSectionHelp =
     "\"holder\" is a list of sections such as {\"bottom_diameter_mm\": 20, \"top_diameter_mm\": 32, "
     "\"height_mm\": 18}";
 
-bool ReadLength(const nlohmann::json& value, float& length) {
+bool ReadLength(const nlohmann::ordered_json& value, float& length) {
   if (!value.is_number()) return false;
   const double number = value.get<double>();
   if (!(number > 0.0) || number > kLongestAssemblyLength) return false;
@@ -34,7 +34,7 @@ bool IsToolAssemblyKey(std::string_view name) {
   return false;
 }
 
-bool ReadToolAssemblyKey(std::string_view name, const nlohmann::json& value, ToolAssembly& assembly,
+bool ReadToolAssemblyKey(std::string_view name, const nlohmann::ordered_json& value, ToolAssembly& assembly,
                          std::string& message) {
   if (name != "holder") {
     float length = 0.0f;
@@ -52,7 +52,7 @@ bool ReadToolAssemblyKey(std::string_view name, const nlohmann::json& value, Too
     return false;
   }
   assembly.holder.clear();
-  for (const nlohmann::json& section : value) {
+  for (const nlohmann::ordered_json& section : value) {
     HolderSection s;
     bool bottom = false, top = false, height = false;
     if (!section.is_object()) {

@@ -18,7 +18,7 @@ namespace kelvora {
 bool IsToolAssemblyKey(std::string_view name);
 // Reads the key `name` into `assembly`; false with `message` (starting with the key) when the
 // value is not a length above 0 and at most 1000 mm, or not a list of such sections.
-bool ReadToolAssemblyKey(std::string_view name, const nlohmann::json& value, ToolAssembly& assembly,
+bool ReadToolAssemblyKey(std::string_view name, const nlohmann::ordered_json& value, ToolAssembly& assembly,
                          std::string& message);
 // Every key of `assembly` that is given, each as `, "key": value`, for a tool's object.
 std::string ToolAssemblyJsonKeys(const ToolAssembly& assembly);

@@ -286,7 +286,9 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     gcode::StandardGcodeRun run;
     run.rapidSpeed = gcode::RapidSpeedOf(profile);
     run.toolChanger = request.toolChanger;
+    run.watcher = request.gcodeWatcher;
     run.lineLimit = request.gcodeLineLimit;
+    run.moveLimit = request.gcodeMoveLimit;
     run.firstLine = request.firstLine;
     result.gcodeError = RunStandardGcode(frame, run);
   } else {

@@ -65,7 +65,7 @@ FixtureBox MakeFixtureBox(float x0, float y0, float z0, float x1, float y1, floa
 
 RunChecks::RunChecks(const Workpiece& workpiece, const CuttingRunState& state, const MaterialRemoval& removal,
                      CuttingSink& next)
-    : workpiece_(workpiece), state_(state), removal_(removal), next_(next) {}
+    : ForwardingCuttingSink(next), workpiece_(workpiece), state_(state), removal_(removal) {}
 
 void RunChecks::Configure(const RunChecksSetup& setup) {
   setup_ = setup;
@@ -122,7 +122,7 @@ void RunChecks::Reset() {
 }
 
 void RunChecks::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
-  next_.BeginRun(accounting, zSmoothing, threads);
+  next().BeginRun(accounting, zSmoothing, threads);
   if (!active_) return;
   // Heights only go down during a run: the highest now bounds every height the run meets.
   highest_ = -std::numeric_limits<float>::infinity();
@@ -133,7 +133,7 @@ void RunChecks::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
 
 void RunChecks::NextMove(MoveKind kind, int32_t bytesRead) {
   bytesRead_ = bytesRead;
-  next_.NextMove(kind, bytesRead);
+  next().NextMove(kind, bytesRead);
 }
 
 void RunChecks::Move(const StraightMove& move) {
@@ -142,7 +142,7 @@ void RunChecks::Move(const StraightMove& move) {
   }
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
-  next_.Move(move);
+  next().Move(move);
   NoteRapidCut(rapidMoves, rapidVolume);
 }
 
@@ -153,7 +153,7 @@ int64_t RunChecks::MoveWithAccounting(const StraightMove& move, float speed, int
   }
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
-  const int64_t stoppedAt = next_.MoveWithAccounting(move, speed, firstStep);
+  const int64_t stoppedAt = next().MoveWithAccounting(move, speed, firstStep);
   NoteRapidCut(rapidMoves, rapidVolume);
   return stoppedAt;
 }
@@ -162,7 +162,7 @@ void RunChecks::Stamp(int32_t x, int32_t y, float z) {
   if (active_) Check({x, y, x, y, z, z});
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
-  next_.Stamp(x, y, z);
+  next().Stamp(x, y, z);
   NoteRapidCut(rapidMoves, rapidVolume);
 }
 
@@ -320,7 +320,7 @@ void RunChecks::CheckPart(CheckKind kind, const PartRaster& part, const Path& pa
   const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
   if (!Sweep(part.values.data(), part.w, kNoPart, path, Intersect(Reach(path, part.w / 2), grid))) return;
   // The heights as every move before this one left them.
-  next_.BringInHeldMoves();
+  next().BringInHeldMoves();
   const IntRect& clip = levelClip_;
   const auto bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
   double met = 0.0;

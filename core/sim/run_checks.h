@@ -82,7 +82,7 @@ struct CheckFinding {
   std::optional<int32_t> firstBytesRead;
 };
 
-class RunChecks final : public CuttingSink {
+class RunChecks final : public ForwardingCuttingSink {
  public:
   // All are borrowed and must outlive the checks. `removal` gives the footprint that cuts now;
   // `state` the origin and steps per mm of the run; `next` receives every call.
@@ -115,18 +115,11 @@ class RunChecks final : public CuttingSink {
   // (its figures stay its own). Null: none.
   void WatchRapidCuts(const RapidCutMeter* meter) { meter_ = meter; }
 
-  // CuttingSink.
-  void SetStopCheck(StopCheck* check) override { next_.SetStopCheck(check); }
+  // CuttingSink: the calls the checks look at; the others pass on unchanged.
   void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override;
-  void FinishRun() override { next_.FinishRun(); }
-  void BringInHeldMoves() override { next_.BringInHeldMoves(); }
-  void SetGraphScales() override { next_.SetGraphScales(); }
-  void ClearCellsChanged() override { next_.ClearCellsChanged(); }
-  bool CellsChanged() const override { return next_.CellsChanged(); }
   void Move(const StraightMove& move) override;
   int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) override;
   void Stamp(int32_t x, int32_t y, float z) override;
-  int32_t HalfWidth() const override { return next_.HalfWidth(); }
   void NextMove(MoveKind kind, int32_t bytesRead) override;
 
  private:
@@ -162,7 +155,6 @@ class RunChecks final : public CuttingSink {
   const Workpiece& workpiece_;
   const CuttingRunState& state_;
   const MaterialRemoval& removal_;
-  CuttingSink& next_;
   RunChecksSetup setup_;
   ToolAssembly assembly_;
   PartRaster shank_, holder_;

@@ -11,9 +11,16 @@ using gcode::Point3;
 class FrameMotionSink final : public gcode::MotionSink {
  public:
   FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
-                  int64_t skipMoves)
-      : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves) {
-    tool_ = At(steps.Home());
+                  gcode::MoveWatcher* watcher, int64_t skipMoves, int64_t moveLimit)
+      : frame_(frame),
+        data_(data),
+        steps_(steps),
+        changer_(changer),
+        watcher_(watcher),
+        skip_(skipMoves),
+        moveLimit_(moveLimit) {
+    at_ = steps.Home();
+    tool_ = At(at_);
     if (skip_ == 0) Start();
   }
 
@@ -27,12 +34,19 @@ class FrameMotionSink final : public gcode::MotionSink {
   // `timedLength` (steps) is the length the move is timed by, when it is not the chord's.
   bool Go(const Point3& to, double speed, MoveKind kind, std::optional<float> timedLength = std::nullopt) {
     const ToolPosition next = At(to);
+    if (moves_ >= moveLimit_) {
+      overLimit_ = true;
+      return true;
+    }
+    const Point3 from = at_;
+    at_ = to;
     ++moves_;
     if (moves_ <= skip_) {
       tool_ = next;
       return false;
     }
     if (!started_) Start();
+    if (watcher_ != nullptr) watcher_->Moving(from, to, speed);
     frame_.DeclareMove(kind);
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
     if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining, timedLength)) return false;
@@ -63,6 +77,8 @@ class FrameMotionSink final : public gcode::MotionSink {
     return true;
   }
 
+  bool overLimit() const { return overLimit_; }
+
   // The fast-forward is over (or there was none).
   void Start() {
     if (started_) return;
@@ -75,7 +91,10 @@ class FrameMotionSink final : public gcode::MotionSink {
   const char* data_;
   const gcode::StepMapping& steps_;
   gcode::ToolChanger* changer_;
+  gcode::MoveWatcher* watcher_;
   const int64_t skip_;
+  const int64_t moveLimit_;
+  bool overLimit_ = false;
   // The move's end in whole steps; the program resumes by counting moves, so the tool-path
   // coordinates are those steps.
   ToolPosition At(const Point3& p) const {
@@ -86,6 +105,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   int64_t moves_ = 0;
   bool started_ = false;
   ToolPosition tool_;  // the tool before the next move
+  Point3 at_;          // the same in machine mm
 };
 
 }  // namespace
@@ -113,14 +133,15 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
-  FrameMotionSink sink(frame, data, steps, run.toolChanger, skip);
+  FrameMotionSink sink(frame, data, steps, run.toolChanger, run.watcher, skip, run.moveLimit);
   gcode::GcodeInterpreter interpreter(data, length, options, sink);
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
   std::optional<gcode::GcodeError> error;
   if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
-  if (outcome.end == gcode::GcodeEnd::kStopped) {
+  if (sink.overLimit()) error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
+  if (outcome.end == gcode::GcodeEnd::kStopped && !sink.overLimit()) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.
     frame.stream().remaining = std::max(frame.stream().remaining, 1);
