@@ -317,6 +317,12 @@ void RunChecks::Record(CheckKind kind, double volumeDots) {
 }
 
 void RunChecks::CheckPart(CheckKind kind, const PartRaster& part, const Path& path) {
+  const int32_t zoom = workpiece_.zoom, scale = workpiece_.scale;
+  const int64_t cx = CellOfStep(path.x0, zoom, scale), cy = CellOfStep(path.y0, zoom, scale);
+  if (cx == CellOfStep(path.x1, zoom, scale) && cy == CellOfStep(path.y1, zoom, scale)) {
+    CheckPartAt(kind, part, cx, cy, Dots(std::min(path.z0, path.z1)));
+    return;
+  }
   const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
   if (!Sweep(part.values.data(), part.w, kNoPart, path, Intersect(Reach(path, part.w / 2), grid))) return;
   // The heights as every move before this one left them.
@@ -339,6 +345,34 @@ void RunChecks::CheckPart(CheckKind kind, const PartRaster& part, const Path& pa
       if (l < h) {
         met += static_cast<double>(h) - l;
         cells_[rowStart + x] |= bit;
+      }
+    }
+  }
+  if (met > 0.0) Record(kind, met);
+}
+
+void RunChecks::CheckPartAt(CheckKind kind, const PartRaster& part, int64_t cx, int64_t cy, float z) {
+  // One placement of the raster: the levels are z + raster, in the cell order of the sweep.
+  const int64_t left = cx - part.w / 2, bottom = cy - part.w / 2;
+  const int64_t r0 = std::max<int64_t>(0, -bottom), r1 = std::min<int64_t>(part.w, workpiece_.matY - bottom);
+  const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(part.w, workpiece_.matX - left);
+  if (r0 >= r1 || c0 >= c1) return;
+  next().BringInHeldMoves();
+  const auto bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
+  double met = 0.0;
+  for (int64_t r = r0; r < r1; ++r) {
+    const float* raster = part.values.data() + r * part.w;
+    const size_t rowStart = static_cast<size_t>(bottom + r) * workpiece_.matX + static_cast<size_t>(left);
+    const float* height = workpiece_.heights.data() + rowStart;
+    int32_t meets = 0;
+    for (int64_t c = c0; c < c1; ++c) meets |= static_cast<int32_t>(std::max(z + raster[c], 0.0f) < height[c]);
+    if (meets == 0) continue;
+    for (int64_t c = c0; c < c1; ++c) {
+      const float l = std::max(z + raster[c], 0.0f);
+      const float h = std::max(height[c], 0.0f);
+      if (l < h) {
+        met += static_cast<double>(h) - l;
+        cells_[rowStart + static_cast<size_t>(c)] |= bit;
       }
     }
   }

@@ -138,6 +138,8 @@ class RunChecks final : public ForwardingCuttingSink {
   void BuildParts();
   void Check(const Path& path);
   void CheckPart(CheckKind kind, const PartRaster& raster, const Path& path);
+  // A path that stays in one cell: one placement at depth z (dots), without the levels.
+  void CheckPartAt(CheckKind kind, const PartRaster& part, int64_t cx, int64_t cy, float z);
   void CheckTable(const Path& path);
   void CheckFixtures(const Path& path);
   void CheckTravel(const Path& path);
