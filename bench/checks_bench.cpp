@@ -5,7 +5,8 @@
 //
 //   clear  flutes 5 mm, a holder 15 mm up, a fixture box beside the block, travel and table:
 //          the usual case, nothing is found;
-//   hit    flutes of 0.6 mm: nearly every move's shank meets material and is measured.
+//   hit    flutes of 0.6 mm: nearly every move's shank reaches below the top and is measured
+//          cell by cell (552 of them meet material).
 
 #include <benchmark/benchmark.h>
 
