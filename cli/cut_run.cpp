@@ -5,13 +5,13 @@
 #include <new>
 #include <thread>
 
+#include "check_options.h"
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
-#include "doc/tool_table_tbl.h"
 #include "doc/tool_table_file.h"
+#include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
-#include "check_options.h"
 #include "file_paths.h"
 #include "graph_table.h"
 #include "interrupt_stop.h"
@@ -334,7 +334,8 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   // A pipeline stops a program that would break something; a file problem says more.
-  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves)) outcome.exitStatus = kExitCheckFound;
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves))
+    outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

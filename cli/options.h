@@ -89,8 +89,8 @@ struct PictureOptions {
 
 // The checks before the machine; nothing given, nothing is checked.
 struct CheckOptions {
-  ToolAssembly assembly;                      // --flute-length, --shank-dia, --stick-out, --holder
-  std::vector<FixtureBox> fixtures;           // --fixture, several allowed
+  ToolAssembly assembly;                       // --flute-length, --shank-dia, --stick-out, --holder
+  std::vector<FixtureBox> fixtures;            // --fixture, several allowed
   std::optional<std::array<float, 3>> travel;  // --travel
   bool table = false;                          // --check-table
   std::vector<CheckKind> failOn;               // --fail-on

@@ -6,7 +6,6 @@
 
 #include "sim/footprint.h"
 
-
 namespace kelvora {
 
 ToolRowFields ToolTableFieldsForKind(int32_t kind) {

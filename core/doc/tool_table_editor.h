@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "doc/tool_table_json.h"
-
 #include "sim/tool_assembly.h"
 
 namespace kelvora {

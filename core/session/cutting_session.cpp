@@ -172,8 +172,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
   gcode::FootprintToolChanger footprintChanger(d.toolTable, d.profile, footprint_, removal_,
-                                               StepsPerMm(d.profile.resolution), d.workpiece.scale,
-                                               d.workpiece.zoom);
+                                               StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
   // The checks follow the tool that cuts: its shank and holder.
   CheckedToolChanger toolChanger(footprintChanger, d.toolTable, checks_);
   CuttingRunRequest request{.workpiece = d.workpiece,

@@ -232,9 +232,10 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::LightSourceSetup);
   on(AddCommand(kToolTable, "Tool T&able...", "Sets up the tools that M6 changes to in standard G-code"),
      &CMainFrame::EditToolTable);
-  onView(AddCommand(kChecksSetup, "Chec&ks Setup...",
-                    "Sets the tool's flutes, shank and holder, the fixtures and the machine's travel to check runs for"),
-         &CKelvoraView::ChecksSetup);
+  onView(
+      AddCommand(kChecksSetup, "Chec&ks Setup...",
+                 "Sets the tool's flutes, shank and holder, the fixtures and the machine's travel to check runs for"),
+      &CKelvoraView::ChecksSetup);
 
   // Graph
   onView(AddCommand(kCuttingVolume, "Cutting &Volume", "Shows the volume cut per interval"),
@@ -298,9 +299,10 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks, kChecksWindow, kEffectiveRange, kPartialZoom,
-             kOriginalScale, 0, kColorSurface,
+             kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
              kTextureMapping});
+  // The checks' drawing and window, after the other drawings over the plan view.
+  view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -309,9 +311,8 @@ void CMainFrame::CreateMenus() {
   add(view->addMenu(QStringLiteral("Draw &While Moving")), {kMovingWireFrame, kMovingQuick});
 
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
-  add(settings,
-      {kToolSetup, kToolTable, kChecksSetup, kLoadingPosition, 0, kTextureSetup, kWorkpieceColor, kSurfaceColor,
-       kLightSetup});
+  add(settings, {kToolSetup, kToolTable, kChecksSetup, kLoadingPosition, 0, kTextureSetup, kWorkpieceColor,
+                 kSurfaceColor, kLightSetup});
 
   QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
   add(graph, {kCuttingVolume, kBladeLength, 0});

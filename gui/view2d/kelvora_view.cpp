@@ -20,11 +20,11 @@
 #include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
+#include "render2d/check_overlay.h"
 #include "render2d/grid_title.h"
 #include "render2d/view_geometry.h"
-#include "session/print_source.h"
-#include "render2d/check_overlay.h"
 #include "session/checks_report.h"
+#include "session/print_source.h"
 #include "session/run_notice.h"
 #include "setup/checks_setup.h"
 #include "setup/texture_setup.h"
@@ -221,8 +221,8 @@ void CKelvoraView::RunCutting(bool oneMove, std::optional<int32_t> toLine) {
   shownRevision_ = doc_.revision();
   // Said only when there is something to say; otherwise the status bar says "Ready" as ever.
   // A G-code fault comes first: it is why the run ended.
-  std::string notice = RunNotice(session_.RapidCuts(),
-                                 oneMove || toLine ? session_.StopPlace() : std::optional<FilePlace>());
+  std::string notice =
+      RunNotice(session_.RapidCuts(), oneMove || toLine ? session_.StopPlace() : std::optional<FilePlace>());
   const std::string checks = ChecksNotice(SummariseChecks(session_));
   if (!checks.empty()) notice = notice.empty() ? checks : notice + "; " + checks;
   AfterRunChecks(toLine.has_value());

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,6 +36,16 @@ TEST_F(FrameTest, TheChecksAreNamedListedRunToAndDrawn) {
   EXPECT_EQ(shank.first->line, 3);  // "Z400,360,-40;..." plunges 1 mm into the block
   EXPECT_EQ(frame->progressStatusBar()->paneText(),
             QStringLiteral("Shank hits material: %1 moves, first at line 3").arg(shank.moves));
+
+  // The View menu has the checks' drawing and window after the other drawings.
+  QList<QAction*> shown;
+  for (QAction* menu : frame->menuBar()->actions()) {
+    if (menu->text() == QStringLiteral("&View") && menu->menu() != nullptr) shown = menu->menu()->actions();
+  }
+  const qsizetype rapid = shown.indexOf(Cmd(command::kShowRapidCuts));
+  ASSERT_GE(rapid, 0);
+  EXPECT_EQ(shown.value(rapid + 1), Cmd(command::kShowChecks));
+  EXPECT_EQ(shown.value(rapid + 2), Cmd(command::kChecksWindow));
 
   Cmd(command::kChecksWindow)->trigger();
   CChecksWindow* window = view().checksWindow();
