@@ -108,6 +108,8 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   return kExitDone;
 }
 
+}  // namespace
+
 // --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
 int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   // The CLI's own words for a file that does not open (a folder, say) come first.
@@ -118,6 +120,8 @@ int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& p
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
+
+namespace {
 
 // The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
 // per inch of a desktop, which the application's Print reads from its window.
@@ -249,7 +253,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   CuttingSession session(doc);
   NoRepaintTarget offScreen;
   SimulationPicture picture(offScreen);
-  session.AddListener(picture);
+  // The 2D picture is three bytes a cell: drawn only when a file shows it, or when the run is
+  // animated (where drawing it is the point). The 3D views draw from the heights alone.
+  const bool picture2D = o.animate || ((o.picture.picture || o.pdf) && !o.picture.view3D);
+  if (picture2D) session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
   session.SetAnimateCutting(o.animate);
@@ -278,10 +285,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
         Fail(cli.Prompts(), kExitFileProblem, std::string(kOutOfMemory) + " There is no workpiece to cut.");
     return outcome;
   }
-  picture.Rebuild(d.workpiece, session.Look());
+  if (picture2D) picture.Rebuild(d.workpiece, session.Look());
   if (o.redo) {
     session.RedoCutting(cli.Prompts());
-    picture.Rebuild(d.workpiece, session.Look());
+    if (picture2D) picture.Rebuild(d.workpiece, session.Look());
   }
 
   CutFigures& f = outcome.figures;
@@ -315,6 +322,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
     f.seconds = run.seconds;
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
+    f.gcodeNotices = run.gcodeNotices;
   }
   f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();

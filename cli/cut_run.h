@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cli_session.h"
 #include "options.h"
@@ -14,6 +15,9 @@
 #include "sim/workpiece_stats.h"
 
 namespace kelvora::cli {
+
+// --tool-table FILE: the file's tools replace the table of the settings. The exit status.
+int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command);
 
 // What a report says about the run.
 struct CutFigures {
@@ -26,6 +30,7 @@ struct CutFigures {
   bool stopped = false;
   bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
+  std::vector<gcode::GcodeError> gcodeNotices;  // standard G-code: taken differently from the controller
   double removedMm3 = 0.0;
   WorkpieceStats after;
   // Where a stopped run would resume.
