@@ -474,9 +474,9 @@ namespace kelvora {
 
 bool CheckedToolChanger::ChangeTool(int32_t number, std::string& error) {
   if (!changer_.ChangeTool(number, error)) return false;
-  // Without a table every tool is the tool of Tool Setup.
+  // A tool the table lacks (an empty table, T0 emptying the spindle) is the tool of Tool Setup.
   const auto entry = table_.find(number);
-  if (entry != table_.end()) checks_.UseAssembly(entry->second.assembly);
+  checks_.UseAssembly(entry != table_.end() ? entry->second.assembly : checks_.setup().assembly);
   return true;
 }
 
