@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "check_options.h"
 #include "document_report.h"
 #include "json_report.h"
 
@@ -46,6 +47,8 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
     report["rapid_cut_mm3"] = f.rapidCutMm3;
     report["rapid_cut_first_line"] = f.rapidCutFirst ? Json(f.rapidCutFirst->line) : Json(nullptr);
   }
+  // Only when checks were asked for: the kinds checked, found or not.
+  if (!f.checks.empty()) report["checks"] = ChecksJson(f.checks);
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
   report["accounting"] = f.accounting;
@@ -107,6 +110,7 @@ void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentDat
     if (f.rapidCutFirst) std::printf(", first at line %d", f.rapidCutFirst->line);
     std::printf("\n");
   }
+  PrintChecksText(f.checks);
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #include <new>
 #include <thread>
 
+#include "check_options.h"
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
-#include "doc/tool_table_tbl.h"
 #include "doc/tool_table_file.h"
+#include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
@@ -19,6 +20,7 @@
 #include "picture_output.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
+#include "render2d/check_overlay.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -152,6 +154,7 @@ bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSe
   drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
+  if (o.overlayChecks) MarkCheckCells(drawn, workpiece, session.runChecks().cells(), session.RapidCutCells());
   if (o.overlayPath) {
     const std::vector<TracedMove> moves = session.TraceToolPath();
     DrawToolPath(drawn, workpiece, moves,
@@ -180,7 +183,8 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   if (o.picture.picture && drawn) {
     PixelBuffer overlaid;
     const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
-    const bool overlays = !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath);
+    const bool overlays =
+        !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath || o.picture.overlayChecks);
     if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
     if (overlays && shown != &overlaid) {
       status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");
@@ -269,6 +273,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   if (o.maxMoves) session.SetMoveLimit(*o.maxMoves);
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
+  session.SetRunChecks(ChecksSetupOf(o.checks));
+  const std::string failOnProblem = FailOnProblem(o.checks, session);
+  if (!failOnProblem.empty()) {
+    outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, failOnProblem);
+    return outcome;
+  }
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
   if (!d.workpiece.HasHeights()) {
@@ -328,8 +338,13 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   const RapidCutReport rapid = session.RapidCuts();
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
+  f.rapidCutMoves = rapid.moves;
+  f.checks = SummariseChecks(session);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
+  // A pipeline stops a program that would break something; a file problem says more.
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves))
+    outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

@@ -8,6 +8,7 @@
 
 #include "cli_session.h"
 #include "options.h"
+#include "session/checks_report.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/line_counter.h"
@@ -41,6 +42,9 @@ struct CutFigures {
   // Material that rapid moves (pen-up, G0) took, and where the first of them is.
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
+  int64_t rapidCutMoves = 0;
+  // The checks before the machine, the kinds checked; empty when none was asked for.
+  std::vector<CheckSummary> checks;
 };
 
 struct CutOutcome {

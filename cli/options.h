@@ -10,6 +10,8 @@
 
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
+#include "sim/run_checks.h"
+#include "sim/tool_assembly.h"
 
 namespace kelvora::cli {
 
@@ -17,6 +19,7 @@ namespace kelvora::cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitCheckFound = 3;  // a check named by --fail-on found something
 
 // A word on the command line and the value it stands for.
 struct NamedValue {
@@ -80,7 +83,17 @@ struct PictureOptions {
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores
   // Drawn over the plan view after the run.
   bool overlayRapidCuts = false;  // the cells rapid moves cut
+  bool overlayChecks = false;     // the cells where the checks found something, one colour per kind
   bool overlayPath = false;       // the tool path and the tool's position
+};
+
+// The checks before the machine; nothing given, nothing is checked.
+struct CheckOptions {
+  ToolAssembly assembly;                       // --flute-length, --shank-dia, --stick-out, --holder
+  std::vector<FixtureBox> fixtures;            // --fixture, several allowed
+  std::optional<std::array<float, 3>> travel;  // --travel
+  bool table = false;                          // --check-table
+  std::vector<CheckKind> failOn;               // --fail-on
 };
 
 struct CutOptions {
@@ -124,6 +137,7 @@ struct CutOptions {
   std::vector<int32_t> printOffset;  // X, Y, or empty
   std::optional<float> printScale;
   std::optional<std::string> stl;  // OUT.stl: the cut workpiece as a closed mesh in mm
+  CheckOptions checks;
   bool json = false;
   bool quiet = false;
 };
