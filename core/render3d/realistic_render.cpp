@@ -301,10 +301,12 @@ class Renderer {
 
   Vec3 Lit(const Vec3& base, const Vec3& n, float occlusion, float shine) const {
     const float key = std::max(Dot(n, light_), 0.0f);
-    const float fill = std::max(Dot(n, viewer_), 0.0f);
+    // The fill light wraps round, so walls seen edge-on still catch some of it.
+    const float fill = std::max((Dot(n, viewer_) + 0.5f) / 1.5f, 0.0f);
     float highlight = std::max(Dot(n, halfway_), 0.0f);
     for (int32_t i = 0; i < 5; ++i) highlight *= highlight;  // ^32
-    const float diffuse = (0.24f + keyWeight_ * key + 0.26f * fill) * occlusion;
+    // Part of the ambient light reaches even a closed cavity, so nothing turns black.
+    const float diffuse = 0.2f + (0.06f + keyWeight_ * key + 0.24f * fill) * occlusion;
     const float white = shine * highlight * 255.0f * occlusion;
     return {base[0] * diffuse + white, base[1] * diffuse + white, base[2] * diffuse + white};
   }
