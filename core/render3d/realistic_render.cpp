@@ -439,6 +439,29 @@ RealisticOutcome RenderRealistic(const Scene3D& scene, const Camera& camera, con
   return RealisticOutcome::kComplete;
 }
 
+void EnlargePicture(const PixelBuffer& reduced, int32_t divisor, PixelBuffer& picture) {
+  if (picture.Empty()) return;
+  const int32_t d = std::max(divisor, 1);
+  // Both pictures are centred on (size div 2), so the blocks are laid out from the centre.
+  const int32_t offsetX = picture.width / 2 - (reduced.width / 2) * d;
+  const int32_t offsetY = picture.height / 2 - (reduced.height / 2) * d;
+  for (int32_t row = 0; row < picture.height; ++row) {
+    const int32_t sr = row - offsetY >= 0 ? (row - offsetY) / d : -1;
+    uint8_t* out = picture.PixelAt(0, row);
+    for (int32_t column = 0; column < picture.width; ++column, out += 3) {
+      const int32_t sc = column - offsetX >= 0 ? (column - offsetX) / d : -1;
+      if (sr < 0 || sc < 0 || sr >= reduced.height || sc >= reduced.width || reduced.Empty()) {
+        out[0] = out[1] = out[2] = 255;
+        continue;
+      }
+      const uint8_t* in = reduced.PixelAt(sc, sr);
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+    }
+  }
+}
+
 Camera ReducedCamera(const Camera& camera, int32_t divisor) {
   if (divisor <= 1) return camera;
   Camera reduced = camera;

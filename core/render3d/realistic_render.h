@@ -14,9 +14,6 @@
 
 namespace kelvora {
 
-// Menu text of the fourth rendering and its "3D" "REND" bit (confirmation drawing).
-inline constexpr const char* kRealisticText = "Realistic";
-inline constexpr int32_t kConfirmRealistic = 128;
 
 // Tool kinds as the realistic picture draws their cutting end.
 enum class ToolEnd : int32_t { kFlat, kBall, kCone };
@@ -56,6 +53,10 @@ RealisticOutcome RenderRealistic(const Scene3D& scene, const Camera& camera, con
 // The camera of the same view in a picture `1 / divisor` the size (the drag's reduced
 // resolution): zoom and pan divided by it.
 Camera ReducedCamera(const Camera& camera, int32_t divisor);
+
+// `picture` filled from `reduced` (drawn with ReducedCamera(camera, divisor)), each pixel of
+// `reduced` becoming a divisor x divisor block; pixels that `reduced` does not reach are white.
+void EnlargePicture(const PixelBuffer& reduced, int32_t divisor, PixelBuffer& picture);
 
 // The tool of a cutting profile (kind, diameters in mm, tip angle in degrees) standing at the
 // whole-step position x, y, z (x, y from the grid corner, z the tip above the block bottom),

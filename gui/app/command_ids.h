@@ -72,6 +72,12 @@ inline constexpr int kMovingQuick = 32809;
 inline constexpr int kMouseZoom = 32855;
 inline constexpr int kMouseMovement = 32856;
 inline constexpr int kMouseRotation = 32858;
+inline constexpr int kConfirmRealistic = 32940;  // "Realistic" confirmation drawing
+// View presets of the 3D view (keys 7, 1, 3, 0).
+inline constexpr int kViewTop = 32941;
+inline constexpr int kViewFront = 32942;
+inline constexpr int kViewRight = 32943;
+inline constexpr int kViewIsometric = 32944;
 
 // Settings
 inline constexpr int kToolSetup = 32811;

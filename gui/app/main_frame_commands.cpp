@@ -209,6 +209,11 @@ void CMainFrame::CreateCommands() {
   AddCommand(kConfirmWireFrame, "&Wire Frame", "Draws the 3D view as a wire frame", "wire-frame");
   AddCommand(kConfirmQuick, "&Quick Rendering", "Draws the 3D view quickly", "quick-rendering");
   AddCommand(kConfirmDetail, "&Detail Rendering", "Draws the 3D view in detail", "detail-rendering");
+  AddCommand(kConfirmRealistic, "&Realistic", "Draws the 3D view lit per pixel, with the tool");
+  AddCommand(kViewTop, "&Top\t7", "Looks at the 3D view from above");
+  AddCommand(kViewFront, "&Front\t1", "Looks at the 3D view from the front");
+  AddCommand(kViewRight, "&Right\t3", "Looks at the 3D view from the right");
+  AddCommand(kViewIsometric, "&Isometric\t0", "Looks at the 3D view from above the front right corner");
   AddCommand(kMovingWireFrame, "&Wire Frame", "Draws a wire frame while the 3D view moves");
   AddCommand(kMovingQuick, "&Quick Rendering", "Draws quickly while the 3D view moves");
 
@@ -296,7 +301,9 @@ void CMainFrame::CreateMenus() {
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
   add(view, {kFitToScreen, kFitToWindow, kSpecifySize});
-  add(view->addMenu(QStringLiteral("Co&nfirmation Drawing")), {kConfirmWireFrame, kConfirmQuick, kConfirmDetail});
+  add(view->addMenu(QStringLiteral("Co&nfirmation Drawing")),
+      {kConfirmWireFrame, kConfirmQuick, kConfirmDetail, kConfirmRealistic});
+  add(view->addMenu(QStringLiteral("3D View &Presets")), {kViewTop, kViewFront, kViewRight, kViewIsometric});
   add(view->addMenu(QStringLiteral("Draw &While Moving")), {kMovingWireFrame, kMovingQuick});
 
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));

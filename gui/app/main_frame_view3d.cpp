@@ -55,10 +55,16 @@ void CMainFrame::ConnectView3DCommands() {
   on3D(command::kConfirmWireFrame, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmWireFrame); });
   on3D(command::kConfirmQuick, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmQuick); });
   on3D(command::kConfirmDetail, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmDetail); });
+  on3D(command::kConfirmRealistic, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmRealisticBit); });
+  on3D(command::kViewTop, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kTop); });
+  on3D(command::kViewFront, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kFront); });
+  on3D(command::kViewRight, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kRight); });
+  on3D(command::kViewIsometric, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kIsometric); });
   on3D(command::kMovingWireFrame, [](CKelvora3DView& v) { v.ChooseMovingMode(kMovingWireFrame); });
   on3D(command::kMovingQuick, [](CKelvora3DView& v) { v.ChooseMovingMode(kMovingQuick); });
   for (int id : {command::kView3D, command::kMouseRotation, command::kMouseZoom, command::kMouseMovement,
-                 command::kConfirmWireFrame, command::kConfirmQuick, command::kConfirmDetail, command::kMovingWireFrame,
+                 command::kConfirmWireFrame, command::kConfirmQuick, command::kConfirmDetail,
+                 command::kConfirmRealistic, command::kMovingWireFrame,
                  command::kMovingQuick}) {
     command(id)->setCheckable(true);
   }
@@ -140,6 +146,11 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
                 {command::kConfirmWireFrame, (flags & kConfirmWireFrame) != 0},
                 {command::kConfirmQuick, (flags & kConfirmQuick) != 0},
                 {command::kConfirmDetail, (flags & kConfirmDetail) != 0},
+                {command::kConfirmRealistic, ConfirmationMode(flags) == Render3DMode::kRealistic},
+                {command::kViewTop, false},
+                {command::kViewFront, false},
+                {command::kViewRight, false},
+                {command::kViewIsometric, false},
                 {command::kMovingWireFrame, (flags & kMovingWireFrame) != 0},
                 {command::kMovingQuick, (flags & kMovingQuick) != 0}};
   for (const auto& s : states) {
