@@ -1,7 +1,7 @@
 // The realistic rendering of the 3D view on a large block (4002 x 3002 cells, grooves, a bowl
 // and a hole) in a 1280 x 800 window at the fitted default camera: the drag frame (half the
 // window's resolution, one sample per pixel) and the finished picture (full resolution, 2 x 2
-// samples), on every core and on one thread.
+// samples), on every core and on one thread. Also the detail rendering shared out in bands.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "render3d/detail_render.h"
 #include "render3d/fit_to_screen.h"
 #include "render3d/picture.h"
 #include "render3d/realistic_render.h"
@@ -74,6 +75,23 @@ BENCHMARK(BM_RealisticLargeBlock)
     ->ArgNames({"drag", "one_thread"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The specified detail rendering of a 2000 x 2000 block into a 4000 x 3000 picture, fitted,
+// shared out in row bands. Arg: threads.
+void BM_DetailRenderThreads(benchmark::State& state) {
+  static const Workpiece wp = CutWorkpiece(2000, 2000);
+  const Scene3D scene = DefaultScene(wp);
+  PixelBuffer picture;
+  CreatePicture(picture, 4000, 3000);
+  const Camera camera = FitToScreen(scene, Camera{}, picture.width, picture.height);
+  NullRunObserver observer;
+  for (auto _ : state) {
+    ClearPicture(picture);
+    DetailRender(scene, camera, picture, observer, static_cast<int32_t>(state.range(0)));
+    benchmark::DoNotOptimize(picture.bytes.data());
+  }
+}
+BENCHMARK(BM_DetailRenderThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kelvora

@@ -63,7 +63,8 @@ bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, Pix
   }
   const Render3DMode mode = ConfirmationMode(o.view3D.value_or(kView3DQuick));
   TerminalProgress progress(0);
-  if (Draw3D(mode, scene, camera, picture, progress) == RenderOutcome::kFailed) {
+  // --threads shares the detail rendering out; the picture is the same on any count.
+  if (Draw3D(mode, scene, camera, picture, progress, o.threads.value_or(1)) == RenderOutcome::kFailed) {
     message = kCouldNotDisplay3D;
     return false;
   }

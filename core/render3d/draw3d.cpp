@@ -22,18 +22,22 @@ int32_t WithConfirmationMode(int32_t renderingFlags, int32_t bit, bool& redraw) 
 }
 
 RenderOutcome Draw3D(Render3DMode mode, const Scene3D& scene, const Camera& camera, PixelBuffer& picture,
-                     RunObserver& observer) {
+                     RunObserver& observer, int32_t threads) {
   ClearPicture(picture);
   if (picture.Empty()) return RenderOutcome::kComplete;
   switch (mode) {
     case Render3DMode::kDetail:
-      return DetailRender(scene, camera, picture, observer);
+      return DetailRender(scene, camera, picture, observer, threads);
     case Render3DMode::kQuick:
       return QuickRender(scene, camera, picture) ? RenderOutcome::kComplete : RenderOutcome::kFailed;
     case Render3DMode::kRealistic:
-      return RenderRealistic(scene, camera, RealisticOptions{}, picture) == RealisticOutcome::kComplete
+    {
+      RealisticOptions options;
+      options.threads = threads;
+      return RenderRealistic(scene, camera, options, picture) == RealisticOutcome::kComplete
                  ? RenderOutcome::kComplete
                  : RenderOutcome::kFailed;
+    }
     case Render3DMode::kWireFrame:
       break;
   }

@@ -53,7 +53,8 @@ inline int32_t WithMovingMode(int32_t renderingFlags, int32_t bit) {
 // tool or depth colours; the view calls RenderRealistic itself for those); the detail rendering reports
 // to `observer` (progress, Stop, busy bracket) and its textured variant is used when the
 // scene's texture mode is on. Does nothing without a picture.
+// `threads` share the detail and realistic renderings out (same bytes for any count).
 RenderOutcome Draw3D(Render3DMode mode, const Scene3D& scene, const Camera& camera, PixelBuffer& picture,
-                     RunObserver& observer);
+                     RunObserver& observer, int32_t threads = 1);
 
 }  // namespace kelvora

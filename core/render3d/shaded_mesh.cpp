@@ -1,5 +1,6 @@
 #include "render3d/shaded_mesh.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -87,8 +88,13 @@ void ShadedMesh::VisitFacets(int32_t position) {
     const ViewPoint& c1 = previous_[a + 1];
     const ViewPoint& c2 = current_[a + 1];
     const ViewPoint& c3 = current_[a];
+    // A band painter passes over facets wholly above or below its rows at the cost of four
+    // comparisons; PolygonCanPaint would skip them too, but only after the shading.
+    const int32_t lowest = std::min({c0.screen.r, c1.screen.r, c2.screen.r, c3.screen.r});
+    const int32_t highest = std::max({c0.screen.r, c1.screen.r, c2.screen.r, c3.screen.r});
+    if (highest < band_.low || lowest >= band_.high) continue;
     if (!textured_) {
-      ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, palette_, *picture_);
+      ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, palette_, *picture_, band_);
       continue;
     }
     // The texel of the cell at corner c2; the facet at the high-end skirt samples the cell just
@@ -98,7 +104,7 @@ void ShadedMesh::VisitFacets(int32_t position) {
     const int32_t y = rows ? position : along;
     const bool onGrid = x >= 0 && x < wp.matX && y >= 0 && y < wp.matY;
     const float h = onGrid ? wp.At(x, y) : 0.0f;
-    ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, texel_.Color(x, y, h), *picture_);
+    ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, texel_.Color(x, y, h), *picture_, band_);
   }
 }
 

@@ -48,6 +48,10 @@ class ShadedMesh {
   // The strip order of the current drawing.
   const StripPlan& Plan() const { return plan_; }
 
+  // Paints only these rows from now on (all rows by default), so that meshes on several
+  // threads can share one picture; each row comes out as a drawing of all rows paints it.
+  void SetRowBand(const RowBand& band) { band_ = band; }
+
   // Releases the strips; the next Begin allocates them again.
   void Release();
 
@@ -66,6 +70,7 @@ class ShadedMesh {
   int32_t paletteThreshold_ = 0;
   bool paletteBuilt_ = false;
   bool textured_ = false;
+  RowBand band_;
   TexelLookup texel_;
   int32_t centreX_ = 0;
   int32_t centreY_ = 0;
