@@ -8,6 +8,7 @@
 
 #include "render3d/mesh_traversal.h"
 #include "render3d/parallel_parts.h"
+#include "sim/worker_pool.h"
 
 namespace kelvora {
 
@@ -61,6 +62,21 @@ RenderOutcome DetailRender(const Scene3D& scene, const Camera& camera, PixelBuff
   const StripPlan& plan = first.Plan();
   observer.BeginProgress(kRenderingCaption, plan.progressLow, plan.progressHigh, 1, 1);
   const int32_t group = std::max(first.Passes() / 64, 1);
+  // Strip 0 is the last one drawn; the group's passes are projected once, shared out among
+  // the threads, and then every band paints them in order.
+  std::vector<std::vector<ViewPoint>> strips;
+  try {
+    strips.resize(static_cast<size_t>(group) + 1);
+    for (auto& strip : strips) strip.resize(first.StripPoints());
+  } catch (const std::bad_alloc&) {
+    for (auto& mesh : meshes) mesh->Release();
+    observer.EndProgress();
+    observer.SetBusy(false);
+    return RenderOutcome::kFailed;
+  }
+  strips[0] = first.OpeningStrip();
+  WorkerPool pool;
+  const int32_t parts = pool.Start(bands);
   RenderOutcome outcome = RenderOutcome::kComplete;
   while (!first.Done()) {
     observer.StepProgress(plan.progressLow + first.PassesDone());
@@ -68,10 +84,25 @@ RenderOutcome DetailRender(const Scene3D& scene, const Camera& camera, PixelBuff
       outcome = RenderOutcome::kStopped;
       break;
     }
-    RunParts(bands, [&](int32_t band) {
-      ShadedMesh& mesh = *meshes[static_cast<size_t>(band)];
-      for (int32_t n = 0; n < group && !mesh.Done(); ++n) mesh.Step();
-    });
+    const int32_t start = first.PassesDone();
+    const int32_t count = std::min(group, first.Passes() - start);
+    auto project = [&](int32_t part) {
+      for (int32_t k = SliceStart(count, parts, part); k < SliceStart(count, parts, part + 1); ++k) {
+        first.ProjectPass(start + k, strips[static_cast<size_t>(k) + 1]);
+      }
+    };
+    pool.Run(parts, project);
+    // A part paints bands part, part + parts, ...: the bands, not the threads had, fix the bytes.
+    auto paint = [&](int32_t part) {
+      for (int32_t band = part; band < bands; band += parts) {
+        ShadedMesh& mesh = *meshes[static_cast<size_t>(band)];
+        for (int32_t k = 0; k < count; ++k) {
+          mesh.StepWith(strips[static_cast<size_t>(k)], strips[static_cast<size_t>(k) + 1]);
+        }
+      }
+    };
+    pool.Run(parts, paint);
+    std::swap(strips[0], strips[static_cast<size_t>(count)]);
   }
   for (auto& mesh : meshes) mesh->Release();
   observer.EndProgress();
