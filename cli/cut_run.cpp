@@ -18,6 +18,7 @@
 #include "picture_output.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
+#include "render2d/depth_colors.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -101,6 +102,7 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   // Taken before the session draws the document for the first time.
   if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
+  picture.SetDepthColors(o.depthColors);
   picture.SetOrientation(o.orientation);
   return kExitDone;
 }
@@ -143,9 +145,12 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
 
 // The picture with what the options draw over it; the session's own picture stays clean.
 PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session) {
-  if (!o.overlayRapidCuts && !o.overlayPath) return picture;
+  if (!o.overlayRapidCuts && !o.overlayPath && !o.depthColors) return picture;
   PixelBuffer drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
+  if (o.depthColors) {
+    DrawDepthLegend(drawn, DepthColorRange(workpiece) * MmPerDot(workpiece, session.runState().stepsPerMm));
+  }
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
   if (o.overlayPath) {
     const std::vector<TracedMove> moves = session.TraceToolPath();

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "render2d/depth_colors.h"
 #include "render3d/draw3d.h"
 #include "render3d/fit_to_screen.h"
 #include "render3d/picture.h"
@@ -21,10 +22,7 @@ RealisticOptions RealisticOptionsOf(const PictureOptions& o, const CuttingSessio
   options.depthColors = o.depthColors;
   const DocumentData& d = session.document().data();
   const int32_t stepsPerMm = session.runState().stepsPerMm;
-  if (stepsPerMm > 0 && d.workpiece.zoom > 0) {
-    options.mmPerDot = static_cast<float>(d.workpiece.scale) / static_cast<float>(d.workpiece.zoom) /
-                       static_cast<float>(stepsPerMm);
-  }
+  options.mmPerDot = MmPerDot(d.workpiece, stepsPerMm);
   if (const std::optional<ToolPosition> at = ToolStandsAt(session)) {
     const CuttingProfile& p = d.profile;
     options.tool = ToolAtSteps(d.workpiece, stepsPerMm, p.toolKind, p.toolDiameter, p.tipDiameter, p.tipAngle, at->x,

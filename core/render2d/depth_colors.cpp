@@ -76,6 +76,28 @@ std::array<uint8_t, 3> DepthRampColor(float fraction) {
   return rgb;
 }
 
+uint32_t DepthRampWord(float fraction) {
+  const std::array<uint8_t, 3> rgb = DepthRampColor(fraction);
+  return static_cast<uint32_t>(rgb[2]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[0];
+}
+
+float DeepestCut(const Workpiece& workpiece) {
+  const float top = workpiece.TopHeight();
+  float lowest = top;
+  for (const float h : workpiece.heights) lowest = std::min(lowest, std::max(h, 0.0f));
+  return std::max(top - lowest, 0.0f);
+}
+
+float DepthColorRange(const Workpiece& workpiece) {
+  const float deepest = DeepestCut(workpiece);
+  return deepest > 0.0f ? deepest : std::max(workpiece.TopHeight(), 0.0f);
+}
+
+float MmPerDot(const Workpiece& workpiece, int32_t stepsPerMm) {
+  if (stepsPerMm <= 0 || workpiece.zoom <= 0 || workpiece.scale <= 0) return 0.0f;
+  return static_cast<float>(workpiece.scale) / static_cast<float>(workpiece.zoom) / static_cast<float>(stepsPerMm);
+}
+
 void DrawDepthLegend(PixelBuffer& picture, float deepestMm) {
   if (!(deepestMm > 0.0f) || !std::isfinite(deepestMm) || picture.Empty()) return;
   const std::string bottomText = MmText(deepestMm);

@@ -54,6 +54,7 @@ inline constexpr int kEffectiveRange = 32841;
 inline constexpr int kPartialZoom = 32801;
 inline constexpr int kOriginalScale = 32802;
 inline constexpr int kTextureMapping = 32857;
+inline constexpr int kDepthColors = 32945;  // cut depth as a colour ramp, plan and relief views
 inline constexpr int kShowToolPath = 32911;   // the tool path over the plan view
 inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in the plan view
 inline constexpr int kPaletteModeDoNotUse = kPaletteDoNotUse;

@@ -178,6 +178,8 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::OriginalReducedScale);
   onView(AddCommand(kColorSurface, "Color Su&rface", "Shows the uncut surface in the surface colour"),
          &CKelvoraView::ToggleColorSurface);
+  onView(AddCommand(kDepthColors, "&Depth Colours", "Shows the cut depth in colours, with a legend in mm"),
+         &CKelvoraView::ToggleDepthColors);
   onView(
       AddCommand(kTextureMapping, "Te&xture Mapping", "Shows the texture picture on the workpiece", "texture-mapping"),
       &CKelvoraView::ToggleTextureMapping);
@@ -198,7 +200,7 @@ void CMainFrame::CreateCommands() {
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
   for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange,
-                 kColorSurface, kTextureMapping})
+                 kColorSurface, kDepthColors, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
@@ -296,7 +298,7 @@ void CMainFrame::CreateMenus() {
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
              kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
-             kTextureMapping});
+             kDepthColors, kTextureMapping});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -432,6 +434,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kOriginalScale, idle && v.CanRestoreScale());
   set(kColorSurface, idle);
   mark(kColorSurface, v.colorSurface());
+  set(kDepthColors, idle);
+  mark(kDepthColors, v.depthColors());
   set(kTextureMapping, idle && v.CanMapTexture());
   mark(kTextureMapping, v.textureMapping());
   for (int id : {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized}) mark(id, v.paletteMode() == id);

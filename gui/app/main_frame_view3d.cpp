@@ -21,7 +21,7 @@ namespace {
 constexpr int k2DViewOnly[] = {command::kStartResume,   command::kStopCutting,     command::kRedoCutting,
                                command::kEstimate,      command::kRotateClockwise, command::kRotateCounterclockwise,
                                command::kShowGrid,      command::kEffectiveRange,  command::kPartialZoom,
-                               command::kOriginalScale, command::kColorSurface,    command::kSurfaceColor};
+                               command::kOriginalScale, command::kColorSurface, command::kDepthColors,    command::kSurfaceColor};
 
 }  // namespace
 

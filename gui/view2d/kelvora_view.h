@@ -74,6 +74,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleZSmoothing();
   void ToggleShowGrid();
   void ToggleColorSurface();
+  // "Depth Colours": cut cells in the depth ramp, the legend in the window's top right corner.
+  void ToggleDepthColors();
   void ToggleEffectiveRange();
   void ToggleTextureMapping();
   // "Show Tool Path" and "Show Rapid Cuts": drawings over the plan view.
@@ -130,6 +132,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool IsReliefView() const { return picture_.orientation() < 4; }
   bool animateCutting() const { return session_.animateCutting(); }
   bool colorSurface() const { return session_.colorSurface(); }
+  bool depthColors() const { return picture_.depthColors(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
   bool gridOn() const { return gridOn_; }
   bool toolPathShown() const { return showToolPath_; }
@@ -207,6 +210,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty);
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);
+  void PaintDepthLegend(QPainter& painter);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
   void PaintRubberBands(QPainter& painter, const QRect& image);
 

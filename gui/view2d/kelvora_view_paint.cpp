@@ -51,6 +51,7 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
       PaintRubberBands(painter, image);
     }
     painter.restore();
+    if (depthColors()) PaintDepthLegend(painter);
   }
   if (firstDisplay_) {
     firstDisplay_ = false;

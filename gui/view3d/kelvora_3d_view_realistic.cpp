@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/kelvora_app.h"
+#include "render2d/depth_colors.h"
 #include "render3d/draw3d.h"
 #include "render3d/fit_to_screen.h"
 #include "render3d/picture.h"
@@ -42,11 +43,7 @@ RealisticOptions CKelvora3DView::RealisticOptionsNow() const {
   RealisticOptions options;
   options.threads = AllCores();
   const DocumentData& d = doc_.data();
-  const int32_t stepsPerMm = session_.runState().stepsPerMm;
-  if (stepsPerMm > 0 && d.workpiece.zoom > 0) {
-    options.mmPerDot = static_cast<float>(d.workpiece.scale) / static_cast<float>(d.workpiece.zoom) /
-                       static_cast<float>(stepsPerMm);
-  }
+  options.mmPerDot = MmPerDot(d.workpiece, session_.runState().stepsPerMm);
   options.tool = realisticTool_;
   return options;
 }
