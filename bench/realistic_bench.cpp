@@ -91,7 +91,15 @@ void BM_DetailRenderThreads(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.bytes.data());
   }
 }
-BENCHMARK(BM_DetailRenderThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetailRenderThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kelvora

@@ -171,8 +171,8 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   const PixelBuffer& picture2D = simulationPicture.picture();
   PixelBuffer picture3D;
   std::string message;
-  const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
-                     Render3DPicture(o.picture, session, picture3D, message);
+  const bool drawn =
+      !o.picture.view3D || !(o.picture.picture || o.pdf) || Render3DPicture(o.picture, session, picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
   if (o.picture.picture && drawn &&
       !WritePicture(o.picture.view3D ? picture3D : PictureWithOverlays(o.picture, picture2D, session),

@@ -35,10 +35,15 @@ inline constexpr int32_t kView3DWireFrame = 16;
 inline constexpr int32_t kView3DQuick = 32;
 inline constexpr int32_t kView3DDetail = 64;
 inline constexpr int32_t kView3DRealistic = 128;
-inline constexpr NamedValue kViewNames[] = {
-    {"plan", kPlanView},        {"relief0", 0},          {"relief1", 1},           {"relief2", 2}, {"relief3", 3},
-    {"wire", kView3DWireFrame}, {"quick", kView3DQuick}, {"detail", kView3DDetail},
-    {"realistic", kView3DRealistic}};
+inline constexpr NamedValue kViewNames[] = {{"plan", kPlanView},
+                                            {"relief0", 0},
+                                            {"relief1", 1},
+                                            {"relief2", 2},
+                                            {"relief3", 3},
+                                            {"wire", kView3DWireFrame},
+                                            {"quick", kView3DQuick},
+                                            {"detail", kView3DDetail},
+                                            {"realistic", kView3DRealistic}};
 inline constexpr bool Is3DView(int32_t view) {
   return view == kView3DWireFrame || view == kView3DQuick || view == kView3DDetail || view == kView3DRealistic;
 }
@@ -77,7 +82,7 @@ struct PictureOptions {
   std::optional<int32_t> view3D;       // kView3DWireFrame, kView3DQuick, kView3DDetail or kView3DRealistic
   CameraOptions camera;
   bool colorSurface = false;
-  bool depthColors = false;  // cut depth as a colour ramp with a legend in mm
+  bool depthColors = false;            // cut depth as a colour ramp with a legend in mm
   std::optional<std::string> texture;  // a picture file, mapped onto the surface
   std::optional<int32_t> textureFlags;
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores

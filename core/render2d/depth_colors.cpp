@@ -47,7 +47,8 @@ void DrawText(PixelBuffer& picture, int32_t column, int32_t rowFromTop, const st
       if (g.c != ch) continue;
       for (int32_t y = 0; y < 7; ++y) {
         for (int32_t x = 0; x < 5; ++x) {
-          if ((g.rows[static_cast<size_t>(y)] >> (4 - x) & 1) != 0) SetPixel(picture, column + x, rowFromTop + y, {0, 0, 0});
+          if ((g.rows[static_cast<size_t>(y)] >> (4 - x) & 1) != 0)
+            SetPixel(picture, column + x, rowFromTop + y, {0, 0, 0});
         }
       }
     }
@@ -109,9 +110,9 @@ void DrawDepthLegend(PixelBuffer& picture, float deepestMm) {
   const int32_t top = margin + 4;
   for (int32_t y = -1; y <= barHeight; ++y) {
     const bool frame = y < 0 || y == barHeight;
-    const std::array<uint8_t, 3> rgb =
-        frame ? std::array<uint8_t, 3>{0, 0, 0}
-              : DepthRampColor(static_cast<float>(y) / static_cast<float>(barHeight - 1));
+    const std::array<uint8_t, 3> rgb = frame
+                                           ? std::array<uint8_t, 3>{0, 0, 0}
+                                           : DepthRampColor(static_cast<float>(y) / static_cast<float>(barHeight - 1));
     for (int32_t x = -1; x <= barWidth; ++x) {
       SetPixel(picture, left + x, top + y, x < 0 || x == barWidth ? std::array<uint8_t, 3>{0, 0, 0} : rgb);
     }

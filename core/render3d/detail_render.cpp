@@ -1,11 +1,11 @@
 #include "render3d/detail_render.h"
 
-#include "render2d/texel_lookup.h"
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "render2d/texel_lookup.h"
 #include "render3d/mesh_traversal.h"
 #include "render3d/parallel_parts.h"
 #include "sim/worker_pool.h"

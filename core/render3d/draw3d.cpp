@@ -30,13 +30,11 @@ RenderOutcome Draw3D(Render3DMode mode, const Scene3D& scene, const Camera& came
       return DetailRender(scene, camera, picture, observer, threads);
     case Render3DMode::kQuick:
       return QuickRender(scene, camera, picture) ? RenderOutcome::kComplete : RenderOutcome::kFailed;
-    case Render3DMode::kRealistic:
-    {
+    case Render3DMode::kRealistic: {
       RealisticOptions options;
       options.threads = threads;
-      return RenderRealistic(scene, camera, options, picture) == RealisticOutcome::kComplete
-                 ? RenderOutcome::kComplete
-                 : RenderOutcome::kFailed;
+      return RenderRealistic(scene, camera, options, picture) == RealisticOutcome::kComplete ? RenderOutcome::kComplete
+                                                                                             : RenderOutcome::kFailed;
     }
     case Render3DMode::kWireFrame:
       break;

@@ -48,12 +48,11 @@ bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, i
     right = std::max(right, corners[i].x);
   }
   // Every crossing lies between the x of its edge's ends, so within left..right.
-  return lowest != highest && highest >= std::max(band.low, 0) && lowest < std::min(height, band.high) &&
-         right >= 0 && left < width;
+  return lowest != highest && highest >= std::max(band.low, 0) && lowest < std::min(height, band.high) && right >= 0 &&
+         left < width;
 }
 
-void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color,
-                 const RowBand& band) {
+void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color, const RowBand& band) {
   if (picture.Empty() || count < 3 || count > 4) return;
   Edge edges[4];
   int32_t edgeCount = 0;

@@ -92,11 +92,12 @@ class BlockMeans {
     return true;
   }
   float At(float column, float row) const {
-    const float fx = std::clamp((column - static_cast<float>(x0_) + 0.5f) / block_ - 0.5f, 0.0f,
-                                static_cast<float>(columns_ - 1));
-    const float fy = std::clamp((row - static_cast<float>(y0_) + 0.5f) / block_ - 0.5f, 0.0f,
-                                static_cast<float>(rows_ - 1));
-    const int32_t ix = std::min(static_cast<int32_t>(fx), columns_ - 1), iy = std::min(static_cast<int32_t>(fy), rows_ - 1);
+    const float fx =
+        std::clamp((column - static_cast<float>(x0_) + 0.5f) / block_ - 0.5f, 0.0f, static_cast<float>(columns_ - 1));
+    const float fy =
+        std::clamp((row - static_cast<float>(y0_) + 0.5f) / block_ - 0.5f, 0.0f, static_cast<float>(rows_ - 1));
+    const int32_t ix = std::min(static_cast<int32_t>(fx), columns_ - 1),
+                  iy = std::min(static_cast<int32_t>(fy), rows_ - 1);
     const int32_t jx = std::min(ix + 1, columns_ - 1), jy = std::min(iy + 1, rows_ - 1);
     const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
     const auto m = [&](int32_t x, int32_t y) { return means_[static_cast<size_t>(y) * columns_ + x]; };
@@ -210,8 +211,8 @@ class Renderer {
     const auto project = [&](int32_t row, std::vector<SampleVertex>& out) {
       for (int32_t i = 0; i < columnCount; ++i) {
         const int32_t column = columns_[static_cast<size_t>(i)];
-        out[static_cast<size_t>(i)] = ToSample(static_cast<float>(column) - cx_, static_cast<float>(row) - cy_,
-                                               field_.H(column, row) - base_);
+        out[static_cast<size_t>(i)] =
+            ToSample(static_cast<float>(column) - cx_, static_cast<float>(row) - cy_, field_.H(column, row) - base_);
       }
     };
     const auto wall = [&](int32_t column0, int32_t row0, int32_t column1, int32_t row1, SampleKind kind) {
@@ -394,7 +395,8 @@ class Renderer {
             for (int32_t a = 0; a < ss_; ++a) {
               const int32_t su = column * ss_ + a, sv = row * ss_ + b;
               const Vec3 c = ShadeSample(su, sv, samples_.At(su, sv));
-              for (size_t k = 0; k < 3; ++k) sum[k] += static_cast<int32_t>(std::lround(std::clamp(c[k], 0.0f, 255.0f)));
+              for (size_t k = 0; k < 3; ++k)
+                sum[k] += static_cast<int32_t>(std::lround(std::clamp(c[k], 0.0f, 255.0f)));
             }
           }
           uint8_t* p = picture_.PixelAt(column, row);
@@ -428,7 +430,8 @@ class Renderer {
 RealisticOutcome RenderRealistic(const Scene3D& scene, const Camera& camera, const RealisticOptions& options,
                                  PixelBuffer& picture) {
   ClearPicture(picture);
-  if (picture.Empty() || scene.workpiece == nullptr || !scene.workpiece->HasHeights()) return RealisticOutcome::kComplete;
+  if (picture.Empty() || scene.workpiece == nullptr || !scene.workpiece->HasHeights())
+    return RealisticOutcome::kComplete;
   const DisplayRegion region = ClampRegionToGrid(scene.region, scene.workpiece->matX, scene.workpiece->matY);
   if (region.Empty()) return RealisticOutcome::kComplete;
   Renderer renderer(scene, camera, options, picture);

@@ -14,7 +14,6 @@
 
 namespace kelvora {
 
-
 // Tool kinds as the realistic picture draws their cutting end.
 enum class ToolEnd : int32_t { kFlat, kBall, kCone };
 
@@ -26,7 +25,7 @@ struct RealisticTool {
   float row = 0.0f;
   float tipHeight = 0.0f;
   float radius = 1.0f;
-  float tipRadius = 0.0f;  // cone: radius at the tip
+  float tipRadius = 0.0f;   // cone: radius at the tip
   float coneHeight = 0.0f;  // cone: height of the pointed part
   ToolEnd end = ToolEnd::kFlat;
   float cutterLength = 1.0f;

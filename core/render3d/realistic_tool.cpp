@@ -20,8 +20,7 @@ struct Ring {
 };
 
 // A surface of revolution through the rings, bottom to top.
-void AddRevolution(std::vector<ModelTriangle>& out, const std::vector<Ring>& rings, float x, float y,
-                   SampleKind kind) {
+void AddRevolution(std::vector<ModelTriangle>& out, const std::vector<Ring>& rings, float x, float y, SampleKind kind) {
   for (size_t r = 0; r + 1 < rings.size(); ++r) {
     for (int32_t s = 0; s < kSegments; ++s) {
       const float a0 = kTwoPi * static_cast<float>(s) / kSegments;

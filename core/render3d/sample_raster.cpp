@@ -112,8 +112,8 @@ void SampleGrid::Triangle(const SampleVertex& a, const SampleVertex& b, const Sa
       const int64_t px = column * kSub + kSub / 2;
       const int64_t w0 = Edge(p1, p2, px, py), w1 = Edge(p2, p0, px, py), w2 = Edge(p0, p1, px, py);
       if (w0 + bias0 < 0 || w1 + bias1 < 0 || w2 + bias2 < 0) continue;
-      const double z = (static_cast<double>(w0) * z0 + static_cast<double>(w1) * z1 + static_cast<double>(w2) * z2) *
-                       inverseArea;
+      const double z =
+          (static_cast<double>(w0) * z0 + static_cast<double>(w1) * z1 + static_cast<double>(w2) * z2) * inverseArea;
       Keep(static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column),
            SampleKey(static_cast<float>(z), kind));
     }

@@ -12,8 +12,8 @@ namespace kelvora {
 
 // What a sample shows.
 enum class SampleKind : uint8_t {
-  kTop = 0,        // the height field
-  kSideLeft = 1,   // the block's outer walls, by the direction they face
+  kTop = 0,       // the height field
+  kSideLeft = 1,  // the block's outer walls, by the direction they face
   kSideRight = 2,
   kSideFront = 3,
   kSideBack = 4,

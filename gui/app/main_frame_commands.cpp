@@ -296,9 +296,26 @@ void CMainFrame::CreateMenus() {
       {kGcodeReaderByFile, kGcodeReaderClassic, kGcodeReaderStandard});
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
-             kDepthColors, kTextureMapping});
+  add(view, {kToolbar,
+             kStatusBar,
+             0,
+             kPlanView,
+             kReliefView,
+             kView3D,
+             0,
+             kRotateClockwise,
+             kRotateCounterclockwise,
+             0,
+             kShowGrid,
+             kShowToolPath,
+             kShowRapidCuts,
+             kEffectiveRange,
+             kPartialZoom,
+             kOriginalScale,
+             0,
+             kColorSurface,
+             kDepthColors,
+             kTextureMapping});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});

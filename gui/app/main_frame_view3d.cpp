@@ -21,7 +21,8 @@ namespace {
 constexpr int k2DViewOnly[] = {command::kStartResume,   command::kStopCutting,     command::kRedoCutting,
                                command::kEstimate,      command::kRotateClockwise, command::kRotateCounterclockwise,
                                command::kShowGrid,      command::kEffectiveRange,  command::kPartialZoom,
-                               command::kOriginalScale, command::kColorSurface, command::kDepthColors,    command::kSurfaceColor};
+                               command::kOriginalScale, command::kColorSurface,    command::kDepthColors,
+                               command::kSurfaceColor};
 
 }  // namespace
 
@@ -64,8 +65,7 @@ void CMainFrame::ConnectView3DCommands() {
   on3D(command::kMovingQuick, [](CKelvora3DView& v) { v.ChooseMovingMode(kMovingQuick); });
   for (int id : {command::kView3D, command::kMouseRotation, command::kMouseZoom, command::kMouseMovement,
                  command::kConfirmWireFrame, command::kConfirmQuick, command::kConfirmDetail,
-                 command::kConfirmRealistic, command::kMovingWireFrame,
-                 command::kMovingQuick}) {
+                 command::kConfirmRealistic, command::kMovingWireFrame, command::kMovingQuick}) {
     command(id)->setCheckable(true);
   }
 

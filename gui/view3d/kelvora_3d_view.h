@@ -20,9 +20,9 @@
 #include "render3d/detail_render.h"
 #include "render3d/drawing_size.h"
 #include "render3d/realistic_render.h"
-#include "render3d/view_presets.h"
 #include "render3d/scene.h"
 #include "render3d/shaded_mesh.h"
+#include "render3d/view_presets.h"
 #include "render3d/wire_frame.h"
 #include "session/cutting_session.h"
 #include "sim/pixel_buffer.h"
@@ -185,7 +185,7 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   PixelBuffer reduced_;    // the realistic drag frame before it is enlarged
   bool panning_ = false;   // a middle-button pan is going on
   QPoint panLast_;
-  QTimer* restTimer_ = nullptr;  // the pointer rested during a drag: the finished picture
+  QTimer* restTimer_ = nullptr;    // the pointer rested during a drag: the finished picture
   QTimer* settleTimer_ = nullptr;  // the wheel came to rest: the confirmation drawing
   bool fittedOnce_ = false;
   RealisticTool realisticTool_;  // where the tool stood at the last finished picture

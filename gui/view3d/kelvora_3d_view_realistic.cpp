@@ -35,9 +35,7 @@ int32_t DragDivisor(const PixelBuffer& picture) {
 
 }  // namespace
 
-bool CKelvora3DView::RealisticShown() const {
-  return ConfirmationMode(renderingFlags_) == Render3DMode::kRealistic;
-}
+bool CKelvora3DView::RealisticShown() const { return ConfirmationMode(renderingFlags_) == Render3DMode::kRealistic; }
 
 RealisticOptions CKelvora3DView::RealisticOptionsNow() const {
   RealisticOptions options;

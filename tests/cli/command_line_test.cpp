@@ -36,7 +36,8 @@ TEST_F(CliTest, UsageErrorsExitTwoBeforeAnythingRuns) {
       {"cut {prn} --origin 1,2", "--origin"},
       {"cut {prn} --origin 1,inf,2", "--origin: must be a number"},
       {"cut {prn} --stop-after 0", "--stop-after"},
-      {"cut {prn} --view side", "--view: must be plan, relief0, relief1, relief2, relief3, wire, quick, detail or realistic"},
+      {"cut {prn} --view side",
+       "--view: must be plan, relief0, relief1, relief2, relief3, wire, quick, detail or realistic"},
       // The camera is the 3D view's, and each value has its range.
       {"cut {prn} --elevation 30", "--elevation, --azimuth, --view-zoom, --size and --fit need --view wire"},
       {"cut {prn} --view quick --view plan --fit", "need --view wire, quick, detail or realistic"},

@@ -71,8 +71,8 @@ TEST_F(CliTest, RealisticAndDetailPicturesAreTheSameOnAnyThreadCount) {
     std::string first;
     for (const char* threads : {"1", "3", "8"}) {
       const std::string out = Path(std::string(view) + threads + ".bmp");
-      const CliRun r =
-          Cli(Expand("cut {prn} --quiet --fit --size 160,120 --view ") + view + " --threads " + threads + " --picture " + out);
+      const CliRun r = Cli(Expand("cut {prn} --quiet --fit --size 160,120 --view ") + view + " --threads " + threads +
+                           " --picture " + out);
       ASSERT_EQ(r.status, 0) << view << r.err;
       if (first.empty()) first = ReadFile(out);
       EXPECT_EQ(ReadFile(out), first) << view << " on " << threads << " threads";

@@ -58,7 +58,7 @@ TEST(DepthColorsPicture, CutCellsByDepthUncutAsBefore) {
   coloured.SetDepthColors(true);
   plain.Rebuild(wp, look);
   coloured.Rebuild(wp, look);
-  EXPECT_FLOAT_EQ(coloured.depthRange(), 50.0f);  // the hole reaches the bottom
+  EXPECT_FLOAT_EQ(coloured.depthRange(), 50.0f);                                 // the hole reaches the bottom
   EXPECT_EQ(Pixel(coloured.picture(), 2, 2), Pixel(plain.picture(), 2, 2));      // uncut
   EXPECT_EQ(Pixel(coloured.picture(), 35, 15), Pixel(plain.picture(), 35, 15));  // cut through
   const uint32_t shallow = Pixel(coloured.picture(), 10, 15), deep = Pixel(coloured.picture(), 25, 15);
@@ -95,8 +95,11 @@ TEST(DepthLegend, DrawnWhenItFitsAndHasADepth) {
     int32_t width, height;
     float mm;
     bool drawn;
-  } cases[] = {{200, 250, 4.0f, true}, {40, 250, 4.0f, false}, {200, 40, 4.0f, false},
-               {200, 250, 0.0f, false}, {200, 250, NAN, false}};
+  } cases[] = {{200, 250, 4.0f, true},
+               {40, 250, 4.0f, false},
+               {200, 40, 4.0f, false},
+               {200, 250, 0.0f, false},
+               {200, 250, NAN, false}};
   for (const auto& c : cases) {
     PixelBuffer p;
     p.width = c.width;

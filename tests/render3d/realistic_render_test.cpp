@@ -13,9 +13,9 @@ namespace {
 
 using testing::BowlWorkpiece;
 using testing::FlatWorkpiece;
+using testing::kWhite;
 using testing::PixelColor;
 using testing::WhitePicture;
-using testing::kWhite;
 
 int32_t Red(uint32_t c) { return static_cast<int32_t>(c & 0xff); }
 int32_t Green(uint32_t c) { return static_cast<int32_t>(c >> 8 & 0xff); }
