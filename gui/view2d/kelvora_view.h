@@ -211,6 +211,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);
   void PaintDepthLegend(QPainter& painter);
+  // Middle-button drag scrolls the picture (press, move, release); true when it took the event.
+  bool PanWithMiddleButton(QMouseEvent* event);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
   void PaintRubberBands(QPainter& painter, const QRect& image);
 
@@ -242,6 +244,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   CCuttingGraph bladeLengthGraph_;
   CuttingSession session_;
   SimulationPicture picture_;
+  bool panning_ = false;  // a middle-button drag scrolls the picture
+  QPoint panLast_;
   std::vector<PaletteEntry> palette_;
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;
