@@ -21,8 +21,7 @@ namespace {
 constexpr int k2DViewOnly[] = {command::kStartResume,   command::kStopCutting,     command::kRedoCutting,
                                command::kEstimate,      command::kRotateClockwise, command::kRotateCounterclockwise,
                                command::kShowGrid,      command::kEffectiveRange,  command::kPartialZoom,
-                               command::kOriginalScale, command::kColorSurface,    command::kDepthColors,
-                               command::kSurfaceColor};
+                               command::kOriginalScale, command::kColorSurface,    command::kSurfaceColor};
 
 }  // namespace
 
@@ -126,6 +125,10 @@ void CMainFrame::ConnectView3DCommands() {
           if (view_->SelectPaletteMode(id)) v.RedrawAfterChange();
         });
   }
+  // Each view keeps its own switch; the 3D view's colours its realistic drawing.
+  routed(
+      command::kDepthColors, [this] { view_->ToggleDepthColors(); },
+      [](CKelvora3DView& v) { v.ToggleDepthColors(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {
@@ -159,6 +162,8 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
   }
   if (!show3D_) return;
   for (int id : k2DViewOnly) command(id)->setEnabled(false);
+  command(command::kDepthColors)->setEnabled(idle && v != nullptr && ConfirmationMode(flags) == Render3DMode::kRealistic);
+  command(command::kDepthColors)->setChecked(v != nullptr && v->depthColors());
   command(command::kPlanView)->setChecked(false);
   command(command::kReliefView)->setChecked(false);
 }

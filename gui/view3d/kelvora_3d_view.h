@@ -68,6 +68,9 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   void SpecifySize();
   void ApplySpecifiedSize(int32_t width, int32_t height);
   void SetMouseTool(int32_t tool);
+  // "Depth Colours" of the realistic drawing (cut surfaces by depth, with the legend).
+  void ToggleDepthColors();
+  bool depthColors() const { return depthColors_; }
   // A view preset (keys 7, 1, 3, 0), fitted to the picture.
   void ShowPreset(ViewPreset preset);
   // Bit 16, 32 or 64: redrawn unless that mode is the present one.
@@ -188,6 +191,7 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   QTimer* restTimer_ = nullptr;    // the pointer rested during a drag: the finished picture
   QTimer* settleTimer_ = nullptr;  // the wheel came to rest: the confirmation drawing
   bool fittedOnce_ = false;
+  bool depthColors_ = false;
   RealisticTool realisticTool_;  // where the tool stood at the last finished picture
 
   PrintPlacement printPlacement_;

@@ -43,7 +43,16 @@ RealisticOptions CKelvora3DView::RealisticOptionsNow() const {
   const DocumentData& d = doc_.data();
   options.mmPerDot = MmPerDot(d.workpiece, session_.runState().stepsPerMm);
   options.tool = realisticTool_;
+  options.depthColors = depthColors_;
   return options;
+}
+
+void CKelvora3DView::ToggleDepthColors() {
+  depthColors_ = !depthColors_;
+  if (!RealisticShown()) return;
+  Draw();
+  viewport()->update();
+  emit CommandStatesChanged();
 }
 
 void CKelvora3DView::DrawRealistic() {

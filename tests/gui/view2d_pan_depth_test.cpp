@@ -1,4 +1,5 @@
-// The 2D view's middle-button pan and its "Depth Colours" command, in the main frame.
+// The 2D view's middle-button pan and the "Depth Colours" command of the 2D and realistic 3D
+// views, in the main frame.
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -6,6 +7,7 @@
 
 #include "app/command_ids.h"
 #include "frame_fixture.h"
+#include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
 namespace {
@@ -58,9 +60,17 @@ TEST_F(ViewPanDepthTest, DepthColoursRecolourTheCutCellsOnly) {
             std::vector<uint8_t>(before.PixelAt(3, 3), before.PixelAt(3, 3) + 3));
   depth->trigger();
   EXPECT_TRUE(view().simulationPicture().picture().bytes == before.bytes);
-  // Not while the 3D view is shown.
+  // With the 3D view shown the command is the realistic drawing's own switch.
   Cmd(command::kView3D)->trigger();
-  EXPECT_FALSE(depth->isEnabled());
+  ASSERT_NE(frame->view3D(), nullptr);
+  EXPECT_FALSE(depth->isChecked());
+  ASSERT_TRUE(depth->isEnabled());
+  const PixelBuffer plain3D = frame->view3D()->picture();
+  depth->trigger();
+  EXPECT_TRUE(frame->view3D()->depthColors());
+  EXPECT_TRUE(depth->isChecked());
+  EXPECT_FALSE(frame->view3D()->picture().bytes == plain3D.bytes);
+  EXPECT_FALSE(view().depthColors());
 }
 
 }  // namespace
