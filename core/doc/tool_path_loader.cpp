@@ -188,6 +188,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     if (read.ok) {
       const char* commands = doc.ToolPathCommands();
       doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
+      doc.toolPathLenient = context.lenient ? 1 : 0;
     }
     return read;
   }
@@ -202,6 +203,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   UpperCaseToolPath(doc.toolPathBuffer.data(), doc.toolPathBuffer.size());
   doc.toolPathLength = n - doc.toolPathStart;
   doc.toolPathGcodeFile = HasGcodeExtension(context.fileName) ? 1 : 0;
+  doc.toolPathLenient = context.lenient ? 1 : 0;
 
   if (doc.toolPathStart > 0) {
     const CuttingProfile& p = doc.profile;
@@ -214,7 +216,9 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
       // that does not fit in memory refuses the file and leaves the document as it was.
       ResetZoom(doc.workpiece);
       doc.workpiece.heights = {};
-      if (!AllocateFlatHeights(doc.workpiece)) return Result::Failure(kOutOfMemory);
+      if (!AllocateFlatHeights(doc.workpiece)) {
+        return Result::Failure(WorkpieceNotMadeMessage(doc.profile, doc.workpiece));
+      }
     }
     return Result::Success();
   }

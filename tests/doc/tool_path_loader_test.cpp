@@ -366,7 +366,9 @@ TEST_F(HeaderLoadTest, ImpossibleWorkpiecesAreRefused) {
       {"SIZE 40, 30, -1e11\r\n",
        "The workpiece size 40 x 30 x -1e+11 mm is not possible: each side must be above 0 mm."},
       // 393700 steps per mm over a metre: even at the largest scale the grid is beyond the limit.
-      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n", "Out of memory."},
+      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n",
+       "A workpiece of 196852 x 196852 cells is larger than the largest grid of 268435456 cells (2^28).\n"
+       "At this resolution and scale a block of up to 83.22 x 83.22 mm fits."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
