@@ -132,6 +132,8 @@ class Renderer {
         threads_(std::max(options.threads, 1)) {}
 
   bool Run() {
+    // Sample coordinates stay far inside the rasterizer's corner limit.
+    if (int64_t{picture_.width} * ss_ > (1 << 23) || int64_t{picture_.height} * ss_ > (1 << 23)) return false;
     if (!samples_.Reset(picture_.width * ss_, picture_.height * ss_)) return false;
     const float zoom = std::fabs(projection_.CameraValues().viewZoom);
     const float cellSamples = zoom * static_cast<float>(ss_);
