@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -61,36 +62,55 @@ class Field {
 // its surroundings at that scale says how enclosed it is.
 class BlockMeans {
  public:
+  // Means of the cells, and the lowest height seen (Lowest()).
   bool Build(const Field& field, int32_t block, int32_t threads) {
+    if (!Size(field.Region(), block)) return false;
     const DisplayRegion& r = field.Region();
-    block_ = block;
-    x0_ = r.x0;
-    y0_ = r.y0;
-    columns_ = (r.x1 - r.x0 + block - 1) / block;
-    rows_ = (r.y1 - r.y0 + block - 1) / block;
-    try {
-      means_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0.0f);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
     const int32_t parts = std::clamp(threads, 1, std::max(rows_, 1));
+    std::vector<float> lows(static_cast<size_t>(parts), std::numeric_limits<float>::infinity());
     RunParts(parts, [&](int32_t part) {
+      float low = std::numeric_limits<float>::infinity();
       for (int32_t by = SliceStart(rows_, parts, part); by < SliceStart(rows_, parts, part + 1); ++by) {
         for (int32_t bx = 0; bx < columns_; ++bx) {
           double sum = 0.0;
           int32_t n = 0;
           for (int32_t y = r.y0 + by * block; y < std::min(r.y1, r.y0 + (by + 1) * block); ++y) {
             for (int32_t x = r.x0 + bx * block; x < std::min(r.x1, r.x0 + (bx + 1) * block); ++x) {
-              sum += field.H(x, y);
+              const float h = field.H(x, y);
+              sum += h;
+              low = std::min(low, h);
               ++n;
             }
           }
           means_[static_cast<size_t>(by) * columns_ + bx] = n > 0 ? static_cast<float>(sum / n) : 0.0f;
         }
       }
+      lows[static_cast<size_t>(part)] = low;
     });
+    lowest_ = *std::min_element(lows.begin(), lows.end());
     return true;
   }
+  // Means of `factor` x `factor` blocks of `finer` (the blocks at the region's far edges
+  // count as whole ones: a shading term, not a measurement).
+  bool BuildFrom(const BlockMeans& finer, const DisplayRegion& region, int32_t factor) {
+    if (!Size(region, finer.block_ * factor)) return false;
+    for (int32_t by = 0; by < rows_; ++by) {
+      for (int32_t bx = 0; bx < columns_; ++bx) {
+        double sum = 0.0;
+        int32_t n = 0;
+        for (int32_t y = by * factor; y < std::min(finer.rows_, (by + 1) * factor); ++y) {
+          for (int32_t x = bx * factor; x < std::min(finer.columns_, (bx + 1) * factor); ++x) {
+            sum += finer.means_[static_cast<size_t>(y) * finer.columns_ + x];
+            ++n;
+          }
+        }
+        means_[static_cast<size_t>(by) * columns_ + bx] = n > 0 ? static_cast<float>(sum / n) : 0.0f;
+      }
+    }
+    lowest_ = finer.lowest_;
+    return true;
+  }
+  float Lowest() const { return lowest_; }
   float At(float column, float row) const {
     const float fx =
         std::clamp((column - static_cast<float>(x0_) + 0.5f) / block_ - 0.5f, 0.0f, static_cast<float>(columns_ - 1));
@@ -105,7 +125,22 @@ class BlockMeans {
   }
 
  private:
+  bool Size(const DisplayRegion& r, int32_t block) {
+    block_ = block;
+    x0_ = r.x0;
+    y0_ = r.y0;
+    columns_ = (r.x1 - r.x0 + block - 1) / block;
+    rows_ = (r.y1 - r.y0 + block - 1) / block;
+    try {
+      means_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0.0f);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
   int32_t block_ = 1, x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
+  float lowest_ = 0.0f;
   std::vector<float> means_;
 };
 
@@ -141,7 +176,7 @@ class Renderer {
     // The cavity scales follow what a pixel shows, so that pockets read alike at any zoom.
     int32_t block = 4;
     while (block < 256 && static_cast<float>(block) * zoom < 3.0f) block *= 2;
-    if (!nearMeans_.Build(field_, block, threads_) || !farMeans_.Build(field_, 4 * block, threads_)) return false;
+    if (!nearMeans_.Build(field_, block, threads_) || !farMeans_.BuildFrom(nearMeans_, region_, 4)) return false;
     nearScale_ = static_cast<float>(block);
     try {
       columns_ = MeshLines(region_.x0, region_.x1, step);
@@ -164,11 +199,7 @@ class Renderer {
     cy_ = static_cast<float>(region_.CentreY());
     base_ = static_cast<float>(scene_.baseHeight);
     top_ = scene_.workpiece->TopHeight();
-    float lowest = top_;
-    for (int32_t y = region_.y0; y < region_.y1; ++y) {
-      for (int32_t x = region_.x0; x < region_.x1; ++x) lowest = std::min(lowest, field_.H(x, y));
-    }
-    deepest_ = std::max(top_ - lowest, 0.0f);
+    deepest_ = std::max(top_ - std::min(top_, nearMeans_.Lowest()), 0.0f);
     light_ = Normalized(UnitLightOf(scene_.look));
     viewer_ = Normalized({p.SinElevation() * p.SinAzimuth(), -p.SinElevation() * p.CosAzimuth(), p.CosElevation()});
     halfway_ = Normalized({light_[0] + viewer_[0], light_[1] + viewer_[1], light_[2] + viewer_[2]});

@@ -127,8 +127,7 @@ void CMainFrame::ConnectView3DCommands() {
   }
   // Each view keeps its own switch; the 3D view's colours its realistic drawing.
   routed(
-      command::kDepthColors, [this] { view_->ToggleDepthColors(); },
-      [](CKelvora3DView& v) { v.ToggleDepthColors(); });
+      command::kDepthColors, [this] { view_->ToggleDepthColors(); }, [](CKelvora3DView& v) { v.ToggleDepthColors(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {
@@ -162,7 +161,8 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
   }
   if (!show3D_) return;
   for (int id : k2DViewOnly) command(id)->setEnabled(false);
-  command(command::kDepthColors)->setEnabled(idle && v != nullptr && ConfirmationMode(flags) == Render3DMode::kRealistic);
+  command(command::kDepthColors)
+      ->setEnabled(idle && v != nullptr && ConfirmationMode(flags) == Render3DMode::kRealistic);
   command(command::kDepthColors)->setChecked(v != nullptr && v->depthColors());
   command(command::kPlanView)->setChecked(false);
   command(command::kReliefView)->setChecked(false);
