@@ -28,8 +28,10 @@ int RunEstimateCommand(const EstimateOptions& options) {
   const EstimateSetup setup = EstimateSetupFor(data);
   const char* commands = data.ToolPathCommands();
   const int32_t length = commands != nullptr ? data.toolPathLength : 0;
-  std::optional<CommandSet> set = DetectCommandSet(commands, length);
-  if (setup.standardGcode) set = length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt;
+  // Standard G-code needs no detection, which would read the whole program once more.
+  const std::optional<CommandSet> set =
+      setup.standardGcode ? (length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt)
+                          : DetectCommandSet(commands, length);
   if (!set) {
     if (options.json) {
       PrintJson(Json{{"command_set", nullptr}});
