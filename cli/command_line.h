@@ -10,7 +10,7 @@
 
 namespace kelvora::cli {
 
-using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions>;
+using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions, CompareOptions>;
 
 struct ParsedCommandLine {
   std::optional<Command> command;  // nothing: stop with exitStatus

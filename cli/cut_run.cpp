@@ -13,6 +13,7 @@
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "inspection_outputs.h"
 #include "output_targets.h"
 #include "picture3d.h"
 #include "picture_output.h"
@@ -189,6 +190,9 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
             : PrintJob{&picture2D, PrintSourceRect(d, simulationPicture.orientation(), picture2D), kScreenResolution};
     if (WritePdf(o, job, prompts) != kExitDone) status = kExitFileProblem;
   }
+  bool sectionUsage = false;
+  const Result section = WriteSection(o, d, sectionUsage);
+  if (!section.ok) status = Fail(prompts, sectionUsage ? kExitUsage : kExitFileProblem, section.message);
   if (o.save) {
     const Result saved = doc.SaveConfiguration(*o.save);
     if (!saved.ok) status = Fail(prompts, kExitFileProblem, saved.message);
@@ -304,6 +308,14 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   f.rapidCutFirst = rapid.first;
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
+  if (o.measure) {
+    const MeasureOutcome measured = MeasureOption(o, d);
+    if (measured.ok) {
+      f.measure = measured.figures;
+    } else {
+      outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, "--measure: " + measured.message);
+    }
+  }
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

@@ -10,6 +10,7 @@
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/line_counter.h"
+#include "sim/surface_measure.h"
 #include "sim/workpiece_stats.h"
 
 namespace kelvora::cli {
@@ -35,6 +36,7 @@ struct CutFigures {
   // Material that rapid moves (pen-up, G0) took, and where the first of them is.
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
+  std::optional<Measurement> measure;  // --measure, when both points lie on the block
 };
 
 struct CutOutcome {

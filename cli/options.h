@@ -17,6 +17,7 @@ namespace kelvora::cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitGouge = 3;  // compare: the cut goes deeper than the model beyond the tolerance
 
 // A word on the command line and the value it stands for.
 struct NamedValue {
@@ -122,6 +123,12 @@ struct CutOptions {
   std::vector<int32_t> printOffset;  // X, Y, or empty
   std::optional<float> printScale;
   std::optional<std::string> stl;  // OUT.stl: the cut workpiece as a closed mesh in mm
+  // Inspections of the cut surface, in tool-path mm: two points measured, a section's line
+  // with its CSV table and picture.
+  std::optional<std::array<double, 4>> measure;
+  std::optional<std::array<double, 4>> section;
+  std::optional<std::string> sectionCsv;
+  std::optional<std::string> sectionPicture;
   bool json = false;
   bool quiet = false;
 };
@@ -135,6 +142,16 @@ struct BatchOptions {
   bool bmp = false;             // pictures as BMP files instead of PNG
   bool stl = false;             // an STL file per tool path too
   std::optional<int32_t> jobs;  // files cut at once; all cores by default
+};
+
+// The cut (of a tool path, or a saved configuration as it is) against a design model.
+struct CompareOptions {
+  CutOptions cut;  // the input in toolPath or config, the workpiece and tool options
+  std::string model;  // PART.stl
+  double toleranceMm = 0.01;
+  std::array<double, 3> offset{};  // mm, the model moved in the block's coordinates
+  std::optional<std::string> picture;  // the colour map, OUT.png or OUT.bmp
+  bool json = false;
 };
 
 struct EstimateOptions {
