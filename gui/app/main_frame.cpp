@@ -177,6 +177,15 @@ void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
 
 void CMainFrame::ShowRunNotice(const std::string& text) { statusBar_->SetNotice(QString::fromStdString(text)); }
 
+void CMainFrame::ShowMeasurement(const std::string& text) {
+  if (text.empty()) {
+    statusBar_->clearMessage();
+    statusBar_->ShowIdleMessage();
+  } else {
+    statusBar_->showMessage(QString::fromStdString(text));
+  }
+}
+
 void CMainFrame::ClearRunFigures() {
   statusBar_->SetNotice({});
   statusBar_->ClearElapsedTime();

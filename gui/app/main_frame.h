@@ -36,6 +36,7 @@ class CKelvora3DView;
 class CPrintCommands;
 class CProgressStatusBar;
 class CToolPathWatcher;
+class CSectionWindow;
 
 struct FrameOptions {
   bool showSplash = false;  // the splash picture at creation
@@ -106,6 +107,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void SetBlinking(bool on) override;
   void ShowRunNotice(const std::string& text) override;
   void ClearRunFigures() override;
+  void ShowMeasurement(const std::string& text) override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.
@@ -118,6 +120,11 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   static QString HelpPagePath(const QString& programFolder);
   void ShowHelp();
   void ShowAbout();
+  // "Section Along Measured Line": the section window for the Measure mode's two points,
+  // drawn anew after every run. In main_frame_section.cpp.
+  void ShowSection();
+  // Null until a section is first shown.
+  CSectionWindow* sectionWindow() const { return sectionWindow_; }
 
   // "3D View": shows the 3D view in place of the 2D view (made the first time) or the 2D
   // view again; either way the mouse tool becomes rotation.
@@ -197,6 +204,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   std::string titleText_;
   bool settingsWritten_ = false;
   CToolPathWatcher* toolPathWatcher_ = nullptr;
+  CSectionWindow* sectionWindow_ = nullptr;
   bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
   int openDepth_ = 0;                // OpenLocalFileInDocument is running (and may be asking)
 };

@@ -168,6 +168,13 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::ToggleShowToolPath);
   onView(AddCommand(kShowRapidCuts, "Show Rapi&d Cuts", "Marks where rapid moves cut material in the plan view"),
          &CKelvoraView::ToggleShowRapidCuts);
+  onView(AddCommand(kMeasureMode, "&Measure", "Measures distance and depths between two points of the plan view",
+                    "measure"),
+         &CKelvoraView::ToggleMeasureMode);
+  command(kMeasureMode)->setShortcut(QKeySequence(Qt::Key_M));
+  check(command(kMeasureMode));
+  on(AddCommand(kSectionWindow, "Sectio&n Along Measured Line", "Shows the profile of the cut along the measured line"),
+     &CMainFrame::ShowSection);
   onView(AddCommand(kEffectiveRange, "Set &Effective Range", "Specifies the area for printing and 3D display",
                     "effective-range"),
          &CKelvoraView::ToggleEffectiveRange);
@@ -290,8 +297,8 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
-             kTextureMapping});
+             kShowGrid, kShowToolPath, kShowRapidCuts, kMeasureMode, kSectionWindow, kEffectiveRange, kPartialZoom,
+             kOriginalScale, 0, kColorSurface, kTextureMapping});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -341,6 +348,7 @@ void CMainFrame::CreateToolBar() {
                                               0,
                                               kShowGrid,
                                               kShowToolPath,
+                                              kMeasureMode,
                                               kEffectiveRange,
                                               kPartialZoom,
                                               0,
@@ -417,6 +425,10 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kShowToolPath, v.toolPathShown());
   set(kShowRapidCuts, v.IsPlanView());
   mark(kShowRapidCuts, v.rapidCutsShown());
+  set(kMeasureMode, idle && v.IsPlanView() && doc_.data().workpiece.HasHeights());
+  mark(kMeasureMode, v.measuring());
+  set(kSectionWindow, idle && v.measuring() && v.measureTool().complete() &&
+                          v.measureTool().first() != v.measureTool().second());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());
   set(kEffectiveRange, idle && v.IsPlanView());
   mark(kEffectiveRange, doc_.data().effectiveRangeState != 0);

@@ -17,6 +17,7 @@
 #include "doc/settings_store.h"
 #include "qt/picture_print.h"
 #include "render2d/grid_title.h"
+#include "render2d/measure_readout.h"
 #include "render2d/palette.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/pointer_modes.h"
@@ -79,6 +80,14 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // "Show Tool Path" and "Show Rapid Cuts": drawings over the plan view.
   void ToggleShowToolPath();
   void ToggleShowRapidCuts();
+  // "Measure" (M): two clicks on the plan view measure between them; Escape leaves. In
+  // kelvora_view_measure.cpp.
+  void ToggleMeasureMode();
+  void LeaveMeasureMode();
+  bool measuring() const { return measuring_; }
+  const MeasureTool& measureTool() const { return measureTool_; }
+  // The frame of tool-path millimetres on the document's grid.
+  SurfaceFrame Frame() const;
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
   // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
@@ -209,6 +218,15 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void PaintGrid(QPainter& painter, const QRect& image);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
   void PaintRubberBands(QPainter& painter, const QRect& image);
+  void PaintMeasurement(QPainter& painter);
+
+  // The Measure mode's share of the mouse and keys; true when it took the event.
+  bool MeasurePress(QMouseEvent* event);
+  void MeasureHover(const QPoint& viewportPoint);
+  bool MeasureKey(QKeyEvent* event);
+  std::optional<GridCell> CellUnder(const QPoint& viewportPoint) const;
+  QPointF CentreInViewport(GridCell cell) const;
+  void ShowMeasureText();
 
   // Pointer, in kelvora_view_input.cpp.
   ImagePoint ToImage(const QPoint& viewportPoint) const;
@@ -258,6 +276,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool probing_ = false;
   ImagePoint probePoint_{-1, -1};
   bool zoomMode_ = false;
+  bool measuring_ = false;
+  MeasureTool measureTool_;
   bool zoomRectangleShown_ = false;
   ZoomRectangle zoomRectangle_;
   bool ignoreNextPress_ = false;

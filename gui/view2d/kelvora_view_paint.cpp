@@ -49,6 +49,7 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
       if (gridOn_) PaintGrid(painter, image);
       if (doc_.data().effectiveRangeState == kRangeOn) PaintRangeHatch(painter, image);
       PaintRubberBands(painter, image);
+      if (measuring_) PaintMeasurement(painter);
     }
     painter.restore();
   }
