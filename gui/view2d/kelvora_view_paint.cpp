@@ -49,9 +49,10 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
       if (gridOn_) PaintGrid(painter, image);
       if (doc_.data().effectiveRangeState == kRangeOn) PaintRangeHatch(painter, image);
       PaintRubberBands(painter, image);
-      if (measuring_) PaintMeasurement(painter);
     }
     painter.restore();
+    // Its label may reach beyond the picture.
+    if (measuring_ && IsPlanView()) PaintMeasurement(painter);
   }
   if (firstDisplay_) {
     firstDisplay_ = false;
