@@ -14,6 +14,7 @@ constexpr Rgb kBackground{255, 255, 255};
 constexpr Rgb kMaterial{200, 170, 120};
 constexpr Rgb kSurface{90, 50, 10};
 constexpr Rgb kGrid{215, 215, 215};
+constexpr Rgb kGridOnMaterial{178, 150, 104};
 constexpr Rgb kOutline{0, 0, 0};
 constexpr int32_t kTextSize = 2;
 constexpr int32_t kMarginLeft = 70, kMarginRight = 12, kMarginTop = 12, kMarginBottom = 30;
@@ -26,6 +27,22 @@ double GridStep(double span, int lines) {
     if (factor * power >= rough) return factor * power;
   }
   return 10.0 * power;
+}
+
+// A grid line over air and material alike, leaving the surface line and the outline whole.
+void GridLine(PixelBuffer& picture, int32_t left, int32_t top, int32_t width, int32_t height) {
+  for (int32_t y = std::max(top, 0); y < std::min(top + height, picture.height); ++y) {
+    for (int32_t x = std::max(left, 0); x < std::min(left + width, picture.width); ++x) {
+      uint8_t* p = picture.PixelAt(x, picture.height - 1 - y);
+      const auto is = [p](Rgb c) { return p[0] == c.blue && p[1] == c.green && p[2] == c.red; };
+      const Rgb colour = is(kMaterial) ? kGridOnMaterial : kGrid;
+      if (is(kMaterial) || is(kBackground)) {
+        p[0] = colour.blue;
+        p[1] = colour.green;
+        p[2] = colour.red;
+      }
+    }
+  }
 }
 
 std::string Label(double value, double step) {
@@ -77,22 +94,6 @@ PixelBuffer DrawSectionPicture(const SectionProfile& profile, int32_t width, int
   PixelBuffer picture = FilledPicture(width, height, kBackground);
   const double mmPerColumn = (plot.lastMm - plot.firstMm) / plot.width;
   const double rowsPerMm = plot.height / plot.thicknessMm;
-  // The grid, labelled in mm: distance along the line across, height above the bottom upwards.
-  const double stepAcross = GridStep(plot.lastMm - plot.firstMm, 8);
-  for (double d = std::ceil(plot.firstMm / stepAcross) * stepAcross; d <= plot.lastMm; d += stepAcross) {
-    const auto x = plot.left + static_cast<int32_t>(std::lround((d - plot.firstMm) / mmPerColumn));
-    FillRect(picture, x, plot.top, 1, plot.height, kGrid);
-    const std::string text = Label(d, stepAcross);
-    DrawTinyText(picture, x - TinyTextWidth(text, kTextSize) / 2, plot.top + plot.height + 8, text, kTextSize,
-                 kOutline);
-  }
-  const double stepUp = GridStep(plot.thicknessMm, 4);
-  for (double h = 0.0; h <= plot.thicknessMm + 1e-9; h += stepUp) {
-    const auto y = plot.top + plot.height - static_cast<int32_t>(std::lround(h * rowsPerMm));
-    FillRect(picture, plot.left, y, plot.width, 1, kGrid);
-    const std::string text = Label(h, stepUp);
-    DrawTinyText(picture, plot.left - 8 - TinyTextWidth(text, kTextSize), y - 5, text, kTextSize, kOutline);
-  }
   // The material under the surface, column by column, and the surface line on it.
   int32_t previousTop = -1;
   for (int32_t column = 0; column < plot.width; ++column) {
@@ -105,6 +106,22 @@ PixelBuffer DrawSectionPicture(const SectionProfile& profile, int32_t width, int
     const int32_t to = previousTop < 0 ? surfaceTop : std::max(previousTop, surfaceTop);
     FillRect(picture, plot.left + column, from, 1, to - from + 2, kSurface);
     previousTop = surfaceTop;
+  }
+  // The grid, labelled in mm: distance along the line across, height above the bottom upwards.
+  const double stepAcross = GridStep(plot.lastMm - plot.firstMm, 8);
+  for (double d = std::ceil(plot.firstMm / stepAcross) * stepAcross; d <= plot.lastMm; d += stepAcross) {
+    const auto x = plot.left + static_cast<int32_t>(std::lround((d - plot.firstMm) / mmPerColumn));
+    GridLine(picture, x, plot.top, 1, plot.height);
+    const std::string text = Label(d, stepAcross);
+    DrawTinyText(picture, x - TinyTextWidth(text, kTextSize) / 2, plot.top + plot.height + 8, text, kTextSize,
+                 kOutline);
+  }
+  const double stepUp = GridStep(plot.thicknessMm, 4);
+  for (double h = 0.0; h <= plot.thicknessMm + 1e-9; h += stepUp) {
+    const auto y = plot.top + plot.height - static_cast<int32_t>(std::lround(h * rowsPerMm));
+    GridLine(picture, plot.left, y, plot.width, 1);
+    const std::string text = Label(h, stepUp);
+    DrawTinyText(picture, plot.left - 8 - TinyTextWidth(text, kTextSize), y - 5, text, kTextSize, kOutline);
   }
   // The block's outline along the line.
   FillRect(picture, plot.left, plot.top, plot.width, 1, kOutline);

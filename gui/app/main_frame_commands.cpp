@@ -173,7 +173,7 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::ToggleMeasureMode);
   command(kMeasureMode)->setShortcut(QKeySequence(Qt::Key_M));
   check(command(kMeasureMode));
-  on(AddCommand(kSectionWindow, "Sectio&n Along Measured Line", "Shows the profile of the cut along the measured line"),
+  on(AddCommand(kSectionWindow, "Sect&ion Along Measured Line", "Shows the profile of the cut along the measured line"),
      &CMainFrame::ShowSection);
   onView(AddCommand(kEffectiveRange, "Set &Effective Range", "Specifies the area for printing and 3D display",
                     "effective-range"),

@@ -74,6 +74,8 @@ bool CKelvoraView::MeasurePress(QMouseEvent* event) {
 }
 
 void CKelvoraView::MeasureHover(const QPoint& viewportPoint) {
+  // Said again on every move: a menu's prompts take the status bar's message away.
+  ShowMeasureText();
   if (measureTool_.complete() || !measureTool_.first()) return;
   measureTool_.Hover(CellUnder(viewportPoint));
   ShowMeasureText();
