@@ -90,4 +90,21 @@ PixelBuffer DrawDeviationPicture(const DeviationMap& map) {
   return picture;
 }
 
+std::string FormatDeviationSummary(const DeviationMap& map, std::optional<std::pair<double, double>> worstGougeMm,
+                                   bool useInch) {
+  const double factor = useInch ? 0.03937008 : 1.0;
+  const char* unit = useInch ? "in" : "mm";
+  const int length = useInch ? 5 : 4;
+  const int place = useInch ? 3 : 2;
+  char text[320];
+  int n = std::snprintf(text, sizeof text, "Largest gouge %.*f %s", length, map.maxGougeMm * factor, unit);
+  if (worstGougeMm) {
+    n += std::snprintf(text + n, sizeof text - n, " at x %.*f, y %.*f %s", place, worstGougeMm->first * factor, place,
+                       worstGougeMm->second * factor, unit);
+  }
+  std::snprintf(text + n, sizeof text - n, "; most left %.*f %s; beyond +-%.*f %s: gouges %.3f mm\u00b3, left %.3f mm\u00b3",
+                length, map.maxLeftMm * factor, unit, length, map.toleranceMm * factor, unit, map.gougeMm3, map.leftMm3);
+  return text;
+}
+
 }  // namespace kelvora

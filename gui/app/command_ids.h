@@ -58,6 +58,7 @@ inline constexpr int kShowToolPath = 32911;   // the tool path over the plan vie
 inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in the plan view
 inline constexpr int kMeasureMode = 32940;    // two points measured on the plan view
 inline constexpr int kSectionWindow = 32941;  // the section along the measured line
+inline constexpr int kCompareModel = 32942;   // the deviation from a design model
 inline constexpr int kPaletteModeDoNotUse = kPaletteDoNotUse;
 inline constexpr int kPaletteModeHalftone = kPaletteHalftone;
 inline constexpr int kPaletteModeOptimized = kPaletteOptimized;

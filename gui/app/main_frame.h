@@ -37,6 +37,7 @@ class CPrintCommands;
 class CProgressStatusBar;
 class CToolPathWatcher;
 class CSectionWindow;
+class CDeviationWindow;
 
 struct FrameOptions {
   bool showSplash = false;  // the splash picture at creation
@@ -125,6 +126,12 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void ShowSection();
   // Null until a section is first shown.
   CSectionWindow* sectionWindow() const { return sectionWindow_; }
+  // "Compare with Design Model...": an STL file chosen and compared with the cut in the
+  // deviation window, compared again after every run. CompareWithModelFile says why a file
+  // cannot be read and returns false.
+  void CompareWithModel();
+  bool CompareWithModelFile(const QString& path);
+  CDeviationWindow* deviationWindow() const { return deviationWindow_; }
 
   // "3D View": shows the 3D view in place of the 2D view (made the first time) or the 2D
   // view again; either way the mouse tool becomes rotation.
@@ -205,6 +212,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   bool settingsWritten_ = false;
   CToolPathWatcher* toolPathWatcher_ = nullptr;
   CSectionWindow* sectionWindow_ = nullptr;
+  CDeviationWindow* deviationWindow_ = nullptr;
   bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
   int openDepth_ = 0;                // OpenLocalFileInDocument is running (and may be asking)
 };

@@ -168,13 +168,16 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::ToggleShowToolPath);
   onView(AddCommand(kShowRapidCuts, "Show Rapi&d Cuts", "Marks where rapid moves cut material in the plan view"),
          &CKelvoraView::ToggleShowRapidCuts);
-  onView(AddCommand(kMeasureMode, "&Measure", "Measures distance and depths between two points of the plan view",
+  onView(AddCommand(kMeasureMode, "Measure", "Measures distance and depths between two points of the plan view",
                     "measure"),
          &CKelvoraView::ToggleMeasureMode);
   command(kMeasureMode)->setShortcut(QKeySequence(Qt::Key_M));
   check(command(kMeasureMode));
   on(AddCommand(kSectionWindow, "Sect&ion Along Measured Line", "Shows the profile of the cut along the measured line"),
      &CMainFrame::ShowSection);
+  on(AddCommand(kCompareModel, "Compare wit&h Design Model...",
+                "Compares the cut with the STL file of the part it should make"),
+     &CMainFrame::CompareWithModel);
   onView(AddCommand(kEffectiveRange, "Set &Effective Range", "Specifies the area for printing and 3D display",
                     "effective-range"),
          &CKelvoraView::ToggleEffectiveRange);
@@ -297,7 +300,7 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kShowToolPath, kShowRapidCuts, kMeasureMode, kSectionWindow, kEffectiveRange, kPartialZoom,
+             kShowGrid, kShowToolPath, kShowRapidCuts, kMeasureMode, kSectionWindow, kCompareModel, kEffectiveRange, kPartialZoom,
              kOriginalScale, 0, kColorSurface, kTextureMapping});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
@@ -429,6 +432,7 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kMeasureMode, v.measuring());
   set(kSectionWindow, idle && v.measuring() && v.measureTool().complete() &&
                           v.measureTool().first() != v.measureTool().second());
+  set(kCompareModel, idle && doc_.data().workpiece.HasHeights());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());
   set(kEffectiveRange, idle && v.IsPlanView());
   mark(kEffectiveRange, doc_.data().effectiveRangeState != 0);

@@ -1,8 +1,13 @@
-// The main frame's section window: made the first time a section is asked for, given the
-// Measure mode's line, and drawn anew whenever the view says its state changed (after every
-// run, a new document, a zoom).
+// The main frame's windows that check the part: the section along the Measure mode's line and
+// the deviation from a design model. Each is made the first time it is asked for and drawn
+// anew whenever the view says its state changed (after every run, a new document, a zoom).
+#include <QFile>
+
 #include "app/kelvora_app.h"
 #include "app/main_frame.h"
+#include "doc/settings_keys.h"
+#include "export/stl_reader.h"
+#include "view2d/deviation_window.h"
 #include "view2d/kelvora_view.h"
 #include "view2d/section_window.h"
 
@@ -21,6 +26,32 @@ void CMainFrame::ShowSection() {
   sectionWindow_->SetLine(CentreOfCell(frame, *tool.first()), CentreOfCell(frame, *tool.second()));
   sectionWindow_->show();
   sectionWindow_->raise();
+}
+
+void CMainFrame::CompareWithModel() {
+  if (!app_.idle() || !doc_.data().workpiece.HasHeights()) return;
+  const FileRequest request{"Compare with Design Model", "STL File (*.stl)|*.stl|All Files (*.*)|*.*||", "stl", "",
+                            ReadText(store_, settings::kDocumentFolder)};
+  const std::optional<std::string> path = prompts_.ChooseFileToOpen(request);
+  if (path) CompareWithModelFile(QString::fromStdString(*path));
+}
+
+bool CMainFrame::CompareWithModelFile(const QString& path) {
+  StlRead model = ReadStlFile(QFile::encodeName(path).toStdString());
+  if (!model.ok) {
+    prompts_.ShowMessage(model.message, MessageIcon::kExclamation);
+    return false;
+  }
+  if (deviationWindow_ == nullptr) {
+    deviationWindow_ = new CDeviationWindow(doc_, app_.useInch(), this);
+    connect(view_, &CKelvoraView::CommandStatesChanged, deviationWindow_, [this] {
+      if (deviationWindow_->isVisible()) deviationWindow_->Refresh();
+    });
+  }
+  deviationWindow_->SetModel(std::move(model.triangles), path);
+  deviationWindow_->show();
+  deviationWindow_->raise();
+  return true;
 }
 
 }  // namespace kelvora

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <fstream>
 #include <QTest>
 
 #include "app/command_ids.h"
 #include "app/progress_status_bar.h"
 #include "frame_fixture.h"
 #include "render2d/measure_readout.h"
+#include "export/stl_file.h"
+#include "view2d/deviation_window.h"
 #include "view2d/section_window.h"
 
 namespace kelvora {
@@ -100,6 +103,41 @@ TEST_F(MeasureGuiTest, TwoClicksMeasureAndEscapeLeaves) {
   EXPECT_FALSE(Cmd(command::kMeasureMode)->isEnabled());
   view().ToggleMeasureMode();
   EXPECT_FALSE(view().measuring());
+}
+
+TEST_F(MeasureGuiTest, TheDeviationFromTheCutsOwnModelAfterEachRun) {
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  Cmd(command::kStartResume)->trigger();
+  const std::string model = (folder.path() / "pocket.stl").string();
+  ASSERT_TRUE(WriteWorkpieceStl(doc->data().workpiece, 40, model).ok);
+
+  // A file that is no model is named in a message; nothing opens.
+  const std::string bad = (folder.path() / "bad.stl").string();
+  std::ofstream(bad) << "no model";
+  EXPECT_FALSE(frame->CompareWithModelFile(QString::fromStdString(bad)));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].find("bad.stl: not an STL file"), std::string::npos);
+  EXPECT_EQ(frame->deviationWindow(), nullptr);
+
+  prompts.fileAnswers.push_back(model);
+  Cmd(command::kCompareModel)->trigger();
+  CDeviationWindow* window = frame->deviationWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_LT(window->map().maxGougeMm, 1e-4);
+  EXPECT_LT(window->map().maxLeftMm, 1e-4);
+  EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Largest gouge 0.0000 mm; most left 0.0000 mm"))) << window->summary().toStdString();
+  // Back to the uncut block: the pocket's material is left, 2 mm deep.
+  Cmd(command::kRedoCutting)->trigger();
+  QApplication::processEvents();
+  EXPECT_NEAR(window->map().maxLeftMm, 2.0, 1e-4);
+  // The model raised by 0.5 mm: the block's top is gouged that much.
+  window->SetOffset({0.0, 0.0, 0.5});
+  EXPECT_NEAR(window->map().maxGougeMm, 0.5, 1e-4);
+  EXPECT_TRUE(window->summary().contains(QStringLiteral(" at x "))) << window->summary().toStdString();
+  QApplication::processEvents();
+  const QImage shown = window->grab().toImage();
+  EXPECT_FALSE(shown.isNull());
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ TEST(DeviationPicture, ColoursFollowTheToleranceBand) {
   EXPECT_TRUE(Same(PixelOf(picture, 8, 149 - 24), gougeDark));
   EXPECT_TRUE(Same(PixelOf(picture, 8, 149 - 40), Rgb{255, 255, 255}));  // above the map
   EXPECT_TRUE(DrawDeviationPicture(DeviationMap{}).Empty());
+
+  map.gougeMm3 = 1.25;
+  map.leftMm3 = 0.5;
+  EXPECT_EQ(FormatDeviationSummary(map, std::pair{20.35, 15.0}, false),
+            "Largest gouge 0.6000 mm at x 20.35, y 15.00 mm; most left 1.1000 mm; beyond +-0.1000 mm: gouges 1.250 "
+            "mm\u00b3, left 0.500 mm\u00b3");
+  EXPECT_EQ(FormatDeviationSummary(map, std::nullopt, true),
+            "Largest gouge 0.02362 in; most left 0.04331 in; beyond +-0.00394 in: gouges 1.250 mm\u00b3, left 0.500 "
+            "mm\u00b3");
 }
 
 TEST(SectionPicture, ProfileOverTheOutline) {
