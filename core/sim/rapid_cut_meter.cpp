@@ -11,6 +11,7 @@ RapidCutMeter::RapidCutMeter(const Workpiece& workpiece, CuttingSink& removal)
 void RapidCutMeter::Reset() {
   volumeDots_ = 0.0;
   firstBytesRead_.reset();
+  bytesRead_ = 0;
   const size_t cellCount =
       workpiece_.HasHeights() ? static_cast<size_t>(workpiece_.matX) * static_cast<size_t>(workpiece_.matY) : 0;
   cells_.assign(cellCount, 0);

@@ -32,6 +32,8 @@ class RapidCutMeter final : public CuttingSink {
   double volumeDots() const { return volumeDots_; }
   // Bytes of the tool path read when the first rapid move that took material was decided.
   std::optional<int32_t> firstBytesRead() const { return firstBytesRead_; }
+  // Bytes of the tool path read when the latest move was decided (0 before any).
+  int32_t lastBytesRead() const { return bytesRead_; }
   // One byte per cell (x + y * matX): 1 where a rapid move lowered the cell, else 0.
   const std::vector<uint8_t>& cells() const { return cells_; }
 

@@ -116,6 +116,7 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   ConnectView3DCommands();
   CreateMenus();
   CreateToolBar();
+  CreateProgramPane();
   connect(view_, &CKelvoraView::CommandStatesChanged, this, &CMainFrame::UpdateCommandStates);
   setAcceptDrops(true);
 

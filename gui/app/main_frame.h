@@ -38,6 +38,7 @@ class CProgressStatusBar;
 class CToolPathWatcher;
 class CSectionWindow;
 class CDeviationWindow;
+class CProgramPane;
 
 struct FrameOptions {
   bool showSplash = false;  // the splash picture at creation
@@ -132,6 +133,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void CompareWithModel();
   bool CompareWithModelFile(const QString& path);
   CDeviationWindow* deviationWindow() const { return deviationWindow_; }
+  // View > "Program": the tool path's text beside the picture (hidden at first).
+  CProgramPane* programPane() const { return programPane_; }
 
   // "3D View": shows the 3D view in place of the 2D view (made the first time) or the 2D
   // view again; either way the mouse tool becomes rotation.
@@ -169,6 +172,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   QAction* AddCommand(int id, const char* text, const char* prompt, const char* icon = nullptr);
   void UpdateRecentFileMenu();
   void UpdateViewCommandStates(bool idle);
+  // In main_frame_section.cpp.
+  void CreateProgramPane();
   // In main_frame_view3d.cpp.
   void ConnectView3DCommands();
   void UpdateView3DCommandStates(bool idle);
@@ -213,6 +218,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   CToolPathWatcher* toolPathWatcher_ = nullptr;
   CSectionWindow* sectionWindow_ = nullptr;
   CDeviationWindow* deviationWindow_ = nullptr;
+  CProgramPane* programPane_ = nullptr;
   bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
   int openDepth_ = 0;                // OpenLocalFileInDocument is running (and may be asking)
 };

@@ -1,14 +1,19 @@
 // The main frame's windows that check the part: the section along the Measure mode's line and
 // the deviation from a design model. Each is made the first time it is asked for and drawn
 // anew whenever the view says its state changed (after every run, a new document, a zoom).
+#include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "app/kelvora_app.h"
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "doc/settings_keys.h"
 #include "export/stl_reader.h"
 #include "view2d/deviation_window.h"
 #include "view2d/kelvora_view.h"
+#include "view2d/program_pane.h"
 #include "view2d/section_window.h"
 
 namespace kelvora {
@@ -52,6 +57,26 @@ bool CMainFrame::CompareWithModelFile(const QString& path) {
   deviationWindow_->show();
   deviationWindow_->raise();
   return true;
+}
+
+void CMainFrame::CreateProgramPane() {
+  programPane_ = new CProgramPane(doc_, view_->session(), this);
+  addDockWidget(Qt::RightDockWidgetArea, programPane_);
+  programPane_->hide();
+  QAction* toggle = programPane_->toggleViewAction();
+  toggle->setText(QStringLiteral("Pro&gram"));
+  toggle->setStatusTip(QStringLiteral("Shows the tool path's text beside the picture"));
+  for (QAction* menu : menuBar()->actions()) {
+    if (menu->menu() != nullptr && menu->text() == QStringLiteral("&View")) {
+      menu->menu()->insertAction(command(command::kPlanView), toggle);
+      menu->menu()->insertSeparator(command(command::kPlanView));
+    }
+  }
+  connect(programPane_, &CProgramPane::RunToLineRequested, view_, &CKelvoraView::RunToLine);
+  connect(programPane_, &QDockWidget::visibilityChanged, programPane_, [this](bool shown) {
+    if (shown) programPane_->Follow();
+  });
+  connect(view_, &CKelvoraView::CommandStatesChanged, programPane_, &CProgramPane::Follow);
 }
 
 }  // namespace kelvora

@@ -188,7 +188,9 @@ void CKelvoraView::StartResumeCutting() { RunCutting(false); }
 
 void CKelvoraView::StepMove() { RunCutting(true); }
 
-void CKelvoraView::RunCutting(bool oneMove) {
+void CKelvoraView::RunToLine(int line) { RunCutting(false, line); }
+
+void CKelvoraView::RunCutting(bool oneMove, std::optional<int32_t> toLine) {
   if (!app_.idle() || !session_.HasToolPath()) return;
   EndProbe();
   EndZoomMode();
@@ -205,13 +207,20 @@ void CKelvoraView::RunCutting(bool oneMove) {
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
-  lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
+  if (toLine) {
+    const std::optional<CuttingRunResult> run = session_.RunToLine(*toLine, observer_);
+    if (!run) return;  // the line's command is the next one: nothing to run
+    lastRun_ = *run;
+  } else {
+    lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
+  }
   overlayStale_ = true;
   // The run drew its moves into the picture as it went (or once at its end).
   shownRevision_ = doc_.revision();
   // Said only when there is something to say; otherwise the status bar says "Ready" as ever.
   // A G-code fault comes first: it is why the run ended.
-  std::string notice = RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
+  std::string notice =
+      RunNotice(session_.RapidCuts(), oneMove || toLine ? session_.StopPlace() : std::optional<FilePlace>());
   const std::string fault = lastRun_.gcodeError ? gcode::FormatGcodeError(*lastRun_.gcodeError) : std::string();
   if (!fault.empty()) notice = notice.empty() ? fault : fault + "; " + notice;
   if (!notice.empty()) frame_->ShowRunNotice(notice);

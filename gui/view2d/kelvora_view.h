@@ -68,6 +68,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // the line and byte of the command.
   void StepMove();
   void StopCutting() { session_.RequestStop(); }
+  // The Program pane's double click: the run goes on to just before the first command on
+  // `line` (or to the end), as --stop-at-line; nothing when that command is the next one.
+  void RunToLine(int line);
   void RedoCutting();
   void EstimateCuttingTime();
   void SetCuttingStartTiming(int32_t timing);
@@ -199,7 +202,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
  private:
   void StartAutomatically(bool invalidate);
   // Start/Resume or Step Move, and what the status bar is told afterwards.
-  void RunCutting(bool oneMove);
+  void RunCutting(bool oneMove, std::optional<int32_t> toLine = std::nullopt);
   void Redraw();
   void RebuildPicture();
   void RedrawPicture();

@@ -1,0 +1,86 @@
+// The Program pane: the tool path's lines with their numbers, the line of the last move cut
+// highlighted after a step and a stop, a double click that runs to a line, and a file of a
+// million lines that opens without turning every line into a widget.
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QTest>
+#include <fstream>
+
+#include "app/command_ids.h"
+#include "frame_fixture.h"
+#include "view2d/program_pane.h"
+
+namespace kelvora {
+namespace {
+
+class ProgramPaneTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Create(kWaitForInstructions);
+    frame->resize(1000, 700);
+    QApplication::processEvents();
+  }
+  CProgramPane& Pane() { return *frame->programPane(); }
+  QString Row(int line) { return Pane().model().data(Pane().model().index(line - 1, 0), Qt::DisplayRole).toString(); }
+};
+
+TEST_F(ProgramPaneTest, FollowsTheRunAndRunsToADoubleClickedLine) {
+  ASSERT_NE(frame->programPane(), nullptr);
+  EXPECT_FALSE(Pane().isVisible());  // hidden until View > Program
+  Pane().toggleViewAction()->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(Pane().isVisible());
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  Pane().Follow();
+  const int32_t lines = Pane().model().rowCount();
+  EXPECT_GT(lines, 20);
+  EXPECT_TRUE(Row(1).startsWith(QStringLiteral(" 1  "))) << Row(1).toStdString();
+  EXPECT_EQ(Pane().model().currentLine(), 0);
+
+  // Step Move: the step's line is highlighted.
+  Cmd(command::kStepMove)->trigger();
+  Pane().Follow();
+  ASSERT_TRUE(view().session().StopPlace().has_value());
+  EXPECT_EQ(Pane().model().currentLine(), view().session().StopPlace()->line);
+  const QModelIndex current = Pane().model().index(Pane().model().currentLine() - 1, 0);
+  EXPECT_TRUE(Pane().model().data(current, Qt::BackgroundRole).isValid());
+
+  // A double click on line 6 runs on to just before it: the last command cut is on line 5.
+  QListView* list = Pane().list();
+  const QRect row = list->visualRect(Pane().model().index(5, 0));
+  ASSERT_TRUE(row.isValid());
+  // The item view takes a double click as the second press on the row the first pressed.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  QApplication::processEvents();
+  ASSERT_TRUE(view().session().StopPlace().has_value());
+  EXPECT_EQ(view().session().StopPlace()->line, 5);
+  EXPECT_EQ(Pane().model().currentLine(), 5);
+  // The rest of the run.
+  Cmd(command::kStartResume)->trigger();
+  Pane().Follow();
+  EXPECT_GE(Pane().model().currentLine(), lines - 2);
+}
+
+TEST_F(ProgramPaneTest, AMillionLinesAreIndexedNotCopied) {
+  const std::string path = (folder.path() / "long.nc").string();
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "G21 G90\n";
+    for (int i = 0; i < 1'000'000; ++i) file << "G1 X" << (i % 400) * 0.1 << " Y5 F600\n";
+  }
+  store->SetInt("OPTION", "BEGINCUT", kWaitForInstructions);
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(path)));
+  Pane().toggleViewAction()->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Pane().model().rowCount(), 1'000'001);
+  EXPECT_EQ(Row(1'000'001), QStringLiteral("1000001  G1 X39.9 Y5 F600"));
+  Pane().list()->scrollToBottom();
+  QApplication::processEvents();
+  EXPECT_EQ(Pane().list()->indexAt(QPoint(5, 5)).isValid(), true);
+}
+
+}  // namespace
+}  // namespace kelvora
