@@ -64,7 +64,7 @@ void CMainFrame::CreateProgramPane() {
   addDockWidget(Qt::RightDockWidgetArea, programPane_);
   programPane_->hide();
   QAction* toggle = programPane_->toggleViewAction();
-  toggle->setText(QStringLiteral("Pro&gram"));
+  toggle->setText(QStringLiteral("Program"));
   toggle->setStatusTip(QStringLiteral("Shows the tool path's text beside the picture"));
   for (QAction* menu : menuBar()->actions()) {
     if (menu->menu() != nullptr && menu->text() == QStringLiteral("&View")) {

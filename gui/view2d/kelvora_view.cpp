@@ -188,7 +188,13 @@ void CKelvoraView::StartResumeCutting() { RunCutting(false); }
 
 void CKelvoraView::StepMove() { RunCutting(true); }
 
-void CKelvoraView::RunToLine(int line) { RunCutting(false, line); }
+void CKelvoraView::RunToLine(int line) {
+  if (!app_.idle() || !session_.HasToolPath()) return;
+  // A line the run has passed is reached from the start again.
+  const std::optional<FilePlace> place = session_.StopPlace();
+  if (place && (line <= place->line || !session_.CanStartResume())) RedoWithoutStart();
+  RunCutting(false, line);
+}
 
 void CKelvoraView::RunCutting(bool oneMove, std::optional<int32_t> toLine) {
   if (!app_.idle() || !session_.HasToolPath()) return;
@@ -256,6 +262,11 @@ void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
 
 void CKelvoraView::RedoCutting() {
   if (!app_.idle()) return;
+  RedoWithoutStart();
+  StartAutomatically(true);
+}
+
+void CKelvoraView::RedoWithoutStart() {
   session_.RedoCutting(prompts_);
   frame_->ClearRunFigures();
   picture_.ParkToolMarker();
@@ -265,7 +276,6 @@ void CKelvoraView::RedoCutting() {
   UpdateTitle();
   Invalidate();
   emit CommandStatesChanged();
-  StartAutomatically(true);
 }
 
 void CKelvoraView::EstimateCuttingTime() {

@@ -69,7 +69,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void StepMove();
   void StopCutting() { session_.RequestStop(); }
   // The Program pane's double click: the run goes on to just before the first command on
-  // `line` (or to the end), as --stop-at-line; nothing when that command is the next one.
+  // `line` (or to the end), as --stop-at-line; a line the run has passed is run to from the
+  // start again (Redo Cutting first).
   void RunToLine(int line);
   void RedoCutting();
   void EstimateCuttingTime();
@@ -203,6 +204,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void StartAutomatically(bool invalidate);
   // Start/Resume or Step Move, and what the status bar is told afterwards.
   void RunCutting(bool oneMove, std::optional<int32_t> toLine = std::nullopt);
+  // "Redo Cutting" without the automatic start that follows it.
+  void RedoWithoutStart();
   void Redraw();
   void RebuildPicture();
   void RedrawPicture();

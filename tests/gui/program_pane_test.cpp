@@ -62,6 +62,12 @@ TEST_F(ProgramPaneTest, FollowsTheRunAndRunsToADoubleClickedLine) {
   Cmd(command::kStartResume)->trigger();
   Pane().Follow();
   EXPECT_GE(Pane().model().currentLine(), lines - 2);
+  // A line the run has passed: cut again from the start up to it.
+  view().RunToLine(4);
+  ASSERT_TRUE(view().session().StopPlace().has_value());
+  EXPECT_EQ(view().session().StopPlace()->line, 3);
+  Pane().Follow();
+  EXPECT_EQ(Pane().model().currentLine(), 3);
 }
 
 TEST_F(ProgramPaneTest, AMillionLinesAreIndexedNotCopied) {
