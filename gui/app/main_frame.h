@@ -25,6 +25,7 @@
 #include "view2d/view_frame.h"
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -135,6 +136,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   CDeviationWindow* deviationWindow() const { return deviationWindow_; }
   // View > "Program": the tool path's text beside the picture (hidden at first).
   CProgramPane* programPane() const { return programPane_; }
+  // The toolbar's playback speed (kPlaybackSpeeds, "As fast as possible" first).
+  QComboBox* playbackSpeed() const { return playbackSpeed_; }
 
   // "3D View": shows the 3D view in place of the 2D view (made the first time) or the 2D
   // view again; either way the mouse tool becomes rotation.
@@ -172,7 +175,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   QAction* AddCommand(int id, const char* text, const char* prompt, const char* icon = nullptr);
   void UpdateRecentFileMenu();
   void UpdateViewCommandStates(bool idle);
-  // In main_frame_section.cpp.
+  // In main_frame_section.cpp: the Program pane and the playback speed.
   void CreateProgramPane();
   // In main_frame_view3d.cpp.
   void ConnectView3DCommands();
@@ -219,6 +222,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   CSectionWindow* sectionWindow_ = nullptr;
   CDeviationWindow* deviationWindow_ = nullptr;
   CProgramPane* programPane_ = nullptr;
+  QComboBox* playbackSpeed_ = nullptr;
   bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
   int openDepth_ = 0;                // OpenLocalFileInDocument is running (and may be asking)
 };

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QIcon>
+#include <QToolBar>
 
 #include "app/kelvora_app.h"
 #include "app/command_ids.h"
@@ -14,6 +17,7 @@
 #include "view2d/deviation_window.h"
 #include "view2d/kelvora_view.h"
 #include "view2d/program_pane.h"
+#include "session/playback_pacer.h"
 #include "view2d/section_window.h"
 
 namespace kelvora {
@@ -77,6 +81,24 @@ void CMainFrame::CreateProgramPane() {
     if (shown) programPane_->Follow();
   });
   connect(view_, &CKelvoraView::CommandStatesChanged, programPane_, &CProgramPane::Follow);
+
+  // The playback speed, beside "Animate Cutting" on the toolbar.
+  playbackSpeed_ = new QComboBox(toolBar_);
+  playbackSpeed_->setObjectName(QStringLiteral("PlaybackSpeed"));
+  for (double speed : kPlaybackSpeeds) {
+    playbackSpeed_->addItem(speed > 0.0 ? QStringLiteral("x%1").arg(speed) : QStringLiteral("As fast as possible"), speed);
+  }
+  playbackSpeed_->setToolTip(QStringLiteral("Playback speed: the machine's own time, or as fast as possible"));
+  playbackSpeed_->setStatusTip(QStringLiteral("Paces an animated run with the machine's move times"));
+  const QList<QAction*> buttons = toolBar_->actions();
+  const qsizetype animate = buttons.indexOf(command(command::kAnimate));
+  QAction* before = animate >= 0 && animate + 1 < buttons.size() ? buttons[animate + 1] : nullptr;
+  QAction* speedAction = toolBar_->insertWidget(before, playbackSpeed_);
+  speedAction->setIcon(QIcon(QStringLiteral(":/icons/playback-speed.svg")));
+  speedAction->setText(QStringLiteral("Playback Speed"));
+  speedAction->setStatusTip(playbackSpeed_->statusTip());
+  connect(playbackSpeed_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { view_->SetPlaybackSpeed(playbackSpeed_->itemData(index).toDouble()); });
 }
 
 }  // namespace kelvora

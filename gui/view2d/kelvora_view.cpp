@@ -41,8 +41,11 @@ CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& 
       volumeGraph_(GraphKind::kCuttingVolume, app),
       bladeLengthGraph_(GraphKind::kUsedBladeLength, app),
       session_(doc),
-      picture_(*this) {
+      picture_(*this),
+      pacing_(session_, observer) {
   session_.AddListener(picture_);
+  // After the picture: a paced move is drawn before the wait that follows it.
+  session_.AddListener(pacing_);
   volumeGraph_.SetWindowChanged([this] { emit CommandStatesChanged(); });
   bladeLengthGraph_.SetWindowChanged([this] { emit CommandStatesChanged(); });
   setFrameShape(QFrame::NoFrame);

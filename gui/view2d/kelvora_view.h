@@ -27,6 +27,7 @@
 #include "setup/texture_setup.h"
 #include "sim/run_observer.h"
 #include "view2d/cutting_graph_window.h"
+#include "view2d/playback_pacing.h"
 #include "view2d/view_frame.h"
 
 namespace kelvora {
@@ -76,6 +77,10 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void EstimateCuttingTime();
   void SetCuttingStartTiming(int32_t timing);
   void ToggleAnimate();
+  // The speed of an animated run: one of kPlaybackSpeeds, 0 as fast as possible. A paced
+  // speed turns "Animate Cutting" on, since only an animated run shows its moves.
+  void SetPlaybackSpeed(double factor);
+  double playbackSpeed() const { return pacing_.pacer().speed(); }
   void ToggleZSmoothing();
   void ToggleShowGrid();
   void ToggleColorSurface();
@@ -262,6 +267,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   CCuttingGraph bladeLengthGraph_;
   CuttingSession session_;
   SimulationPicture picture_;
+  CPlaybackPacing pacing_;
   std::vector<PaletteEntry> palette_;
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;

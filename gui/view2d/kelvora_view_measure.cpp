@@ -1,4 +1,5 @@
-// The plan view's Measure mode: clicks place the two points, the pointer stands in for the
+// The plan view's Measure mode (and the playback speed's setter, another small addition):
+// clicks place the two points, the pointer stands in for the
 // second until it is clicked, and the figures go to the status bar and a small label over the
 // picture. The arithmetic and the texts are the core's (render2d/measure_readout.h).
 #include <QKeyEvent>
@@ -9,6 +10,12 @@
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {
+
+void CKelvoraView::SetPlaybackSpeed(double factor) {
+  pacing_.pacer().SetSpeed(factor);
+  if (pacing_.pacer().pacing() && !animateCutting()) ToggleAnimate();
+  emit CommandStatesChanged();
+}
 
 SurfaceFrame CKelvoraView::Frame() const { return SurfaceFrameOf(doc_.data().workpiece, doc_.data().profile); }
 

@@ -3,11 +3,15 @@
 // million lines that opens without turning every line into a widget.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListView>
+#include <QTimer>
+#include <cmath>
 #include <QTest>
 #include <fstream>
 
 #include "app/command_ids.h"
+#include "app/progress_status_bar.h"
 #include "frame_fixture.h"
 #include "view2d/program_pane.h"
 
@@ -86,6 +90,43 @@ TEST_F(ProgramPaneTest, AMillionLinesAreIndexedNotCopied) {
   Pane().list()->scrollToBottom();
   QApplication::processEvents();
   EXPECT_EQ(Pane().list()->indexAt(QPoint(5, 5)).isValid(), true);
+}
+
+}  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+TEST_F(ProgramPaneTest, PlaybackAtMachineSpeedStopsAndShowsMachineTime) {
+  QComboBox* speed = frame->playbackSpeed();
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->currentText(), QStringLiteral("As fast as possible"));
+  ASSERT_EQ(speed->count(), 7);
+  EXPECT_EQ(speed->itemText(1), QStringLiteral("x1"));
+  EXPECT_EQ(speed->itemText(6), QStringLiteral("x100"));
+  if (view().animateCutting()) view().ToggleAnimate();
+  speed->setCurrentIndex(1);  // x1: the pocket's 30 s would take 30 s
+  EXPECT_DOUBLE_EQ(view().playbackSpeed(), 1.0);
+  EXPECT_TRUE(view().animateCutting());  // pacing shows the moves
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  // Stop while the run waits between moves: it stops after a few of them.
+  int movesSeen = 0;
+  MoveListener stopper(view().session(), [&] {
+    if (++movesSeen == 3) QTimer::singleShot(0, frame.get(), [this] { Cmd(command::kStopCutting)->trigger(); });
+  });
+  Cmd(command::kStartResume)->trigger();
+  stopper.Detach();
+  EXPECT_TRUE(view().lastRun().stopped);
+  EXPECT_LT(view().lastRun().movesExecuted, 10);
+  // The elapsed-time pane shows the machine time reached (seconds, not only minute marks).
+  EXPECT_GT(view().session().runState().resumeSeconds, 0.5f);
+  EXPECT_NE(frame->progressStatusBar()->timeText().trimmed(), QStringLiteral("0:00"));
+  // As fast as possible again: Resume runs to the end at once.
+  speed->setCurrentIndex(0);
+  Cmd(command::kStartResume)->trigger();
+  EXPECT_FALSE(view().lastRun().stopped);
+  EXPECT_FALSE(view().session().CanStartResume());
 }
 
 }  // namespace
