@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kelvora {
+
+std::string FormatMachineTime(double seconds) {
+  const double whole = std::isfinite(seconds) ? std::clamp(std::floor(seconds), 0.0, 9.0e15) : 0.0;
+  const auto total = static_cast<long long>(whole);
+  char text[48];
+  std::snprintf(text, sizeof text, " %lld:%02lld:%02lld", total / 3600, total % 3600 / 60, total % 60);
+  return text;
+}
 
 void PlaybackPacer::SetSpeed(double factor) {
   speed_ = factor > 0.0 && std::isfinite(factor) ? factor : 0.0;

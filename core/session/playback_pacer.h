@@ -5,12 +5,16 @@
 // events so that Stop keeps working, and shows the machine time.
 
 #include <cstdint>
-#include <span>
+#include <string>
 
 namespace kelvora {
 
 // The speeds offered: x1, x2, x5, x10, x50, x100; 0 is "as fast as possible".
 inline constexpr double kPlaybackSpeeds[] = {0.0, 1.0, 2.0, 5.0, 10.0, 50.0, 100.0};
+
+// The elapsed-time pane's text while a run is paced: " H:MM:SS" of the machine time, to the
+// second (the pane's own " H:MM" counts whole minutes started).
+std::string FormatMachineTime(double seconds);
 
 class PlaybackPacer {
  public:

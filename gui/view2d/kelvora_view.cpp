@@ -42,7 +42,7 @@ CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& 
       bladeLengthGraph_(GraphKind::kUsedBladeLength, app),
       session_(doc),
       picture_(*this),
-      pacing_(session_, observer) {
+      pacing_(session_, observer, [this](const std::string& text) { frame_->ShowMachineTime(text); }) {
   session_.AddListener(picture_);
   // After the picture: a paced move is drawn before the wait that follows it.
   session_.AddListener(pacing_);

@@ -15,7 +15,7 @@ void CPlaybackPacing::RunStarting(const Workpiece&, const SurfaceLook&) {
 void CPlaybackPacing::MoveDone(const MoveChange& change) {
   if (!pacer_.pacing()) return;
   // Machine time, second by second, rather than the minute marks of a run at full speed.
-  observer_.SetElapsedTime(static_cast<int32_t>(std::min(std::floor(change.seconds + 0.5f), 2147483647.0f)));
+  if (showTime_) showTime_(FormatMachineTime(change.seconds));
   const double wait = pacer_.WaitAfterMove(change.seconds, static_cast<double>(clock_.nsecsElapsed()) * 1e-9);
   if (wait <= 0.0) return;
   QElapsedTimer waited;

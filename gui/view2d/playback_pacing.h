@@ -4,6 +4,8 @@
 // and the toolbar keep working) and shows the machine time in the elapsed-time pane.
 
 #include <QElapsedTimer>
+#include <functional>
+#include <string>
 
 #include "session/cutting_session.h"
 #include "session/playback_pacer.h"
@@ -14,7 +16,9 @@ namespace kelvora {
 
 class CPlaybackPacing final : public RunListener {
  public:
-  CPlaybackPacing(CuttingSession& session, RunObserver& observer) : session_(session), observer_(observer) {}
+  // `showTime` puts the machine time into the elapsed-time pane.
+  CPlaybackPacing(CuttingSession& session, RunObserver& observer, std::function<void(const std::string&)> showTime)
+      : session_(session), observer_(observer), showTime_(std::move(showTime)) {}
 
   PlaybackPacer& pacer() { return pacer_; }
   const PlaybackPacer& pacer() const { return pacer_; }
@@ -26,6 +30,7 @@ class CPlaybackPacing final : public RunListener {
  private:
   CuttingSession& session_;
   RunObserver& observer_;
+  std::function<void(const std::string&)> showTime_;
   PlaybackPacer pacer_;
   QElapsedTimer clock_;
 };

@@ -70,7 +70,7 @@ void CProgramPane::Follow() {
   if (!isVisible()) return;
   const std::optional<int32_t> offset = session_.CurrentCommandOffset();
   // Nothing cut yet (the tool path's start, or after Redo): no line is current.
-  const int32_t line = offset && !session_.AtToolPathStart() ? model_.lines().LineOf(*offset) : 0;
+  const int32_t line = offset ? model_.lines().LineOf(*offset) : 0;
   if (line == model_.currentLine()) return;
   model_.SetCurrentLine(line);
   if (line > 0) list_->scrollTo(model_.index(line - 1, 0), QAbstractItemView::PositionAtCenter);

@@ -25,6 +25,8 @@ class ViewFrame {
   virtual void ClearRunFigures() {}
   // The Measure mode's figures or prompt in the status bar; empty: the mode has ended.
   virtual void ShowMeasurement(const std::string& /*text*/) {}
+  // The elapsed-time pane during a run paced at machine speed.
+  virtual void ShowMachineTime(const std::string& /*text*/) {}
 };
 
 class SilentViewFrame : public ViewFrame {

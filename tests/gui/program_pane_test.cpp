@@ -112,16 +112,20 @@ TEST_F(ProgramPaneTest, PlaybackAtMachineSpeedStopsAndShowsMachineTime) {
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
   // Stop while the run waits between moves: it stops after a few of them.
   int movesSeen = 0;
+  QStringList timesShown;
   MoveListener stopper(view().session(), [&] {
+    timesShown << frame->progressStatusBar()->timeText();
     if (++movesSeen == 3) QTimer::singleShot(0, frame.get(), [this] { Cmd(command::kStopCutting)->trigger(); });
   });
   Cmd(command::kStartResume)->trigger();
   stopper.Detach();
   EXPECT_TRUE(view().lastRun().stopped);
   EXPECT_LT(view().lastRun().movesExecuted, 10);
-  // The elapsed-time pane shows the machine time reached (seconds, not only minute marks).
+  // During the paced run the elapsed-time pane counted the machine time to the second; at
+  // the stop it shows the run's time as ever.
   EXPECT_GT(view().session().runState().resumeSeconds, 0.5f);
-  EXPECT_NE(frame->progressStatusBar()->timeText().trimmed(), QStringLiteral("0:00"));
+  EXPECT_TRUE(timesShown.contains(QStringLiteral(" 0:00:01"))) << timesShown.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(frame->progressStatusBar()->timeText(), QStringLiteral(" 0:01"));
   // As fast as possible again: Resume runs to the end at once.
   speed->setCurrentIndex(0);
   Cmd(command::kStartResume)->trigger();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace kelvora {
@@ -34,6 +35,14 @@ TEST(PlaybackPacer, WaitsForTheMachineTimeOverTheSpeed) {
     pacer.SetSpeed(bad);
     EXPECT_FALSE(pacer.pacing()) << bad;
   }
+}
+
+TEST(PlaybackPacer, MachineTimeToTheSecond) {
+  EXPECT_EQ(FormatMachineTime(0.0), " 0:00:00");
+  EXPECT_EQ(FormatMachineTime(59.9), " 0:00:59");
+  EXPECT_EQ(FormatMachineTime(3725.0), " 1:02:05");
+  EXPECT_EQ(FormatMachineTime(-5.0), " 0:00:00");
+  EXPECT_EQ(FormatMachineTime(std::nan("")), " 0:00:00");
 }
 
 }  // namespace
