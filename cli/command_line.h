@@ -7,10 +7,12 @@
 #include <variant>
 
 #include "options.h"
+#include "trace_command.h"
 
 namespace kelvora::cli {
 
-using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions, CompareOptions>;
+using Command =
+    std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions, TraceOptions, CompareOptions>;
 
 struct ParsedCommandLine {
   std::optional<Command> command;  // nothing: stop with exitStatus

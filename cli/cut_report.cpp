@@ -25,6 +25,8 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
   } else {
     report["gcode_error"] = nullptr;
   }
+  // Only when there are any, like the rapid cuts.
+  if (!f.gcodeNotices.empty()) report["gcode_notices"] = GcodeNoticesJson(f.gcodeNotices);
   report["removed_mm3"] = f.removedMm3;
   report["volume_mm3"] = f.after.volumeMm3;
   report["min_height_mm"] = f.after.minHeightMm;
@@ -56,7 +58,7 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
   }
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
-  report["accounting"] = o.accounting;
+  report["accounting"] = f.accounting;
   return report;
 }
 
@@ -78,6 +80,9 @@ void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentDat
     std::printf("Moves:            %lld%s\n", static_cast<long long>(f.moves), f.stopped ? " (stopped)" : "");
     std::printf("Cutting time:     %.3f s\n", static_cast<double>(f.seconds));
     if (f.gcodeError) std::printf("G-code fault:     %s\n", gcode::FormatGcodeError(*f.gcodeError).c_str());
+    for (const gcode::GcodeError& n : f.gcodeNotices) {
+      std::printf("G-code notice:    %s\n", gcode::FormatGcodeError(n).c_str());
+    }
   }
   std::printf("Workpiece:        %d x %d cells, %d steps thick, scale %d, zoom %d, %d steps/inch\n", w.matX, w.matY,
               w.matZ, w.scale, w.zoom, p.resolution);

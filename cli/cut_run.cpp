@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <new>
 #include <thread>
 
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
-#include "doc/tool_table_json.h"
+#include "doc/tool_table_tbl.h"
+#include "doc/tool_table_file.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
 #include "inspection_outputs.h"
+#include "interrupt_stop.h"
 #include "output_targets.h"
 #include "picture3d.h"
 #include "picture_output.h"
@@ -31,14 +32,14 @@ namespace {
 // The processors this process is given (affinity and CPU quota), not all the machine has.
 int32_t AllCores() { return std::min(UsableProcessors(), kMostCuttingThreads); }
 
-int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
-  prompts.Report("cut", message);
+int Fail(CliPrompts& prompts, int exitStatus, const std::string& message, const char* command = "cut") {
+  prompts.Report(command, message);
   return exitStatus;
 }
 
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
-int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts) {
+int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   const CuttingProfile& p = doc.data().profile;
   // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
   if (o.workpieceSize || o.resolution || o.scale) {
@@ -52,7 +53,7 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     if (o.scale) setup.scale = *o.scale;
     // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
     if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
-      return Fail(prompts, kExitFileProblem, "the workpiece was not set up");
+      return Fail(prompts, kExitFileProblem, "the workpiece was not set up", command);
     }
   }
   ToolSetupValues tool = ToolSetupOf(p);
@@ -71,7 +72,7 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     if (*length.value < length.low || *length.value > length.high) {
       char range[96];
       std::snprintf(range, sizeof range, "--%s: must be a number from %g to %g", length.name, length.low, length.high);
-      return Fail(prompts, kExitUsage, range);
+      return Fail(prompts, kExitUsage, range, command);
     }
     *length.field = *length.value;
   }
@@ -95,10 +96,10 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
     texture = QtPictureReader{}.Read(*o.texture);
     if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
     file = *o.texture;
-    flags |= 1;
+    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
+    if (!o.textureFlags) flags |= 1;
   }
-  // A picture given on the command line is meant to be seen: mapping stays on with it.
-  if (o.textureFlags) flags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.textureFlags) flags = *o.textureFlags;
   // Taken before the session draws the document for the first time.
   if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
@@ -106,18 +107,20 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   return kExitDone;
 }
 
-// --tool-table: the file's table replaces the one of the settings.
-int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts) {
+}  // namespace
+
+// --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
+int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
+  // The CLI's own words for a file that does not open (a folder, say) come first.
   const Result readable = CheckReadableFile(path);
-  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  ToolTableRead table = ReadToolTableJson(text.str());
-  if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message);
+  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message, command);
+  ToolTableRead table = ReadToolTableFile(path);
+  if (!table.ok) return Fail(prompts, kExitFileProblem, table.message, command);
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
+
+namespace {
 
 // The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
 // per inch of a desktop, which the application's Print reads from its window.
@@ -142,10 +145,12 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
   return kExitDone;
 }
 
-// The picture with what the options draw over it; the session's own picture stays clean.
-PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session) {
-  if (!o.overlayRapidCuts && !o.overlayPath) return picture;
-  PixelBuffer drawn = picture;
+// What the options draw over the picture, drawn on a copy so that the session's own picture
+// stays clean; only made when there is something to draw (a picture may be 800 MB). False
+// when the copy, or the traced path, does not fit in memory.
+bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session,
+                  PixelBuffer& drawn) try {
+  drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
   if (o.overlayPath) {
@@ -153,7 +158,10 @@ PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& pict
     DrawToolPath(drawn, workpiece, moves,
                  CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves));
   }
-  return drawn;
+  return true;
+} catch (const std::bad_alloc&) {
+  drawn = PixelBuffer{};
+  return false;
 }
 
 // The picture, the STL file, the graphs, the PDF page and the configuration after the run;
@@ -170,10 +178,16 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
                      Render3DPicture(o.picture, session.Shown(), picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
-  if (o.picture.picture && drawn &&
-      !WritePicture(o.picture.view3D ? picture3D : PictureWithOverlays(o.picture, picture2D, session),
-                    *o.picture.picture, message)) {
-    status = Fail(prompts, kExitFileProblem, message);
+  if (o.picture.picture && drawn) {
+    PixelBuffer overlaid;
+    const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
+    const bool overlays = !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath);
+    if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
+    if (overlays && shown != &overlaid) {
+      status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");
+    } else if (!WritePicture(*shown, *o.picture.picture, message)) {
+      status = Fail(prompts, kExitFileProblem, message);
+    }
   }
   if (o.stl) {
     const Result written = WriteWorkpieceStl(d.workpiece, session.runState().stepsPerMm, *o.stl);
@@ -212,7 +226,19 @@ std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& 
 
 }  // namespace
 
-CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
+int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command) {
+  CKelvoraDoc& doc = cli.Doc();
+  // The reader decides whether the load accepts a file without the classic opening.
+  if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
+  if (o.toolTable) {
+    const int status = ReadToolTableOption(*o.toolTable, doc, cli.Prompts(), command);
+    if (status != kExitDone) return status;
+  }
+  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) return kExitFileProblem;
+  return ApplyWorkpieceAndTool(o, doc, cli.Prompts(), command);
+}
+
+CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   const DocumentData& d = doc.data();
@@ -221,23 +247,16 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, targets.message);
     return outcome;
   }
-  // The reader decides whether the load accepts a file without the classic opening.
-  if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
-  if (o.toolTable) {
-    outcome.exitStatus = ReadToolTableFile(*o.toolTable, doc, cli.Prompts());
-    if (outcome.exitStatus != kExitDone) return outcome;
-  }
-  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {
-    outcome.exitStatus = kExitFileProblem;
-    return outcome;
-  }
-  outcome.exitStatus = ApplyWorkpieceAndTool(o, doc, cli.Prompts());
+  outcome.exitStatus = PrepareCutDocument(o, cli, "cut");
   if (outcome.exitStatus != kExitDone) return outcome;
 
   CuttingSession session(doc);
   NoRepaintTarget offScreen;
   SimulationPicture picture(offScreen);
-  session.AddListener(picture);
+  // The 2D picture is three bytes a cell: drawn only when a file shows it, or when the run is
+  // animated (where drawing it is the point). The 3D views draw from the heights alone.
+  const bool picture2D = o.animate || ((o.picture.picture || o.pdf) && !o.picture.view3D);
+  if (picture2D) session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
   session.SetAnimateCutting(o.animate);
@@ -250,6 +269,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // The heights and the picture come out the same on any number of threads.
   const int32_t threads = o.picture.threads.value_or(AllCores());
   session.SetCuttingThreads(threads);
+  if (o.maxMoves) session.SetMoveLimit(*o.maxMoves);
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
   session.InitialiseForDocument(cli.Prompts());
@@ -259,10 +279,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
         Fail(cli.Prompts(), kExitFileProblem, std::string(kOutOfMemory) + " There is no workpiece to cut.");
     return outcome;
   }
-  picture.Rebuild(d.workpiece, session.Look());
+  if (picture2D) picture.Rebuild(d.workpiece, session.Look());
   if (o.redo) {
     session.RedoCutting(cli.Prompts());
-    picture.Rebuild(d.workpiece, session.Look());
+    if (picture2D) picture.Rebuild(d.workpiece, session.Look());
   }
 
   CutFigures& f = outcome.figures;
@@ -277,6 +297,9 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     }
     const std::string toolProblem = session.ToolCutsNothingMessage();
     if (!toolProblem.empty()) std::fprintf(stderr, "kelvora-cli cut: %s\n", toolProblem.c_str());
+    // Only around the cutting: the files written afterwards keep SIGINT as it was.
+    std::optional<InterruptStopsRun> interruptStops;
+    if (stopOnInterrupt) interruptStops.emplace();
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
     if (!ran) {
@@ -285,7 +308,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
       run.stopped = true;
     }
     f.moves = run.movesExecuted;
-    if (run.stopped && o.resume) {
+    if (run.stopped && o.resume && !InterruptRequested()) {
       run = session.StartResumeCutting(progress);
       f.moves += run.movesExecuted;
     }
@@ -293,7 +316,9 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     f.seconds = run.seconds;
     f.stopped = run.stopped;
     f.gcodeError = run.gcodeError;
+    f.gcodeNotices = run.gcodeNotices;
   }
+  f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
   f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cli_session.h"
 #include "options.h"
@@ -15,6 +16,9 @@
 
 namespace kelvora::cli {
 
+// --tool-table FILE: the file's tools replace the table of the settings. The exit status.
+int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command);
+
 // What a report says about the run.
 struct CutFigures {
   std::optional<CommandSet> commandSet;  // nothing: no command set recognised, or nothing cut
@@ -22,9 +26,11 @@ struct CutFigures {
   bool hasToolPath = false;              // the document holds one (a configuration's, say)
   int32_t threads = 1;                   // that cut and redrew the picture
   int64_t moves = 0;
-  float seconds = 0.0f;
+  double seconds = 0.0;
   bool stopped = false;
+  bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
+  std::vector<gcode::GcodeError> gcodeNotices;  // standard G-code: taken differently from the controller
   double removedMm3 = 0.0;
   WorkpieceStats after;
   // Where a stopped run would resume.
@@ -45,7 +51,12 @@ struct CutOutcome {
   CutFigures figures;
 };
 
-// Runs the cut in `session`. Failures are printed as they happen.
-CutOutcome RunCut(const CutOptions& options, CliSession& session);
+// The document as the options shape it: the reader, the tool table, the files loaded and the
+// workpiece and tool options applied over them. Failures are reported as `command`'s.
+int PrepareCutDocument(const CutOptions& options, CliSession& session, const char* command);
+
+// Runs the cut in `session`. Failures are printed as they happen. With `stopOnInterrupt`
+// Ctrl-C stops the cutting as Stop does; batch, which runs many at once, sets that up itself.
+CutOutcome RunCut(const CutOptions& options, CliSession& session, bool stopOnInterrupt = true);
 
 }  // namespace kelvora::cli

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_session.h"
+#include "cut_run.h"
 #include "doc/tool_path_reader.h"
 #include "json_report.h"
 #include "sim/detection.h"
@@ -17,6 +18,9 @@ int RunEstimateCommand(const EstimateOptions& options) {
   if (!session) return 1;
   // The reader decides whether the load accepts a file without the classic opening.
   if (options.gcodeReader) session->Doc().SetGcodeReader(*options.gcodeReader);
+  if (options.toolTable && ReadToolTableOption(*options.toolTable, session->Doc(), session->Prompts(), "estimate") != kExitDone) {
+    return 1;
+  }
   if (!session->Load(options.toolPath)) return 1;
 
   const DocumentData& data = session->Doc().data();
@@ -24,8 +28,10 @@ int RunEstimateCommand(const EstimateOptions& options) {
   const EstimateSetup setup = EstimateSetupFor(data);
   const char* commands = data.ToolPathCommands();
   const int32_t length = commands != nullptr ? data.toolPathLength : 0;
-  std::optional<CommandSet> set = DetectCommandSet(commands, length);
-  if (setup.standardGcode) set = length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt;
+  // Standard G-code needs no detection, which would read the whole program once more.
+  const std::optional<CommandSet> set =
+      setup.standardGcode ? (length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt)
+                          : DetectCommandSet(commands, length);
   if (!set) {
     if (options.json) {
       PrintJson(Json{{"command_set", nullptr}});
@@ -49,6 +55,7 @@ int RunEstimateCommand(const EstimateOptions& options) {
     } else {
       report["gcode_error"] = nullptr;
     }
+    if (!r.gcodeNotices.empty()) report["gcode_notices"] = GcodeNoticesJson(r.gcodeNotices);
     report["seconds"] = r.seconds;
     report["distance_mm"] = static_cast<double>(r.distance) / s;
     report["x"] = {static_cast<double>(r.minX) / s, static_cast<double>(r.maxX) / s};
@@ -67,6 +74,9 @@ int RunEstimateCommand(const EstimateOptions& options) {
   std::printf("Y%s -%s\n", t.minY.c_str(), t.maxY.c_str());
   std::printf("Z%s -%s\n", t.minZ.c_str(), t.maxZ.c_str());
   if (r.gcodeError) std::printf("G-code fault: %s\n", gcode::FormatGcodeError(*r.gcodeError).c_str());
+  for (const gcode::GcodeError& n : r.gcodeNotices) {
+    std::printf("G-code notice: %s\n", gcode::FormatGcodeError(n).c_str());
+  }
   return status;
 }
 

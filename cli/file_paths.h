@@ -22,4 +22,8 @@ Result CheckReadableFile(const std::string& path);
 // "PATH is a folder, not a file."
 std::string FolderMessage(const std::string& path);
 
+// True when `text` ends in `suffix` (lower case), whatever the case of its letters: ".PNG" is a
+// PNG file as ".png" is.
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
+
 }  // namespace kelvora::cli

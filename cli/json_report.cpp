@@ -72,4 +72,10 @@ void PrintJson(const Json& report) {
   std::printf("%s\n", line.c_str());
 }
 
+Json GcodeNoticesJson(const std::vector<gcode::GcodeError>& notices) {
+  Json list = Json::array();
+  for (const gcode::GcodeError& n : notices) list.push_back({{"line", n.line}, {"message", n.message}});
+  return list;
+}
+
 }  // namespace kelvora::cli

@@ -5,6 +5,9 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "sim/gcode/gcode_error.h"
 
 namespace kelvora::cli {
 
@@ -18,5 +21,8 @@ using Json = nlohmann::ordered_json;
 std::string DocumentText(std::string_view bytes);
 
 void PrintJson(const Json& report);
+
+// [{"line": L, "message": "..."}, ...]
+Json GcodeNoticesJson(const std::vector<gcode::GcodeError>& notices);
 
 }  // namespace kelvora::cli

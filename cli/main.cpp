@@ -1,5 +1,8 @@
 // kelvora-cli: the simulator without windows, for batch work and scripts.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <variant>
 
 #include "batch_command.h"
@@ -10,16 +13,25 @@
 #include "estimate_command.h"
 #include "options.h"
 #include "standard_output.h"
+#include "trace_command.h"
 
 namespace {
 template <typename... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments yet (clang 14).
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kelvora::cli;
+  // Into a file or a pipe the help and the reports go out at the end in one piece, so that a
+  // write that fails (a full disk) fails at the closing flush, where its reason is known,
+  // rather than in the middle of a text longer than the usual buffer.
+  static char reportBuffer[1 << 16];
+  if (isatty(fileno(stdout)) == 0) std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof reportBuffer);
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.command) {
     if (!CloseStandardOutput(parsed.commandName.c_str()) && parsed.exitStatus == kExitDone) return kExitFileProblem;
@@ -30,6 +42,7 @@ int main(int argc, char** argv) {
                                            [](const EstimateOptions& o) { return RunEstimateCommand(o); },
                                            [](const InfoOptions& o) { return RunInfoCommand(o); },
                                            [](const RenderOptions& o) { return RunRenderCommand(o); },
+                                           [](const TraceOptions& o) { return RunTraceCommand(o); },
                                            [](const CompareOptions& o) { return RunCompareCommand(o); }},
                                 *parsed.command);
   // The report is written last; a lost one turns success into a file problem.

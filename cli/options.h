@@ -107,6 +107,7 @@ struct CutOptions {
   // The run.
   bool accounting = false;
   bool animate = false;
+  std::optional<int64_t> maxMoves;    // standard G-code: moves before the run ends with a fault
   int64_t stopAfter = 0;              // 0: never stop
   std::optional<int32_t> stopAtLine;  // stop before the first command on this file line
   bool resume = false;
@@ -158,6 +159,7 @@ struct EstimateOptions {
   SessionOptions session;
   std::string toolPath;
   std::optional<int32_t> gcodeReader;
+  std::optional<std::string> toolTable;
   bool json = false;
   bool inch = false;
 };

@@ -5,6 +5,7 @@
 // Qt view and kelvora-cli both compose one; the 2D picture itself lives in render2d.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ class CuttingSession {
   std::optional<int64_t> MovesBeforeLine(int32_t line) const;
   // The tool path's horizontal moves from its start, cutting nothing.
   std::vector<TracedMove> TraceToolPath() const;
+  // Every straight move the cutting core gets from the tool path (from its start, with the
+  // document's tool table), each with the file line of its command, handed to `each` as it is
+  // made; cuts nothing and keeps nothing.
+  TraceEnd TraceEveryMove(const std::function<void(const TraceEntry&)>& each) const;
 
   RapidCutReport RapidCuts() const;
   // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.
@@ -129,12 +134,17 @@ class CuttingSession {
 
   // The accounting form (as when a cutting graph window is visible) and its graphs.
   void SetAccounting(bool on) { accounting_ = on; }
+  bool accounting() const { return accounting_; }
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
   // Threads that may lower the cells of a run that is not animated; the heights come out the
   // same for any count. 1 to kMostCuttingThreads.
   void SetCuttingThreads(int32_t threads);
   int32_t cuttingThreads() const { return cuttingThreads_; }
+
+  // Moves a standard G-code program may make in one run before it ends with a fault at its
+  // line; at least 1.
+  void SetMoveLimit(int64_t moves) { moveLimit_ = moves < 1 ? 1 : moves; }
 
   void SetColorSurface(bool on) { colorSurface_ = on; }
   bool colorSurface() const { return colorSurface_; }
@@ -166,6 +176,7 @@ class CuttingSession {
   bool accounting_ = false;
   bool colorSurface_ = false;
   int32_t cuttingThreads_ = 1;
+  int64_t moveLimit_ = gcode::kDefaultMoveLimit;
   int32_t threadsSetting_ = 0;  // "OPTION" "THREADS" as stored: 0 for one per processor
   int32_t cuttingStartTiming_ = kStartCuttingImmediately;
 };

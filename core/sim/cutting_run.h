@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <span>
 
 #include "sim/byte_stream.h"
@@ -13,6 +14,7 @@
 #include "sim/cutting_sink.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_tool_table.h"
 #include "sim/run_listener.h"
 #include "sim/run_observer.h"
 #include "sim/surface_look.h"
@@ -22,7 +24,8 @@ namespace kelvora {
 
 namespace gcode {
 class ToolChanger;
-}
+class MoveWatcher;
+}  // namespace gcode
 
 // Where the tool stands between two moves: the whole-step tip position the moves use (x, y
 // relative to the grid corner, z above the workpiece bottom) and the tool-path coordinates
@@ -52,6 +55,9 @@ struct CuttingRunState {
   int32_t resumeY = 0;
   int32_t resumeZ = 0;
   float resumeSeconds = 0.0f;
+  // The same time as the run summed it, in double: a resumed run goes on from it, so that its
+  // total is that of one uninterrupted run.
+  double resumeTime = 0.0;
   // Standard G-code loops back over its bytes, so its stop point is the number of moves made
   // since the program's start rather than a byte position.
   int64_t resumeMoves = 0;
@@ -154,7 +160,10 @@ class RunFrame : private StopCheck {
   // move of a run (no previous X or Y) has zero length, cellsChanged is cleared, the time
   // comes from the 3D length, the material is removed in the run's form, then the after-move
   // steps. `next` becomes `previous` unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart);
+  // `timedLength` (steps), when given, times the move instead of its 3D length: a chord of a
+  // standard G-code arc takes its share of the arc.
+  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart,
+                        std::optional<float> timedLength = std::nullopt);
 
   // End of the run, also after a stop: the sink's held-back moves are applied first.
   void End();
@@ -163,8 +172,10 @@ class RunFrame : private StopCheck {
   // where in the stream it was decided, passed on to the sink.
   void DeclareMove(MoveKind kind) { sink_.NextMove(kind, length_ - stream_.remaining); }
 
-  // Adds a move time; non-finite or negative times are not counted.
-  void AddTime(float seconds);
+  // Adds a move time; non-finite or negative times are not counted. Each move is timed in
+  // float, the run's time is summed in double: a float total stops growing once it is 2^24
+  // times a move's time, and drifts from the estimate long before.
+  void AddTime(double seconds);
 
   ByteStream& stream() { return stream_; }
   Workpiece& workpiece() { return workpiece_; }
@@ -174,7 +185,7 @@ class RunFrame : private StopCheck {
   float accelDistance() const { return accelDistance_; }
   bool zSmoothing() const { return zSmoothing_; }
   bool accounting() const { return accounting_; }
-  float seconds() const { return t_; }
+  double seconds() const { return t_; }
   int32_t progressShift() const { return shift_; }
   int64_t movesExecuted() const { return moves_; }
   bool stopped() const { return stopped_; }
@@ -182,6 +193,8 @@ class RunFrame : private StopCheck {
  private:
   // Polled by the sink inside long moves.
   bool StopRequested() override;
+  // t as the time of a stop.
+  void KeepResumeTime();
   // Tells the listeners which cells the move may have changed and where the tool is.
   void ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
   void ShowMinuteMarks();
@@ -200,8 +213,8 @@ class RunFrame : private StopCheck {
 
   int32_t shift_ = 0;
   int32_t lastProgress_ = 0;
-  float t_ = 0.0f;
-  float secondsBeforeCommand_ = 0.0f;  // t when the last move ended: where a command's time starts
+  double t_ = 0.0;
+  double secondsBeforeCommand_ = 0.0;  // t when the last move ended: where a command's time starts
   int32_t subMove_ = 0;                // accounting moves of the current command so far
   bool resumeInside_ = false;          // the first command of this run goes on inside a move
   int32_t resumeSubMove_ = 0;
@@ -248,17 +261,24 @@ struct CuttingRunRequest {
   // Standard G-code: M6 switches the footprint through it; without one every tool is the
   // tool of Tool Setup.
   gcode::ToolChanger* toolChanger = nullptr;
+  // Standard G-code: told of every move in the program's terms before the sink gets it.
+  gcode::MoveWatcher* gcodeWatcher = nullptr;
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
+  int64_t gcodeMoveLimit = gcode::kDefaultMoveLimit;  // moves it may make before the run ends with a fault
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
+  bool gcodeLenient = false;             // standard G-code: accept what the controller refuses, with a notice
+  const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools its parameters tell of
 };
 
 struct CuttingRunResult {
   std::optional<CommandSet> commandSet;  // nothing: no set recognised and nothing happened
-  float seconds = 0.0f;                  // elapsed cutting time t, unrounded
+  double seconds = 0.0;                  // elapsed cutting time t, unrounded
   int64_t movesExecuted = 0;             // moves of this run (not counting a fast-forward)
   bool stopped = false;
   // Standard G-code only: the fault the run stopped at.
   std::optional<gcode::GcodeError> gcodeError;
+  // Standard G-code only: what the simulation took differently from the controller.
+  std::vector<gcode::GcodeError> gcodeNotices;
   // animateCutting was off: no move was reported, the listeners' pictures need a full redraw
   // (they are told so). The whole view is invalidated after every run either way.
   bool needsFullRedraw = false;

@@ -232,6 +232,10 @@ void CKelvoraView::RunCutting(bool oneMove, std::optional<int32_t> toLine) {
       RunNotice(session_.RapidCuts(), oneMove || toLine ? session_.StopPlace() : std::optional<FilePlace>());
   const std::string fault = lastRun_.gcodeError ? gcode::FormatGcodeError(*lastRun_.gcodeError) : std::string();
   if (!fault.empty()) notice = notice.empty() ? fault : fault + "; " + notice;
+  for (const gcode::GcodeError& n : lastRun_.gcodeNotices) {
+    const std::string text = "Note: " + gcode::FormatGcodeError(n);
+    notice = notice.empty() ? text : notice + "; " + text;
+  }
   if (!notice.empty()) frame_->ShowRunNotice(notice);
   FlushRepaints();
   Invalidate();
@@ -569,6 +573,8 @@ void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
 void CKelvoraView::FlushRepaints() {
   repaintTimer_.stop();
   sinceLastRepaint_.start();
+  // The moves since the last refresh are drawn into the picture once, for all of them.
+  picture_.RenderPendingRegion();
   if (pendingRepaint_.isEmpty()) return;
   viewport()->update(pendingRepaint_.translated(ImageOrigin()));
   pendingRepaint_ = QRect();

@@ -55,6 +55,22 @@ class LoadTest : public ::testing::Test {
   }
 };
 
+// The loader upper-cases eight bytes at a time: every byte value, at every place within a
+// word and in the tail that is shorter than one, comes out as the byte-wise rule has it.
+TEST(UpperCaseToolPath, EveryByteAtEveryPlaceAsTheByteWiseRule) {
+  std::string all;
+  for (int round = 0; round < 3; ++round) {
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  }
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t size : {all.size() - start, size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{15}}) {
+      std::string text = all.substr(start, size);
+      UpperCaseToolPath(text.data(), text.size());
+      EXPECT_EQ(text, Upper(all.substr(start, size))) << "from " << start << ", " << size << " bytes";
+    }
+  }
+}
+
 TEST_F(LoadTest, OpeningsAreComparedIgnoringCase) {
   struct Case {
     std::string opening;
@@ -366,7 +382,9 @@ TEST_F(HeaderLoadTest, ImpossibleWorkpiecesAreRefused) {
       {"SIZE 40, 30, -1e11\r\n",
        "The workpiece size 40 x 30 x -1e+11 mm is not possible: each side must be above 0 mm."},
       // 393700 steps per mm over a metre: even at the largest scale the grid is beyond the limit.
-      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n", "Out of memory."},
+      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n",
+       "A workpiece of 196852 x 196852 cells is larger than the largest grid of 268435456 cells (2^28).\n"
+       "At this resolution and scale a block of up to 83.22 x 83.22 mm fits."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -42,7 +43,7 @@ CuttingRunResult RunStandard(RunHarness& h, const std::string& bytes, bool accou
 }
 
 // 40 steps per mm, origin 0, matZ 800: machine (x, y, z) mm is (40x, 40y, 800 + 40z) steps.
-TEST(GcodeCuttingRun, MovesStartAtTheBlockCornerOnTheTop) {
+TEST(GcodeCuttingRun, MovesStartAtMachineZeroWhichIsTheBlockCornerOnTheTop) {
   RunHarness h;
   const std::string bytes = Upper("g1 x1 z-.5 f60\ng0 z1\ng2 x2 y1 i1 (a quarter)\n");
   auto result = RunStandard(h, bytes);
@@ -59,6 +60,20 @@ TEST(GcodeCuttingRun, MovesStartAtTheBlockCornerOnTheTop) {
   const double feedLength = std::sqrt(1.0 + 0.25);
   const double arc = std::numbers::pi / 2.0;
   EXPECT_NEAR(result.seconds, feedLength + 1.0 / 60.0 + arc, 0.01);
+}
+
+// With the block loaded elsewhere (its corner 5, 2, -1 mm from machine zero), the tool still
+// starts at machine zero, where the program's first incremental move and a G28 with nothing
+// stored refer to, as on the controller.
+TEST(GcodeCuttingRun, TheToolStartsAtMachineZeroWhereverTheBlockLies) {
+  RunHarness h;
+  h.profile.originX = 5.0f;
+  h.profile.originY = 2.0f;
+  h.profile.originZ = -1.0f;
+  auto result = RunStandard(h, "G91 G1 X1 F60\nG28\nG90 G0 X5 Y2 Z-1\n");
+  EXPECT_FALSE(result.gcodeError);
+  EXPECT_EQ(h.sink.Moves(), (std::vector<SinkCall>{M(-200, -80, 840, -160, -80, 840), M(-160, -80, 840, -200, -80, 840),
+                                                   M(-200, -80, 840, 0, 0, 800)}));
 }
 
 // Positions round to the nearest step with halves away from zero, below zero as above it.
@@ -205,6 +220,47 @@ TEST(GcodeCuttingRun, EstimateCoversStandardGcode) {
   ASSERT_TRUE(result && result->gcodeError);
   EXPECT_EQ(result->gcodeError->line, 2);
   EXPECT_EQ(result->maxX, 400);
+}
+
+// An arc is timed and measured by its length, not by its chords, which fall short of it: a
+// full circle of R 0.25 mm takes seven chords and 3.3% less way. The run times it alike.
+TEST(GcodeCuttingRun, ArcsCountByTheirLengthInTheEstimateAndTheRun) {
+  const double pi = std::numbers::pi;
+  const struct {
+    std::string program;  // after "G1 X<r> F600": r mm at 10 mm/s from the corner
+    double radius;
+    double length;   // mm of the arcs, or 0 when `seconds` is given
+    double seconds;  // of the arcs under inverse time
+  } cases[] = {
+      {"G2 X0.25 Y0 I-0.25 J0\n", 0.25, 2 * pi * 0.25, 0},
+      {"G3 X1 Y0 I-1 J0\n", 1.0, 2 * pi, 0},
+      {"G2 X5 Y0 I-5 J0 P3\n", 5.0, 3 * 2 * pi * 5, 0},
+      {"G2 X0 Y5 R5\n", 5.0, pi * 5 / 2, 0},
+      {"G2 X1 Y0 Z-2 I-1 J0\n", 1.0, std::hypot(2 * pi, 2.0), 0},
+      {"G18 G2 X1 Z0 I-1 K0\n", 1.0, 2 * pi, 0},
+      // Inverse time: each arc takes 1/F minutes, whatever its chords.
+      {"G93 G2 X0.25 Y0 I-0.25 J0 F60\n", 0.25, 0, 1.0},
+  };
+  for (const auto& c : cases) {
+    char start[64];
+    std::snprintf(start, sizeof start, "G1 X%g F600\n", c.radius);
+    const std::string bytes = start + c.program;
+    SCOPED_TRACE(bytes);
+    CuttingProfile profile;
+    EstimateSetup setup = MakeEstimateSetup(profile, 800, 0, 0);
+    setup.standardGcode = true;
+    const auto estimate = EstimateCuttingTime(bytes.data(), static_cast<int32_t>(bytes.size()), setup);
+    ASSERT_TRUE(estimate);
+    ASSERT_FALSE(estimate->gcodeError);
+    const double seconds = c.radius / 10.0 + (c.length > 0 ? c.length / 10.0 : c.seconds);
+    EXPECT_NEAR(estimate->seconds, seconds, 1e-5 * seconds);
+    if (c.length > 0) {
+      EXPECT_NEAR(estimate->distance, (c.radius + c.length) * 40.0, 1e-5 * c.length * 40.0);
+    }
+    RunHarness h;
+    const CuttingRunResult run = RunStandard(h, bytes);
+    EXPECT_NEAR(run.seconds, estimate->seconds, 1e-9 * seconds);
+  }
 }
 
 // A 20 x 20 x 5 mm block at scale 1: cells and dots of 0.025 mm, fine enough that the volume
@@ -394,6 +450,9 @@ TEST_F(GcodeVolumeTest, WhatWasCutBeforeAFaultStays) {
   result = Cut("T1 M6\nG0 X1\nT2 M6\n", {{1, small}});
   ASSERT_TRUE(result.gcodeError);
   EXPECT_EQ(*result.gcodeError, (gcode::GcodeError{3, "tool 2 is not in the tool table"}));
+  // T0 empties the spindle, as on a controller: the run goes on with the tool of Tool Setup.
+  result = Cut("T1 M6\nG0 X1\nT0 M6\nG0 X2\n", {{1, small}});
+  EXPECT_FALSE(result.gcodeError);
 }
 
 }  // namespace

@@ -31,12 +31,15 @@ constexpr OwordKeyword kOwordKeywords[] = {
 // Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
 // have no effect; the others carry values of the commands.
 constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
+constexpr std::string_view kOtherAxes = "ABCUVW";
+// Every letter a word may have, as a table by letter: looked up for every word of every line.
 constexpr auto kKnownWord = [] {
   std::array<bool, 26> known{};
   for (char c : kValueWords) known[static_cast<size_t>(c - 'A')] = true;
+  for (char c : kOtherAxes) known[static_cast<size_t>(c - 'A')] = true;
+  for (char c : {'G', 'M', 'N'}) known[static_cast<size_t>(c - 'A')] = true;
   return known;
 }();
-constexpr std::string_view kOtherAxes = "ABCUVW";
 
 }  // namespace
 
@@ -107,6 +110,10 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   block.settingCount = 0;
   block.percent = false;
   block.isOword = false;
+  block.lateLineNumber = false;
+  block.otherAxes = 0;
+  block.hasPolarRadius = false;
+  block.hasPolarAngle = false;
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -131,7 +138,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   for (;;) {
     c = cursor.Peek();
     if (c == 0 && cursor.AtEnd()) break;
-    if (IsLetter(c)) {
+    if (IsLetter(c) || c == '@' || c == '^') {
       cursor.Skip();
       if (!ReadWord(cursor, c, block)) return false;
     } else if (c == '#') {
@@ -148,14 +155,10 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
 
 bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (letter == 'O') return Fail("an O word must begin its line");
-  const bool known =
-      letter == 'G' || letter == 'M' || letter == 'N' || kValueWords.find(letter) != std::string_view::npos;
-  if (!known) {
-    if (kOtherAxes.find(letter) != std::string_view::npos) {
-      return Fail(std::string("the ") + letter + " axis is not simulated (only X, Y and Z)");
-    }
-    return Fail(std::string("unknown word \"") + letter + "\"");
-  }
+  // G, M, N, the value words and the other axes (refused later, as not simulated) by letter, in
+  // a table; then the polar words.
+  const bool known = IsLetter(letter) ? kKnownWord[static_cast<size_t>(letter - 'A')] : letter == '@' || letter == '^';
+  if (!known) return Fail(std::string("unknown word \"") + letter + "\"");
   double value = 0.0;
   // Most words are plain numbers: read them without the expression reader.
   const char first = cursor.Peek();
@@ -179,6 +182,14 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
     return Fail(std::string("the ") + letter + " word's value is too large");
   }
   switch (letter) {
+    case '@':
+    case '^': {
+      bool& has = letter == '@' ? block.hasPolarRadius : block.hasPolarAngle;
+      if (has) return Fail(std::string("two ") + letter + " words on one line");
+      has = true;
+      (letter == '@' ? block.polarRadius : block.polarAngle) = value;
+      return true;
+    }
     case 'G': {
       const double tenths = std::round(value * 10.0);
       if (std::fabs(value * 10.0 - tenths) > 0.001 || tenths < 0.0 || tenths > 10000.0) {
@@ -195,8 +206,20 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
       block.mCodes[block.mCount++] = static_cast<int32_t>(whole);
       return true;
     }
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'U':
+    case 'V':
+    case 'W':
+      // Axes a three-axis mill does not have: read, so that the line is checked, and passed over.
+      if ((block.otherAxes >> (letter - 'A')) & 1u) return Fail(std::string("two ") + letter + " words on one line");
+      block.otherAxes |= 1u << (letter - 'A');
+      return true;
     case 'N':
-      return true;  // a line number later in the line labels nothing
+      if (!lenient_) return Fail("an N word (a line number) must begin its line");
+      block.lateLineNumber = true;
+      return true;
     default:
       break;
   }

@@ -1,6 +1,7 @@
 #include "sim/gcode/gcode_cutting_run.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelvora {
 namespace {
@@ -10,26 +11,45 @@ using gcode::Point3;
 class FrameMotionSink final : public gcode::MotionSink {
  public:
   FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
-                  int64_t skipMoves)
-      : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves) {
-    tool_ = At(steps.Home());
+                  gcode::MoveWatcher* watcher, int64_t skipMoves, int64_t moveLimit)
+      : frame_(frame),
+        data_(data),
+        steps_(steps),
+        changer_(changer),
+        watcher_(watcher),
+        skip_(skipMoves),
+        moveLimit_(moveLimit) {
+    at_ = steps.Home();
+    tool_ = At(at_);
     if (skip_ == 0) Start();
   }
 
   bool Move(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kFeed); }
   bool RapidMove(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kRapid); }
+  bool ArcChord(const Point3& to, double speed, double arcLength) override {
+    const double steps = arcLength * steps_.stepsPerMm;
+    return Go(to, speed, MoveKind::kFeed, steps < 3.0e38 ? static_cast<float>(steps) : 3.0e38f);
+  }
 
-  bool Go(const Point3& to, double speed, MoveKind kind) {
+  // `timedLength` (steps) is the length the move is timed by, when it is not the chord's.
+  bool Go(const Point3& to, double speed, MoveKind kind, std::optional<float> timedLength = std::nullopt) {
     const ToolPosition next = At(to);
+    if (moves_ >= moveLimit_) {
+      overLimit_ = true;
+      return true;
+    }
+    const Point3 from = at_;
+    at_ = to;
     ++moves_;
     if (moves_ <= skip_) {
       tool_ = next;
       return false;
     }
     if (!started_) Start();
+    if (watcher_ != nullptr) watcher_->Moving(from, to, speed);
     frame_.DeclareMove(kind);
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
-    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining)) return false;
+    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining, timedLength)) return false;
     // A stop inside the move counts it as not made: the resumed run makes it again, going on
     // from the step it had reached.
     frame_.state().resumeMoves = frame_.state().resumeSubMove >= 0 ? moves_ - 1 : moves_;
@@ -37,7 +57,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   }
 
   void Dwell(double seconds) override {
-    if (moves_ >= skip_) frame_.AddTime(static_cast<float>(seconds));
+    if (moves_ >= skip_) frame_.AddTime(seconds);
   }
 
   bool ChangeTool(int32_t number, std::string& error) override {
@@ -57,6 +77,8 @@ class FrameMotionSink final : public gcode::MotionSink {
     return true;
   }
 
+  bool overLimit() const { return overLimit_; }
+
   // The fast-forward is over (or there was none).
   void Start() {
     if (started_) return;
@@ -69,7 +91,10 @@ class FrameMotionSink final : public gcode::MotionSink {
   const char* data_;
   const gcode::StepMapping& steps_;
   gcode::ToolChanger* changer_;
+  gcode::MoveWatcher* watcher_;
   const int64_t skip_;
+  const int64_t moveLimit_;
+  bool overLimit_ = false;
   // The move's end in whole steps; the program resumes by counting moves, so the tool-path
   // coordinates are those steps.
   ToolPosition At(const Point3& p) const {
@@ -80,11 +105,12 @@ class FrameMotionSink final : public gcode::MotionSink {
   int64_t moves_ = 0;
   bool started_ = false;
   ToolPosition tool_;  // the tool before the next move
+  Point3 at_;          // the same in machine mm
 };
 
 }  // namespace
 
-std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
+gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
   const char* data = frame.stream().cursor;
   const int32_t length = frame.length();
   CuttingRunState& state = frame.state();
@@ -92,8 +118,11 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
 
   const gcode::StepMapping steps = gcode::StepMappingOf(state.stepsPerMm, state.originStepsX, state.originStepsY,
                                                         state.originStepsZ, workpiece.matZ);
-  const gcode::GcodeOptions options =
+  gcode::GcodeOptions options =
       gcode::OptionsFor(steps, workpiece.scale, workpiece.zoom, run.rapidSpeed, run.lineLimit, run.firstLine);
+  options.lenient = run.lenient;
+  options.toolTable = run.toolTable;
+  options.setupToolDiameter = run.setupToolDiameter;
 
   frame.Begin();
   int64_t skip = 0;
@@ -103,18 +132,20 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
       frame.FinishStart();
       frame.stream().remaining = 0;
       frame.End();
-      return std::nullopt;
+      return {};
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
-  FrameMotionSink sink(frame, data, steps, run.toolChanger, skip);
+  FrameMotionSink sink(frame, data, steps, run.toolChanger, run.watcher, skip, run.moveLimit);
   gcode::GcodeInterpreter interpreter(data, length, options, sink);
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
-  std::optional<gcode::GcodeError> error;
-  if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
-  if (outcome.end == gcode::GcodeEnd::kStopped) {
+  gcode::StandardGcodeEnd end;
+  end.notices = outcome.notices;
+  if (outcome.end == gcode::GcodeEnd::kFailed) end.error = outcome.error;
+  if (sink.overLimit()) end.error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
+  if (outcome.end == gcode::GcodeEnd::kStopped && !sink.overLimit()) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.
     frame.stream().remaining = std::max(frame.stream().remaining, 1);
@@ -124,7 +155,7 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     frame.stream().remaining = 0;
   }
   frame.End();
-  return error;
+  return end;
 }
 
 }  // namespace kelvora
