@@ -5,6 +5,7 @@
 
 #include "cli_session.h"
 #include "cut_run.h"
+#include "file_paths.h"
 #include "export/model_compare.h"
 #include "json_report.h"
 #include "output_targets.h"
@@ -20,7 +21,27 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-void PrintReport(const CompareOptions& o, const DeviationMap& map, const SurfaceFrame& frame, size_t triangles) {
+// The line that cut the deepest gouge's cell last, from the tool path cut once more with the
+// cell watched; nothing for a saved configuration or standard input (which can be read once).
+std::optional<int32_t> LineOfWorstGouge(const CutOptions& cut, const DeviationMap& map) {
+  if (!map.worstGougeX || !cut.toolPath || cut.toolPath == std::string(kStandardInputPath)) return std::nullopt;
+  CutOptions again = cut;
+  again.watchCell = std::array<int32_t, 2>{*map.worstGougeX, *map.worstGougeY};
+  again.picture = PictureOptions{};
+  again.stl.reset();
+  again.save.reset();
+  again.graphCsv.reset();
+  again.pdf.reset();
+  again.measure.reset();
+  again.section.reset();
+  std::unique_ptr<CliSession> session = OpenSession(again.session, "compare");
+  if (!session) return std::nullopt;
+  const CutOutcome outcome = RunCut(again, *session);
+  return outcome.ran ? outcome.figures.watchedCellLine : std::nullopt;
+}
+
+void PrintReport(const CompareOptions& o, const DeviationMap& map, const SurfaceFrame& frame, size_t triangles,
+                 std::optional<int32_t> line) {
   std::optional<PlanPoint> worst;
   if (map.worstGougeX) worst = CentreOfCell(frame, {*map.worstGougeX, *map.worstGougeY});
   if (o.json) {
@@ -34,8 +55,8 @@ void PrintReport(const CompareOptions& o, const DeviationMap& map, const Surface
     report["max_left_mm"] = map.maxLeftMm;
     report["gouge_mm3"] = map.gougeMm3;
     report["left_mm3"] = map.leftMm3;
-    // The line that cut the cell last is not recorded by the run.
-    report["worst_gouge"] = worst ? Json{{"x_mm", worst->x}, {"y_mm", worst->y}, {"line", nullptr}} : Json(nullptr);
+    report["worst_gouge"] =
+        worst ? Json{{"x_mm", worst->x}, {"y_mm", worst->y}, {"line", line ? Json(*line) : Json(nullptr)}} : Json(nullptr);
     report["gouge_beyond_tolerance"] = map.GougeBeyondTolerance();
     PrintJson(report);
     return;
@@ -45,6 +66,7 @@ void PrintReport(const CompareOptions& o, const DeviationMap& map, const Surface
   std::printf("Tolerance:        %.4f mm\n", map.toleranceMm);
   std::printf("Largest gouge:    %.4f mm", map.maxGougeMm);
   if (worst) std::printf(" at x %.3f, y %.3f mm", worst->x, worst->y);
+  if (worst && line) std::printf(", cut last by line %d", *line);
   std::printf("\n");
   std::printf("Most left:        %.4f mm\n", map.maxLeftMm);
   std::printf("Beyond tolerance: gouges %.3f mm^3, material left %.3f mm^3\n", map.gougeMm3, map.leftMm3);
@@ -93,7 +115,7 @@ int RunCompareCommand(const CompareOptions& options) {
     std::string message;
     if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) status = Fail(kExitFileProblem, message);
   }
-  PrintReport(options, map, frame, model.triangles.size());
+  PrintReport(options, map, frame, model.triangles.size(), LineOfWorstGouge(cut, map));
   if (status == kExitDone && map.GougeBeyondTolerance()) return kExitGouge;
   return status;
 }

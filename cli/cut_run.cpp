@@ -22,6 +22,7 @@
 #include "qt/qt_picture_reader.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
+#include "session/cell_watch.h"
 #include "session/cutting_session.h"
 #include "session/print_source.h"
 #include "terminal_progress.h"
@@ -259,7 +260,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   if (picture2D) session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
-  session.SetAnimateCutting(o.animate);
+  session.SetAnimateCutting(o.animate || o.watchCell.has_value());
+  std::optional<CellWatch> watch;
+  if (o.watchCell) {
+    watch.emplace(session, GridCell{(*o.watchCell)[0], (*o.watchCell)[1]});
+    session.AddListener(*watch);
+  }
   // The graphs, when asked for, are shown to the run from its start: the accounting form.
   GraphTable graphs;
   if (o.graphCsv) session.AttachGraphs(&graphs.volume(), &graphs.bladeLength(), o.graphInterval);
@@ -328,6 +334,11 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   f.resumeZ = rs.resumeZ;
   f.resumeSeconds = rs.resumeSeconds;
   if (f.stopped) f.stopPlace = session.StopPlace();
+  if (watch && watch->lastCutOffset()) {
+    LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
+    f.watchedCellLine = lines.LineOf(*watch->lastCutOffset());
+  }
+  if (watch) session.RemoveListener(*watch);
   const RapidCutReport rapid = session.RapidCuts();
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;

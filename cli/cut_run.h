@@ -43,6 +43,7 @@ struct CutFigures {
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
   std::optional<Measurement> measure;  // --measure, when both points lie on the block
+  std::optional<int32_t> watchedCellLine;  // the file line that cut the watched cell last
 };
 
 struct CutOutcome {

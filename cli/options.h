@@ -130,6 +130,9 @@ struct CutOptions {
   std::optional<std::array<double, 4>> section;
   std::optional<std::string> sectionCsv;
   std::optional<std::string> sectionPicture;
+  // compare: the cell (column, row) whose last cutting line the run is to find; the run is
+  // then animated, so that every move is seen.
+  std::optional<std::array<int32_t, 2>> watchCell;
   bool json = false;
   bool quiet = false;
 };
