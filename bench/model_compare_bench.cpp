@@ -57,8 +57,10 @@ BENCHMARK(BM_CompareMillionTriangles)->Unit(benchmark::kMillisecond)->Iterations
 void BM_CompareOwnMesh(benchmark::State& state) {
   const kelvora::Workpiece w = Sculpted2000();
   std::vector<kelvora::StlTriangle> model;
-  kelvora::BuildWorkpieceMesh(w, kStepsPerMm, [&](const kelvora::MeshPoint& a, const kelvora::MeshPoint& b,
-                                                  const kelvora::MeshPoint& c) { model.push_back({a, b, c}); });
+  kelvora::BuildWorkpieceMesh(
+      w, kStepsPerMm, [&](const kelvora::MeshPoint& a, const kelvora::MeshPoint& b, const kelvora::MeshPoint& c) {
+        model.push_back({a, b, c});
+      });
   for (auto _ : state) {
     kelvora::DeviationMap map = kelvora::CompareWithModel(w, kStepsPerMm, model, {0, 0, 0}, 0.01);
     benchmark::DoNotOptimize(map.maxGougeMm);

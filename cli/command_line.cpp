@@ -473,7 +473,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
 CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& o) {
   CLI::App* compare = app.add_subcommand(
       "compare", "compare the cut (of a tool path, or a saved configuration) with the design model's STL file");
-  compare->add_option("FILE", o.cut.toolPath, "the tool path to cut, or IN.kvd to compare as saved (- for standard input)")
+  compare
+      ->add_option("FILE", o.cut.toolPath, "the tool path to cut, or IN.kvd to compare as saved (- for standard input)")
       ->required()
       ->transform(kToolPathToRead);
   compare->add_option("--model", o.model, "the part the program should make: binary or text STL in mm")

@@ -5,8 +5,8 @@
 
 #include "cli_session.h"
 #include "cut_run.h"
-#include "file_paths.h"
 #include "export/model_compare.h"
+#include "file_paths.h"
 #include "json_report.h"
 #include "output_targets.h"
 #include "picture_output.h"
@@ -56,7 +56,8 @@ void PrintReport(const CompareOptions& o, const DeviationMap& map, const Surface
     report["gouge_mm3"] = map.gougeMm3;
     report["left_mm3"] = map.leftMm3;
     report["worst_gouge"] =
-        worst ? Json{{"x_mm", worst->x}, {"y_mm", worst->y}, {"line", line ? Json(*line) : Json(nullptr)}} : Json(nullptr);
+        worst ? Json{{"x_mm", worst->x}, {"y_mm", worst->y}, {"line", line ? Json(*line) : Json(nullptr)}}
+              : Json(nullptr);
     report["gouge_beyond_tolerance"] = map.GougeBeyondTolerance();
     PrintJson(report);
     return;

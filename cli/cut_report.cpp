@@ -49,9 +49,9 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
   if (o.measure) {
     if (f.measure) {
       const Measurement& m = *f.measure;
-      report["measure"] = {{"distance_mm", m.distanceMm},     {"dx_mm", m.dxMm},
-                           {"dy_mm", m.dyMm},                 {"depth0_mm", m.depth0Mm},
-                           {"depth1_mm", m.depth1Mm},         {"depth_difference_mm", m.depthDifferenceMm}};
+      report["measure"] = {
+          {"distance_mm", m.distanceMm}, {"dx_mm", m.dxMm},         {"dy_mm", m.dyMm},
+          {"depth0_mm", m.depth0Mm},     {"depth1_mm", m.depth1Mm}, {"depth_difference_mm", m.depthDifferenceMm}};
     } else {
       report["measure"] = nullptr;
     }

@@ -7,8 +7,8 @@
 
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
-#include "doc/tool_table_tbl.h"
 #include "doc/tool_table_file.h"
+#include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"

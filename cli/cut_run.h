@@ -42,7 +42,7 @@ struct CutFigures {
   // Material that rapid moves (pen-up, G0) took, and where the first of them is.
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
-  std::optional<Measurement> measure;  // --measure, when both points lie on the block
+  std::optional<Measurement> measure;      // --measure, when both points lie on the block
   std::optional<int32_t> watchedCellLine;  // the file line that cut the watched cell last
 };
 

@@ -150,10 +150,10 @@ struct BatchOptions {
 
 // The cut (of a tool path, or a saved configuration as it is) against a design model.
 struct CompareOptions {
-  CutOptions cut;  // the input in toolPath or config, the workpiece and tool options
+  CutOptions cut;     // the input in toolPath or config, the workpiece and tool options
   std::string model;  // PART.stl
   double toleranceMm = 0.01;
-  std::array<double, 3> offset{};  // mm, the model moved in the block's coordinates
+  std::array<double, 3> offset{};      // mm, the model moved in the block's coordinates
   std::optional<std::string> picture;  // the colour map, OUT.png or OUT.bmp
   bool json = false;
 };

@@ -102,8 +102,9 @@ std::string FormatDeviationSummary(const DeviationMap& map, std::optional<std::p
     n += std::snprintf(text + n, sizeof text - n, " at x %.*f, y %.*f %s", place, worstGougeMm->first * factor, place,
                        worstGougeMm->second * factor, unit);
   }
-  std::snprintf(text + n, sizeof text - n, "; most left %.*f %s; beyond +-%.*f %s: gouges %.3f mm\u00b3, left %.3f mm\u00b3",
-                length, map.maxLeftMm * factor, unit, length, map.toleranceMm * factor, unit, map.gougeMm3, map.leftMm3);
+  std::snprintf(text + n, sizeof text - n,
+                "; most left %.*f %s; beyond +-%.*f %s: gouges %.3f mm\u00b3, left %.3f mm\u00b3", length,
+                map.maxLeftMm * factor, unit, length, map.toleranceMm * factor, unit, map.gougeMm3, map.leftMm3);
   return text;
 }
 

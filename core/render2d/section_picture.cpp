@@ -99,7 +99,8 @@ PixelBuffer DrawSectionPicture(const SectionProfile& profile, int32_t width, int
   for (int32_t column = 0; column < plot.width; ++column) {
     const std::optional<double> d = plot.DistanceAt(plot.left + column);
     const SectionSample* sample = SampleAtDistance(profile, *d);
-    const auto rows = static_cast<int32_t>(std::lround(std::clamp(sample->heightMm, 0.0, plot.thicknessMm) * rowsPerMm));
+    const auto rows =
+        static_cast<int32_t>(std::lround(std::clamp(sample->heightMm, 0.0, plot.thicknessMm) * rowsPerMm));
     const int32_t surfaceTop = plot.top + plot.height - rows;
     FillRect(picture, plot.left + column, surfaceTop, 1, rows, kMaterial);
     const int32_t from = previousTop < 0 ? surfaceTop : std::min(previousTop, surfaceTop);

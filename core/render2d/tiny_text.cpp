@@ -72,8 +72,7 @@ void DrawTinyText(PixelBuffer& picture, int32_t left, int32_t top, std::string_v
     for (int32_t row = 0; row < 5; ++row) {
       for (int32_t column = 0; column < 3; ++column) {
         if (glyph->rows[row][column] != '#') continue;
-        FillRect(picture, x + column * magnification, top + row * magnification, magnification, magnification,
-                 colour);
+        FillRect(picture, x + column * magnification, top + row * magnification, magnification, magnification, colour);
       }
     }
   }

@@ -3,8 +3,8 @@
 namespace kelvora {
 
 void CellWatch::RunStarting(const Workpiece& workpiece, const SurfaceLook&) {
-  const bool onGrid = workpiece.HasHeights() && cell_.x >= 0 && cell_.x < workpiece.matX && cell_.y >= 0 &&
-                      cell_.y < workpiece.matY;
+  const bool onGrid =
+      workpiece.HasHeights() && cell_.x >= 0 && cell_.x < workpiece.matX && cell_.y >= 0 && cell_.y < workpiece.matY;
   workpiece_ = onGrid ? &workpiece : nullptr;
   if (workpiece_ != nullptr) height_ = workpiece.At(cell_.x, cell_.y);
 }

@@ -78,9 +78,9 @@ struct SectionSample {
 
 struct SectionProfile {
   bool ok = false;
-  std::string message;  // why not: the line misses the block, or has no length
-  double lengthMm = 0.0;     // of the whole line
-  double thicknessMm = 0.0;  // of the uncut block
+  std::string message;                 // why not: the line misses the block, or has no length
+  double lengthMm = 0.0;               // of the whole line
+  double thicknessMm = 0.0;            // of the uncut block
   std::vector<SectionSample> samples;  // one per cell crossed, in order along the line
 };
 

@@ -193,9 +193,7 @@ void CMainFrame::ShowMeasurement(const std::string& text) {
   }
 }
 
-void CMainFrame::ShowMachineTime(const std::string& text) {
-  statusBar_->SetElapsedText(QString::fromStdString(text));
-}
+void CMainFrame::ShowMachineTime(const std::string& text) { statusBar_->SetElapsedText(QString::fromStdString(text)); }
 
 void CMainFrame::ClearRunFigures() {
   statusBar_->SetNotice({});

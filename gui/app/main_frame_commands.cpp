@@ -300,8 +300,8 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kShowToolPath, kShowRapidCuts, kMeasureMode, kSectionWindow, kCompareModel, kEffectiveRange, kPartialZoom,
-             kOriginalScale, 0, kColorSurface, kTextureMapping});
+             kShowGrid, kShowToolPath, kShowRapidCuts, kMeasureMode, kSectionWindow, kCompareModel, kEffectiveRange,
+             kPartialZoom, kOriginalScale, 0, kColorSurface, kTextureMapping});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -430,8 +430,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kShowRapidCuts, v.rapidCutsShown());
   set(kMeasureMode, idle && v.IsPlanView() && doc_.data().workpiece.HasHeights());
   mark(kMeasureMode, v.measuring());
-  set(kSectionWindow, idle && v.measuring() && v.measureTool().complete() &&
-                          v.measureTool().first() != v.measureTool().second());
+  set(kSectionWindow,
+      idle && v.measuring() && v.measureTool().complete() && v.measureTool().first() != v.measureTool().second());
   set(kCompareModel, idle && doc_.data().workpiece.HasHeights());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());
   set(kEffectiveRange, idle && v.IsPlanView());

@@ -2,22 +2,22 @@
 // the deviation from a design model. Each is made the first time it is asked for and drawn
 // anew whenever the view says its state changed (after every run, a new document, a zoom).
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QComboBox>
-#include <QIcon>
 #include <QToolBar>
 
-#include "app/kelvora_app.h"
 #include "app/command_ids.h"
+#include "app/kelvora_app.h"
 #include "app/main_frame.h"
 #include "doc/settings_keys.h"
 #include "export/stl_reader.h"
+#include "session/playback_pacer.h"
 #include "view2d/deviation_window.h"
 #include "view2d/kelvora_view.h"
 #include "view2d/program_pane.h"
-#include "session/playback_pacer.h"
 #include "view2d/section_window.h"
 
 namespace kelvora {
@@ -86,7 +86,8 @@ void CMainFrame::CreateProgramPane() {
   playbackSpeed_ = new QComboBox(toolBar_);
   playbackSpeed_->setObjectName(QStringLiteral("PlaybackSpeed"));
   for (double speed : kPlaybackSpeeds) {
-    playbackSpeed_->addItem(speed > 0.0 ? QStringLiteral("x%1").arg(speed) : QStringLiteral("As fast as possible"), speed);
+    playbackSpeed_->addItem(speed > 0.0 ? QStringLiteral("x%1").arg(speed) : QStringLiteral("As fast as possible"),
+                            speed);
   }
   playbackSpeed_->setToolTip(QStringLiteral("Playback speed: the machine's own time, or as fast as possible"));
   playbackSpeed_->setStatusTip(QStringLiteral("Paces an animated run with the machine's move times"));

@@ -115,7 +115,8 @@ void CKelvoraView::PaintMeasurement(QPainter& painter) {
   if (const std::optional<Measurement> figures = measureTool_.Figures(Frame())) {
     const QString text = QString::fromStdString(FormatMeasurementShort(*figures, app_.useInch()));
     const QFontMetrics metrics(painter.font());
-    QRectF label(b + QPointF(10, -10 - metrics.height()), QSizeF(metrics.horizontalAdvance(text) + 10, metrics.height() + 6));
+    QRectF label(b + QPointF(10, -10 - metrics.height()),
+                 QSizeF(metrics.horizontalAdvance(text) + 10, metrics.height() + 6));
     // Kept inside the window.
     const QRectF client = QRectF(viewport()->rect());
     if (label.right() > client.right()) label.moveRight(b.x() - 10);

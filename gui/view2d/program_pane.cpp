@@ -34,7 +34,9 @@ QVariant CProgramModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     const std::string_view text = index_.Line(line);
     // Tool paths are ASCII; anything above 127 shows as Latin-1, never as a decoding error.
-    return QStringLiteral("%1  %2").arg(line, digits_).arg(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    return QStringLiteral("%1  %2")
+        .arg(line, digits_)
+        .arg(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   }
   if (role == Qt::BackgroundRole && line == currentLine_) return QBrush(QColor(255, 230, 120));
   return {};

@@ -59,15 +59,15 @@ void CSectionWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   if (!picture_.Empty()) painter.drawImage(0, 0, ToImage(picture_));
-  const std::optional<SectionPlot> plot = profile_.ok ? PlotOfSection(profile_, width(), PictureHeight())
-                                                      : std::nullopt;
+  const std::optional<SectionPlot> plot =
+      profile_.ok ? PlotOfSection(profile_, width(), PictureHeight()) : std::nullopt;
   if (plot && plot->DistanceAt(pointerX_)) {
     painter.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
     painter.drawLine(pointerX_, plot->top, pointerX_, plot->top + plot->height);
   }
   painter.setPen(Qt::black);
-  painter.drawText(QRect(8, PictureHeight(), width() - 16, height() - PictureHeight()), Qt::AlignVCenter | Qt::AlignLeft,
-                   pointerText_);
+  painter.drawText(QRect(8, PictureHeight(), width() - 16, height() - PictureHeight()),
+                   Qt::AlignVCenter | Qt::AlignLeft, pointerText_);
 }
 
 void CSectionWindow::resizeEvent(QResizeEvent*) { Refresh(); }

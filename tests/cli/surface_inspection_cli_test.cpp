@@ -65,7 +65,7 @@ TEST_F(InspectionCliTest, SectionWritesOneRowPerCellAndAPicture) {
     for (std::string field; std::getline(fields, field, ',');) row.push_back(std::stod(field));
     rows.push_back(row);
   }
-  ASSERT_EQ(rows.size(), 402u);  // the block is 402 cells across
+  ASSERT_EQ(rows.size(), 402u);              // the block is 402 cells across
   EXPECT_NEAR(rows.front()[0], 5.05, 1e-9);  // from the line's first point, off the block
   EXPECT_NEAR(rows.front()[1], 0.05, 1e-9);
   EXPECT_NEAR(rows[200][3], 18.0, 1e-4);  // the pocket

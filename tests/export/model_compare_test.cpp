@@ -71,12 +71,14 @@ TEST(StlReader, ReadsBothFormsAndRefusesWhatIsNotOne) {
     const char* message;
   } refused[] = {
       {"not a model at all", "m.stl: not an STL file (neither the binary form nor text beginning with \"solid\")"},
-      {"solid x\nfacet outer loop vertex 0 0 0 vertex 1 0 0 endloop endfacet\n", "m.stl: line 2: a facet needs three vertices"},
+      {"solid x\nfacet outer loop vertex 0 0 0 vertex 1 0 0 endloop endfacet\n",
+       "m.stl: line 2: a facet needs three vertices"},
       {"solid x\nfacet outer loop\nvertex 0 0 nan\n", "m.stl: line 3: a vertex needs three numbers"},
       {"solid x\nfacet outer loop vertex 0 0 0 vertex 1 0 0 vertex 1 1", "m.stl: line 2: a vertex needs three numbers"},
       {"solid x\nfacet outer loop vertex 0 0 0 vertex 1 0 0 vertex 1 1 0\n", "m.stl: the file ends inside a facet"},
       // Binary with a count that does not fit the size: cut short.
-      {std::string(binary.data(), binary.size() - 10), "m.stl: not an STL file (neither the binary form nor text beginning with \"solid\")"},
+      {std::string(binary.data(), binary.size() - 10),
+       "m.stl: not an STL file (neither the binary form nor text beginning with \"solid\")"},
   };
   for (const auto& r : refused) {
     const StlRead read = DecodeStl(r.bytes, "m.stl");
@@ -132,15 +134,10 @@ TEST(ModelCompare, AModelMovedByAKnownAmount) {
   const struct {
     int32_t x;
     float deviation;
-  } row[] = {{0, 2.0f},  // the model no longer reaches these: no part there
-             {1, 2.0f},
-             {2, -0.5f},  // the cut has its pocket, the model still the top
-             {3, -0.5f},
-             {4, 0.0f},
-             {7, 0.0f},
-             {8, 0.5f},  // the cut has the top, the model its pocket
-             {9, 0.5f},
-             {10, 0.0f}};
+  } row[] = {{0, 2.0f},                                     // the model no longer reaches these: no part there
+             {1, 2.0f},  {2, -0.5f},                        // the cut has its pocket, the model still the top
+             {3, -0.5f}, {4, 0.0f},  {7, 0.0f}, {8, 0.5f},  // the cut has the top, the model its pocket
+             {9, 0.5f},  {10, 0.0f}};
   for (const auto& cell : row) EXPECT_NEAR(across.Deviation(cell.x, 4), cell.deviation, 1e-5) << "x " << cell.x;
 }
 
@@ -149,10 +146,10 @@ TEST(ModelCompare, CellsTheModelDoesNotCoverBelongToNoPart) {
   // A plate 1.5 mm high over the left half: the right half has all its material left.
   const DeviationMap map = CompareWithModel(w, kStepsPerMm, Plate(0.0f, 0.0f, 1.0f, 1.6f, 1.5f), {0, 0, 0}, 0.0);
   EXPECT_EQ(map.cellsUnderModel, 10 * 16);
-  EXPECT_NEAR(map.Deviation(0, 0), 0.5, 1e-6);    // uncut: 2 mm over 1.5
-  EXPECT_NEAR(map.Deviation(3, 4), 0.0, 1e-6);    // the pocket is on size
-  EXPECT_NEAR(map.Deviation(5, 5), -1.5, 1e-6);   // the hole is a gouge through the plate
-  EXPECT_NEAR(map.Deviation(10, 0), 2.0, 1e-6);   // no model: all of it is left
+  EXPECT_NEAR(map.Deviation(0, 0), 0.5, 1e-6);   // uncut: 2 mm over 1.5
+  EXPECT_NEAR(map.Deviation(3, 4), 0.0, 1e-6);   // the pocket is on size
+  EXPECT_NEAR(map.Deviation(5, 5), -1.5, 1e-6);  // the hole is a gouge through the plate
+  EXPECT_NEAR(map.Deviation(10, 0), 2.0, 1e-6);  // no model: all of it is left
   EXPECT_NEAR(map.maxGougeMm, 1.5, 1e-6);
   EXPECT_EQ(map.worstGougeX, 5);
   EXPECT_EQ(map.worstGougeY, 5);

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
-#include <fstream>
 #include <QTest>
+#include <fstream>
 
 #include "app/command_ids.h"
 #include "app/progress_status_bar.h"
+#include "export/stl_file.h"
 #include "frame_fixture.h"
 #include "render2d/measure_readout.h"
-#include "export/stl_file.h"
 #include "view2d/deviation_window.h"
 #include "view2d/section_window.h"
 
@@ -78,10 +78,12 @@ TEST_F(MeasureGuiTest, TwoClicksMeasureAndEscapeLeaves) {
   ASSERT_TRUE(section->profile().ok);
   EXPECT_GT(section->profile().samples.size(), 180u);
   EXPECT_NEAR(section->profile().samples.back().depthMm, 2.0, 1e-6);
-  QMouseEvent hover(QEvent::MouseMove, QPointF(section->width() - 30, 40), section->mapToGlobal(QPointF(section->width() - 30, 40)),
-                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent hover(QEvent::MouseMove, QPointF(section->width() - 30, 40),
+                    section->mapToGlobal(QPointF(section->width() - 30, 40)), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(section, &hover);
-  EXPECT_TRUE(section->pointerText().endsWith(QStringLiteral("depth 2.0000 mm, height 18.0000 mm"))) << section->pointerText().toStdString();
+  EXPECT_TRUE(section->pointerText().endsWith(QStringLiteral("depth 2.0000 mm, height 18.0000 mm")))
+      << section->pointerText().toStdString();
   Cmd(command::kRedoCutting)->trigger();  // back to the uncut block
   QApplication::processEvents();
   EXPECT_NEAR(section->profile().samples.back().depthMm, 0.0, 1e-6);
@@ -126,7 +128,8 @@ TEST_F(MeasureGuiTest, TheDeviationFromTheCutsOwnModelAfterEachRun) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_LT(window->map().maxGougeMm, 1e-4);
   EXPECT_LT(window->map().maxLeftMm, 1e-4);
-  EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Largest gouge 0.0000 mm; most left 0.0000 mm"))) << window->summary().toStdString();
+  EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Largest gouge 0.0000 mm; most left 0.0000 mm")))
+      << window->summary().toStdString();
   // Back to the uncut block: the pocket's material is left, 2 mm deep.
   Cmd(command::kRedoCutting)->trigger();
   QApplication::processEvents();

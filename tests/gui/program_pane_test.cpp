@@ -1,19 +1,20 @@
 // The Program pane: the tool path's lines with their numbers, the line of the last move cut
 // highlighted after a step and a stop, a double click that runs to a line, and a file of a
 // million lines that opens without turning every line into a widget.
+#include "view2d/program_pane.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QListView>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
-#include <QTest>
 #include <fstream>
 
 #include "app/command_ids.h"
 #include "app/progress_status_bar.h"
 #include "frame_fixture.h"
-#include "view2d/program_pane.h"
 
 namespace kelvora {
 namespace {

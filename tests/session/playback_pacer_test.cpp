@@ -19,11 +19,11 @@ TEST(PlaybackPacer, WaitsForTheMachineTimeOverTheSpeed) {
   const struct {
     double machine, wall, wait;
   } moves[] = {
-      {1.0, 10.0, 0.0},   // the first move starts the clock
-      {3.0, 10.2, 0.8},   // 2 s of machine time at x2 is 1 s: due at 11.0
-      {4.0, 11.6, 0.0},   // behind (due at 11.5): no wait, and no catching up later
-      {9.0, 12.0, 2.0},   // due at 14.0
-      {2.0, 20.0, 0.0},   // machine time went back: a new run, the clock starts again
+      {1.0, 10.0, 0.0},  // the first move starts the clock
+      {3.0, 10.2, 0.8},  // 2 s of machine time at x2 is 1 s: due at 11.0
+      {4.0, 11.6, 0.0},  // behind (due at 11.5): no wait, and no catching up later
+      {9.0, 12.0, 2.0},  // due at 14.0
+      {2.0, 20.0, 0.0},  // machine time went back: a new run, the clock starts again
       {3.0, 20.0, 0.5},
   };
   for (const auto& m : moves) EXPECT_NEAR(pacer.WaitAfterMove(m.machine, m.wall), m.wait, 1e-9) << m.machine;

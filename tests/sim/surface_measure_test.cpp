@@ -61,8 +61,8 @@ TEST(SurfaceMeasure, PointsLandInTheirCellsWithOriginAndZoom) {
 
 TEST(SurfaceMeasure, DistancesAndDepthsBetweenTwoPoints) {
   Workpiece w = Block();
-  w.At(1, 1) = 15.0f;   // 0.5 mm deep
-  w.At(8, 4) = -3.0f;   // cut through: the whole 2 mm
+  w.At(1, 1) = 15.0f;  // 0.5 mm deep
+  w.At(8, 4) = -3.0f;  // cut through: the whole 2 mm
   const MeasureOutcome m = MeasureBetween(FrameOf(w), {0.15, 0.15}, {0.85, 0.45});
   ASSERT_TRUE(m.ok) << m.message;
   EXPECT_NEAR(m.figures.dxMm, 0.7, 1e-12);
