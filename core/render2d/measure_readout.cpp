@@ -46,10 +46,11 @@ std::optional<Measurement> MeasureTool::Figures(const SurfaceFrame& frame) const
 std::string FormatMeasurement(const Measurement& m, bool useInch) {
   const Units u = UnitsOf(useInch);
   char text[256];
-  std::snprintf(text, sizeof text, "dx %.*f, dy %.*f, distance %.*f %s; depths %.*f, %.*f %s, difference %.*f %s",
-                u.lengthDecimals, m.dxMm * u.factor, u.lengthDecimals, m.dyMm * u.factor, u.lengthDecimals,
-                m.distanceMm * u.factor, u.name, u.depthDecimals, m.depth0Mm * u.factor, u.depthDecimals,
-                m.depth1Mm * u.factor, u.name, u.depthDecimals, m.depthDifferenceMm * u.factor, u.name);
+  // Short enough for the status bar's first pane at the window's usual width.
+  std::snprintf(text, sizeof text, "dx %.*f, dy %.*f, dist %.*f; depth %.*f, %.*f, diff %.*f %s", u.lengthDecimals,
+                m.dxMm * u.factor, u.lengthDecimals, m.dyMm * u.factor, u.lengthDecimals, m.distanceMm * u.factor,
+                u.depthDecimals, m.depth0Mm * u.factor, u.depthDecimals, m.depth1Mm * u.factor, u.depthDecimals,
+                m.depthDifferenceMm * u.factor, u.name);
   return text;
 }
 

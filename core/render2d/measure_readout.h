@@ -32,8 +32,9 @@ class MeasureTool {
   std::optional<GridCell> hover_;
 };
 
-// The status bar's text: "dx 10.00, dy 5.00, distance 11.18 mm; depths 2.0000, 0.5000 mm,
-// difference -1.5000 mm", or in inches with three and five decimals.
+// The status bar's text: "dx 10.00, dy 5.00, dist 11.18; depth 2.0000, 0.5000, diff -1.5000 mm"
+// (both depths below the uncut top, diff the second's minus the first's), or in inches with
+// three and five decimals and "in".
 std::string FormatMeasurement(const Measurement& figures, bool useInch);
 // The overlay's short text: "11.18 mm, depth diff. -1.5000 mm".
 std::string FormatMeasurementShort(const Measurement& figures, bool useInch);
