@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "check_options.h"
 #include "document_report.h"
 #include "json_report.h"
 
@@ -56,6 +57,8 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
       report["measure"] = nullptr;
     }
   }
+  // Only when checks were asked for: the kinds checked, found or not.
+  if (!f.checks.empty()) report["checks"] = ChecksJson(f.checks);
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
   report["accounting"] = f.accounting;
@@ -122,6 +125,7 @@ void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentDat
     std::printf("Measured:         %.4f mm (dx %.4f, dy %.4f), depths %.4f and %.4f mm, difference %.4f mm\n",
                 m.distanceMm, m.dxMm, m.dyMm, m.depth0Mm, m.depth1Mm, m.depthDifferenceMm);
   }
+  PrintChecksText(f.checks);
 }
 
 }  // namespace

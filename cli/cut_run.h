@@ -8,6 +8,7 @@
 
 #include "cli_session.h"
 #include "options.h"
+#include "session/checks_report.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/line_counter.h"
@@ -44,6 +45,9 @@ struct CutFigures {
   std::optional<FilePlace> rapidCutFirst;
   std::optional<Measurement> measure;      // --measure, when both points lie on the block
   std::optional<int32_t> watchedCellLine;  // the file line that cut the watched cell last
+  int64_t rapidCutMoves = 0;
+  // The checks before the machine, the kinds checked; empty when none was asked for.
+  std::vector<CheckSummary> checks;
 };
 
 struct CutOutcome {

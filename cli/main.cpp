@@ -27,11 +27,11 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 int main(int argc, char** argv) {
   using namespace kelvora::cli;
-  // Into a file or a pipe the help and the reports go out at the end in one piece, so that a
-  // write that fails (a full disk) fails at the closing flush, where its reason is known,
-  // rather than in the middle of a text longer than the usual buffer.
-  static char reportBuffer[1 << 16];
-  if (isatty(fileno(stdout)) == 0) std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof reportBuffer);
+  // Into a file or a pipe, reports and help texts stay in the buffer until the close, which
+  // tells why a write failed; a failure within a write to a smaller buffer loses its cause.
+  // A terminal keeps its lines as they come.
+  static char outputBuffer[1 << 16];
+  if (isatty(fileno(stdout)) == 0) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.command) {
     if (!CloseStandardOutput(parsed.commandName.c_str()) && parsed.exitStatus == kExitDone) return kExitFileProblem;

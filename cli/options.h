@@ -10,6 +10,8 @@
 
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
+#include "sim/run_checks.h"
+#include "sim/tool_assembly.h"
 
 namespace kelvora::cli {
 
@@ -18,6 +20,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitGouge = 3;  // compare: the cut goes deeper than the model beyond the tolerance
+inline constexpr int kExitCheckFound = 3;  // a check named by --fail-on found something
 
 // A word on the command line and the value it stands for.
 struct NamedValue {
@@ -81,7 +84,17 @@ struct PictureOptions {
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores
   // Drawn over the plan view after the run.
   bool overlayRapidCuts = false;  // the cells rapid moves cut
+  bool overlayChecks = false;     // the cells where the checks found something, one colour per kind
   bool overlayPath = false;       // the tool path and the tool's position
+};
+
+// The checks before the machine; nothing given, nothing is checked.
+struct CheckOptions {
+  ToolAssembly assembly;                       // --flute-length, --shank-dia, --stick-out, --holder
+  std::vector<FixtureBox> fixtures;            // --fixture, several allowed
+  std::optional<std::array<float, 3>> travel;  // --travel
+  bool table = false;                          // --check-table
+  std::vector<CheckKind> failOn;               // --fail-on
 };
 
 struct CutOptions {
@@ -104,6 +117,7 @@ struct CutOptions {
   // Standard G-code: the reader of NC files (GcodeReaderChoice) and the tool table of M6.
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;  // FILE.json
+  std::vector<std::string> subroutinePath;  // folders of subroutine files
   // The run.
   bool accounting = false;
   bool animate = false;
@@ -133,6 +147,7 @@ struct CutOptions {
   // compare: the cell (column, row) whose last cutting line the run is to find; the run is
   // then animated, so that every move is seen.
   std::optional<std::array<int32_t, 2>> watchCell;
+  CheckOptions checks;
   bool json = false;
   bool quiet = false;
 };
@@ -163,6 +178,7 @@ struct EstimateOptions {
   std::string toolPath;
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;
+  std::vector<std::string> subroutinePath;
   bool json = false;
   bool inch = false;
 };

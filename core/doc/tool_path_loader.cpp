@@ -152,6 +152,7 @@ void ApplyHeaderSize(const LoadContext& context, DocumentData& doc) {
 
 void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData& doc) {
   doc.pathName = fullPath;
+  doc.openedFrom = fullPath;
   doc.title = std::string(FileNameOf(fullPath));
   doc.modified = false;
   if (EqualsIgnoringCase(doc.title, kHandOverFileName)) {
