@@ -327,6 +327,27 @@ void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
                    "draw the tool path (feed green, rapid orange) and the tool's position over the plan view");
 }
 
+// Measuring and sections of the cut surface, in tool-path millimetres.
+void AddInspectionOptions(CLI::App& command, CutOptions& o) {
+  command.add_option("--measure", o.measure, "report distance and depths between two points (tool-path mm)")
+      ->option_text("X0,Y0,X1,Y1")
+      ->delimiter(',')
+      ->transform(Number(false));
+  CLI::Option* section =
+      command.add_option("--section", o.section, "a section of the cut surface along the line (tool-path mm)")
+          ->option_text("X0,Y0,X1,Y1")
+          ->delimiter(',')
+          ->transform(Number(false));
+  command.add_option("--section-csv", o.sectionCsv, "write the section: distance, x, y, height and depth in mm")
+      ->option_text("OUT.csv")
+      ->transform(kFullPath)
+      ->needs(section);
+  command.add_option("--section-picture", o.sectionPicture, "draw the section's profile as BMP or PNG")
+      ->option_text("OUT.png|OUT.bmp")
+      ->transform(kFullPath)
+      ->needs(section);
+}
+
 CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   CLI::App* cut = app.add_subcommand("cut", "cut a tool path into the workpiece and report the result");
   cut->add_option("FILE", o.toolPath, "the tool path to cut (- for standard input)")->transform(kToolPathToRead);
@@ -385,12 +406,16 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
       ->transform(Number(true))
       ->needs(pdf);
   AddOverlayOptions(*cut, o.picture);
+  AddInspectionOptions(*cut, o);
   AddSessionOptions(*cut, o.session, true);
   cut->add_flag("--json", o.json, "machine-readable report");
   cut->add_flag("--quiet", o.quiet, "no report");
 
   cut->callback([&o] {
     if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
+    if (o.section && !o.sectionCsv && !o.sectionPicture) {
+      throw CLI::ValidationError("--section needs --section-csv OUT.csv or --section-picture OUT.png");
+    }
     CheckCameraOptions(o.picture);
     CheckCheckOptions(o.checks);
     if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) && !o.picture.picture) {
@@ -471,6 +496,34 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
   return render;
 }
 
+CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& o) {
+  CLI::App* compare = app.add_subcommand(
+      "compare", "compare the cut (of a tool path, or a saved configuration) with the design model's STL file");
+  compare
+      ->add_option("FILE", o.cut.toolPath, "the tool path to cut, or IN.kvd to compare as saved (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
+  compare->add_option("--model", o.model, "the part the program should make: binary or text STL in mm")
+      ->option_text("PART.stl")
+      ->required()
+      ->transform(kFullPath);
+  compare->add_option("--tolerance", o.toleranceMm, "deviations within +-T mm count as on size (default 0.01)")
+      ->option_text("T")
+      ->transform(Number(false))
+      ->check(CLI::Range(0.0, 1e6));
+  compare->add_option("--offset", o.offset, "move the model in the block's coordinates, mm")
+      ->option_text("X,Y,Z")
+      ->delimiter(',')
+      ->transform(Number(false));
+  compare->add_option("--picture", o.picture, "write the colour map of the deviation as BMP or PNG")
+      ->option_text("OUT.png|OUT.bmp")
+      ->transform(kFullPath);
+  compare->add_flag("--json", o.json, "machine-readable report");
+  AddWorkpieceAndToolOptions(*compare, o.cut);
+  AddSessionOptions(*compare, o.cut.session, true);
+  return compare;
+}
+
 CLI::App* AddTraceCommand(CLI::App& app, TraceOptions& o) {
   CLI::App* trace = app.add_subcommand(
       "trace", "every straight move the cutting core gets from a tool path, in mm and in steps; nothing is cut");
@@ -507,17 +560,22 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   EstimateOptions estimate;
   InfoOptions info;
   RenderOptions render;
+  CompareOptions compare;
   TraceOptions trace;
   const CLI::App* cutCommand = AddCutCommand(app, cut);
   const CLI::App* batchCommand = AddBatchCommand(app, batch);
   const CLI::App* estimateCommand = AddEstimateCommand(app, estimate);
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* renderCommand = AddRenderCommand(app, render);
+  CLI::App* compareCommand = AddCompareCommand(app, compare);
   const CLI::App* traceCommand = AddTraceCommand(app, trace);
   const std::string exitStatuses =
       "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error, "
       "3 a check named by --fail-on found something.";
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
+  compareCommand->footer(
+      "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error, "
+      "3 a gouge deeper than the tolerance.");
   app.footer(exitStatuses + "\nRun 'kelvora-cli COMMAND --help' for the options of a command.");
 
   if (argc < 2) return {std::nullopt, UsageError(app, "expected a command"), {}};
@@ -558,6 +616,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (estimateCommand->parsed()) return {std::move(estimate), kExitDone, "estimate"};
   if (infoCommand->parsed()) return {std::move(info), kExitDone, "info"};
   if (renderCommand->parsed()) return {std::move(render), kExitDone, "render"};
+  if (compareCommand->parsed()) return {std::move(compare), kExitDone, "compare"};
   if (traceCommand->parsed()) return {std::move(trace), kExitDone, "trace"};
   return {std::nullopt, UsageError(app, "expected a command"), {}};
 }

@@ -11,7 +11,8 @@
 
 namespace kelvora::cli {
 
-using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions, TraceOptions>;
+using Command =
+    std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions, TraceOptions, CompareOptions>;
 
 struct ParsedCommandLine {
   std::optional<Command> command;  // nothing: stop with exitStatus

@@ -47,6 +47,16 @@ Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData&
     report["rapid_cut_mm3"] = f.rapidCutMm3;
     report["rapid_cut_first_line"] = f.rapidCutFirst ? Json(f.rapidCutFirst->line) : Json(nullptr);
   }
+  if (o.measure) {
+    if (f.measure) {
+      const Measurement& m = *f.measure;
+      report["measure"] = {
+          {"distance_mm", m.distanceMm}, {"dx_mm", m.dxMm},         {"dy_mm", m.dyMm},
+          {"depth0_mm", m.depth0Mm},     {"depth1_mm", m.depth1Mm}, {"depth_difference_mm", m.depthDifferenceMm}};
+    } else {
+      report["measure"] = nullptr;
+    }
+  }
   // Only when checks were asked for: the kinds checked, found or not.
   if (!f.checks.empty()) report["checks"] = ChecksJson(f.checks);
   AddWorkpieceAndProfile(report, d);
@@ -109,6 +119,11 @@ void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentDat
     std::printf("Rapid moves cut material: %.3f mm^3", f.rapidCutMm3);
     if (f.rapidCutFirst) std::printf(", first at line %d", f.rapidCutFirst->line);
     std::printf("\n");
+  }
+  if (f.measure) {
+    const Measurement& m = *f.measure;
+    std::printf("Measured:         %.4f mm (dx %.4f, dy %.4f), depths %.4f and %.4f mm, difference %.4f mm\n",
+                m.distanceMm, m.dxMm, m.dyMm, m.depth0Mm, m.depth1Mm, m.depthDifferenceMm);
   }
   PrintChecksText(f.checks);
 }

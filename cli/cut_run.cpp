@@ -14,6 +14,7 @@
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "inspection_outputs.h"
 #include "interrupt_stop.h"
 #include "output_targets.h"
 #include "picture3d.h"
@@ -24,6 +25,7 @@
 #include "render2d/depth_colors.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
+#include "session/cell_watch.h"
 #include "session/cutting_session.h"
 #include "session/print_source.h"
 #include "terminal_progress.h"
@@ -213,6 +215,9 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
             : PrintJob{&picture2D, PrintSourceRect(d, simulationPicture.orientation(), picture2D), kScreenResolution};
     if (WritePdf(o, job, prompts) != kExitDone) status = kExitFileProblem;
   }
+  bool sectionUsage = false;
+  const Result section = WriteSection(o, d, sectionUsage);
+  if (!section.ok) status = Fail(prompts, sectionUsage ? kExitUsage : kExitFileProblem, section.message);
   if (o.save) {
     const Result saved = doc.SaveConfiguration(*o.save);
     if (!saved.ok) status = Fail(prompts, kExitFileProblem, saved.message);
@@ -266,7 +271,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   if (picture2D) session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
-  session.SetAnimateCutting(o.animate);
+  session.SetAnimateCutting(o.animate || o.watchCell.has_value());
+  std::optional<CellWatch> watch;
+  if (o.watchCell) {
+    watch.emplace(session, GridCell{(*o.watchCell)[0], (*o.watchCell)[1]});
+    session.AddListener(*watch);
+  }
   // The graphs, when asked for, are shown to the run from its start: the accounting form.
   GraphTable graphs;
   if (o.graphCsv) session.AttachGraphs(&graphs.volume(), &graphs.bladeLength(), o.graphInterval);
@@ -341,6 +351,11 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   f.resumeZ = rs.resumeZ;
   f.resumeSeconds = rs.resumeSeconds;
   if (f.stopped) f.stopPlace = session.StopPlace();
+  if (watch && watch->lastCutOffset()) {
+    LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
+    f.watchedCellLine = lines.LineOf(*watch->lastCutOffset());
+  }
+  if (watch) session.RemoveListener(*watch);
   const RapidCutReport rapid = session.RapidCuts();
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
@@ -348,6 +363,14 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   f.checks = SummariseChecks(session);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
+  if (o.measure) {
+    const MeasureOutcome measured = MeasureOption(o, d);
+    if (measured.ok) {
+      f.measure = measured.figures;
+    } else {
+      outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, "--measure: " + measured.message);
+    }
+  }
   // A pipeline stops a program that would break something; a file problem says more.
   if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves))
     outcome.exitStatus = kExitCheckFound;

@@ -12,6 +12,7 @@
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/line_counter.h"
+#include "sim/surface_measure.h"
 #include "sim/workpiece_stats.h"
 
 namespace kelvora::cli {
@@ -42,6 +43,8 @@ struct CutFigures {
   // Material that rapid moves (pen-up, G0) took, and where the first of them is.
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
+  std::optional<Measurement> measure;      // --measure, when both points lie on the block
+  std::optional<int32_t> watchedCellLine;  // the file line that cut the watched cell last
   int64_t rapidCutMoves = 0;
   // The checks before the machine, the kinds checked; empty when none was asked for.
   std::vector<CheckSummary> checks;

@@ -7,6 +7,7 @@
 
 #include "batch_command.h"
 #include "command_line.h"
+#include "compare_command.h"
 #include "config_commands.h"
 #include "cut_command.h"
 #include "estimate_command.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
                                            [](const EstimateOptions& o) { return RunEstimateCommand(o); },
                                            [](const InfoOptions& o) { return RunInfoCommand(o); },
                                            [](const RenderOptions& o) { return RunRenderCommand(o); },
-                                           [](const TraceOptions& o) { return RunTraceCommand(o); }},
+                                           [](const TraceOptions& o) { return RunTraceCommand(o); },
+                                           [](const CompareOptions& o) { return RunCompareCommand(o); }},
                                 *parsed.command);
   // The report is written last; a lost one turns success into a file problem.
   if (!CloseStandardOutput(parsed.commandName.c_str()) && status == kExitDone) return kExitFileProblem;

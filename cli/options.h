@@ -19,6 +19,7 @@ namespace kelvora::cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitGouge = 3;  // compare: the cut goes deeper than the model beyond the tolerance
 inline constexpr int kExitCheckFound = 3;  // a check named by --fail-on found something
 
 // A word on the command line and the value it stands for.
@@ -145,6 +146,15 @@ struct CutOptions {
   std::vector<int32_t> printOffset;  // X, Y, or empty
   std::optional<float> printScale;
   std::optional<std::string> stl;  // OUT.stl: the cut workpiece as a closed mesh in mm
+  // Inspections of the cut surface, in tool-path mm: two points measured, a section's line
+  // with its CSV table and picture.
+  std::optional<std::array<double, 4>> measure;
+  std::optional<std::array<double, 4>> section;
+  std::optional<std::string> sectionCsv;
+  std::optional<std::string> sectionPicture;
+  // compare: the cell (column, row) whose last cutting line the run is to find; the run is
+  // then animated, so that every move is seen.
+  std::optional<std::array<int32_t, 2>> watchCell;
   CheckOptions checks;
   bool json = false;
   bool quiet = false;
@@ -159,6 +169,16 @@ struct BatchOptions {
   bool bmp = false;             // pictures as BMP files instead of PNG
   bool stl = false;             // an STL file per tool path too
   std::optional<int32_t> jobs;  // files cut at once; all cores by default
+};
+
+// The cut (of a tool path, or a saved configuration as it is) against a design model.
+struct CompareOptions {
+  CutOptions cut;     // the input in toolPath or config, the workpiece and tool options
+  std::string model;  // PART.stl
+  double toleranceMm = 0.01;
+  std::array<double, 3> offset{};      // mm, the model moved in the block's coordinates
+  std::optional<std::string> picture;  // the colour map, OUT.png or OUT.bmp
+  bool json = false;
 };
 
 struct EstimateOptions {

@@ -121,6 +121,8 @@ std::vector<OutputTarget> CutOutputs(const CutOptions& o) {
   if (o.pdf) outputs.push_back({"--pdf", *o.pdf, {".pdf"}});
   if (o.graphCsv) outputs.push_back({"--graph-csv", *o.graphCsv, {".csv"}});
   if (o.save) outputs.push_back({"--save", *o.save, {".kvd"}});
+  if (o.sectionCsv) outputs.push_back({"--section-csv", *o.sectionCsv, {".csv"}});
+  if (o.sectionPicture) outputs.push_back({"--section-picture", *o.sectionPicture, {".bmp", ".png"}});
   return outputs;
 }
 

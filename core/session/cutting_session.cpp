@@ -245,6 +245,15 @@ std::optional<FilePlace> CuttingSession::StopPlace() const {
   return PlaceOfBytesRead(d.toolPathLength - std::max(runState_.resumeRemaining, 0));
 }
 
+std::optional<int32_t> CuttingSession::CurrentCommandOffset() const {
+  const int32_t bytesRead = meter_.lastBytesRead();
+  const DocumentData& d = doc_.data();
+  if (!HasToolPath() || bytesRead <= 0) return std::nullopt;
+  // The byte where that command ends, as PlaceOfBytesRead finds it, without counting lines.
+  const int64_t last = static_cast<int64_t>(d.toolPathStart) + bytesRead - 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(last, 0, static_cast<int64_t>(d.toolPathBuffer.size()) - 1));
+}
+
 DryRunInput CuttingSession::DryInput() const {
   DocumentData& d = doc_.EditData();
   return {.workpiece = d.workpiece,

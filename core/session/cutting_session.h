@@ -80,6 +80,9 @@ class CuttingSession {
   // Where the current command of a stopped run ends in the file (the last command cut);
   // nothing before the first move and without a tool path.
   std::optional<FilePlace> StopPlace() const;
+  // Where in the file the command of the move cut last ends (during an animated run: the one
+  // being cut), as a byte offset into the whole file; nothing before any move.
+  std::optional<int32_t> CurrentCommandOffset() const;
   // How many moves the next "Start/Resume Cutting" makes before the first command that ends
   // on file line `line` or later; nothing when none does (or there is no tool path).
   std::optional<int64_t> MovesBeforeLine(int32_t line) const;

@@ -117,6 +117,7 @@ void RunFrame::ReportMove(int32_t previousX, int32_t previousY, int32_t newX, in
   input.matZ = workpiece_.matZ;
   MoveChange change = ComputeMoveCells(input);
   change.cellsChanged = !change.offGrid && sink_.CellsChanged();
+  change.seconds = t_;
   for (RunListener* listener : listeners_) listener->MoveDone(change);
 }
 

@@ -12,6 +12,7 @@ void RapidCutMeter::Reset() {
   volumeDots_ = 0.0;
   moves_ = 0;
   firstBytesRead_.reset();
+  bytesRead_ = 0;
   // The marks are taken when a rapid move first lowers a cell: most runs never need them.
   cells_.clear();
   spans_.reserve(static_cast<size_t>(std::max(workpiece_.matY, 0)));

@@ -35,6 +35,8 @@ class RapidCutMeter final : public ForwardingCuttingSink {
   int64_t moves() const { return moves_; }
   // Bytes of the tool path read when the first rapid move that took material was decided.
   std::optional<int32_t> firstBytesRead() const { return firstBytesRead_; }
+  // Bytes of the tool path read when the latest move was decided (0 before any).
+  int32_t lastBytesRead() const { return bytesRead_; }
   // One byte per cell (x + y * matX): 1 where a rapid move lowered the cell, else 0; empty
   // while no rapid move has lowered one.
   const std::vector<uint8_t>& cells() const { return cells_; }

@@ -27,6 +27,7 @@ struct MoveChange {
   int64_t toolHeight = 0;
   int32_t halfWidth = 0;      // footprint half-width R in cells
   bool cellsChanged = false;  // the move lowered at least one cell
+  float seconds = 0.0f;       // the run's machine time t when the move has ended
 };
 
 class RunListener {

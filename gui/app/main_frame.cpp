@@ -116,6 +116,7 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   ConnectView3DCommands();
   CreateMenus();
   CreateToolBar();
+  CreateProgramPane();
   connect(view_, &CKelvoraView::CommandStatesChanged, this, &CMainFrame::UpdateCommandStates);
   setAcceptDrops(true);
 
@@ -182,6 +183,17 @@ void CMainFrame::ClearCoordinates() { statusBar_->SetCoordinateText(QString()); 
 void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
 
 void CMainFrame::ShowRunNotice(const std::string& text) { statusBar_->SetNotice(QString::fromStdString(text)); }
+
+void CMainFrame::ShowMeasurement(const std::string& text) {
+  if (text.empty()) {
+    statusBar_->clearMessage();
+    statusBar_->ShowIdleMessage();
+  } else {
+    statusBar_->showMessage(QString::fromStdString(text));
+  }
+}
+
+void CMainFrame::ShowMachineTime(const std::string& text) { statusBar_->SetElapsedText(QString::fromStdString(text)); }
 
 void CMainFrame::ClearRunFigures() {
   statusBar_->SetNotice({});

@@ -25,6 +25,7 @@
 #include "view2d/view_frame.h"
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -36,6 +37,9 @@ class CKelvora3DView;
 class CPrintCommands;
 class CProgressStatusBar;
 class CToolPathWatcher;
+class CSectionWindow;
+class CDeviationWindow;
+class CProgramPane;
 
 struct FrameOptions {
   bool showSplash = false;  // the splash picture at creation
@@ -109,6 +113,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void SetBlinking(bool on) override;
   void ShowRunNotice(const std::string& text) override;
   void ClearRunFigures() override;
+  void ShowMeasurement(const std::string& text) override;
+  void ShowMachineTime(const std::string& text) override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.
@@ -121,6 +127,21 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   static QString HelpPagePath(const QString& programFolder);
   void ShowHelp();
   void ShowAbout();
+  // "Section Along Measured Line": the section window for the Measure mode's two points,
+  // drawn anew after every run. In main_frame_section.cpp.
+  void ShowSection();
+  // Null until a section is first shown.
+  CSectionWindow* sectionWindow() const { return sectionWindow_; }
+  // "Compare with Design Model...": an STL file chosen and compared with the cut in the
+  // deviation window, compared again after every run. CompareWithModelFile says why a file
+  // cannot be read and returns false.
+  void CompareWithModel();
+  bool CompareWithModelFile(const QString& path);
+  CDeviationWindow* deviationWindow() const { return deviationWindow_; }
+  // View > "Program": the tool path's text beside the picture (hidden at first).
+  CProgramPane* programPane() const { return programPane_; }
+  // The toolbar's playback speed (kPlaybackSpeeds, "As fast as possible" first).
+  QComboBox* playbackSpeed() const { return playbackSpeed_; }
 
   // "3D View": shows the 3D view in place of the 2D view (made the first time) or the 2D
   // view again; either way the mouse tool becomes rotation.
@@ -158,6 +179,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   QAction* AddCommand(int id, const char* text, const char* prompt, const char* icon = nullptr);
   void UpdateRecentFileMenu();
   void UpdateViewCommandStates(bool idle);
+  // In main_frame_section.cpp: the Program pane and the playback speed.
+  void CreateProgramPane();
   // In main_frame_view3d.cpp.
   void ConnectView3DCommands();
   void UpdateView3DCommandStates(bool idle);
@@ -200,6 +223,10 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   std::string titleText_;
   bool settingsWritten_ = false;
   CToolPathWatcher* toolPathWatcher_ = nullptr;
+  CSectionWindow* sectionWindow_ = nullptr;
+  CDeviationWindow* deviationWindow_ = nullptr;
+  CProgramPane* programPane_ = nullptr;
+  QComboBox* playbackSpeed_ = nullptr;
   bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
   int openDepth_ = 0;                // OpenLocalFileInDocument is running (and may be asking)
 };

@@ -168,6 +168,16 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::ToggleShowToolPath);
   onView(AddCommand(kShowRapidCuts, "Show Rapi&d Cuts", "Marks where rapid moves cut material in the plan view"),
          &CKelvoraView::ToggleShowRapidCuts);
+  onView(AddCommand(kMeasureMode, "Measure", "Measures distance and depths between two points of the plan view",
+                    "measure"),
+         &CKelvoraView::ToggleMeasureMode);
+  command(kMeasureMode)->setShortcut(QKeySequence(Qt::Key_M));
+  check(command(kMeasureMode));
+  on(AddCommand(kSectionWindow, "Sect&ion Along Measured Line", "Shows the profile of the cut along the measured line"),
+     &CMainFrame::ShowSection);
+  on(AddCommand(kCompareModel, "Compare with Design Model...",
+                "Compares the cut with the STL file of the part it should make"),
+     &CMainFrame::CompareWithModel);
   onView(AddCommand(kShowChecks, "Show Chec&k Findings",
                     "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),
          &CKelvoraView::ToggleShowChecks);
@@ -327,6 +337,9 @@ void CMainFrame::CreateMenus() {
              kTextureMapping});
   // The checks' drawing and window, after the other drawings over the plan view.
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
+  // Measuring, the section and the comparison with the design model, after them.
+  view->insertActions(command(kEffectiveRange),
+                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -378,6 +391,7 @@ void CMainFrame::CreateToolBar() {
                                               0,
                                               kShowGrid,
                                               kShowToolPath,
+                                              kMeasureMode,
                                               kEffectiveRange,
                                               kPartialZoom,
                                               0,
@@ -454,6 +468,11 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kShowToolPath, v.toolPathShown());
   set(kShowRapidCuts, v.IsPlanView());
   mark(kShowRapidCuts, v.rapidCutsShown());
+  set(kMeasureMode, idle && v.IsPlanView() && doc_.data().workpiece.HasHeights());
+  mark(kMeasureMode, v.measuring());
+  set(kSectionWindow,
+      idle && v.measuring() && v.measureTool().complete() && v.measureTool().first() != v.measureTool().second());
+  set(kCompareModel, idle && doc_.data().workpiece.HasHeights());
   set(kShowChecks, v.IsPlanView());
   mark(kShowChecks, v.checksShown());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());

@@ -128,6 +128,11 @@ void CProgressStatusBar::SetElapsedTime(int seconds) {
   if (timePane_->isVisible()) timePane_->repaint();
 }
 
+void CProgressStatusBar::SetElapsedText(const QString& text) {
+  timePane_->setText(text);
+  if (timePane_->isVisible()) timePane_->repaint();
+}
+
 void CProgressStatusBar::ClearElapsedTime() { timePane_->clear(); }
 
 QString CProgressStatusBar::timeText() const { return timePane_->text(); }

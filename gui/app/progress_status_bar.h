@@ -41,6 +41,8 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   int CheckStopRequest() override;
   void EndProgress() override;
   void SetElapsedTime(int seconds) override;
+  // The time pane with a text of its own (the machine time of a paced run).
+  void SetElapsedText(const QString& text);
   // The time pane empty, as before the first run.
   void ClearElapsedTime();
   void SetBusy(bool busy) override;

@@ -44,8 +44,11 @@ CKelvoraView::CKelvoraView(CKelvoraApp& app, CKelvoraDoc& doc, DocumentPrompts& 
       volumeGraph_(GraphKind::kCuttingVolume, app),
       bladeLengthGraph_(GraphKind::kUsedBladeLength, app),
       session_(doc),
-      picture_(*this) {
+      picture_(*this),
+      pacing_(session_, observer, [this](const std::string& text) { frame_->ShowMachineTime(text); }) {
   session_.AddListener(picture_);
+  // After the picture: a paced move is drawn before the wait that follows it.
+  session_.AddListener(pacing_);
   volumeGraph_.SetWindowChanged([this] { emit CommandStatesChanged(); });
   bladeLengthGraph_.SetWindowChanged([this] { emit CommandStatesChanged(); });
   setFrameShape(QFrame::NoFrame);
@@ -194,6 +197,14 @@ void CKelvoraView::StartResumeCutting() { RunCutting(false); }
 
 void CKelvoraView::StepMove() { RunCutting(true); }
 
+void CKelvoraView::RunToLine(int line) {
+  if (!app_.idle() || !session_.HasToolPath()) return;
+  // A line the run has passed is reached from the start again.
+  const std::optional<FilePlace> place = session_.StopPlace();
+  if (place && (line <= place->line || !session_.CanStartResume())) RedoWithoutStart();
+  RunCutting(false, line);
+}
+
 void CKelvoraView::RunCutting(bool oneMove, std::optional<int32_t> toLine) {
   if (!app_.idle() || !session_.HasToolPath()) return;
   EndProbe();
@@ -265,6 +276,11 @@ void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
 
 void CKelvoraView::RedoCutting() {
   if (!app_.idle()) return;
+  RedoWithoutStart();
+  StartAutomatically(true);
+}
+
+void CKelvoraView::RedoWithoutStart() {
   session_.RedoCutting(prompts_);
   frame_->ClearRunFigures();
   picture_.ParkToolMarker();
@@ -274,7 +290,6 @@ void CKelvoraView::RedoCutting() {
   UpdateTitle();
   Invalidate();
   emit CommandStatesChanged();
-  StartAutomatically(true);
 }
 
 void CKelvoraView::EstimateCuttingTime() {

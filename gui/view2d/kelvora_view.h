@@ -18,6 +18,7 @@
 #include "doc/settings_store.h"
 #include "qt/picture_print.h"
 #include "render2d/grid_title.h"
+#include "render2d/measure_readout.h"
 #include "render2d/palette.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/pointer_modes.h"
@@ -28,6 +29,7 @@
 #include "sim/run_observer.h"
 #include "view2d/checks_window.h"
 #include "view2d/cutting_graph_window.h"
+#include "view2d/playback_pacing.h"
 #include "view2d/view_frame.h"
 
 namespace kelvora {
@@ -69,10 +71,18 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // the line and byte of the command.
   void StepMove();
   void StopCutting() { session_.RequestStop(); }
+  // The Program pane's double click: the run goes on to just before the first command on
+  // `line` (or to the end), as --stop-at-line; a line the run has passed is run to from the
+  // start again (Redo Cutting first).
+  void RunToLine(int line);
   void RedoCutting();
   void EstimateCuttingTime();
   void SetCuttingStartTiming(int32_t timing);
   void ToggleAnimate();
+  // The speed of an animated run: one of kPlaybackSpeeds, 0 as fast as possible. A paced
+  // speed turns "Animate Cutting" on, since only an animated run shows its moves.
+  void SetPlaybackSpeed(double factor);
+  double playbackSpeed() const { return pacing_.pacer().speed(); }
   void ToggleZSmoothing();
   void ToggleShowGrid();
   void ToggleColorSurface();
@@ -83,6 +93,14 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // "Show Tool Path" and "Show Rapid Cuts": drawings over the plan view.
   void ToggleShowToolPath();
   void ToggleShowRapidCuts();
+  // "Measure" (M): two clicks on the plan view measure between them; Escape leaves. In
+  // kelvora_view_measure.cpp.
+  void ToggleMeasureMode();
+  void LeaveMeasureMode();
+  bool measuring() const { return measuring_; }
+  const MeasureTool& measureTool() const { return measureTool_; }
+  // The frame of tool-path millimetres on the document's grid.
+  SurfaceFrame Frame() const;
   // The checks before the machine, in kelvora_view_checks.cpp: "Checks Setup...", the
   // "Checks" window, "Show Check Findings" over the plan view, and the run to a file line
   // that a double click in the window asks for (from the uncut block, as Redo Cutting starts).
@@ -205,6 +223,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void StartAutomatically(bool invalidate);
   // Start/Resume or Step Move, and what the status bar is told afterwards.
   void RunCutting(bool oneMove, std::optional<int32_t> toLine = std::nullopt);
+  // "Redo Cutting" without the automatic start that follows it.
+  void RedoWithoutStart();
   // After a run: the Checks window shows the findings, unless the run went to a line it chose.
   void AfterRunChecks(bool toLine);
   void Redraw();
@@ -228,6 +248,15 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool PanWithMiddleButton(QMouseEvent* event);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
   void PaintRubberBands(QPainter& painter, const QRect& image);
+  void PaintMeasurement(QPainter& painter);
+
+  // The Measure mode's share of the mouse and keys; true when it took the event.
+  bool MeasurePress(QMouseEvent* event);
+  void MeasureHover(const QPoint& viewportPoint);
+  bool MeasureKey(QKeyEvent* event);
+  std::optional<GridCell> CellUnder(const QPoint& viewportPoint) const;
+  QPointF CentreInViewport(GridCell cell) const;
+  void ShowMeasureText();
 
   // Pointer, in kelvora_view_input.cpp.
   ImagePoint ToImage(const QPoint& viewportPoint) const;
@@ -259,6 +288,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   SimulationPicture picture_;
   bool panning_ = false;  // a middle-button drag scrolls the picture
   QPoint panLast_;
+  CPlaybackPacing pacing_;
   std::vector<PaletteEntry> palette_;
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;
@@ -279,6 +309,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool probing_ = false;
   ImagePoint probePoint_{-1, -1};
   bool zoomMode_ = false;
+  bool measuring_ = false;
+  MeasureTool measureTool_;
   bool zoomRectangleShown_ = false;
   ZoomRectangle zoomRectangle_;
   bool ignoreNextPress_ = false;

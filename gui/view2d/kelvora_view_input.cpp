@@ -63,6 +63,8 @@ void CKelvoraView::EndZoomMode() {
 void CKelvoraView::UpdateCursor() {
   if (zoomMode_) {
     viewport()->setCursor(zoomCursor_);
+  } else if (measuring_) {
+    viewport()->setCursor(Qt::CrossCursor);
   } else if (IsPlanView() && doc_.data().effectiveRangeState != kRangeOff) {
     viewport()->setCursor(rangeCursor_);
   } else if (runBusy_) {
@@ -116,6 +118,7 @@ void CKelvoraView::mouseMoveEvent(QMouseEvent* event) {
   if (!IsPlanView()) return;
   const QPoint point = event->position().toPoint();
   ShowCoordinates(point);
+  if (measuring_) MeasureHover(point);
   if (!captured_) return;
   const Workpiece& w = doc_.data().workpiece;
   const ImagePoint raw = ToImage(point);
@@ -142,6 +145,7 @@ void CKelvoraView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const DocumentData& d = doc_.data();
+  if (MeasurePress(event)) return;
   if (event->button() == Qt::RightButton) {
     if (probing_) {
       EndProbe();
@@ -211,6 +215,7 @@ void CKelvoraView::CommitPartialZoom() {
 }
 
 void CKelvoraView::keyPressEvent(QKeyEvent* event) {
+  if (MeasureKey(event)) return;
   const int key = event->key();
   const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
   if (!arrow) {

@@ -54,6 +54,8 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
     }
     painter.restore();
     if (depthColors()) PaintDepthLegend(painter);
+    // Its label may reach beyond the picture.
+    if (measuring_ && IsPlanView()) PaintMeasurement(painter);
   }
   if (firstDisplay_) {
     firstDisplay_ = false;

@@ -23,6 +23,10 @@ class ViewFrame {
   // The workpiece is back before the tool path (Redo, a new zoom, another document): the last
   // run's notice and cutting time say nothing about it any more.
   virtual void ClearRunFigures() {}
+  // The Measure mode's figures or prompt in the status bar; empty: the mode has ended.
+  virtual void ShowMeasurement(const std::string& /*text*/) {}
+  // The elapsed-time pane during a run paced at machine speed.
+  virtual void ShowMachineTime(const std::string& /*text*/) {}
 };
 
 class SilentViewFrame : public ViewFrame {
@@ -35,7 +39,9 @@ class SilentViewFrame : public ViewFrame {
   void SetBlinking(bool on) override { blinking = on; }
   void ShowRunNotice(const std::string& text) override { notice = text; }
   void ClearRunFigures() override { notice.clear(); }
+  void ShowMeasurement(const std::string& text) override { measurement = text; }
   std::string title;
+  std::string measurement;
   std::string notice;
   bool blinking = false;
 };

@@ -3,6 +3,8 @@
 // dialog is open or a run is busy, the splash and the About box.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -273,6 +275,16 @@ TEST_F(FrameTest, AboutBoxSpecialModeGesture) {
 
 TEST_F(FrameTest, EveryMenuCommandHasAPromptAndTheToolbarHasIcons) {
   Create();
+  // Each command has a number of its own: two commands on one number would leave one of them
+  // unreachable by its identity.
+  std::map<int, QString> ids;
+  for (QAction* action : frame->actions()) {
+    bool numbered = false;
+    const int id = action->data().toInt(&numbered);
+    if (!numbered) continue;
+    const auto [it, fresh] = ids.emplace(id, action->text());
+    EXPECT_TRUE(fresh) << id << " is both " << it->second.toStdString() << " and " << action->text().toStdString();
+  }
   for (QAction* action : frame->toolBar()->actions()) {
     if (action->isSeparator()) continue;
     EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();

@@ -1,0 +1,124 @@
+#include "compare_command.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "cli_session.h"
+#include "cut_run.h"
+#include "export/model_compare.h"
+#include "file_paths.h"
+#include "json_report.h"
+#include "output_targets.h"
+#include "picture_output.h"
+#include "render2d/deviation_picture.h"
+#include "sim/surface_measure.h"
+
+namespace kelvora::cli {
+namespace {
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "kelvora-cli compare: %s\n", message.c_str());
+  return status;
+}
+
+// The line that cut the deepest gouge's cell last, from the tool path cut once more with the
+// cell watched; nothing for a saved configuration or standard input (which can be read once).
+std::optional<int32_t> LineOfWorstGouge(const CutOptions& cut, const DeviationMap& map) {
+  if (!map.worstGougeX || !cut.toolPath || cut.toolPath == std::string(kStandardInputPath)) return std::nullopt;
+  CutOptions again = cut;
+  again.watchCell = std::array<int32_t, 2>{*map.worstGougeX, *map.worstGougeY};
+  again.picture = PictureOptions{};
+  again.stl.reset();
+  again.save.reset();
+  again.graphCsv.reset();
+  again.pdf.reset();
+  again.measure.reset();
+  again.section.reset();
+  std::unique_ptr<CliSession> session = OpenSession(again.session, "compare");
+  if (!session) return std::nullopt;
+  const CutOutcome outcome = RunCut(again, *session);
+  return outcome.ran ? outcome.figures.watchedCellLine : std::nullopt;
+}
+
+void PrintReport(const CompareOptions& o, const DeviationMap& map, const SurfaceFrame& frame, size_t triangles,
+                 std::optional<int32_t> line) {
+  std::optional<PlanPoint> worst;
+  if (map.worstGougeX) worst = CentreOfCell(frame, {*map.worstGougeX, *map.worstGougeY});
+  if (o.json) {
+    Json report;
+    report["model"] = o.model;
+    report["triangles"] = triangles;
+    report["tolerance_mm"] = map.toleranceMm;
+    report["cells"] = static_cast<int64_t>(map.width) * map.height;
+    report["cells_under_model"] = map.cellsUnderModel;
+    report["max_gouge_mm"] = map.maxGougeMm;
+    report["max_left_mm"] = map.maxLeftMm;
+    report["gouge_mm3"] = map.gougeMm3;
+    report["left_mm3"] = map.leftMm3;
+    report["worst_gouge"] =
+        worst ? Json{{"x_mm", worst->x}, {"y_mm", worst->y}, {"line", line ? Json(*line) : Json(nullptr)}}
+              : Json(nullptr);
+    report["gouge_beyond_tolerance"] = map.GougeBeyondTolerance();
+    PrintJson(report);
+    return;
+  }
+  std::printf("Model:            %s, %zu triangles, over %lld of %lld cells\n", o.model.c_str(), triangles,
+              static_cast<long long>(map.cellsUnderModel), static_cast<long long>(map.width) * map.height);
+  std::printf("Tolerance:        %.4f mm\n", map.toleranceMm);
+  std::printf("Largest gouge:    %.4f mm", map.maxGougeMm);
+  if (worst) std::printf(" at x %.3f, y %.3f mm", worst->x, worst->y);
+  if (worst && line) std::printf(", cut last by line %d", *line);
+  std::printf("\n");
+  std::printf("Most left:        %.4f mm\n", map.maxLeftMm);
+  std::printf("Beyond tolerance: gouges %.3f mm^3, material left %.3f mm^3\n", map.gougeMm3, map.leftMm3);
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const std::string end(tail);
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunCompareCommand(const CompareOptions& options) {
+  CutOptions cut = options.cut;
+  cut.quiet = true;
+  // A saved configuration is compared as it is; a tool path is cut first.
+  if (cut.toolPath && EndsWith(*cut.toolPath, ".kvd")) {
+    cut.config = cut.toolPath;
+    cut.toolPath.reset();
+  }
+  std::vector<OutputTarget> outputs;
+  if (options.picture) outputs.push_back({"--picture", *options.picture, {".bmp", ".png"}});
+  std::vector<InputFile> inputs = CutInputs(cut);
+  inputs.push_back({"the model (--model)", options.model});
+  const Result targets = CheckOutputTargets(outputs, inputs);
+  if (!targets.ok) return Fail(kExitFileProblem, targets.message);
+  // Read before the cut, so that a wrong model is said at once.
+  const StlRead model = ReadStlFile(options.model);
+  if (!model.ok) return Fail(kExitFileProblem, model.message);
+
+  std::unique_ptr<CliSession> session = OpenSession(cut.session, "compare");
+  if (!session) return kExitFileProblem;
+  const CutOutcome outcome = RunCut(cut, *session);
+  if (!outcome.ran) return outcome.exitStatus;
+  const DocumentData& d = session->Doc().data();
+  const SurfaceFrame frame = SurfaceFrameOf(d.workpiece, d.profile);
+  const DeviationMap map =
+      CompareWithModel(d.workpiece, frame.stepsPerMm, model.triangles, options.offset, options.toleranceMm);
+  if (map.deviationMm.empty()) return Fail(kExitFileProblem, "there is no workpiece to compare");
+  int status = outcome.exitStatus;
+  if (options.picture) {
+    std::string message;
+    if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) status = Fail(kExitFileProblem, message);
+  }
+  PrintReport(options, map, frame, model.triangles.size(), LineOfWorstGouge(cut, map));
+  if (status == kExitDone && map.GougeBeyondTolerance()) return kExitGouge;
+  return status;
+}
+
+}  // namespace kelvora::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The deviation map as a picture: the plan of the block, one square per cell (magnified on
+// small grids), coloured by how far the cut surface is from the design model, with a legend.
+
+#include <optional>
+#include <string>
+
+#include "render2d/tiny_text.h"
+#include "sim/deviation_map.h"
+#include "sim/pixel_buffer.h"
+
+namespace kelvora {
+
+// Within the tolerance: green. Material left: blue, from light at the tolerance to dark at
+// the most left on the map. Gouges: red, from light at the tolerance to dark at the deepest.
+Rgb DeviationColour(const DeviationMap& map, float deviationMm);
+
+// The picture (bottom-up like every pixel buffer): the map with the block's y upwards, the
+// legend on its right. Empty for an empty map.
+PixelBuffer DrawDeviationPicture(const DeviationMap& map);
+
+// The summary beside the map: "Largest gouge 0.5000 mm at x 20.35, y 15.00 mm; most left
+// 0.2000 mm; beyond +-0.0100 mm: gouges 12.345 mm³, left 6.789 mm³", lengths in inches with
+// useInch (volumes stay in mm³). `worstGouge` is where the deepest gouge is, when beyond the
+// tolerance.
+std::string FormatDeviationSummary(const DeviationMap& map, std::optional<std::pair<double, double>> worstGougeMm,
+                                   bool useInch);
+
+}  // namespace kelvora
