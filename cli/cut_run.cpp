@@ -268,33 +268,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   if (f.cut) {
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
-    if (!ran) {
-      // Stopped before the first move: the line is before any of them.
-      run.commandSet = DetectCommandSet(d.ToolPathCommands(), d.toolPathLength);
-      run.stopped = true;
-    }
-    f.moves = run.movesExecuted;
-    if (run.stopped && o.resume) {
-      run = session.StartResumeCutting(progress);
-      f.moves += run.movesExecuted;
-    }
-    f.commandSet = run.commandSet;
-    f.seconds = run.seconds;
-    f.stopped = run.stopped;
-    f.gcodeError = run.gcodeError;
+    AddRun(ran ? std::optional<CuttingRunResult>(run) : std::nullopt, d, f);
+    if (f.stopped && o.resume) AddRun(session.StartResumeCutting(progress), d, f);
   }
-  const CuttingRunState& rs = session.runState();
-  f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
-  f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
-  f.resumeRemaining = rs.resumeRemaining;
-  f.resumeX = rs.resumeX;
-  f.resumeY = rs.resumeY;
-  f.resumeZ = rs.resumeZ;
-  f.resumeSeconds = rs.resumeSeconds;
-  if (f.stopped) f.stopPlace = session.StopPlace();
-  const RapidCutReport rapid = session.RapidCuts();
-  f.rapidCutMm3 = rapid.volumeMm3;
-  f.rapidCutFirst = rapid.first;
+  MeasureAfterRun(session, before, f);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   // What was cut before a fault is written and reported like any other run; the fault itself

@@ -1,0 +1,78 @@
+#include "session/cut_figures.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kelvora {
+
+void AddRun(const std::optional<CuttingRunResult>& run, const DocumentData& data, CutFigures& f) {
+  if (!run) {
+    // Stopped before the first move: the line is before any of them.
+    f.commandSet = DetectCommandSet(data.ToolPathCommands(), data.toolPathLength);
+    f.stopped = true;
+    return;
+  }
+  f.moves += run->movesExecuted;
+  f.commandSet = run->commandSet;
+  f.seconds = run->seconds;
+  f.stopped = run->stopped;
+  f.gcodeError = run->gcodeError;
+}
+
+void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before, CutFigures& f) {
+  const CuttingRunState& rs = session.runState();
+  f.after = MeasureWorkpiece(session.document().data().workpiece, rs.stepsPerMm);
+  f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
+  f.resumeRemaining = rs.resumeRemaining;
+  f.resumeX = rs.resumeX;
+  f.resumeY = rs.resumeY;
+  f.resumeZ = rs.resumeZ;
+  f.resumeSeconds = rs.resumeSeconds;
+  f.stopPlace = f.stopped ? session.StopPlace() : std::nullopt;
+  const RapidCutReport rapid = session.RapidCuts();
+  f.rapidCutMm3 = rapid.volumeMm3;
+  f.rapidCutFirst = rapid.first;
+}
+
+ReportJson CutReportJson(const CutFigures& f, const DocumentData& d, const CutReportFields& fields) {
+  ReportJson report;
+  if (f.commandSet) {
+    report["command_set"] = CommandSetName(*f.commandSet);
+  } else {
+    report["command_set"] = nullptr;
+  }
+  report["simulated"] = f.commandSet.has_value();
+  report["moves"] = f.moves;
+  report["seconds"] = f.seconds;
+  report["stopped"] = f.stopped;
+  report["threads"] = f.threads;
+  if (f.gcodeError) {
+    report["gcode_error"] = {{"line", f.gcodeError->line}, {"message", f.gcodeError->message}};
+  } else {
+    report["gcode_error"] = nullptr;
+  }
+  report["removed_mm3"] = f.removedMm3;
+  report["volume_mm3"] = f.after.volumeMm3;
+  report["min_height_mm"] = f.after.minHeightMm;
+  report["cut_through_cells"] = f.after.cutThroughCells;
+  report["resume_remaining"] = f.resumeRemaining;
+  report["resume_x"] = f.resumeX;
+  report["resume_y"] = f.resumeY;
+  report["resume_z"] = f.resumeZ;
+  report["resume_seconds"] = f.resumeSeconds;
+  if (fields.stopAtLine) {
+    // Where the stop is in the file: the last command cut (null when none was).
+    report["stopped_at_line"] = f.stopPlace ? ReportJson(f.stopPlace->line) : ReportJson(nullptr);
+    report["stopped_at_offset"] = f.stopPlace ? ReportJson(f.stopPlace->offset) : ReportJson(nullptr);
+  }
+  // Only when rapid moves cut material: a tool breaks there on the machine.
+  if (f.rapidCutMm3 > 0.0) {
+    report["rapid_cut_mm3"] = f.rapidCutMm3;
+    report["rapid_cut_first_line"] = f.rapidCutFirst ? ReportJson(f.rapidCutFirst->line) : ReportJson(nullptr);
+  }
+  AddWorkpieceAndProfile(report, d);
+  report["zsmooth"] = d.zSmoothing != 0;
+  report["accounting"] = fields.accounting;
+  return report;
+}
+
+}  // namespace kelvora

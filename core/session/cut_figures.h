@@ -1,0 +1,58 @@
+#pragma once
+// What a headless front end reports about a cut: the run's own figures, the workpiece it
+// left, where a stopped run would resume, and the material rapid moves took. kelvora-cli's
+// cut and batch and the Python module all gather and print them here, so that their
+// reports agree to the byte.
+
+#include <cstdint>
+#include <optional>
+
+#include "doc/document_data.h"
+#include "doc/document_json.h"
+#include "session/cutting_session.h"
+#include "sim/cutting_run.h"
+#include "sim/detection.h"
+#include "sim/gcode/gcode_error.h"
+#include "sim/line_counter.h"
+#include "sim/workpiece_stats.h"
+
+namespace kelvora {
+
+struct CutFigures {
+  std::optional<CommandSet> commandSet;  // nothing: no command set recognised, or nothing cut
+  bool cut = false;                      // a tool path was run
+  bool hasToolPath = false;              // the document holds one (a configuration's, say)
+  int32_t threads = 1;                   // that cut and redrew the picture
+  int64_t moves = 0;
+  float seconds = 0.0f;
+  bool stopped = false;
+  std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
+  double removedMm3 = 0.0;
+  WorkpieceStats after;
+  // Where a stopped run would resume.
+  int32_t resumeRemaining = 0;
+  int32_t resumeX = 0, resumeY = 0, resumeZ = 0;
+  float resumeSeconds = 0.0f;
+  // Where the stopped run's last command ends in the file; nothing before the first move.
+  std::optional<FilePlace> stopPlace;
+  // Material that rapid moves (pen-up, G0) took, and where the first of them is.
+  double rapidCutMm3 = 0.0;
+  std::optional<FilePlace> rapidCutFirst;
+};
+
+// The run before a stop at a line (`run` nothing when that line is before the first move).
+// Takes the command set, time, stop and fault of the last run and adds its moves.
+void AddRun(const std::optional<CuttingRunResult>& run, const DocumentData& data, CutFigures& figures);
+
+// The workpiece and the session as the run left them, against the workpiece `before` it.
+void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before, CutFigures& figures);
+
+struct CutReportFields {
+  bool stopAtLine = false;  // a stop at a line was asked for: where the run stopped is reported
+  bool accounting = false;
+};
+
+// The JSON report of one cut, key for key as kelvora-cli cut --json prints it.
+ReportJson CutReportJson(const CutFigures& figures, const DocumentData& data, const CutReportFields& fields);
+
+}  // namespace kelvora
