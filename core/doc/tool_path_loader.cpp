@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -149,6 +150,15 @@ void ApplyHeaderSize(const LoadContext& context, DocumentData& doc) {
   doc.workpieceResized = 1;
 }
 
+// A grid of the same size that the load took over is copied into the document's storage,
+// which the loaded data then holds, so that whatever looks at the heights in place (the
+// Python module's array) still sees the document's grid after a load.
+void KeepGridStorage(std::vector<float>& current, std::vector<float>& loaded) {
+  if (current.empty() || current.size() != loaded.size()) return;
+  std::copy(loaded.begin(), loaded.end(), current.begin());
+  current.swap(loaded);
+}
+
 void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData& doc) {
   doc.pathName = fullPath;
   doc.title = std::string(FileNameOf(fullPath));
@@ -255,7 +265,10 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
     try {
       DocumentData staged = doc;
       loaded = LoadBytes(std::move(read.bytes), named, staged);
-      if (loaded.ok) doc = std::move(staged);
+      if (loaded.ok) {
+        KeepGridStorage(doc.workpiece.heights, staged.workpiece.heights);
+        doc = std::move(staged);
+      }
     } catch (const std::bad_alloc&) {
       loaded = Result::Failure(kFailedToOpenDocument);
     }
