@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "doc/config_file.h"
@@ -106,13 +104,8 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
 
 // --tool-table: the file's table replaces the one of the settings.
 int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts) {
-  const Result readable = CheckReadableFile(path);
-  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  ToolTableRead table = ReadToolTableJson(text.str());
-  if (!table.ok) return Fail(prompts, kExitFileProblem, path + ": " + table.message);
+  ToolTableRead table = kelvora::ReadToolTableFile(path);
+  if (!table.ok) return Fail(prompts, kExitFileProblem, table.message);
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "doc/file_errors.h"
 #include "sim/footprint.h"
 
 namespace kelvora {
@@ -469,6 +472,21 @@ std::string WriteToolTableJson(const gcode::ToolTable& table) {
     out += "}";
   }
   return out + "}";
+}
+
+ToolTableRead ReadToolTableFile(const std::string& path) {
+  ToolTableRead table;
+  const Result readable = CheckReadableFile(path);
+  if (!readable.ok) {
+    table.message = readable.message;
+    return table;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  table = ReadToolTableJson(text.str());
+  if (!table.ok) table.message = path + ": " + table.message;
+  return table;
 }
 
 }  // namespace kelvora

@@ -27,6 +27,9 @@ struct ToolTableRead {
 // number above 0) refuses the whole text with a message naming the tool and the field.
 ToolTableRead ReadToolTableJson(std::string_view text);
 
+// The table of a FILE.json; refused with "PATH: reason" when it cannot be read or parsed.
+ToolTableRead ReadToolTableFile(const std::string& path);
+
 // The table as JSON that ReadToolTableJson reads back to the same table; "" when empty.
 std::string WriteToolTableJson(const gcode::ToolTable& table);
 
