@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "doc/config_file.h"
+#include "doc/setup_request.h"
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
@@ -35,46 +36,17 @@ int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
 int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts) {
-  const CuttingProfile& p = doc.data().profile;
-  // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
-  if (o.workpieceSize || o.resolution || o.scale) {
-    WorkpieceSetupValues setup = doc.SetupValues();
-    if (o.workpieceSize) {
-      setup.materialSizeX = (*o.workpieceSize)[0];
-      setup.materialSizeY = (*o.workpieceSize)[1];
-      setup.materialSizeZ = (*o.workpieceSize)[2];
-    }
-    if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
-    if (o.scale) setup.scale = *o.scale;
-    // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
-    if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
-      return Fail(prompts, kExitFileProblem, "the workpiece was not set up");
-    }
+  const SetupRequest request{o.workpieceSize, o.resolution, o.scale,       o.toolKind, o.toolDiameter,
+                             o.tipDiameter,   o.tipAngle,   o.toolProfile, o.origin,   o.zSmoothing};
+  const SetupOutcome outcome = ApplySetupRequest(request, doc, prompts);
+  switch (outcome.kind) {
+    case SetupOutcome::kDone:
+      return kExitDone;
+    case SetupOutcome::kNotSetUp:
+      return Fail(prompts, kExitFileProblem, outcome.message);
+    case SetupOutcome::kOutOfRange:
+      return Fail(prompts, kExitUsage, "--" + outcome.message);
   }
-  ToolSetupValues tool = ToolSetupOf(p);
-  if (o.toolKind) tool.toolKind = *o.toolKind;
-  // The largest diameter is the loaded profile's.
-  const struct {
-    const char* name;
-    const std::optional<float>& value;
-    float* field;
-    float low, high;
-  } lengths[] = {{"tool-dia", o.toolDiameter, &tool.diameter, 0.001f, p.maxToolDiameter},
-                 {"tip-dia", o.tipDiameter, &tool.width, 0.0f, p.maxToolDiameter},
-                 {"tip-angle", o.tipAngle, &tool.angle, 0.1f, 89.0f}};
-  for (const auto& length : lengths) {
-    if (!length.value) continue;
-    if (*length.value < length.low || *length.value > length.high) {
-      char range[96];
-      std::snprintf(range, sizeof range, "--%s: must be a number from %g to %g", length.name, length.low, length.high);
-      return Fail(prompts, kExitUsage, range);
-    }
-    *length.field = *length.value;
-  }
-  if (o.toolProfile) tool.profileText = *o.toolProfile;
-  doc.SetTool(tool);
-  if (o.origin) doc.SetOrigin((*o.origin)[0], (*o.origin)[1], (*o.origin)[2]);
-  if (o.zSmoothing) doc.SetZSmoothing(true);
   return kExitDone;
 }
 
