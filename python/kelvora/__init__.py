@@ -1,0 +1,320 @@
+"""Kelvora, the simulator of small three-axis milling machines, from Python.
+
+A Simulation holds one block of material and one tool; each cut() runs a tool path into the
+block as kelvora-cli cut does and returns the same report::
+
+    import kelvora
+    sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
+    result = sim.cut("part.nc")
+    print(result.removed_mm3)
+    rgb = sim.picture("plan")           # H x W x 3 uint8, as kelvora-cli writes it
+
+Failures raise kelvora.Error subclasses: FileError, SetupError and GcodeError (with .line).
+The interpreter lock is released while a simulation cuts or draws, so other Python threads
+run meanwhile; Ctrl-C stops a cut after the current move and raises KeyboardInterrupt (the
+block keeps what was cut; cut() without a file goes on from there).
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import weakref
+from typing import Any, Callable, Iterable, Optional, Sequence, Tuple, Union
+
+from kelvora import _kelvora
+from kelvora._errors import Error, FileError, GcodeError, SetupError
+
+__all__ = [
+    "Workpiece",
+    "Tool",
+    "Simulation",
+    "CutResult",
+    "EstimateResult",
+    "open_configuration",
+    "Error",
+    "FileError",
+    "SetupError",
+    "GcodeError",
+    "VIEWS",
+]
+
+#: The picture views: "plan", "relief0".."relief3" (the 2D view), "wire", "quick", "detail" (3D).
+VIEWS = tuple(_kelvora.VIEWS)
+
+PathOrBytes = Union[str, os.PathLike, bytes, bytearray, memoryview]
+
+
+class Workpiece:
+    """The block of material: its size in mm (X, Y, Z), the machine's resolution in steps
+    per inch (1016 or 2540), and the scale (machine steps per cell of the height field).
+    Anything left out is the application's default set-up. ``origin_mm`` places the tool
+    path's origin in the block; ``z_smoothing`` turns on Z smoothing."""
+
+    def __init__(
+        self,
+        size_mm: Optional[Sequence[float]] = None,
+        resolution: Optional[int] = None,
+        scale: Optional[int] = None,
+        origin_mm: Optional[Sequence[float]] = None,
+        z_smoothing: bool = False,
+    ):
+        if size_mm is not None and len(size_mm) != 3:
+            raise SetupError("size_mm: three lengths (X, Y, Z) in mm")
+        if resolution is not None and resolution not in (1016, 2540):
+            raise SetupError("resolution: must be 1016 or 2540 steps per inch")
+        if scale is not None and not 1 <= int(scale) <= 1024:
+            raise SetupError("scale: must be a whole number from 1 to 1024")
+        if origin_mm is not None and len(origin_mm) != 3:
+            raise SetupError("origin_mm: three lengths (X, Y, Z) in mm")
+        self.size_mm = tuple(float(v) for v in size_mm) if size_mm is not None else None
+        self.resolution = resolution
+        self.scale = int(scale) if scale is not None else None
+        self.origin_mm = tuple(float(v) for v in origin_mm) if origin_mm is not None else None
+        self.z_smoothing = bool(z_smoothing)
+
+    def __repr__(self) -> str:
+        return (f"Workpiece(size_mm={self.size_mm}, resolution={self.resolution}, scale={self.scale}, "
+                f"origin_mm={self.origin_mm}, z_smoothing={self.z_smoothing})")
+
+
+class Tool:
+    """The cutting tool. Make one with Tool.square, Tool.ball, Tool.engraving or Tool.custom;
+    Tool() is the application's default tool."""
+
+    def __init__(self, kind: Optional[str] = None, diameter_mm: Optional[float] = None,
+                 tip_diameter_mm: Optional[float] = None, tip_angle_deg: Optional[float] = None,
+                 profile: Optional[str] = None):
+        if kind is not None and kind not in _kelvora.TOOL_KINDS:
+            raise SetupError(f"kind: must be one of {', '.join(_kelvora.TOOL_KINDS)}")
+        self.kind = kind
+        self.diameter_mm = diameter_mm
+        self.tip_diameter_mm = tip_diameter_mm
+        self.tip_angle_deg = tip_angle_deg
+        self.profile = profile
+
+    @classmethod
+    def square(cls, diameter_mm: float) -> "Tool":
+        """A square end mill of this diameter."""
+        return cls("square", diameter_mm)
+
+    @classmethod
+    def ball(cls, diameter_mm: float) -> "Tool":
+        """A ball end mill of this diameter."""
+        return cls("ball", diameter_mm)
+
+    @classmethod
+    def engraving(cls, diameter_mm: float, tip_diameter_mm: float, tip_angle_deg: float) -> "Tool":
+        """An engraving tool: its shank diameter, the flat tip's diameter and the angle."""
+        return cls("engraving", diameter_mm, tip_diameter_mm, tip_angle_deg)
+
+    @classmethod
+    def custom(cls, profile: Union[str, Iterable[Tuple[float, float]]],
+               diameter_mm: Optional[float] = None) -> "Tool":
+        """A tool of any shape: its profile as (radius, height) pairs in mm, or as the text
+        "radius,height;radius,height;" that kelvora-cli --tool-profile takes."""
+        if not isinstance(profile, str):
+            profile = "".join(f"{float(r):g},{float(h):g};" for r, h in profile)
+        return cls("custom", diameter_mm, profile=profile)
+
+    def __repr__(self) -> str:
+        return (f"Tool(kind={self.kind!r}, diameter_mm={self.diameter_mm}, tip_diameter_mm={self.tip_diameter_mm}, "
+                f"tip_angle_deg={self.tip_angle_deg}, profile={self.profile!r})")
+
+
+class _Report:
+    """A report of kelvora-cli's JSON form: each key is an attribute of the same name."""
+
+    def __init__(self, text: str):
+        #: The report as kelvora-cli --json prints it, to the byte.
+        self.json = text
+        #: The report as a dict, keys in kelvora-cli's order.
+        self.report = json.loads(text)
+        for key, value in self.report.items():
+            setattr(self, key, value)
+
+    def __repr__(self) -> str:
+        return f"{type(self).__name__}({self.json})"
+
+
+class CutResult(_Report):
+    """What a cut did, with the fields of kelvora-cli cut --json as attributes: command_set,
+    simulated, moves, seconds, stopped, threads, gcode_error, removed_mm3, volume_mm3,
+    min_height_mm, cut_through_cells, resume_remaining, resume_x/y/z, resume_seconds,
+    stopped_at_line / stopped_at_offset (with stop_at_line), rapid_cut_mm3 and
+    rapid_cut_first_line (when rapid moves cut material), matX, matY, matZ, scale, zoom,
+    resolution, material_size_mm, origin_mm, tool, tool_diameter_mm, ... and accounting."""
+
+
+class EstimateResult(_Report):
+    """The Cutting Data Information of kelvora-cli estimate --json: command_set, gcode_error,
+    seconds, distance_mm and the x, y, z ranges in mm (Z relative to the top)."""
+
+
+def _source(path_or_bytes: Optional[PathOrBytes], name: Optional[str]):
+    if path_or_bytes is None:
+        return None, None, "toolpath"
+    if isinstance(path_or_bytes, (bytes, bytearray, memoryview)):
+        return None, bytes(path_or_bytes), name or "toolpath"
+    path = os.fspath(path_or_bytes)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    return path, None, name or os.path.basename(path)
+
+
+def _gcode_reader(gcode: str) -> Optional[int]:
+    if gcode == "auto":
+        return None
+    try:
+        return _kelvora.GCODE_READERS[gcode]
+    except KeyError:
+        raise ValueError('gcode: must be "auto", "standard" or "classic"') from None
+
+
+def _raise_with_result(error: Error, kind) -> None:
+    report = getattr(error, "_report", None)
+    if report is not None:
+        error.result = kind(report)
+    raise error
+
+
+class Simulation:
+    """One block of material and one tool; each cut() cuts into what the last one left.
+
+    ``Simulation(workpiece, tool, tool_table=None)`` sets the block and the tool up as
+    kelvora-cli's --workpiece-size, --resolution, --scale, --tool, ... do; they win over a
+    tool path's header on every cut. ``tool_table`` is a FILE.json of the tools standard
+    G-code changes to with M6 (kelvora-cli --tool-table). Raises SetupError or FileError.
+
+    One simulation runs one operation at a time: threads that share it wait for each other.
+    """
+
+    def __init__(self, workpiece: Optional[Workpiece] = None, tool: Optional[Tool] = None,
+                 tool_table: Optional[Union[str, os.PathLike]] = None, *, _core=None):
+        self._views = []  # weak references to the heights views handed out
+        if _core is not None:
+            self._core = _core
+            return
+        w = workpiece or Workpiece()
+        t = tool or Tool()
+        table = os.fspath(tool_table) if tool_table is not None else None
+        self._core = _kelvora._Simulation(
+            size=w.size_mm, resolution=w.resolution, scale=w.scale, origin=w.origin_mm,
+            z_smoothing=w.z_smoothing, tool_kind=_kelvora.TOOL_KINDS[t.kind] if t.kind else None,
+            diameter=t.diameter_mm, tip_diameter=t.tip_diameter_mm, tip_angle=t.tip_angle_deg,
+            profile=t.profile, tool_table=table)
+
+    def cut(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto",
+            stop_at_line: Optional[int] = None, threads: Optional[int] = None,
+            progress: Optional[Callable[[float], Any]] = None, *, name: Optional[str] = None,
+            redo: bool = False) -> CutResult:
+        """Loads a tool path (a file's path, or its bytes) and cuts it into the block.
+
+        ``gcode``: "auto" (the file's name and opening decide), "standard" or "classic", as
+        kelvora-cli --gcode. ``stop_at_line``: stop before the first command on that file line
+        (kelvora-cli --stop-at-line). ``threads``: cutting threads, all usable cores by default;
+        the heights come out the same on any number. ``progress(fraction)`` is called now and
+        then during the run; returning False stops it. ``name`` stands for the file's name when
+        bytes are given (its extension, such as ".nc", decides as a file's would). Without a
+        tool path, a stopped run goes on; ``redo`` first puts the block back as it was before
+        the tool path ("Redo Cutting").
+
+        Returns a CutResult. Raises FileError when the file cannot be read or is refused,
+        GcodeError (with .line and .result) at a G-code fault, KeyboardInterrupt on Ctrl-C.
+        """
+        path, data, label = _source(path_or_bytes, name)
+        try:
+            text = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
+                                  stop_at_line=stop_at_line, threads=threads, redo=redo, progress=progress)
+        except GcodeError as error:
+            _raise_with_result(error, CutResult)
+        finally:
+            self._release_old_grids()
+        return CutResult(text)
+
+    def estimate(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,
+                 name: Optional[str] = None) -> EstimateResult:
+        """The Cutting Data Information (time, distance, ranges) of a tool path without cutting,
+        as kelvora-cli estimate --json reports it; the simulation is not changed. Without a
+        tool path, of the one this simulation holds (measured against its block)."""
+        path, data, label = _source(path_or_bytes, name)
+        try:
+            text = self._core.estimate(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode))
+        except GcodeError as error:
+            _raise_with_result(error, EstimateResult)
+        return EstimateResult(text)
+
+    def picture(self, view: str = "plan", *, elevation: Optional[int] = None, azimuth: Optional[int] = None,
+                zoom: Optional[float] = None, size: Optional[Tuple[int, int]] = None,
+                fit_to_screen: bool = False):
+        """The picture of the block as kelvora-cli --view VIEW writes it: a new H x W x 3 uint8
+        NumPy array, rows top-down, RGB. ``view`` is one of VIEWS. The camera (elevation and
+        azimuth in whole degrees, zoom, size (width, height) in pixels, fit_to_screen) is for
+        the 3D views ("wire", "quick", "detail") only, as on the command line."""
+        if view not in _kelvora.VIEWS:
+            raise ValueError(f"view: must be one of {', '.join(VIEWS)}")
+        code = _kelvora.VIEWS[view]
+        camera = (elevation, azimuth, zoom, size)
+        if code not in _kelvora.VIEWS_3D and (any(v is not None for v in camera) or fit_to_screen):
+            raise ValueError("the camera is for the 3D views only (wire, quick, detail)")
+        return self._core.picture(view=code, elevation=elevation, azimuth=azimuth, zoom=zoom,
+                                  size=tuple(size) if size is not None else None, fit=fit_to_screen)
+
+    @property
+    def heights(self):
+        """The height field as a read-only NumPy view, no copy: float32, shape (matY, matX),
+        row y = cell row y from the front edge, in dots above the block's bottom (a dot is
+        dot_mm millimetres; ``sim.heights * sim.dot_mm`` gives mm). Kelvora keeps heights in
+        dots, so a view in mm would need a copy; heights_mm() makes that copy. The view follows
+        every later cut; one taken before a header re-dimensioned the block shows the old grid."""
+        view = self._core.heights()
+        self._views = [ref for ref in self._views if ref() is not None]
+        self._views.append(weakref.ref(view))
+        return view
+
+    def heights_mm(self):
+        """A copy of the height field in mm above the block's bottom (float64)."""
+        return self._core.heights().astype("float64") * self.dot_mm
+
+    @property
+    def dot_mm(self) -> float:
+        """The size of one cell (and one height unit) in mm."""
+        return self._core.dot_mm
+
+    @property
+    def steps_per_mm(self) -> int:
+        """Machine steps per mm, the unit of trace()."""
+        return self._core.steps_per_mm
+
+    def save(self, path: Union[str, os.PathLike]) -> None:
+        """Saves the cutting configuration (block, tool, tool path) as a .kvd file, safely:
+        a failure leaves any file there as it was. Raises FileError."""
+        self._core.save(os.path.abspath(os.fspath(path)))
+
+    def stl(self, path: Union[str, os.PathLike]) -> None:
+        """Writes the block as it is now as a closed STL mesh in mm. Raises FileError."""
+        self._core.stl(os.path.abspath(os.fspath(path)))
+
+    def trace(self):
+        """The tool path's horizontal moves from its start, cutting nothing, as a NumPy
+        structured array with fields x0, y0, z0, x1, y1, z1 (int32 machine steps: x, y from
+        the grid corner, z above the block's bottom; steps_per_mm per mm) and rapid (bool).
+        Plunges and moves without X or Y travel are left out."""
+        return self._core.trace()
+
+    def _release_old_grids(self) -> None:
+        # A grid a load replaced is kept while a view handed out may still look at it.
+        self._views = [ref for ref in self._views if ref() is not None]
+        if not self._views:
+            self._core.forget_replaced_grids()
+
+    def __repr__(self) -> str:
+        h = self._core.heights()
+        return f"<kelvora.Simulation {h.shape[1]} x {h.shape[0]} cells, {self.dot_mm:g} mm each>"
+
+
+def open_configuration(path: Union[str, os.PathLike]) -> Simulation:
+    """A Simulation of a saved cutting configuration (.kvd): its block, tool and tool path
+    as saved. cut(redo=True) cuts the tool path again from the block before it. Raises
+    FileError."""
+    return Simulation(_core=_kelvora._Simulation.open(os.fspath(path)))

@@ -1,0 +1,28 @@
+"""The exceptions of kelvora: every failure the simulator reports is a kelvora.Error."""
+
+
+class Error(Exception):
+    """A failure Kelvora reports; str(error) is its message."""
+
+    def __init__(self, message: str):
+        super().__init__(message)
+        self.message = message
+
+
+class FileError(Error):
+    """A file could not be read, was refused, or could not be written."""
+
+
+class SetupError(Error):
+    """The workpiece or the tool cannot be set up as asked (a size, a diameter, memory)."""
+
+
+class GcodeError(Error):
+    """A standard G-code fault stopped the run.
+
+    ``line`` is the file line of the fault. ``result`` is the report of the run up to the
+    fault (a CutResult or an EstimateResult): what was cut before it stays cut.
+    """
+
+    line: int = 0
+    result = None

@@ -1,0 +1,285 @@
+// The compiled half of the Python module kelvora: HeadlessSimulation as `_Simulation`, its
+// failures as kelvora's exceptions, and the picture and heights as NumPy arrays. The Python
+// half (kelvora/__init__.py) gives it its Python shape. The interpreter lock is released
+// while a simulation cuts or draws; one simulation runs one operation at a time.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <span>
+
+#include "doc/option_words.h"
+#include "headless_simulation.h"
+
+namespace py = pybind11;
+
+namespace kelvora::python {
+namespace {
+
+// The run's progress and stop requests from Python: Ctrl-C (a pending signal) and a callback
+// that returns False stop the run after the current move. Python is asked at most every
+// 50 ms, since each question takes the interpreter lock.
+class PythonProgress final : public RunObserver {
+ public:
+  explicit PythonProgress(py::object callback) : callback_(std::move(callback)) {}
+  ~PythonProgress() override {
+    py::gil_scoped_acquire gil;
+    callback_ = py::object();
+  }
+
+  int BeginProgress(std::string_view, int low, int high, int, int) override {
+    low_ = low;
+    high_ = high;
+    position_ = low;
+    return 1;
+  }
+  void StepProgress(int position) override { position_ = position; }
+  int CheckStopRequest() override {
+    if (stop_) return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAsked_ < std::chrono::milliseconds(50)) return 0;
+    lastAsked_ = now;
+    py::gil_scoped_acquire gil;
+    try {
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+      if (callback_ && !callback_.is_none()) {
+        const double done = high_ > low_ ? static_cast<double>(position_ - low_) / (high_ - low_) : 0.0;
+        const py::object answer = callback_(done);
+        if (answer.ptr() == Py_False) stop_ = true;
+      }
+    } catch (py::error_already_set& error) {
+      error_ = std::make_unique<py::error_already_set>(std::move(error));
+      stop_ = true;
+    }
+    return stop_ ? 1 : 0;
+  }
+  void EndProgress() override {}
+  void SetElapsedTime(int) override {}
+  void SetBusy(bool) override {}
+
+  // With the lock held: the callback's or the signal handler's exception, if there was one.
+  void RaiseIfFailed() {
+    if (!error_) return;
+    py::error_already_set error = std::move(*error_);
+    error_.reset();
+    throw error;
+  }
+
+ private:
+  py::object callback_;
+  int low_ = 0, high_ = 0, position_ = 0;
+  bool stop_ = false;
+  std::chrono::steady_clock::time_point lastAsked_{};
+  std::unique_ptr<py::error_already_set> error_;
+};
+
+CutRequest MakeRequest(std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
+                       std::optional<int32_t> gcodeReader) {
+  CutRequest request;
+  request.path = std::move(path);
+  if (data) {
+    const std::string bytes = *data;
+    request.bytes = std::vector<char>(bytes.begin(), bytes.end());
+  }
+  request.name = std::move(name);
+  request.gcodeReader = gcodeReader;
+  return request;
+}
+
+// The picture rows top-down as red, green, blue: the order NumPy, Pillow and matplotlib take.
+py::array_t<uint8_t> RgbArray(const PixelBuffer& picture) {
+  py::array_t<uint8_t> rgb(
+      {static_cast<py::ssize_t>(picture.height), static_cast<py::ssize_t>(picture.width), py::ssize_t{3}});
+  uint8_t* out = rgb.mutable_data();
+  for (int32_t row = 0; row < picture.height; ++row) {
+    const uint8_t* in = picture.bytes.data() + static_cast<size_t>(picture.height - 1 - row) * picture.stride;
+    for (int32_t x = 0; x < picture.width; ++x, out += 3) {
+      out[0] = in[3 * x + 2];
+      out[1] = in[3 * x + 1];
+      out[2] = in[3 * x];
+    }
+  }
+  return rgb;
+}
+
+}  // namespace
+}  // namespace kelvora::python
+
+using kelvora::python::CutRequest;
+using kelvora::python::Failure;
+using kelvora::python::HeadlessSimulation;
+using kelvora::python::MakeRequest;
+using kelvora::python::PythonProgress;
+
+PYBIND11_MODULE(_kelvora, m) {
+  m.doc() = "Kelvora's simulator core; use the package kelvora, not this module.";
+
+  // The words of kelvora-cli's --tool, --view and --gcode, and what they stand for.
+  const auto words = [](std::span<const kelvora::NamedValue> choices) {
+    py::dict table;
+    for (const kelvora::NamedValue& choice : choices) table[choice.name] = choice.value;
+    return table;
+  };
+  m.attr("TOOL_KINDS") = words(kelvora::kToolKindNames);
+  m.attr("VIEWS") = words(kelvora::kViewNames);
+  m.attr("GCODE_READERS") = words(kelvora::kGcodeReaderNames);
+  py::set views3D;
+  for (const kelvora::NamedValue& view : kelvora::kViewNames) {
+    if (kelvora::Is3DView(view.value)) views3D.add(view.value);
+  }
+  m.attr("VIEWS_3D") = views3D;
+
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const Failure& failure) {
+      const py::object errors = py::module_::import("kelvora._errors");
+      const py::object kind = errors.attr(failure.kind);
+      const py::object error = kind(failure.message);
+      if (failure.line) error.attr("line") = *failure.line;
+      if (!failure.report.empty()) error.attr("_report") = failure.report;
+      PyErr_SetObject(kind.ptr(), error.ptr());
+    }
+  });
+
+  py::class_<HeadlessSimulation>(m, "_Simulation")
+      .def(py::init([](std::optional<std::array<float, 3>> size, std::optional<int32_t> resolution,
+                       std::optional<int32_t> scale, std::optional<std::array<float, 3>> origin, bool zSmoothing,
+                       std::optional<int32_t> toolKind, std::optional<float> diameter, std::optional<float> tipDiameter,
+                       std::optional<float> tipAngle, std::optional<std::string> profile,
+                       std::optional<std::string> toolTable) {
+             kelvora::SetupRequest setup;
+             setup.workpieceSize = size;
+             setup.resolution = resolution;
+             setup.scale = scale;
+             setup.origin = origin;
+             setup.zSmoothing = zSmoothing;
+             setup.toolKind = toolKind;
+             setup.toolDiameter = diameter;
+             setup.tipDiameter = tipDiameter;
+             setup.tipAngle = tipAngle;
+             setup.toolProfile = std::move(profile);
+             return std::make_unique<HeadlessSimulation>(setup, toolTable);
+           }),
+           py::arg("size"), py::arg("resolution"), py::arg("scale"), py::arg("origin"), py::arg("z_smoothing"),
+           py::arg("tool_kind"), py::arg("diameter"), py::arg("tip_diameter"), py::arg("tip_angle"), py::arg("profile"),
+           py::arg("tool_table"))
+      .def_static(
+          "open", [](const std::string& path) { return std::make_unique<HeadlessSimulation>(path); }, py::arg("path"))
+      .def(
+          "cut",
+          [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
+             std::optional<int32_t> gcodeReader, std::optional<int32_t> stopAtLine, std::optional<int32_t> threads,
+             bool redo, py::object progress) {
+            CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+            request.stopAtLine = stopAtLine;
+            request.threads = threads;
+            request.redo = redo;
+            PythonProgress observer(std::move(progress));
+            std::string report;
+            {
+              py::gil_scoped_release released;
+              const std::lock_guard<std::mutex> busy(sim.busy());
+              report = sim.Cut(request, observer);
+            }
+            observer.RaiseIfFailed();
+            return report;
+          },
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("stop_at_line"),
+          py::arg("threads"), py::arg("redo"), py::arg("progress"))
+      .def(
+          "estimate",
+          [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
+             std::optional<int32_t> gcodeReader) {
+            const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+            py::gil_scoped_release released;
+            const std::lock_guard<std::mutex> busy(sim.busy());
+            return sim.Estimate(request);
+          },
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"))
+      .def(
+          "picture",
+          [](HeadlessSimulation& sim, int32_t view, std::optional<int32_t> elevation, std::optional<int32_t> azimuth,
+             std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit) {
+            kelvora::CameraRequest camera;
+            camera.elevation = elevation;
+            camera.azimuth = azimuth;
+            camera.viewZoom = zoom;
+            if (size) camera.size = *size;
+            camera.fitToScreen = fit;
+            PythonProgress observer{py::none()};
+            py::array_t<uint8_t> rgb;
+            {
+              py::gil_scoped_release released;
+              const std::lock_guard<std::mutex> busy(sim.busy());
+              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, observer);
+              // Copied while the simulation is still held, so that no cut changes it meanwhile.
+              py::gil_scoped_acquire gil;
+              observer.RaiseIfFailed();
+              rgb = kelvora::python::RgbArray(picture);
+            }
+            return rgb;
+          },
+          py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"))
+      .def("heights",
+           [](py::object self) {
+             HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();
+             const kelvora::Workpiece& w = sim.workpiece();
+             // A view of the document's own grid; the simulation stays alive while it does.
+             py::array_t<float> view(
+                 {static_cast<py::ssize_t>(w.matY), static_cast<py::ssize_t>(w.matX)},
+                 {static_cast<py::ssize_t>(w.matX * sizeof(float)), static_cast<py::ssize_t>(sizeof(float))},
+                 w.heights.data(), self);
+             py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+             return view;
+           })
+      .def_property_readonly("dot_mm", &HeadlessSimulation::DotMm)
+      .def_property_readonly("steps_per_mm", &HeadlessSimulation::StepsPerMm)
+      .def_property_readonly(
+          "grid_address",
+          [](const HeadlessSimulation& sim) { return reinterpret_cast<uintptr_t>(sim.workpiece().heights.data()); })
+      .def("forget_replaced_grids", &HeadlessSimulation::ForgetReplacedGrids)
+      .def(
+          "save",
+          [](HeadlessSimulation& sim, const std::string& path) {
+            py::gil_scoped_release released;
+            const std::lock_guard<std::mutex> busy(sim.busy());
+            sim.Save(path);
+          },
+          py::arg("path"))
+      .def(
+          "stl",
+          [](HeadlessSimulation& sim, const std::string& path) {
+            py::gil_scoped_release released;
+            const std::lock_guard<std::mutex> busy(sim.busy());
+            sim.WriteStl(path);
+          },
+          py::arg("path"))
+      .def("trace", [](HeadlessSimulation& sim) {
+        std::vector<kelvora::TracedMove> moves;
+        {
+          py::gil_scoped_release released;
+          const std::lock_guard<std::mutex> busy(sim.busy());
+          moves = sim.Trace();
+        }
+        const py::object numpy = py::module_::import("numpy");
+        const py::object dtype = numpy.attr("dtype")(std::vector<py::tuple>{
+            py::make_tuple("x0", "<i4"), py::make_tuple("y0", "<i4"), py::make_tuple("z0", "<i4"),
+            py::make_tuple("x1", "<i4"), py::make_tuple("y1", "<i4"), py::make_tuple("z1", "<i4"),
+            py::make_tuple("rapid", "?")});
+        py::array table = numpy.attr("zeros")(moves.size(), dtype);
+        auto* row = static_cast<uint8_t*>(table.mutable_data());
+        for (const kelvora::TracedMove& traced : moves) {
+          const int32_t fields[] = {traced.move.x0, traced.move.y0, traced.move.z0,
+                                    traced.move.x1, traced.move.y1, traced.move.z1};
+          std::memcpy(row, fields, sizeof fields);
+          row[sizeof fields] = traced.kind == kelvora::MoveKind::kRapid ? 1 : 0;
+          row += sizeof fields + 1;
+        }
+        return table;
+      });
+}
