@@ -251,14 +251,52 @@ class Simulation:
         NumPy array, rows top-down, RGB. ``view`` is one of VIEWS. The camera (elevation and
         azimuth in whole degrees, zoom, size (width, height) in pixels, fit_to_screen) is for
         the 3D views ("wire", "quick", "detail") only, as on the command line."""
-        if view not in _kelvora.VIEWS:
-            raise ValueError(f"view: must be one of {', '.join(VIEWS)}")
-        code = _kelvora.VIEWS[view]
-        camera = (elevation, azimuth, zoom, size)
-        if code not in _kelvora.VIEWS_3D and (any(v is not None for v in camera) or fit_to_screen):
-            raise ValueError("the camera is for the 3D views only (wire, quick, detail)")
+        code = self._view_code(view, {"elevation": elevation, "azimuth": azimuth, "zoom": zoom, "size": size,
+                                      "fit_to_screen": fit_to_screen})
         return self._core.picture(view=code, elevation=elevation, azimuth=azimuth, zoom=zoom,
                                   size=tuple(size) if size is not None else None, fit=fit_to_screen)
+
+    def save_picture(self, path: Union[str, os.PathLike], view: str = "plan", **camera) -> None:
+        """Writes picture(view, **camera) as kelvora-cli --picture does: OUT.bmp with the same
+        bytes (Kelvora's own writer), OUT.png with the same pixels (through Pillow, which must
+        be installed). Raises FileError."""
+        path = os.path.abspath(os.fspath(path))
+        lower = path.lower()
+        if lower.endswith(".bmp"):
+            code = self._view_code(view, camera)
+            self._core.save_bmp(path=path, view=code, elevation=camera.get("elevation"),
+                                azimuth=camera.get("azimuth"), zoom=camera.get("zoom"),
+                                size=tuple(camera["size"]) if camera.get("size") is not None else None,
+                                fit=bool(camera.get("fit_to_screen", False)))
+            return
+        if not lower.endswith(".png"):
+            raise FileError("the picture name must end in .bmp or .png")
+        from PIL import Image  # only a PNG needs it
+
+        rgb = self.picture(view, **camera)
+        temporary = path + ".part"
+        try:
+            Image.fromarray(rgb, "RGB").save(temporary, "PNG")
+            os.replace(temporary, path)
+        except OSError as error:
+            try:
+                os.unlink(temporary)
+            except OSError:
+                pass
+            raise FileError(f"cannot write {path}: {error.strerror or error}") from None
+
+    @staticmethod
+    def _view_code(view: str, camera: dict) -> int:
+        if view not in _kelvora.VIEWS:
+            raise ValueError(f"view: must be one of {', '.join(VIEWS)}")
+        unknown = set(camera) - {"elevation", "azimuth", "zoom", "size", "fit_to_screen"}
+        if unknown:
+            raise TypeError(f"unknown camera settings: {', '.join(sorted(unknown))}")
+        code = _kelvora.VIEWS[view]
+        given = any(camera.get(k) is not None for k in ("elevation", "azimuth", "zoom", "size"))
+        if code not in _kelvora.VIEWS_3D and (given or camera.get("fit_to_screen")):
+            raise ValueError("the camera is for the 3D views only (wire, quick, detail)")
+        return code
 
     @property
     def heights(self):

@@ -2,11 +2,13 @@
 
 
 class Error(Exception):
-    """A failure Kelvora reports; str(error) is its message."""
+    """A failure Kelvora reports; str(error) is its message, which names the file it is
+    about; ``reason`` is the same without the file's name when it had to be added."""
 
     def __init__(self, message: str):
         super().__init__(message)
         self.message = message
+        self.reason = message
 
 
 class FileError(Error):

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "doc/bmp_export.h"
 #include "doc/estimate_report.h"
 #include "doc/file_errors.h"
 #include "doc/option_words.h"
@@ -43,17 +44,19 @@ LoadOutcome LoadInto(CKelvoraDoc& doc, const SettingsStore& store, const CutRequ
   if (request.path) {
     std::error_code error;
     if (std::filesystem::is_directory(*request.path, error)) {
-      throw Failure{"FileError", FolderMessage(*request.path), std::nullopt, {}};
+      throw Failure{"FileError", FolderMessage(*request.path), std::nullopt, {}, {}};
     }
     LoadOutcome outcome = LoadFile(doc, *request.path, context, prompts);
     if (!outcome.result.ok) {
-      throw Failure{"FileError", FileMessage(*request.path, outcome.result.message), std::nullopt, {}};
+      throw Failure{
+          "FileError", FileMessage(*request.path, outcome.result.message), std::nullopt, {}, outcome.result.message};
     }
     return outcome;
   }
   LoadOutcome outcome = LoadFileBytes(doc, *request.bytes, request.name, context, prompts);
   if (!outcome.result.ok) {
-    throw Failure{"FileError", FileMessage(request.name, outcome.result.message), std::nullopt, {}};
+    throw Failure{
+        "FileError", FileMessage(request.name, outcome.result.message), std::nullopt, {}, outcome.result.message};
   }
   return outcome;
 }
@@ -72,7 +75,7 @@ HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::opt
   gcodeReaderDefault_ = doc_->data().gcodeReader;
   if (toolTablePath) {
     ToolTableRead table = ReadToolTableFile(*toolTablePath);
-    if (!table.ok) throw Failure{"FileError", table.message, std::nullopt, {}};
+    if (!table.ok) throw Failure{"FileError", table.message, std::nullopt, {}, {}};
     doc_->SetToolTable(std::move(table.table));
   }
   ApplySetup();
@@ -105,9 +108,9 @@ void HeadlessSimulation::ApplySetup() {
   CollectingPrompts prompts;
   const SetupOutcome outcome = ApplySetupRequest(request, *doc_, prompts);
   if (outcome.kind == SetupOutcome::kNotSetUp) {
-    throw Failure{"SetupError", prompts.messages.empty() ? outcome.message : prompts.Text(), std::nullopt, {}};
+    throw Failure{"SetupError", prompts.messages.empty() ? outcome.message : prompts.Text(), std::nullopt, {}, {}};
   }
-  if (outcome.kind == SetupOutcome::kOutOfRange) throw Failure{"SetupError", outcome.message, std::nullopt, {}};
+  if (outcome.kind == SetupOutcome::kOutOfRange) throw Failure{"SetupError", outcome.message, std::nullopt, {}, {}};
 }
 
 void HeadlessSimulation::StartSession() {
@@ -120,7 +123,7 @@ void HeadlessSimulation::StartSession() {
   CollectingPrompts prompts;
   session_->InitialiseForDocument(prompts);
   if (!doc_->data().workpiece.HasHeights()) {
-    throw Failure{"SetupError", std::string(kOutOfMemory) + " There is no workpiece to cut.", std::nullopt, {}};
+    throw Failure{"SetupError", std::string(kOutOfMemory) + " There is no workpiece to cut.", std::nullopt, {}, {}};
   }
   picture_->Rebuild(doc_->data().workpiece, session_->Look());
 }
@@ -140,7 +143,7 @@ void HeadlessSimulation::Load(const CutRequest& request) {
   if (setup_) ApplySetup();
   session_->InitialiseForDocument(prompts);
   if (!doc_->data().workpiece.HasHeights()) {
-    throw Failure{"SetupError", std::string(kOutOfMemory) + " There is no workpiece to cut.", std::nullopt, {}};
+    throw Failure{"SetupError", std::string(kOutOfMemory) + " There is no workpiece to cut.", std::nullopt, {}, {}};
   }
   picture_->Rebuild(doc_->data().workpiece, session_->Look());
 }
@@ -172,7 +175,7 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
   }
   MeasureAfterRun(*session_, before, f);
   const std::string report = ReportText(CutReportJson(f, d, {request.stopAtLine.has_value(), false}));
-  if (f.gcodeError) throw Failure{"GcodeError", gcode::FormatGcodeError(*f.gcodeError), f.gcodeError->line, report};
+  if (f.gcodeError) throw Failure{"GcodeError", gcode::FormatGcodeError(*f.gcodeError), f.gcodeError->line, report, {}};
   return report;
 }
 
@@ -194,7 +197,7 @@ std::string HeadlessSimulation::Estimate(const CutRequest& request) const {
     fault = estimate.result.gcodeError;
   }
   const std::string text = ReportText(report);
-  if (fault) throw Failure{"GcodeError", gcode::FormatGcodeError(*fault), fault->line, text};
+  if (fault) throw Failure{"GcodeError", gcode::FormatGcodeError(*fault), fault->line, text, {}};
   return text;
 }
 
@@ -202,7 +205,7 @@ const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest
   if (Is3DView(view)) {
     std::string message;
     if (!DrawViewPicture(view, camera, session_->Shown(), observer, picture3D_, message)) {
-      throw Failure{"Error", message, std::nullopt, {}};
+      throw Failure{"Error", message, std::nullopt, {}, {}};
     }
     return picture3D_;
   }
@@ -211,19 +214,25 @@ const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest
     picture_->Rebuild(doc_->data().workpiece, session_->Look());
   }
   if (picture_->picture().Empty()) {
-    throw Failure{"Error", "there is no picture (the image buffer could not be created)", std::nullopt, {}};
+    throw Failure{"Error", "there is no picture (the image buffer could not be created)", std::nullopt, {}, {}};
   }
   return picture_->picture();
 }
 
+void HeadlessSimulation::SavePictureBmp(const std::string& path, int32_t view, const CameraRequest& camera,
+                                        RunObserver& observer) {
+  const Result written = WriteBmpFile(Picture(view, camera, observer), path);
+  if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}, {}};
+}
+
 void HeadlessSimulation::Save(const std::string& path) {
   const Result saved = doc_->SaveConfiguration(path);
-  if (!saved.ok) throw Failure{"FileError", saved.message, std::nullopt, {}};
+  if (!saved.ok) throw Failure{"FileError", saved.message, std::nullopt, {}, {}};
 }
 
 void HeadlessSimulation::WriteStl(const std::string& path) const {
   const Result written = WriteWorkpieceStl(doc_->data().workpiece, StepsPerMm(), path);
-  if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}};
+  if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}, {}};
 }
 
 double HeadlessSimulation::DotMm() const { return DotSizeMm(doc_->data().workpiece, StepsPerMm()); }

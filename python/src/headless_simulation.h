@@ -31,6 +31,7 @@ struct Failure {
   std::string message;
   std::optional<int32_t> line;  // the G-code line of a fault
   std::string report;           // a G-code fault's cut report (JSON), the cut before it kept
+  std::string reason;           // the message without the file named, as kelvora-cli batch lists it
 };
 
 // What one cut reads: a file, bytes standing for a file named `name`, or nothing (the
@@ -85,6 +86,8 @@ class HeadlessSimulation {
   // The picture of `view` (kPlanView, 0..3, or a kView3D* drawing) as the CLI writes it.
   const PixelBuffer& Picture(int32_t view, const CameraRequest& camera, RunObserver& observer);
 
+  // The picture as a BMP file, the bytes kelvora-cli writes. Throws FileError.
+  void SavePictureBmp(const std::string& path, int32_t view, const CameraRequest& camera, RunObserver& observer);
   void Save(const std::string& path);
   void WriteStl(const std::string& path) const;
   std::vector<TracedMove> Trace() const { return session_->TraceToolPath(); }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <span>
 
+#include "doc/file_errors.h"
 #include "doc/option_words.h"
 #include "headless_simulation.h"
 
@@ -90,6 +91,17 @@ CutRequest MakeRequest(std::optional<std::string> path, std::optional<py::bytes>
   return request;
 }
 
+kelvora::CameraRequest Camera(std::optional<int32_t> elevation, std::optional<int32_t> azimuth,
+                              std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit) {
+  kelvora::CameraRequest camera;
+  camera.elevation = elevation;
+  camera.azimuth = azimuth;
+  camera.viewZoom = zoom;
+  if (size) camera.size = *size;
+  camera.fitToScreen = fit;
+  return camera;
+}
+
 // The picture rows top-down as red, green, blue: the order NumPy, Pillow and matplotlib take.
 py::array_t<uint8_t> RgbArray(const PixelBuffer& picture) {
   py::array_t<uint8_t> rgb(
@@ -109,6 +121,7 @@ py::array_t<uint8_t> RgbArray(const PixelBuffer& picture) {
 }  // namespace
 }  // namespace kelvora::python
 
+using kelvora::python::Camera;
 using kelvora::python::CutRequest;
 using kelvora::python::Failure;
 using kelvora::python::HeadlessSimulation;
@@ -133,6 +146,14 @@ PYBIND11_MODULE(_kelvora, m) {
   }
   m.attr("VIEWS_3D") = views3D;
 
+  m.def(
+      "unreadable_file",
+      [](const std::string& path) {
+        const kelvora::Result readable = kelvora::CheckReadableFile(path);
+        return readable.ok ? std::string() : readable.message;
+      },
+      py::arg("path"), "\"\" when the file opens for reading, else Kelvora's message for why not.");
+
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
@@ -142,6 +163,7 @@ PYBIND11_MODULE(_kelvora, m) {
       const py::object error = kind(failure.message);
       if (failure.line) error.attr("line") = *failure.line;
       if (!failure.report.empty()) error.attr("_report") = failure.report;
+      error.attr("reason") = failure.reason.empty() ? failure.message : failure.reason;
       PyErr_SetObject(kind.ptr(), error.ptr());
     }
   });
@@ -205,12 +227,7 @@ PYBIND11_MODULE(_kelvora, m) {
           "picture",
           [](HeadlessSimulation& sim, int32_t view, std::optional<int32_t> elevation, std::optional<int32_t> azimuth,
              std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit) {
-            kelvora::CameraRequest camera;
-            camera.elevation = elevation;
-            camera.azimuth = azimuth;
-            camera.viewZoom = zoom;
-            if (size) camera.size = *size;
-            camera.fitToScreen = fit;
+            const kelvora::CameraRequest camera = Camera(elevation, azimuth, zoom, size, fit);
             PythonProgress observer{py::none()};
             py::array_t<uint8_t> rgb;
             {
@@ -225,6 +242,21 @@ PYBIND11_MODULE(_kelvora, m) {
             return rgb;
           },
           py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"))
+      .def(
+          "save_bmp",
+          [](HeadlessSimulation& sim, const std::string& path, int32_t view, std::optional<int32_t> elevation,
+             std::optional<int32_t> azimuth, std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size,
+             bool fit) {
+            PythonProgress observer{py::none()};
+            {
+              py::gil_scoped_release released;
+              const std::lock_guard<std::mutex> busy(sim.busy());
+              sim.SavePictureBmp(path, view, Camera(elevation, azimuth, zoom, size, fit), observer);
+            }
+            observer.RaiseIfFailed();
+          },
+          py::arg("path"), py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"),
+          py::arg("fit"))
       .def("heights",
            [](py::object self) {
              HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();
