@@ -1,0 +1,189 @@
+import json
+import os
+import threading
+
+import numpy as np
+import pytest
+
+import kelvora
+from conftest import LONG_WORKPIECE, example, long_tool_path
+
+# Each case: the tool path, the CLI's options, the module's Workpiece and Tool, and the view.
+CASES = [
+    ("pocket.prn", ["--workpiece", "40,30,20", "--resolution", "2540", "--scale", "4", "--tool", "square",
+                    "--tool-dia", "3"],
+     dict(size_mm=(40, 30, 20), resolution=2540, scale=4), kelvora.Tool.square(3.0), "plan", {}),
+    ("rosette.ngc", ["--tool", "ball", "--tool-dia", "2"], {}, kelvora.Tool.ball(2.0), "relief1", {}),
+    ("engrave.prn", ["--tool", "engraving", "--tool-dia", "3", "--tip-dia", "0.2", "--tip-angle", "30"], {},
+     kelvora.Tool.engraving(3.0, 0.2, 30.0), "quick", dict(elevation=40, azimuth=30, size=(320, 200))),
+    ("relief.prn", ["--tool", "custom", "--tool-profile", "0,0;1,0.5;1.5,2;"], {},
+     kelvora.Tool.custom([(0, 0), (1, 0.5), (1.5, 2)]), "detail", dict(size=(160, 120), fit_to_screen=True)),
+]
+
+
+@pytest.mark.parametrize("name,options,workpiece,tool,view,camera", CASES, ids=[c[0] for c in CASES])
+def test_cut_report_picture_and_stl_equal_the_clis(tmp_path, cli, name, options, workpiece, tool, view, camera):
+    camera_options = []
+    for key, flag in (("elevation", "--elevation"), ("azimuth", "--azimuth")):
+        if key in camera:
+            camera_options += [flag, str(camera[key])]
+    if "size" in camera:
+        camera_options += ["--size", "%d,%d" % camera["size"]]
+    if camera.get("fit_to_screen"):
+        camera_options.append("--fit")
+    done = cli("cut", example(name), *options, "--threads", "2", "--json", "--view", view, *camera_options,
+               "--picture", str(tmp_path / "cli.bmp"), "--stl", str(tmp_path / "cli.stl"))
+
+    sim = kelvora.Simulation(kelvora.Workpiece(**workpiece), tool)
+    result = sim.cut(example(name), threads=2)
+    assert result.json == done.stdout.rstrip("\n")
+    assert result.removed_mm3 == json.loads(done.stdout)["removed_mm3"] > 0
+    sim.save_picture(tmp_path / "module.bmp", view, **camera)
+    sim.stl(tmp_path / "module.stl")
+    assert (tmp_path / "module.bmp").read_bytes() == (tmp_path / "cli.bmp").read_bytes()
+    assert (tmp_path / "module.stl").read_bytes() == (tmp_path / "cli.stl").read_bytes()
+    # The array is the same picture: rows top-down, RGB.
+    rgb = sim.picture(view, **camera)
+    from PIL import Image
+
+    assert np.array_equal(rgb, np.asarray(Image.open(tmp_path / "cli.bmp").convert("RGB")))
+
+
+def test_stop_at_line_and_estimate_equal_the_clis(cli):
+    done = cli("cut", example("rosette.ngc"), "--stop-at-line", "12", "--threads", "1", "--json")
+    sim = kelvora.Simulation()
+    stopped = sim.cut(example("rosette.ngc"), stop_at_line=12, threads=1)
+    assert stopped.json == done.stdout.rstrip("\n")
+    assert stopped.stopped and stopped.stopped_at_line is not None
+    assert sim.estimate(example("rosette.ngc")).json == cli("estimate", example("rosette.ngc"), "--json").stdout.rstrip()
+
+
+def test_heights_is_a_read_only_view_that_follows_every_cut():
+    sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
+    heights = sim.heights
+    assert heights.dtype == np.float32 and not heights.flags.writeable and not heights.flags.owndata
+    top = float(heights.max())
+    with pytest.raises(ValueError):
+        heights[0, 0] = 0.0
+    first = sim.cut(example("pocket.prn"))
+    after_first = heights.copy()
+    assert after_first.min() < top
+    assert np.shares_memory(heights, sim.heights)
+    # The pocket again, 1 mm lower: the same array shows the deeper cut.
+    deeper = open(example("pocket.prn"), "rb").read().replace(b",-80;", b",-120;")
+    second = sim.cut(deeper, name="deeper.prn")
+    assert np.shares_memory(heights, sim.heights)
+    assert heights.min() < after_first.min()
+    assert second.removed_mm3 > 0 and second.volume_mm3 < first.volume_mm3
+    # In mm: the lowest point is min_height_mm below the top.
+    assert sim.heights_mm().min() == pytest.approx(top * sim.dot_mm + second.min_height_mm, abs=1e-4)
+
+
+BAD_GCODE = b"G21\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG1 X20\nG1 X20 Y15 Q7\nG1 X5\n"
+
+
+@pytest.mark.parametrize("cut,kind,line,words", [
+    (lambda s: s.cut(BAD_GCODE, name="bad.ngc"), kelvora.GcodeError, 5, "Q word"),
+    (lambda s: s.cut(BAD_GCODE, gcode="standard"), kelvora.GcodeError, 5, "Q word"),
+    (lambda s: s.estimate(BAD_GCODE, name="bad.ngc"), kelvora.GcodeError, 5, "Q word"),
+    (lambda s: s.cut("/nonexistent/part.nc"), kelvora.FileError, None, "/nonexistent/part.nc"),
+    (lambda s: s.cut(b"not a tool path at all\n", name="notes.txt"), kelvora.FileError, None, "Unexpected"),
+    (lambda s: s.save("/nonexistent/x.kvd"), kelvora.FileError, None, "/nonexistent/x.kvd"),
+])
+def test_errors_carry_their_message_and_line(cut, kind, line, words):
+    sim = kelvora.Simulation()
+    with pytest.raises(kind) as raised:
+        cut(sim)
+    assert isinstance(raised.value, kelvora.Error)
+    assert words in str(raised.value)
+    if line is not None:
+        assert raised.value.line == line
+        assert f"Line {line}" in str(raised.value)
+
+
+def test_a_g_code_fault_keeps_what_was_cut_before_it():
+    sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
+    with pytest.raises(kelvora.GcodeError) as raised:
+        sim.cut(BAD_GCODE, name="bad.ngc")
+    result = raised.value.result
+    assert result.gcode_error == {"line": 5, "message": result.gcode_error["message"]}
+    assert result.removed_mm3 > 0 and sim.heights.min() < sim.heights.max()
+
+
+@pytest.mark.parametrize("make", [
+    lambda: kelvora.Simulation(tool=kelvora.Tool.square(0.0)),
+    lambda: kelvora.Simulation(tool=kelvora.Tool.engraving(3.0, 0.2, 95.0)),
+    lambda: kelvora.Simulation(kelvora.Workpiece(size_mm=(40, -1, 20))),
+    lambda: kelvora.Workpiece(resolution=1000),
+])
+def test_impossible_set_ups_are_refused(make):
+    with pytest.raises(kelvora.SetupError):
+        make()
+
+
+def test_a_cut_releases_the_interpreter_lock():
+    sim = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
+    data = long_tool_path(1000)
+    started = threading.Event()
+    results = []
+
+    def cut():
+        started.set()
+        results.append(sim.cut(data, threads=1))
+
+    worker = threading.Thread(target=cut)
+    worker.start()
+    started.wait()
+    ticks = 0
+    while worker.is_alive():
+        ticks += 1
+    worker.join()
+    # With the lock held for the whole cut this thread would not have run in between.
+    assert ticks > 1000
+    assert results[0].moves == 2002
+
+
+def test_a_stopped_cut_goes_on_to_the_same_block():
+    data = long_tool_path(400)
+    whole = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
+    whole.cut(data, threads=1)
+
+    def interrupt(fraction, calls=[]):
+        calls.append(fraction)
+        if len(calls) == 2:
+            raise KeyboardInterrupt  # what Ctrl-C raises in a callback, or at the signal check
+        return True
+
+    sim = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
+    with pytest.raises(KeyboardInterrupt):
+        sim.cut(data, threads=1, progress=interrupt)
+    stopped = sim.cut(None, threads=1, progress=lambda fraction: False)
+    assert stopped.stopped and stopped.resume_remaining > 0
+    rest = sim.cut(None, threads=1)
+    assert not rest.stopped
+    assert np.array_equal(sim.heights, whole.heights)
+
+
+def test_configuration_round_trip_and_trace(tmp_path):
+    sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
+    first = sim.cut(example("pocket.prn"))
+    sim.save(tmp_path / "pocket.kvd")
+    opened = kelvora.open_configuration(tmp_path / "pocket.kvd")
+    assert np.array_equal(opened.heights, sim.heights)
+    again = opened.cut(redo=True)
+    assert again.removed_mm3 == pytest.approx(first.removed_mm3)
+    # The pocket's passes run from X 400 to 1200 steps, all of them feed moves.
+    moves = sim.trace()
+    assert moves.dtype.names == ("x0", "y0", "z0", "x1", "y1", "z1", "rapid")
+    assert moves["x1"].max() == 1200 and moves["x0"].min() == 400 and not moves["rapid"].any()
+    gcode = kelvora.Simulation()
+    gcode.cut(example("rosette.ngc"))
+    assert gcode.trace()["rapid"].any() and not gcode.trace()["rapid"].all()
+    with pytest.raises(kelvora.FileError):
+        kelvora.open_configuration(tmp_path / "missing.kvd")
+
+
+def test_help_reads_well():
+    text = kelvora.Simulation.__doc__ + kelvora.Simulation.cut.__doc__
+    assert "tool_table" in text and "GcodeError" in text
+    assert os.path.exists(os.path.join(os.path.dirname(kelvora.__file__), "__init__.pyi"))
