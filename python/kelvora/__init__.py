@@ -182,7 +182,7 @@ class Simulation:
     """One block of material and one tool; each cut() cuts into what the last one left.
 
     ``Simulation(workpiece, tool, tool_table=None)`` sets the block and the tool up as
-    kelvora-cli's --workpiece-size, --resolution, --scale, --tool, ... do; they win over a
+    kelvora-cli's --workpiece, --resolution, --scale, --tool, ... do; they win over a
     tool path's header on every cut. ``tool_table`` is a FILE.json of the tools standard
     G-code changes to with M6 (kelvora-cli --tool-table). Raises SetupError or FileError.
 
@@ -190,11 +190,8 @@ class Simulation:
     """
 
     def __init__(self, workpiece: Optional[Workpiece] = None, tool: Optional[Tool] = None,
-                 tool_table: Optional[Union[str, os.PathLike]] = None, *, _core=None):
+                 tool_table: Optional[Union[str, os.PathLike]] = None):
         self._views = []  # weak references to the heights views handed out
-        if _core is not None:
-            self._core = _core
-            return
         w = workpiece or Workpiece()
         t = tool or Tool()
         table = os.fspath(tool_table) if tool_table is not None else None
@@ -355,4 +352,7 @@ def open_configuration(path: Union[str, os.PathLike]) -> Simulation:
     """A Simulation of a saved cutting configuration (.kvd): its block, tool and tool path
     as saved. cut(redo=True) cuts the tool path again from the block before it. Raises
     FileError."""
-    return Simulation(_core=_kelvora._Simulation.open(os.fspath(path)))
+    sim = Simulation.__new__(Simulation)
+    sim._views = []
+    sim._core = _kelvora._Simulation.open(os.fspath(path))
+    return sim
