@@ -1,6 +1,10 @@
 import json
 import os
+import signal
+import subprocess
+import sys
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -187,3 +191,31 @@ def test_help_reads_well():
     text = kelvora.Simulation.__doc__ + kelvora.Simulation.cut.__doc__
     assert "tool_table" in text and "GcodeError" in text
     assert os.path.exists(os.path.join(os.path.dirname(kelvora.__file__), "__init__.pyi"))
+
+
+CHILD = """
+import sys
+import kelvora
+from conftest import LONG_WORKPIECE, long_tool_path
+sim = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
+data = long_tool_path(4000)
+top = float(sim.heights.max())
+print("cutting", flush=True)
+try:
+    sim.cut(data)
+    print("finished")
+except KeyboardInterrupt:
+    cut = float(sim.heights.min()) < top
+    rest = sim.cut(None)
+    print("interrupted", cut, rest.moves > 0, rest.stopped)
+"""
+
+
+def test_ctrl_c_stops_a_cut_that_then_goes_on():
+    child = subprocess.Popen([sys.executable, "-c", CHILD], stdout=subprocess.PIPE, text=True,
+                             cwd=os.path.dirname(os.path.abspath(__file__)))
+    assert child.stdout.readline().strip() == "cutting"
+    time.sleep(0.3)  # into the cut, which takes seconds
+    child.send_signal(signal.SIGINT)
+    out, _ = child.communicate(timeout=60)
+    assert out.split() == ["interrupted", "True", "True", "False"]
