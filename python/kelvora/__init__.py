@@ -298,7 +298,7 @@ class Simulation:
     @property
     def heights(self):
         """The height field as a read-only NumPy view, no copy: float32, shape (matY, matX),
-        row y = cell row y from the front edge, in dots above the block's bottom (a dot is
+        element [y, x] is cell (x, y) of the report's grid, in dots above the bottom (a dot is
         dot_mm millimetres; ``sim.heights * sim.dot_mm`` gives mm). Kelvora keeps heights in
         dots, so a view in mm would need a copy; heights_mm() makes that copy. The view follows
         every later cut; one taken before a header re-dimensioned the block shows the old grid."""

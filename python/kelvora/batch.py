@@ -290,7 +290,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.scheduler:
         with Client(args.scheduler) as client:
             return run_batch(args.files, args.out, client, options_of(args))
-    workers = args.workers or len(os.sched_getaffinity(0))
+    workers = args.workers or _kelvora.usable_processors()
     # Loopback only: the local cluster is this machine's, not the network's.
     with LocalCluster(n_workers=workers, threads_per_worker=1, host="127.0.0.1", dashboard_address=None,
                       processes=True) as cluster, Client(cluster) as client:

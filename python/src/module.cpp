@@ -14,6 +14,7 @@
 
 #include "doc/file_errors.h"
 #include "doc/option_words.h"
+#include "doc/usable_processors.h"
 #include "headless_simulation.h"
 
 namespace py = pybind11;
@@ -154,6 +155,10 @@ PYBIND11_MODULE(_kelvora, m) {
       },
       py::arg("path"), "\"\" when the file opens for reading, else Kelvora's message for why not.");
 
+  m.def(
+      "usable_processors", [] { return kelvora::UsableProcessors(); },
+      "The processors this process may use (affinity and CPU quota), as kelvora-cli counts them.");
+
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
@@ -271,9 +276,6 @@ PYBIND11_MODULE(_kelvora, m) {
            })
       .def_property_readonly("dot_mm", &HeadlessSimulation::DotMm)
       .def_property_readonly("steps_per_mm", &HeadlessSimulation::StepsPerMm)
-      .def_property_readonly(
-          "grid_address",
-          [](const HeadlessSimulation& sim) { return reinterpret_cast<uintptr_t>(sim.workpiece().heights.data()); })
       .def("forget_replaced_grids", &HeadlessSimulation::ForgetReplacedGrids)
       .def(
           "save",
