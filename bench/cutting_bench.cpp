@@ -107,12 +107,20 @@ void BM_DiagonalRasterAccounting(benchmark::State& state) { Run(state, DiagonalR
 void BM_ReliefRasterNormal(benchmark::State& state) { Run(state, ReliefRaster(), false); }
 void BM_ReliefRasterAccounting(benchmark::State& state) { Run(state, ReliefRaster(), true); }
 
+// One plunge of the accounting form 1.6e8 steps (4 km) deep into the default block, the graph
+// clock running: below the block most steps repeat an earlier step's account.
+void BM_DeepPlungeAccounting(benchmark::State& state) {
+  const std::vector<StraightMove> plunge = {{800, 600, kTop, 800, 600, kTop - 160000000}};
+  Run(state, plunge, true);
+}
+
 BENCHMARK(BM_AxisRasterNormal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AxisRasterAccounting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagonalRasterNormal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagonalRasterAccounting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReliefRasterNormal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReliefRasterAccounting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepPlungeAccounting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvora

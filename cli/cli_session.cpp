@@ -68,7 +68,6 @@ CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient, const
 
 bool CliSession::Load(const std::string& path) {
   LoadContext context;
-  context.startupComplete = true;  // the CLI is an application whose start-up has finished
   context.lenient = LenientSettingOn(*store_);
   context.window = StoredWindowRect(*store_);
   // A folder is refused by the load step as an invalid path; the user is told what it is.

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cli_version.h"
-#include "expr/expression_evaluator.h"
 #include "file_paths.h"
+#include "option_numbers.h"
 #include "render2d/cutting_graph.h"
 
 namespace kelvora::cli {
@@ -47,37 +47,35 @@ CLI::Validator Choice(std::span<const NamedValue> choices) {
       "");
 }
 
-// The whole text as a number, or nothing.
-std::optional<double> ReadNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (*end != '\0') return std::nullopt;
-  return value;
+// The text of a float for the option to read: the shortest that gives back the float.
+std::string FloatText(float value) {
+  char shortest[32];
+  const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+  return std::string(shortest, written.ptr);
 }
 
-// A plain number, or else an arithmetic expression as the dialogs' numeric fields take it
-// ("1/8*25.4"); the whole text must be used.
-std::optional<double> ReadNumberOrExpression(const std::string& text) {
-  if (std::optional<double> plain = ReadNumber(text)) return plain;
-  const ExpressionResult result = ExpressionEvaluator().Evaluate(text);
-  if (!result.ok || result.end != text.size()) return std::nullopt;
-  return result.value;
-}
-
-// Lengths and angles are floats: NaN, infinity and what overflows a float would pass every
-// range test that follows. An expression is replaced by its value for the option to read.
+// Lengths and angles are floats: what overflows a float would pass every range test that
+// follows. The text is replaced by the value for the option to read.
 CLI::Validator Number(bool positive) {
   return CLI::Validator(
       [positive](std::string& text) -> std::string {
-        const std::optional<double> value = ReadNumberOrExpression(text);
+        const std::optional<double> value = ReadOptionNumber(text);
         if (!value || !(std::fabs(*value) <= std::numeric_limits<float>::max())) return "must be a number";
         if (positive && !(*value > 0.0)) return "must be a positive number";
-        if (!ReadNumber(text)) {
-          char shortest[32];
-          const auto written = std::to_chars(shortest, shortest + sizeof shortest, *value);
-          text.assign(shortest, written.ptr);
-        }
+        text = FloatText(static_cast<float>(*value));
+        return {};
+      },
+      "");
+}
+
+// A whole number read like any other, replaced by its digits for the option (and its range
+// check) to read.
+CLI::Validator WholeNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const std::optional<int64_t> value = ReadOptionWholeNumber(text);
+        if (!value) return "must be a whole number";
+        text = std::to_string(*value);
         return {};
       },
       "");
@@ -86,9 +84,11 @@ CLI::Validator Number(bool positive) {
 CLI::Validator OneOf(int32_t first, int32_t second) {
   const std::string message = "must be " + std::to_string(first) + " or " + std::to_string(second);
   return CLI::Validator(
-      [=](const std::string& text) -> std::string {
-        const std::optional<double> value = ReadNumber(text);
-        return value && (*value == first || *value == second) ? std::string() : message;
+      [=](std::string& text) -> std::string {
+        const std::optional<int64_t> value = ReadOptionWholeNumber(text);
+        if (!value || (*value != first && *value != second)) return message;
+        text = std::to_string(*value);
+        return {};
       },
       "");
 }
@@ -102,10 +102,13 @@ CLI::Validator GraphInterval() {
     names += names.empty() ? text : std::string(", ") + text;
   }
   return CLI::Validator(
-      [names](const std::string& text) -> std::string {
-        const std::optional<double> value = ReadNumber(text);
+      [names](std::string& text) -> std::string {
+        const std::optional<double> value = ReadOptionNumber(text);
         for (float seconds : kGraphIntervals) {
-          if (value && static_cast<float>(*value) == seconds) return {};
+          if (value && static_cast<float>(*value) == seconds) {
+            text = FloatText(seconds);
+            return {};
+          }
         }
         return "must be one of " + names + " seconds";
       },
@@ -115,13 +118,12 @@ CLI::Validator GraphInterval() {
 // "X,Y": two whole numbers from 0 to the int32 limit; nothing for any other text.
 std::vector<int32_t> ReadOffset(const std::string& text) {
   const size_t comma = text.find(',');
-  if (comma == std::string::npos) return {};
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return {};
   std::vector<int32_t> offset;
   for (const std::string& part : {text.substr(0, comma), text.substr(comma + 1)}) {
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0) return {};
-    offset.push_back(value);
+    const std::optional<int64_t> value = ReadOptionWholeNumber(part);
+    if (!value || *value < 0 || *value > std::numeric_limits<int32_t>::max()) return {};
+    offset.push_back(static_cast<int32_t>(*value));
   }
   return offset;
 }
@@ -160,19 +162,15 @@ void AddSessionOptions(CLI::App& command, SessionOptions& o, bool withLenient) {
 
 // "W,H": two whole numbers from 1 to the int32 range, nothing else.
 std::optional<std::array<int32_t, 2>> ReadPictureSize(const std::string& text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return std::nullopt;
   std::array<int32_t, 2> size{};
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
+  const std::string parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
   for (size_t i = 0; i < 2; ++i) {
-    const auto [next, error] = std::from_chars(at, end, size[i]);
-    if (error != std::errc() || size[i] < 1) return std::nullopt;
-    at = next;
-    if (i == 0) {
-      if (at == end || *at != ',') return std::nullopt;
-      ++at;
-    }
+    const std::optional<int64_t> value = ReadOptionWholeNumber(parts[i]);
+    if (!value || *value < 1 || *value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    size[i] = static_cast<int32_t>(*value);
   }
-  if (at != end) return std::nullopt;
   return size;
 }
 
@@ -211,9 +209,11 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
   CameraOptions& c = o.camera;
   command.add_option("--elevation", c.elevation, "3D view: elevation in whole degrees, 0 from above (default 60)")
       ->option_text("E")
+      ->transform(WholeNumber())
       ->check(CLI::Range(0, 90));
   command.add_option("--azimuth", c.azimuth, "3D view: azimuth in whole degrees (default -45)")
       ->option_text("A")
+      ->transform(WholeNumber())
       ->check(CLI::Range(-180, 180));
   command.add_option("--view-zoom", c.viewZoom, "3D view: zoom (default 1)")
       ->option_text("Z")
@@ -234,10 +234,16 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
   command.add_option("--texture", o.texture, "map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
       ->option_text("IMAGE.bmp")
       ->transform(kFullPath);
-  command.add_option("--texture-flags", o.textureFlags, "texture mapping flags (bit 0 mapping on)")
+  command
+      .add_option("--texture-flags", o.textureFlags,
+                  "texture mapping flags (bit 0 mapping on); without them --texture turns mapping on")
       ->option_text("N")
+      ->transform(WholeNumber())
       ->check(CLI::Range(0, 255));
-  command.add_option("--threads", o.threads, threadsText)->option_text("N")->check(CLI::Range(1, 256));
+  command.add_option("--threads", o.threads, threadsText)
+      ->option_text("N")
+      ->transform(WholeNumber())
+      ->check(CLI::Range(1, 256));
 }
 
 CLI::Option* AddPictureOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
@@ -256,8 +262,11 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
       ->transform(Number(true));
   command.add_option("--resolution", o.resolution, "machine steps per inch")
       ->option_text("1016|2540")
-      ->check(OneOf(1016, 2540));
-  command.add_option("--scale", o.scale, "machine steps per dot")->option_text("N")->check(CLI::Range(1, 2000));
+      ->transform(OneOf(1016, 2540));
+  command.add_option("--scale", o.scale, "machine steps per dot")
+      ->option_text("N")
+      ->transform(WholeNumber())
+      ->check(CLI::Range(1, 2000));
   command.add_option("--tool", o.toolKind, "tool kind")
       ->option_text(Names(kToolKindNames, false))
       ->transform(Choice(kToolKindNames));
@@ -304,9 +313,11 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   CLI::Option* stopAfter =
       cut->add_option("--stop-after", o.stopAfter, "stop at the N-th move, as if Stop were pressed")
           ->option_text("N")
+          ->transform(WholeNumber())
           ->check(CLI::Range(int64_t{1}, int64_t{2147483647}));
   cut->add_option("--stop-at-line", o.stopAtLine, "stop before the first command on line N of the file")
       ->option_text("N")
+      ->transform(WholeNumber())
       ->check(CLI::Range(1, 2147483647))
       ->excludes(stopAfter);
   cut->add_flag("--resume", o.resume, "after a stop, continue the same run to the end");
@@ -325,7 +336,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
           ->transform(kFullPath);
   cut->add_option("--interval", o.graphInterval, "the graphs' update interval in seconds (default 1)")
       ->option_text("S")
-      ->check(GraphInterval())
+      ->transform(GraphInterval())
       ->needs(graphCsv);
   CLI::Option* pdf = cut->add_option("--pdf", o.pdf, "print the picture of --view on an A4 PDF page as Print does")
                          ->option_text("OUT.pdf")
@@ -377,6 +388,7 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
   batch->add_flag("--stl", o.stl, "an STL file of the cut workpiece per tool path too");
   batch->add_option("--jobs", o.jobs, "files cut at once (default: one per core)")
       ->option_text("N")
+      ->transform(WholeNumber())
       ->check(CLI::Range(1, 1024));
   AddWorkpieceAndToolOptions(*batch, o.cut);
   AddPictureLookOptions(*batch, o.cut.picture,

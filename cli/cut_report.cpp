@@ -9,7 +9,7 @@
 namespace kelvora::cli {
 
 Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData& d) {
-  return kelvora::CutReportJson(f, d, {o.stopAtLine.has_value(), o.accounting});
+  return kelvora::CutReportJson(f, d, {o.stopAtLine.has_value()});
 }
 
 namespace {

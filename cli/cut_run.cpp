@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "doc/config_file.h"
+#include "doc/profile_settings.h"
 #include "doc/setup_request.h"
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
@@ -63,10 +64,10 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
     texture = QtPictureReader{}.Read(*o.texture);
     if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
     file = *o.texture;
-    flags |= 1;
+    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
+    if (!o.textureFlags) flags |= 1;
   }
-  // A picture given on the command line is meant to be seen: mapping stays on with it.
-  if (o.textureFlags) flags = o.texture ? (*o.textureFlags | 1) : *o.textureFlags;
+  if (o.textureFlags) flags = *o.textureFlags;
   // Taken before the session draws the document for the first time.
   if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
@@ -231,6 +232,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // A configuration alone is shown as saved; only a loaded tool path or --redo cuts.
   f.cut = f.hasToolPath && (o.toolPath || o.redo);
   if (f.cut) {
+    // Said, not refused: the time and the moves of such a run still tell something.
+    if (StoredCustomToolLacksProfile(cli.Store()) && d.profile.toolKind == kSquareEndMill) {
+      std::fprintf(stderr, "kelvora-cli cut: %s\n", kCustomToolWithoutProfile);
+    }
+    const std::string toolProblem = session.ToolCutsNothingMessage();
+    if (!toolProblem.empty()) std::fprintf(stderr, "kelvora-cli cut: %s\n", toolProblem.c_str());
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
     AddRun(ran ? std::optional<CuttingRunResult>(run) : std::nullopt, d, f);

@@ -6,16 +6,20 @@
 
 namespace kelvora::cli {
 
-// The run gives the volume of an interval first, then its blade length; a resumed run counts
-// from 1 again, so only the row just begun by the volume takes the length.
+// A resumed run counts from 1 again, so a blade length goes into the next row waiting for
+// one only when that row has its index; otherwise it opens a row of its own.
 void GraphTable::Column::AddSample(int32_t index, float value) {
   std::vector<GraphRow>& rows = table_.rows_;
-  if (volume_ || rows.empty() || rows.back().index != index || table_.lengthGiven_) {
-    rows.push_back({index, 0.0f, 0.0f});
-    table_.lengthGiven_ = false;
+  size_t& next = table_.nextLengthRow_;
+  if (volume_) {
+    rows.push_back({index, value, 0.0f});
+    return;
   }
-  (volume_ ? rows.back().volumeMm3 : rows.back().bladeLengthMm) = value;
-  if (!volume_) table_.lengthGiven_ = true;
+  if (next >= rows.size() || rows[next].index != index) {
+    rows.push_back({index, 0.0f, 0.0f});
+    next = rows.size() - 1;
+  }
+  rows[next++].bladeLengthMm = value;
 }
 
 void GraphTable::Column::AddEmptySamples(int32_t firstIndex, int64_t count) {

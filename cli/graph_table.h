@@ -28,7 +28,9 @@ class GraphTable {
   Result WriteCsv(const std::string& path, float interval) const;
 
  private:
-  // Both graphs get a sample of the same index one after the other; the row is the index's.
+  // The run gives each graph its samples in turn: the volume graph a sample and, when the step
+  // lasted several intervals, the empty ones after it, then the blade-length graph the same
+  // indices. The volume opens the rows; the blade length fills them in the same order.
   class Column final : public GraphSink {
    public:
     Column(GraphTable& table, bool volume) : table_(table), volume_(volume) {}
@@ -48,7 +50,7 @@ class GraphTable {
   Column volume_{*this, true};
   Column bladeLength_{*this, false};
   std::vector<GraphRow> rows_;
-  bool lengthGiven_ = false;  // the last row has its blade length
+  size_t nextLengthRow_ = 0;  // the first row still without its blade length
 };
 
 }  // namespace kelvora::cli

@@ -111,6 +111,60 @@ bool GridWithinLimit(int64_t matX, int64_t matY) {
   return matX > 0 && matY > 0 && matX <= kMaxHeightCells && matY <= kMaxHeightCells && matX * matY <= kMaxHeightCells;
 }
 
+namespace {
+
+// A length in mm with two decimals, cut (not rounded) so that the block named still fits.
+std::string FittingMillimetres(double mm) {
+  char buffer[64];
+  const double cut = std::floor(mm * 100.0) / 100.0;
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, cut, std::chars_format::fixed, 2).ptr;
+  return std::string(buffer, end);
+}
+
+std::string SizeText(float mm) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, mm).ptr;
+  return std::string(buffer, end);
+}
+
+int64_t GridCellCount(int32_t stepsPerMm, float sizeX, float sizeY, int32_t scale) {
+  return int64_t{GridCells(stepsPerMm, sizeX, scale)} * GridCells(stepsPerMm, sizeY, scale);
+}
+
+}  // namespace
+
+std::string WorkpieceNotMadeMessage(const CuttingProfile& profile, const Workpiece& workpiece) {
+  const int64_t cells = int64_t{workpiece.matX} * workpiece.matY;
+  if (workpiece.matX <= 0 || workpiece.matY <= 0 || cells <= kMaxHeightCells || workpiece.scale <= 0) {
+    return kOutOfMemory;
+  }
+  std::string message = "A workpiece of " + std::to_string(workpiece.matX) + " x " + std::to_string(workpiece.matY) +
+                        " cells is larger than the largest grid of " + std::to_string(kMaxHeightCells) +
+                        " cells (2^28).";
+  // The grid follows the sizes in mm, so the block is shrunk in proportion until it fits.
+  const int32_t s = StepsPerMm(profile.resolution);
+  const float x = profile.materialSizeX, y = profile.materialSizeY;
+  if (s > 0 && x > 0.0f && y > 0.0f && std::isfinite(x) && std::isfinite(y)) {
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 60; ++i) {
+      const double f = (low + high) / 2.0;
+      const bool fits =
+          GridCellCount(s, static_cast<float>(x * f), static_cast<float>(y * f), workpiece.scale) <= kMaxHeightCells;
+      (fits ? low : high) = f;
+    }
+    message += "\nAt this resolution and scale a block of up to " + FittingMillimetres(x * low) + " x " +
+               FittingMillimetres(y * low) + " mm fits";
+    const int32_t* fitting = std::find_if(std::begin(kScalesOther), std::end(kScalesOther), [&](int32_t scale) {
+      return scale > workpiece.scale && GridCellCount(s, x, y, scale) <= kMaxHeightCells;
+    });
+    if (fitting != std::end(kScalesOther)) {
+      message += "; " + SizeText(x) + " x " + SizeText(y) + " mm fits at the scale 1/" + std::to_string(*fitting);
+    }
+    message += ".";
+  }
+  return message;
+}
+
 bool AllocateFlatHeights(Workpiece& workpiece) {
   if (!GridWithinLimit(workpiece.matX, workpiece.matY) || workpiece.scale <= 0) return false;
   const auto cells = static_cast<size_t>(int64_t{workpiece.matX} * workpiece.matY);
@@ -279,7 +333,7 @@ void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
 
 bool CKelvoraDoc::CreateHeights(DocumentPrompts& prompts) {
   if (!AllocateFlatHeights(data_.workpiece)) {
-    prompts.ShowMessage(kOutOfMemory, MessageIcon::kExclamation);
+    prompts.ShowMessage(WorkpieceNotMadeMessage(data_.profile, data_.workpiece), MessageIcon::kExclamation);
     return false;
   }
   data_.workpieceUncut = 1;
@@ -389,14 +443,17 @@ bool CKelvoraDoc::ApplyWorkpieceSetup(const WorkpieceSetupValues& values, Docume
 
 int32_t CKelvoraDoc::NewWorkpiece(DocumentPrompts& prompts) {
   if (!SaveModified(prompts)) return kDialogCancel;
+  // A refused workpiece shows the dialog again with what the user typed, not the values the
+  // document went back to.
+  WorkpieceSetupValues values = SetupValues();
   for (;;) {
-    WorkpieceSetupValues values = SetupValues();
     const int32_t result = prompts.RunWorkpieceSetup(values);
     if (result == kDialogOk) {
       if (ApplyWorkpieceSetup(values, prompts)) return result;
       continue;
     }
     if (data_.workpiece.HasHeights()) return result;
+    values = SetupValues();
   }
 }
 

@@ -54,6 +54,12 @@ void FitScaleToWindow(DocumentData& doc, const IntRect& window, bool reliefView)
 // nothing is saved that cannot be opened again.
 bool GridWithinLimit(int64_t matX, int64_t matY);
 
+// Why a workpiece could not be made: for a grid beyond kMaxHeightCells, its cells, the limit,
+// the largest block of the same proportions that fits at this resolution and scale, and the
+// smallest scale of the Workpiece Setup list at which the profile's block fits; otherwise
+// kOutOfMemory.
+std::string WorkpieceNotMadeMessage(const CuttingProfile& profile, const Workpiece& workpiece);
+
 // Sets heights to matX * matY cells at the flat top height. False when the grid is not within
 // the limit or the memory is exhausted; the heights are then left as they were (the caller
 // that changed the grid puts it back). Flags are not touched.

@@ -1,6 +1,7 @@
 #include "doc/profile_settings.h"
 
 #include "doc/settings_keys.h"
+#include "sim/footprint.h"
 #include "sim/machine_profiles.h"
 
 namespace kelvora {
@@ -25,7 +26,14 @@ CuttingProfile ReadProfileSettings(const SettingsStore& store) {
   profile.tipDiameter = ReadNumber(store, settings::kTipDiameter);
   profile.tipAngle = ReadNumber(store, settings::kTipAngle);
   profile.toolKind = ReadSetting(store, settings::kToolKind);
+  profile.toolProfileText = ReadText(store, settings::kToolProfile);
+  if (StoredCustomToolLacksProfile(store)) profile.toolKind = kSquareEndMill;
   return profile;
+}
+
+bool StoredCustomToolLacksProfile(const SettingsStore& store) {
+  return ReadSetting(store, settings::kToolKind) == kCustomTool &&
+         ParseToolProfile(ReadText(store, settings::kToolProfile)).empty();
 }
 
 void WriteProfileSettings(const CuttingProfile& profile, SettingsStore& store) {
@@ -40,6 +48,7 @@ void WriteProfileSettings(const CuttingProfile& profile, SettingsStore& store) {
   WriteNumber(store, settings::kTipDiameter, profile.tipDiameter);
   WriteNumber(store, settings::kTipAngle, profile.tipAngle);
   WriteSetting(store, settings::kToolKind, profile.toolKind);
+  WriteText(store, settings::kToolProfile, profile.toolProfileText);
 }
 
 }  // namespace kelvora

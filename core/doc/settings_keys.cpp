@@ -28,6 +28,8 @@ constexpr const SettingKey* kAllKeys[] = {
     &kColorSurface,
     &kCuttingStart,
     &kCuttingThreads,
+    &kShowToolPath,
+    &kShowRapidCuts,
     &kLenient,
     &kGcodeReader,
     &kLightX,
@@ -65,6 +67,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kTipDiameter,
     &kTipAngle,
     &kToolKind,
+    &kToolProfile,
     &kToolTable,
 };
 

@@ -95,6 +95,9 @@ inline constexpr SettingKey kCuttingStart =
     Choice("OPTION", "BEGINCUT", kStartCuttingImmediately, kStartCuttingImmediately, kWaitForInstructions);
 // Threads that cut a run whose picture is not animated; 0: one per processor.
 inline constexpr SettingKey kCuttingThreads = Integer("OPTION", "THREADS", 0, 0, 256);
+// "Show Tool Path" and "Show Rapid Cuts", the drawings over the plan view.
+inline constexpr SettingKey kShowToolPath = Flag("OPTION", "SHOWPATH", 0);
+inline constexpr SettingKey kShowRapidCuts = Flag("OPTION", "SHOWRAPID", 0);
 
 // The main window and the file choosers.
 inline constexpr SettingKey kWindowLeft = Integer("WINDOW", "LEFT", 16, -100000, 100000);
@@ -131,6 +134,8 @@ inline constexpr SettingKey kToolDiameter = Number("TOOL", "TOOLW", "3.00", 0.0f
 inline constexpr SettingKey kTipDiameter = Number("TOOL", "CONEW", "0.32", 0.0f, 10000.0f);
 inline constexpr SettingKey kTipAngle = Number("TOOL", "CONET", "24.2", 0.0f, 180.0f);
 inline constexpr SettingKey kToolKind = Choice("TOOL", "KIND", 0, 0, 3);
+// The custom tool's profile text ("radius,height;" entries), kept with "KIND" 3.
+inline constexpr SettingKey kToolProfile = Text("TOOL", "PROFILE");
 // The tool table of standard G-code as JSON (doc/tool_table_json.h); "" for none.
 inline constexpr SettingKey kToolTable = Text("TOOL", "TABLE");
 

@@ -120,12 +120,13 @@ bool StandardGcodeAccepted(const std::vector<char>& bytes, const LoadContext& co
 
 bool OpeningAccepted(const std::vector<char>& bytes, const LoadContext& context, GcodeReaderChoice reader) {
   if (context.specialMode) return true;
-  // Openings accepted whatever the state of the application; compared with the upper-cased
-  // buffer.
+  // Compared with the upper-cased buffer. However the file comes (menu, command line at
+  // start-up, drop, hand-over), the same openings are let in: a double click in a file manager
+  // opens what Open... opens.
   for (std::string_view opening : kZCommandAndPlotterOpenings) {
     if (StartsWith(bytes, opening)) return true;
   }
-  if (context.startupComplete && StartsWith(bytes, kClassicNcOpening)) return true;
+  if (StartsWith(bytes, kClassicNcOpening)) return true;
   if (StandardGcodeAccepted(bytes, context, reader)) return true;
   return context.lenient && DetectCommandSet(bytes.data(), static_cast<int32_t>(bytes.size())).has_value();
 }
@@ -227,7 +228,9 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
       // that does not fit in memory refuses the file and leaves the document as it was.
       ResetZoom(doc.workpiece);
       doc.workpiece.heights = {};
-      if (!AllocateFlatHeights(doc.workpiece)) return Result::Failure(kOutOfMemory);
+      if (!AllocateFlatHeights(doc.workpiece)) {
+        return Result::Failure(WorkpieceNotMadeMessage(doc.profile, doc.workpiece));
+      }
     }
     return Result::Success();
   }
@@ -260,6 +263,14 @@ LoadOutcome LoadReadBytes(std::vector<char> bytes, std::string_view fileName, co
                           DocumentData& doc) {
   LoadOutcome outcome;
   if (bytes.empty()) {
+    // An empty file is an empty tool path: the document holds what its title will name, so the
+    // last tool path is neither drawn nor cut again by Redo. The workpiece stays.
+    doc.configLoaded = 0;
+    doc.workpieceResized = 0;
+    TakeSnapshot(doc);
+    ReleaseToolPath(doc);
+    doc.toolPathGcodeFile = 0;
+    ClearHeaderStrings(doc.profile);
     outcome.result = Result::Success();
     return outcome;
   }

@@ -26,7 +26,6 @@ std::string UnexpectedOpeningMessage(const char* lenientHint = kLenientHint);
 inline constexpr const char* kHandOverFileName = "$KELVORA.TMP";
 
 struct LoadContext {
-  bool startupComplete = true;          // false while the command line of the start-up is handled
   bool specialMode = false;             // any opening accepted, no re-dimensioning from a header
   bool lenient = false;                 // "OPTION" "LENIENT": accept any stream that has a command set
   IntRect window = kDefaultWindowRect;  // for the scale fit when a file changes the workpiece size
@@ -54,8 +53,9 @@ struct LoadOutcome {
 };
 
 // Loads the file at `path` into `doc`. On success the path is recorded (path name, title
-// from the file name, modified flag cleared; the hand-over file is deleted). A file that
-// cannot be read leaves `doc` unchanged; a refused file leaves its data unchanged apart
+// from the file name, modified flag cleared; the hand-over file is deleted). An empty file
+// succeeds as an empty tool path: the previous one is released, the workpiece stays. A file
+// that cannot be read leaves `doc` unchanged; a refused file leaves its data unchanged apart
 // from the title and the new-document step.
 LoadOutcome LoadFile(const std::string& path, const LoadContext& context, DocumentData& doc);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+
+#include "sim/footprint.h"
 
 namespace kelvora {
 
@@ -66,7 +69,47 @@ std::string ToolTableRowsJson(std::span<const ToolTableRow> rows) {
   return out + "}";
 }
 
+namespace {
+
+// Why a row cannot be a tool, in the dialog's words; empty when it can.
+std::string RowProblem(const ToolTableRow& row, std::span<const ToolTableRow> rows, size_t index) {
+  const std::string tool = "Tool " + std::to_string(row.number);
+  if (row.number < 0) return tool + ": tool numbers are whole numbers of 0 or more.";
+  for (size_t i = 0; i < index; ++i) {
+    if (rows[i].number == row.number) return tool + " is in the table twice.";
+  }
+  const ToolRowFields fields = ToolTableFieldsForKind(row.kind);
+  const std::string diameter = kToolDiameterColumn, tip = kToolTipDiameterColumn, angle = kToolTipAngleColumn;
+  if (row.kind == kCustomTool && ParseToolProfile(row.profile).empty()) {
+    return tool + ": a custom tool needs a " + kToolProfileColumn + " of \"radius,height;\" entries in mm.";
+  }
+  if (row.kind != kCustomTool && !row.diameter) return tool + ": the " + diameter + " is missing.";
+  if (row.diameter && !(*row.diameter > 0.0f)) return tool + ": the " + diameter + " must be above 0.";
+  if (fields.tipDiameter) {
+    const float tipDiameter = row.tipDiameter.value_or(gcode::ToolTableEntry{}.tipDiameter);
+    if (!(tipDiameter > 0.0f)) return tool + ": the " + tip + " must be above 0.";
+    if (row.diameter && tipDiameter >= *row.diameter) {
+      return tool + ": the " + tip + " must be smaller than the " + diameter + "." +
+             (row.tipDiameter ? "" : " It is 0.32 when not given.");
+    }
+  }
+  if (fields.tipAngle && row.tipAngle && !(*row.tipAngle > 0.0f && *row.tipAngle < 90.0f)) {
+    return tool + ": the " + angle + " must lie between 0 and 90 degrees.";
+  }
+  return {};
+}
+
+}  // namespace
+
 ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string problem = RowProblem(rows[i], rows, i);
+    if (!problem.empty()) {
+      ToolTableRead refused;
+      refused.message = std::move(problem);
+      return refused;
+    }
+  }
   return ReadToolTableJson(ToolTableRowsJson(rows));
 }
 

@@ -45,7 +45,17 @@ ToolTableRow NewToolTableRow(std::span<const ToolTableRow> rows);
 // twice, so that the reader refuses it instead of one row silently replacing the other.
 std::string ToolTableRowsJson(std::span<const ToolTableRow> rows);
 
-// The table of the rows, or the reader's message naming the tool and the field.
+// The labels of the dialog's columns as its messages name them.
+inline constexpr const char* kToolDiameterColumn = "Diameter";
+inline constexpr const char* kToolTipDiameterColumn = "Tip Diameter";
+inline constexpr const char* kToolTipAngleColumn = "Tip Angle";
+inline constexpr const char* kToolProfileColumn = "Profile";
+
+// The table of the rows, or a message that names the tool and the field by the dialog's labels
+// ("Tool 6: the Tip Diameter must be smaller than the Diameter."): a number below 0 or given
+// twice, a custom tool without profile entries, a missing or non-positive diameter, a tip as
+// wide as the tool, an angle outside 0..90 degrees. The sizes' upper bounds are the dialog's
+// own field ranges (those of Tool Setup).
 ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows);
 
 }  // namespace kelvora

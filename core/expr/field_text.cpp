@@ -49,4 +49,12 @@ FieldCommit CommitFieldText(std::string_view text, int32_t decimals) {
   return commit;
 }
 
+std::string DecimalCommasAsPoints(std::string_view text) {
+  std::string points(text);
+  for (char& c : points) {
+    if (c == ',') c = '.';
+  }
+  return points;
+}
+
 }  // namespace kelvora

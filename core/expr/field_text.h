@@ -27,4 +27,10 @@ inline constexpr const char* kNotFinite = "not a finite number";
 // Evaluates a field's text; on success gives the text FormatFieldValue shows for it.
 FieldCommit CommitFieldText(std::string_view text, int32_t decimals);
 
+// A field's text with every "," read as the decimal point. Fields show numbers with a point
+// whatever the user's locale, and take the decimal comma a German user types ("0,32" is
+// 0.32); the expressions have no other use for a comma. Applied to what the user typed
+// before CommitFieldText or a field reader sees it.
+std::string DecimalCommasAsPoints(std::string_view text);
+
 }  // namespace kelvora

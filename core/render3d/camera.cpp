@@ -20,6 +20,13 @@ float ClampViewZoom(float zoom) {
   return std::clamp(zoom, kMinViewZoom, kMaxViewZoom);
 }
 
+float ClampDraggedZoom(float dragged, float before) {
+  if (!(dragged == dragged)) return 1.0f;
+  const float low = before == before ? std::min(kMinViewZoom, before) : kMinViewZoom;
+  const float high = before == before ? std::max(kMaxViewZoom, before) : kMaxViewZoom;
+  return std::clamp(dragged, low, high);
+}
+
 Camera ClampCamera(const Camera& camera) {
   Camera c = camera;
   c.elevation = ClampElevation(c.elevation);

@@ -57,10 +57,12 @@ Camera FitToScreen(const Scene3D& scene, const Camera& camera, int32_t width, in
   } else {
     zoom = std::min(widthRatio, heightRatio);
   }
+  const auto margined = static_cast<float>(zoom * 0.95);
+  if (!(margined > 0.0f)) return camera;
   Camera fitted = camera;
-  fitted.panX = CentringPan(xMin, xMax, zoom);
-  fitted.panY = CentringPan(yMin, yMax, zoom);
-  fitted.viewZoom = ClampViewZoom(static_cast<float>(zoom * 0.95));
+  fitted.viewZoom = std::clamp(margined, kMinFitZoom, kMaxFitZoom);
+  fitted.panX = CentringPan(xMin, xMax, fitted.viewZoom);
+  fitted.panY = CentringPan(yMin, yMax, fitted.viewZoom);
   return fitted;
 }
 

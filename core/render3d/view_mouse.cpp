@@ -13,7 +13,7 @@ Camera DragCamera(const Camera& camera, int32_t dx, int32_t dy, DragModifiers mo
   switch (action) {
     case kMouseToolZoom:
       // The factor is a double, as the constant 0.01 is; the product is stored as float.
-      c.viewZoom = ClampViewZoom(static_cast<float>(c.viewZoom * (1.0 - 0.01 * dy)));
+      c.viewZoom = ClampDraggedZoom(static_cast<float>(c.viewZoom * (1.0 - 0.01 * dy)), c.viewZoom);
       break;
     case kMouseToolMove:
       c.panX = SaturateToInt32(int64_t{c.panX} + dx);

@@ -19,6 +19,7 @@ void AddRun(const std::optional<CuttingRunResult>& run, const DocumentData& data
 }
 
 void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before, CutFigures& f) {
+  f.accounting = session.accounting();
   const CuttingRunState& rs = session.runState();
   f.after = MeasureWorkpiece(session.document().data().workpiece, rs.stepsPerMm);
   f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
@@ -71,7 +72,7 @@ ReportJson CutReportJson(const CutFigures& f, const DocumentData& d, const CutRe
   }
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
-  report["accounting"] = fields.accounting;
+  report["accounting"] = f.accounting;
   return report;
 }
 

@@ -24,8 +24,9 @@ struct CutFigures {
   bool hasToolPath = false;              // the document holds one (a configuration's, say)
   int32_t threads = 1;                   // that cut and redrew the picture
   int64_t moves = 0;
-  float seconds = 0.0f;
+  double seconds = 0.0;
   bool stopped = false;
+  bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
   double removedMm3 = 0.0;
   WorkpieceStats after;
@@ -49,7 +50,6 @@ void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before
 
 struct CutReportFields {
   bool stopAtLine = false;  // a stop at a line was asked for: where the run stopped is reported
-  bool accounting = false;
 };
 
 // The JSON report of one cut, key for key as kelvora-cli cut --json prints it.

@@ -92,6 +92,11 @@ void CuttingSession::RebuildFootprint() {
   footprint_.Build(d.profile, StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
 }
 
+std::string CuttingSession::ToolCutsNothingMessage() const {
+  if (footprint_.Built() && footprint_.SmallestValue() < kNoCut) return {};
+  return doc_.data().profile.toolKind == kCustomTool ? kCustomToolCutsNothing : kToolCutsNothing;
+}
+
 void CuttingSession::ApplyToolSetup(const ToolSetupValues& values) {
   doc_.SetTool(values);
   RebuildFootprint();
@@ -186,6 +191,7 @@ void CuttingSession::ForgetToolPath() {
   doc_.ReleaseToolPath();
   runState_.resumeRemaining = 0;
   runState_.resumePending = 0;
+  meter_.Reset();
 }
 
 void CuttingSession::ResumeFromStartIfUncut() {

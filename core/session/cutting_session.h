@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -31,6 +32,14 @@ struct RapidCutReport {
   double volumeMm3 = 0.0;
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
 };
+
+// Why Tool Setup's tool lowers no cell, said before such a tool cuts (a front end adds where
+// the tool is chosen).
+inline constexpr const char* kCustomToolCutsNothing =
+    "The custom tool's profile describes no cutting surface (it needs at least two \"radius,height;\" "
+    "entries), so this tool path removes no material.";
+inline constexpr const char* kToolCutsNothing =
+    "The tool is too large for the workpiece's dot size, so this tool path removes no material.";
 
 class CuttingSession {
  public:
@@ -84,13 +93,16 @@ class CuttingSession {
   void RedoCutting(DocumentPrompts& prompts);
 
   void RebuildFootprint();
+  // Empty while Tool Setup's tool lowers cells; otherwise kCustomToolCutsNothing or
+  // kToolCutsNothing, for the front end to say before it cuts with the tool.
+  std::string ToolCutsNothingMessage() const;
 
   // Whether "Start/Resume Cutting" has something to cut, and whether anything of the tool path
   // has been cut ("Redo Cutting" offered).
   bool CanStartResume() const { return runState_.resumeRemaining > 0; }
   bool AtToolPathStart() const { return runState_.resumeRemaining == doc_.data().toolPathLength; }
-  // The document's tool path released (after a file that was opened and refused), with nothing
-  // to resume.
+  // The document's tool path released (after a file that was opened and refused; its workpiece
+  // stays), with nothing to resume and the rapid-cut figures started afresh.
   void ForgetToolPath();
   // An uncut workpiece (one the views have just drawn anew) starts the tool path from its
   // beginning.
@@ -114,6 +126,7 @@ class CuttingSession {
 
   // The accounting form (as when a cutting graph window is visible) and its graphs.
   void SetAccounting(bool on) { accounting_ = on; }
+  bool accounting() const { return accounting_; }
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
   // Threads that may lower the cells of a run that is not animated; the heights come out the

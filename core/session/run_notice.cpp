@@ -1,6 +1,7 @@
 #include "session/run_notice.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kelvora {
 
@@ -12,7 +13,12 @@ std::string RunNotice(const RapidCutReport& rapid, const std::optional<FilePlace
     notice = text;
   }
   if (rapid.volumeMm3 > 0.0) {
-    std::snprintf(text, sizeof text, "Rapid moves cut material: %.2f mm\u00b3", rapid.volumeMm3);
+    char volume[64];
+    std::snprintf(volume, sizeof volume, "%.2f", rapid.volumeMm3);
+    // A graze of a few cells is still a rapid move through material; "0.00" would deny it.
+    const bool belowShown = std::strcmp(volume, "0.00") == 0;
+    std::snprintf(text, sizeof text, "Rapid moves cut material: %s%s mm\u00b3", belowShown ? "less than " : "",
+                  belowShown ? "0.01" : volume);
     if (!notice.empty()) notice += "; ";
     notice += text;
     if (rapid.first) {

@@ -10,8 +10,9 @@
 namespace kelvora {
 
 // "Line L, byte B" for a stepped run's place, then "Rapid moves cut material: N mm³, first at
-// line L" when rapid moves took material, joined by "; ". Empty when there is neither, so
-// that the status bar says "Ready" as ever.
+// line L" when rapid moves took material (N with two decimals, "less than 0.01" when those
+// would show 0.00), joined by "; ". Empty when there is neither, so that the status bar says
+// "Ready" as ever.
 std::string RunNotice(const RapidCutReport& rapid, const std::optional<FilePlace>& stepPlace);
 
 }  // namespace kelvora

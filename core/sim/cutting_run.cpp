@@ -62,7 +62,7 @@ void RunFrame::Begin() {
   shift_ = ProgressShift(length_);
   lastProgress_ = 0;
   observer_.BeginProgress("Cutting...", 0, length_ >> shift_, 1, 1);
-  t_ = 0.0f;
+  t_ = 0.0;
   nextMinuteMark_ = 60.0;
   moves_ = 0;
   stopped_ = false;
@@ -73,7 +73,7 @@ void RunFrame::Begin() {
 bool RunFrame::TakeResume() {
   if (!state_.resumePending) return false;
   state_.resumePending = 0;
-  t_ = state_.resumeSeconds;
+  t_ = state_.resumeTime;
   resumeInside_ = state_.resumeSubMove >= 0;
   resumeSubMove_ = state_.resumeSubMove;
   resumeStep_ = state_.resumeStep;
@@ -91,8 +91,14 @@ void RunFrame::FinishStart() {
   if (accounting_) sink_.SetGraphScales();
 }
 
-void RunFrame::AddTime(float seconds) {
-  if (seconds > 0.0f && seconds < std::numeric_limits<float>::infinity()) t_ += seconds;
+void RunFrame::AddTime(double seconds) {
+  if (seconds > 0.0 && seconds < std::numeric_limits<double>::infinity()) t_ += seconds;
+}
+
+void RunFrame::KeepResumeTime() {
+  state_.resumeTime = t_;
+  // A hostile tool path may claim more seconds than a float holds.
+  state_.resumeSeconds = static_cast<float>(std::min(t_, static_cast<double>(std::numeric_limits<float>::max())));
 }
 
 void RunFrame::ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ) {
@@ -126,14 +132,15 @@ void RunFrame::ShowMinuteMarks() {
                                                     : static_cast<int32_t>(lastMark));
 }
 
-bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart) {
+bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart,
+                                std::optional<float> timedLength) {
   if (previous.x == kNoPosition || previous.y == kNoPosition) previous = next;
   sink_.ClearCellsChanged();
   const double dx = static_cast<double>(next.x) - previous.x;
   const double dy = static_cast<double>(next.y) - previous.y;
   const double dz = static_cast<double>(next.z) - previous.z;
   const auto length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-  AddTime(MoveTime(length, speed, accelDistance_));
+  AddTime(MoveTime(timedLength.value_or(length), speed, accelDistance_));
 
   const StraightMove move{previous.x, previous.y, previous.z, next.x, next.y, next.z};
   if (accounting_) {
@@ -156,7 +163,7 @@ bool RunFrame::PollStop(int32_t x, int32_t y, int32_t z) {
     state_.resumeX = x;
     state_.resumeY = y;
     state_.resumeZ = z;
-    state_.resumeSeconds = t_;
+    KeepResumeTime();
     state_.resumeRemaining = stream_.remaining;
     state_.resumeSubMove = -1;
     stopped_ = true;
@@ -177,7 +184,7 @@ bool RunFrame::AfterMove(int32_t previousX, int32_t previousY, const ToolPositio
   const bool stepDone = state_.stopAfterMoves > 0 && moves_ >= state_.stopAfterMoves;
   if (state_.stopRequested || stepDone || observer_.CheckStopRequest() != 0) {
     state_.KeepResumePosition(reached);
-    state_.resumeSeconds = t_;
+    KeepResumeTime();
     state_.resumeRemaining = stream_.remaining;
     state_.resumeSubMove = -1;
     stopped_ = true;
@@ -215,7 +222,7 @@ bool RunFrame::StopInsideMove(const ToolPosition& start, int32_t commandStart, i
   if (state_.animateCutting) ReportMove(start.x, start.y, newX, newY, newZ);
   t_ = secondsBeforeCommand_;
   state_.KeepResumePosition(start);
-  state_.resumeSeconds = t_;
+  KeepResumeTime();
   state_.resumeRemaining = commandStart;
   state_.resumeSubMove = stoppedSubMove_;
   state_.resumeStep = stoppedStep_;

@@ -52,6 +52,9 @@ struct CuttingRunState {
   int32_t resumeY = 0;
   int32_t resumeZ = 0;
   float resumeSeconds = 0.0f;
+  // The same time as the run summed it, in double: a resumed run goes on from it, so that its
+  // total is that of one uninterrupted run.
+  double resumeTime = 0.0;
   // Standard G-code loops back over its bytes, so its stop point is the number of moves made
   // since the program's start rather than a byte position.
   int64_t resumeMoves = 0;
@@ -154,7 +157,10 @@ class RunFrame : private StopCheck {
   // move of a run (no previous X or Y) has zero length, cellsChanged is cleared, the time
   // comes from the 3D length, the material is removed in the run's form, then the after-move
   // steps. `next` becomes `previous` unless the run was stopped; returns true at a stop.
-  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart);
+  // `timedLength` (steps), when given, times the move instead of its 3D length: a chord of a
+  // standard G-code arc takes its share of the arc.
+  bool StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart,
+                        std::optional<float> timedLength = std::nullopt);
 
   // End of the run, also after a stop: the sink's held-back moves are applied first.
   void End();
@@ -163,8 +169,10 @@ class RunFrame : private StopCheck {
   // where in the stream it was decided, passed on to the sink.
   void DeclareMove(MoveKind kind) { sink_.NextMove(kind, length_ - stream_.remaining); }
 
-  // Adds a move time; non-finite or negative times are not counted.
-  void AddTime(float seconds);
+  // Adds a move time; non-finite or negative times are not counted. Each move is timed in
+  // float, the run's time is summed in double: a float total stops growing once it is 2^24
+  // times a move's time, and drifts from the estimate long before.
+  void AddTime(double seconds);
 
   ByteStream& stream() { return stream_; }
   Workpiece& workpiece() { return workpiece_; }
@@ -174,7 +182,7 @@ class RunFrame : private StopCheck {
   float accelDistance() const { return accelDistance_; }
   bool zSmoothing() const { return zSmoothing_; }
   bool accounting() const { return accounting_; }
-  float seconds() const { return t_; }
+  double seconds() const { return t_; }
   int32_t progressShift() const { return shift_; }
   int64_t movesExecuted() const { return moves_; }
   bool stopped() const { return stopped_; }
@@ -182,6 +190,8 @@ class RunFrame : private StopCheck {
  private:
   // Polled by the sink inside long moves.
   bool StopRequested() override;
+  // t as the time of a stop.
+  void KeepResumeTime();
   // Tells the listeners which cells the move may have changed and where the tool is.
   void ReportMove(int32_t previousX, int32_t previousY, int32_t newX, int32_t newY, int32_t newZ);
   void ShowMinuteMarks();
@@ -200,8 +210,8 @@ class RunFrame : private StopCheck {
 
   int32_t shift_ = 0;
   int32_t lastProgress_ = 0;
-  float t_ = 0.0f;
-  float secondsBeforeCommand_ = 0.0f;  // t when the last move ended: where a command's time starts
+  double t_ = 0.0;
+  double secondsBeforeCommand_ = 0.0;  // t when the last move ended: where a command's time starts
   int32_t subMove_ = 0;                // accounting moves of the current command so far
   bool resumeInside_ = false;          // the first command of this run goes on inside a move
   int32_t resumeSubMove_ = 0;
@@ -254,7 +264,7 @@ struct CuttingRunRequest {
 
 struct CuttingRunResult {
   std::optional<CommandSet> commandSet;  // nothing: no set recognised and nothing happened
-  float seconds = 0.0f;                  // elapsed cutting time t, unrounded
+  double seconds = 0.0;                  // elapsed cutting time t, unrounded
   int64_t movesExecuted = 0;             // moves of this run (not counting a fast-forward)
   bool stopped = false;
   // Standard G-code only: the fault the run stopped at.

@@ -45,7 +45,12 @@ class MoveTally {
     double dx = static_cast<double>(x) - x_;
     double dy = static_cast<double>(y) - y_;
     double dz = planar ? 0.0 : static_cast<double>(z) - z_;
-    float length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    MoveAlong(x, y, z, speed, static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz)));
+  }
+
+  // A move to (x, y, z) that travels `length` steps: a chord of an arc counts its share of
+  // the arc.
+  void MoveAlong(int32_t x, int32_t y, int32_t z, float speed, float length) {
     result_.seconds += static_cast<double>(MoveTime(length, speed, accelDistance_));
     result_.distance += static_cast<double>(length);
     x_ = x, y_ = y, z_ = z;
@@ -175,6 +180,11 @@ class GcodeTally final : public gcode::MotionSink {
     tally_.MoveTo(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm), false);
     return ++moves_ >= moveLimit_;
   }
+  bool ArcChord(const gcode::Point3& to, double speed, double arcLength) override {
+    tally_.MoveAlong(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm),
+                     StepLength(arcLength));
+    return ++moves_ >= moveLimit_;
+  }
   void Dwell(double seconds) override { dwell_ += seconds; }
   bool ChangeTool(int32_t, std::string&) override { return true; }
   void LineStarted(int32_t, int32_t) override {}
@@ -182,12 +192,17 @@ class GcodeTally final : public gcode::MotionSink {
 
   EstimateResult Result() const {
     EstimateResult result = tally_.result();
-    const float total = result.seconds + static_cast<float>(dwell_);
-    if (total < 3.0e38f) result.seconds = total;
+    const double total = result.seconds + dwell_;
+    if (std::isfinite(total)) result.seconds = total;
     return result;
   }
 
  private:
+  float StepLength(double mm) const {
+    const double steps = mm * steps_.stepsPerMm;
+    return steps < 3.0e38 ? static_cast<float>(steps) : 3.0e38f;
+  }
+
   const gcode::StepMapping& steps_;
   MoveTally tally_;
   const int64_t moveLimit_;

@@ -160,6 +160,12 @@ class FootprintCutter {
   void LineSteps(const StraightMove& move, bool accounting, float seconds);
   void VerticalAccounting(const StraightMove& move, float seconds);
   bool StopBetweenSteps();
+  // Steps done + 1 .. steps of a plunge at (x, y) from z0 (step i at depth z0 - i) that lower
+  // nothing or repeat the account of an earlier step of theirs (accounting_plunge.cpp): the
+  // graphs are given every step's account, the heights are lowered once at the end, all as
+  // stamping each step would leave them. Returns the last step done (done when none could be
+  // counted so); a stop sets stoppedAtStep_.
+  int64_t RepeatPlungeSteps(int32_t x, int32_t y, int64_t z0, int64_t done, int64_t steps, float seconds);
   float HighestOfRows(int64_t left, int64_t bottom, int64_t r0, int64_t r1, int64_t c0, int64_t c1) const;
 
   Workpiece& workpiece_;

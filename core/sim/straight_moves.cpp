@@ -64,6 +64,10 @@ float DepthAt(bool smoothing, int64_t z0, int64_t dz, int64_t i, int64_t n) {
 // milliseconds of stamping, so Stop answers soon while a long move costs no more.
 constexpr int64_t kCellsBetweenStopChecks = int64_t{1} << 22;
 
+// Steps of a plunge stamped one by one before the next look for steps that repeat them: the
+// look costs about one stamp.
+constexpr int64_t kStepsBetweenRepeats = 16;
+
 float StepSeconds(float length, float speed) {
   if (!(speed > 0.0f) || !std::isfinite(speed)) return 0.0f;  // no clock rather than a hang
   const float seconds = length / speed;
@@ -312,12 +316,19 @@ void FootprintCutter::VerticalAccounting(const StraightMove& move, float seconds
     if (!resumed) idle(leading - 1);
     SetCache(left, bottom, static_cast<float>(z0 - (leading - 1)));
   }
+  // Now and then a step is taken as the start of a stretch of steps that repeat its account.
+  int64_t nextRepeat = leading + kStepsBetweenRepeats;
   for (int64_t k = leading; k <= steps; ++k) {
     if (k > 0 && StopBetweenSteps()) {
       stoppedAtStep_ = k;
       return;
     }
     AccountingStep(move.x1, move.y1, static_cast<float>(z0 - k), k == 0 ? 0.0f : seconds);
+    if (k >= nextRepeat && k < steps) {
+      k = RepeatPlungeSteps(move.x1, move.y1, z0, k, steps, seconds);
+      if (stoppedAtStep_ >= 0) return;
+      nextRepeat = k + kStepsBetweenRepeats;
+    }
   }
 }
 

@@ -32,6 +32,7 @@
 #include "dialogs/workpiece_setup_dialog.h"
 #include "doc/bmp_export.h"
 #include "doc/config_file.h"
+#include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
 #include "doc/shell/hand_over.h"
 #include "doc/tool_path_loader.h"
@@ -128,6 +129,12 @@ CMainFrame::CMainFrame(CKelvoraApp& app, QtSettingsStore& store, CKelvoraDoc& do
   view_->InitialiseForDocument();
   UpdateCommandStates();
   if (options.showSplash) ShowSplash(this);
+  // The document has fallen back to the square end mill; said once the window is up.
+  if (StoredCustomToolLacksProfile(store_)) {
+    QTimer::singleShot(0, this, [this] {
+      prompts_.ShowMessage(std::string(kCustomToolWithoutProfile) + kChooseAnotherTool, MessageIcon::kInformation);
+    });
+  }
 }
 
 CMainFrame::~CMainFrame() {
@@ -170,6 +177,11 @@ void CMainFrame::EnableRotationButtons(bool) { UpdateCommandStates(); }
 
 void CMainFrame::ShowRunNotice(const std::string& text) { statusBar_->SetNotice(QString::fromStdString(text)); }
 
+void CMainFrame::ClearRunFigures() {
+  statusBar_->SetNotice({});
+  statusBar_->ClearElapsedTime();
+}
+
 void CMainFrame::SetBlinking(bool on) {
   if (on) {
     if (!blinkTimer_.isActive()) blinkTimer_.start();
@@ -204,30 +216,40 @@ void CMainFrame::UnregisterDialog() {
 // Opening and saving
 
 bool CMainFrame::OpenFileInDocument(const QString& path) {
-  if (!app_.idle()) return false;
-  if (!doc_.SaveModified(prompts_)) return false;
-  return LoadIntoDocument(path);
+  return OpenLocalFileInDocument(QFile::encodeName(path).toStdString());
 }
 
-bool CMainFrame::LoadIntoDocument(const QString& path) {
+bool CMainFrame::OpenLocalFileInDocument(const std::string& path) {
+  if (!app_.idle()) return false;
+  // A file handed over while this open asks "Save changes to %1?" waits for the answer
+  // instead of closing the question as Cancel.
+  ++openDepth_;
+  bool loaded = false;
+  if (doc_.SaveModified(prompts_)) loaded = LoadIntoDocument(path);
+  --openDepth_;
+  if (openDepth_ == 0 && !app_.pendingPath().empty()) idleTimer_.start(0);
+  return loaded;
+}
+
+bool CMainFrame::LoadIntoDocument(const std::string& path) {
   doc_.OnNewDocument();
   DestroyView3D();
   // The fault of the last file's run says nothing about the next one.
   statusBar_->SetNotice({});
   LoadContext context;
-  context.startupComplete = app_.startupComplete();
   context.specialMode = app_.specialMode();
   context.lenient = LenientSettingOn(store_);
   context.window = StoredWindowRect(store_);
   context.reliefView = view_->IsReliefView();
   context.lenientHint = kMenuLenientHint;
-  const LoadOutcome outcome = LoadFile(doc_, path.toStdString(), context, prompts_);
+  const LoadOutcome outcome = LoadFile(doc_, path, context, prompts_);
   if (outcome.result.ok) {
     if (outcome.addToRecentList) recentFiles_.Add(doc_.data().pathName);
     UpdateRecentFileMenu();
     // A tool path is watched for changes from its file; a configuration holds its own copy.
-    if (doc_.data().configLoaded == 0 && doc_.data().ToolPathCommands() != nullptr && QFileInfo::exists(path)) {
-      toolPathWatcher_->Watch(path);
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
+    if (doc_.data().configLoaded == 0 && doc_.data().ToolPathCommands() != nullptr && QFileInfo::exists(shownPath)) {
+      toolPathWatcher_->Watch(shownPath);
     } else {
       toolPathWatcher_->Clear();
     }
@@ -235,7 +257,7 @@ bool CMainFrame::LoadIntoDocument(const QString& path) {
   } else if (outcome.refusedAfterOpen) {
     // The document is "Untitled" now: it keeps the workpiece as it is but offers no tool path,
     // so that the title, the picture and the commands agree.
-    view_->session().ForgetToolPath();
+    view_->ToolPathRefused();
     toolPathWatcher_->Clear();
     SetBlinking(false);
   }
@@ -264,7 +286,7 @@ void CMainFrame::OnToolPathChanged(const QString& path) {
   if (!prompts_.AskYesNo(ReloadQuestion(QFileInfo(path).fileName().toStdString()))) return;
   if (!app_.idle()) return;
   view_->ReturnToWorkpieceBeforeToolPath();
-  const bool loaded = LoadIntoDocument(path);
+  const bool loaded = LoadIntoDocument(QFile::encodeName(path).toStdString());
   UpdateCaption();
   UpdateCommandStates();
   // "Reload and cut again": cut, whatever the cutting-start timing has done with it.
@@ -325,8 +347,9 @@ void CMainFrame::OpenPendingRequested() {
 }
 
 void CMainFrame::OnOpenPending() {
-  // The path waits while a run is busy; the idle pass after it posts the request again.
-  if (!app_.idle()) return;
+  // The path waits while a run is busy or another open asks its questions; the idle pass
+  // after either posts the request again.
+  if (!app_.idle() || openDepth_ > 0) return;
   for (auto it = dialogStack_.rbegin(); it != dialogStack_.rend(); ++it) {
     if (auto* dialog = qobject_cast<QDialog*>(it->data())) {
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -336,11 +359,15 @@ void CMainFrame::OnOpenPending() {
   }
   setEnabled(true);
   if (app_.pendingPath().empty() || !dialogStack_.empty() || QApplication::activeModalWidget() != nullptr) return;
-  const QString path = QString::fromStdString(app_.pendingPath());
-  app_.SetPendingPath({});
+  const std::string path = app_.TakePendingPath();
   raise();
   activateWindow();
-  OpenFileInDocument(path);
+  OpenLocalFileInDocument(path);
+}
+
+void CMainFrame::OnPathHandedOver(const std::string& path) {
+  app_.AddPendingPath(path);
+  OpenPendingRequested();
 }
 
 void CMainFrame::IdlePass() {
@@ -350,10 +377,10 @@ void CMainFrame::IdlePass() {
     return;
   }
   store_.Sync();
-  std::string pending = app_.pendingPath();
-  const bool post = TakeOfferedPath(store_, pending);
-  app_.SetPendingPath(pending);
-  if (!post) return;
+  std::string offered;
+  TakeOfferedPath(store_, offered);
+  app_.AddPendingPath(std::move(offered));
+  if (app_.pendingPath().empty() || openDepth_ > 0) return;
   store_.Sync();
   QMetaObject::invokeMethod(this, &CMainFrame::OnOpenPending, Qt::QueuedConnection);
 }
@@ -383,7 +410,7 @@ void CMainFrame::SetGcodeReader(int32_t choice) {
 
 void CMainFrame::EditToolTable() {
   if (!app_.idle()) return;
-  CToolTableDialog dialog(doc_.data().toolTable, this);
+  CToolTableDialog dialog(doc_.data().toolTable, doc_.data().profile.maxToolDiameter, this);
   if (dialog.exec() != QDialog::Accepted) return;
   doc_.SetToolTable(dialog.table());
   WriteText(store_, settings::kToolTable, WriteToolTableJson(dialog.table()));
@@ -445,21 +472,44 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// A drop only reads the file: taken as a copy whatever the source proposes, since a source
+// that honours Move would delete the user's file once the drop is accepted.
+void AcceptAsCopy(QDropEvent* event) {
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (app_.idle() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (app_.idle() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction) != 0)
+    AcceptAsCopy(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (app_.idle() && event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction) != 0) {
+    AcceptAsCopy(event);
+  } else {
+    event->ignore();
+  }
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   if (!app_.idle()) return;
-  QStringList paths;
+  std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    // The bytes of the encoded path: a name that is not valid UTF-8 survives, where
+    // toLocalFile would replace its bytes.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
+  if (paths.empty() || (event->possibleActions() & Qt::CopyAction) == 0) return;
+  AcceptAsCopy(event);
   // Opened after the drop has finished: loading may start a run that pumps events.
   QTimer::singleShot(0, this, [this, paths] {
-    for (const QString& path : paths) OpenFileInDocument(path);
+    for (const std::string& path : paths) OpenLocalFileInDocument(path);
   });
 }
 

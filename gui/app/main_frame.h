@@ -61,6 +61,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   // Every way of opening ends here: "Save changes to %1?" first, then the load step, the
   // view's initialisation and the automatic start. False when nothing was loaded.
   bool OpenFileInDocument(const QString& path);
+  // The same for a path as the system gives it (bytes, which need not be valid UTF-8).
+  bool OpenLocalFileInDocument(const std::string& path);
   // Reload on change: the tool-path file opened last has been written again. Asks "The tool
   // path %1 changed on disk. Reload and cut again?" when its bytes differ from the loaded
   // ones (once the run and any dialog are over); Yes returns to the workpiece before the tool
@@ -84,6 +86,8 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   // The open request itself: ignored while a long operation runs; otherwise closes the
   // registered dialogs and opens a pending path.
   void OnOpenPending();
+  // A further start has sent `path` through the socket: it waits behind any earlier one.
+  void OnPathHandedOver(const std::string& path);
   // Takes a path offered through the store and posts the open request for it.
   void IdlePass();
 
@@ -101,6 +105,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void EnableRotationButtons(bool enabled) override;
   void SetBlinking(bool on) override;
   void ShowRunNotice(const std::string& text) override;
+  void ClearRunFigures() override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.
@@ -137,6 +142,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -154,7 +160,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void UpdateView3DCommandStates(bool idle);
 
   // The load step and the view's initialisation of an open, without the save question.
-  bool LoadIntoDocument(const QString& path);
+  bool LoadIntoDocument(const std::string& path);
   void SetBusy(bool busy);
   void ToggleBlink();
   void UpdateCaption();
@@ -192,6 +198,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   bool settingsWritten_ = false;
   CToolPathWatcher* toolPathWatcher_ = nullptr;
   bool reloadCheckWaiting_ = false;  // a change came during a run or a dialog
+  int openDepth_ = 0;                // OpenLocalFileInDocument is running (and may be asking)
 };
 
 }  // namespace kelvora

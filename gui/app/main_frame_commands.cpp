@@ -20,9 +20,11 @@ namespace {
 
 using namespace command;
 
-// Toolbar buttons that stay usable while a cutting run pumps its events.
+// Toolbar buttons that stay usable while a cutting run pumps its events: what changes only how
+// the run is shown, not what it cuts.
 bool UsableWhileBusy(int id) {
-  return id == kStopCutting || id == kAnimate || id == kShowGrid || id == kShowToolPath || id == kShowRapidCuts;
+  return id == kStopCutting || id == kAnimate || id == kShowGrid || id == kShowToolPath || id == kShowRapidCuts ||
+         id == kPlanView || id == kReliefView || id == kRotateClockwise || id == kRotateCounterclockwise;
 }
 
 constexpr const char* kIntervalTexts[12] = {"0.1-second interval", "0.2-second interval", "0.5-second interval",
@@ -83,6 +85,7 @@ void CMainFrame::CreateCommands() {
     recentActions_.push_back(recent);
   }
   on(AddCommand(kExit, "E&xit", "Quits Kelvora; asks to save changes"), &QWidget::close);
+  command(kExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   // Cutting
   onView(AddCommand(kStartResume, "&Start/Resume Cutting", "Cuts the tool path, or goes on where it stopped", "start"),
@@ -400,12 +403,14 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
     mark(id, doc_.data().gcodeReader == id - kGcodeReaderByFile);
   for (int id : {kTimingStartImmediately, kTimingCutUncutImmediately, kTimingWaitForInstructions})
     mark(id, v.cuttingStartTiming() == id);
-  set(kPlanView, idle);
-  set(kReliefView, idle);
+  // The view's orientation follows the user during a run as well (see UsableWhileBusy); in the
+  // 3D view's own state the 3D commands decide.
+  set(kPlanView, true);
+  set(kReliefView, true);
   mark(kPlanView, v.IsPlanView());
   mark(kReliefView, v.IsReliefView());
-  set(kRotateClockwise, idle && v.IsReliefView());
-  set(kRotateCounterclockwise, idle && v.IsReliefView());
+  set(kRotateClockwise, v.IsReliefView());
+  set(kRotateCounterclockwise, v.IsReliefView());
   set(kShowGrid, v.IsPlanView());
   mark(kShowGrid, v.gridOn());
   set(kShowToolPath, v.IsPlanView());

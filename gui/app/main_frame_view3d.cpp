@@ -63,16 +63,18 @@ void CMainFrame::ConnectView3DCommands() {
     command(id)->setCheckable(true);
   }
 
-  // "2D Simulation" and "3D Simulation" leave the 3D view first.
+  // "2D Simulation" and "3D Simulation" leave the 3D view first (not while it renders).
   routed(
       command::kPlanView, [this] { view_->ShowPlanView(); },
       [this](CKelvora3DView&) {
+        if (!app_.idle()) return;
         ToggleView3D();
         view_->ShowPlanView();
       });
   routed(
       command::kReliefView, [this] { view_->ShowReliefView(); },
       [this](CKelvora3DView&) {
+        if (!app_.idle()) return;
         ToggleView3D();
         view_->ShowReliefView();
       });

@@ -128,6 +128,8 @@ void CProgressStatusBar::SetElapsedTime(int seconds) {
   if (timePane_->isVisible()) timePane_->repaint();
 }
 
+void CProgressStatusBar::ClearElapsedTime() { timePane_->clear(); }
+
 QString CProgressStatusBar::timeText() const { return timePane_->text(); }
 
 void CProgressStatusBar::SetZoomText(const QString& text) { zoomPane_->setText(text); }

@@ -41,6 +41,8 @@ class CProgressStatusBar : public QStatusBar, public RunObserver {
   int CheckStopRequest() override;
   void EndProgress() override;
   void SetElapsedTime(int seconds) override;
+  // The time pane empty, as before the first run.
+  void ClearElapsedTime();
   void SetBusy(bool busy) override;
 
   // Dispatches every event already queued; never waits for one.

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialogs/numeric_edit.h"
 #include "dialogs/preview_frame.h"
 #include "doc/kelvora_doc.h"
 
@@ -70,7 +71,9 @@ CLightSetupDialog::CLightSetupDialog(const LightSetupValues& values, QWidget* pa
     slider->setTickPosition(QSlider::TicksRight);
     slider->setPageStep(controls[i].page);
     slider->setMinimumHeight(fontMetrics().height() * 9);
-    auto* field = new QLineEdit(group);
+    // Numeric fields like every other dialog's: an expression such as 700+50 is taken.
+    auto* field = new CNumericEdit(group);
+    field->SetDecimals(IsVector(i) ? 6 : 0);
     field->setObjectName(QString::fromLatin1(controls[i].name));
     field->setFixedWidth(fieldWidth);
     field->installEventFilter(this);
@@ -195,9 +198,11 @@ void CLightSetupDialog::SliderMoved(Control control, int position) {
 bool CLightSetupDialog::ReadFields() {
   LightSetupValues read = values_;
   for (int i = kX; i <= kZ; ++i) {
-    QLineEdit* field = fields_[static_cast<size_t>(i)];
+    CNumericEdit* field = fields_[static_cast<size_t>(i)];
     // A text the dialog wrote stands for its exact value (0.49999997 shows as 0.5).
     if (field->text() == vectorTexts_[static_cast<size_t>(i)]) continue;
+    // Read before the field's own leaving commits it, so the expression is evaluated here.
+    field->Commit();
     const std::optional<float> value = ReadFloat(this, field, kLightVectorRange, true);
     if (!value) return false;
     read.vector[static_cast<size_t>(i)] = *value;
@@ -210,6 +215,7 @@ bool CLightSetupDialog::ReadFields() {
                   {kSecondary, kBrightnessRange, &read.secondary},
                   {kThreshold, kThresholdRange, &read.threshold}};
   for (const auto& f : integers) {
+    fields_[f.control]->Commit();
     const std::optional<int32_t> value = ReadInteger(this, fields_[f.control], f.range, true);
     if (!value) return false;
     *f.target = *value;

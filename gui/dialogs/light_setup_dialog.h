@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/numeric_edit.h"
 #include "render3d/light_preview.h"
 #include "setup/light_setup.h"
 
@@ -55,7 +56,7 @@ class CLightSetupDialog : public CSettingsDialog {
 
   LightSetupValues values_;
   std::array<QSlider*, kControls> sliders_{};
-  std::array<QLineEdit*, kControls> fields_{};
+  std::array<CNumericEdit*, kControls> fields_{};
   // The text each vector field was given: unchanged, it stands for the exact value behind it.
   std::array<QString, 3> vectorTexts_;
   QPushButton* vectorDefaults_ = nullptr;

@@ -3,6 +3,7 @@
 // (40-3)/2; leaving the field replaces it by its value with a fixed number of decimals.
 
 #include <QLineEdit>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 
@@ -33,9 +34,14 @@ class CNumericEdit : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int32_t decimals_ = 0;
+  // The click that brought the focus in: the whole text stays selected after it, as after Tab.
+  bool selectOnClick_ = false;
+  QPoint pressedAt_;
   QString lastError_;
 };
 

@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include "dialogs/printing_layout_dialog.h"
 
@@ -30,20 +31,38 @@ bool CPrintCommands::PrintOn(QPrinter& printer, const PrintJob& job, PrintPlacem
   return printed;
 }
 
+void CPrintCommands::UsePdfPageWithoutPrinter() {
+  if (PrinterInstalled() || printer_->outputFormat() == QPrinter::PdfFormat) return;
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  printer_->setResolution(kPdfResolution);
+  printer_->setPageLayout(DefaultPdfPageLayout());
+}
+
 bool CPrintCommands::PrintingLayout(QWidget* parent, int32_t pictureWidth, int32_t pictureHeight,
                                     PrintPlacement& placement, bool useInch) {
-  if (!PrinterInstalled()) return false;
+  // Placement and scale matter for the PDF file too, so the layout works without a printer.
+  UsePdfPageWithoutPrinter();
   const PrintLayout layout = MakePrintLayout(0, PageOfDevice(*printer_), pictureWidth, pictureHeight, placement);
-  CPrintingLayoutDialog dialog(layout, useInch, parent);
+  CPrintingLayoutDialog dialog(layout, useInch, parent,
+                               PrinterInstalled() ? QString() : QString::fromLatin1(kPdfPageNote));
   if (dialog.exec() != QDialog::Accepted) return false;
   placement = dialog.placement();
   return true;
 }
 
-bool CPrintCommands::Print(QWidget* parent, const PrintJob& job, PrintPlacement& placement, bool pageRangeChoice) {
+bool CPrintCommands::Print(QWidget* parent, const PrintJob& job, PrintPlacement& placement) {
+  UsePdfPageWithoutPrinter();
   QPrintDialog dialog(printer_.get(), parent);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageRangeChoice);
-  if (!pageRangeChoice) dialog.setMinMax(1, 1);
+  // setMinMax switches the page-range choice on, so the options come after it.
+  dialog.setMinMax(1, 1);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  // The desktop's dialog of Qt 6.4 shows its "Print range" group whatever the options say; it is
+  // hidden once the dialog is up (a later Qt that names it otherwise has honoured the options).
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) range->hide();
+  });
   if (dialog.exec() != QDialog::Accepted) return false;
   return PrintOn(*printer_, job, placement);
 }

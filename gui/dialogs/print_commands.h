@@ -24,12 +24,13 @@ class CPrintCommands {
   void SetPrinterInstalled(std::function<bool()> installed) { printerInstalled_ = std::move(installed); }
   bool PrinterInstalled() const { return printerInstalled_(); }
 
-  // "Printing Layout": nothing without a printer; else the dialog against the printer's page
-  // with the picture size and the placement, and on OK the placement stored. True on OK.
+  // "Printing Layout": the dialog against the printer's page (without a printer, the page of
+  // the PDF file Print writes, A4 unless Print Setup chose another) with the picture size and
+  // the placement, and on OK the placement stored. True on OK.
   bool PrintingLayout(QWidget* parent, int32_t pictureWidth, int32_t pictureHeight, PrintPlacement& placement,
                       bool useInch);
-  // "Print": the print dialog (without the page-range choice unless asked for), then the page.
-  bool Print(QWidget* parent, const PrintJob& job, PrintPlacement& placement, bool pageRangeChoice);
+  // "Print": the print dialog, without a page-range choice (a picture is one page), then the page.
+  bool Print(QWidget* parent, const PrintJob& job, PrintPlacement& placement);
   // "Print Preview": the page as it would print, in the preview window.
   void PrintPreview(QWidget* parent, const PrintJob& job, PrintPlacement& placement);
   // "Print Setup": paper and orientation of the printer.
@@ -40,7 +41,13 @@ class CPrintCommands {
 
   QPrinter& printer() { return *printer_; }
 
+  // The line the Printing Layout dialog shows under the paper size without a printer.
+  static constexpr const char* kPdfPageNote = "No printer is installed: this is the page of the PDF file Print writes.";
+
  private:
+  // Without a printer the page is the PDF file's; a printer left in another format gets it.
+  void UsePdfPageWithoutPrinter();
+
   std::unique_ptr<QPrinter> printer_;
   std::function<bool()> printerInstalled_;
 };

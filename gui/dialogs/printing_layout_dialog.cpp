@@ -120,7 +120,8 @@ PrintLayout CPrintingLayoutDialog::WithScreenResolution(PrintLayout layout, int3
   return layout;
 }
 
-CPrintingLayoutDialog::CPrintingLayoutDialog(const PrintLayout& layout, bool useInch, QWidget* parent)
+CPrintingLayoutDialog::CPrintingLayoutDialog(const PrintLayout& layout, bool useInch, QWidget* parent,
+                                             const QString& pageNote)
     : QDialog(parent), editor_(WithScreenResolution(layout, logicalDpiX()), useInch) {
   setWindowTitle(QStringLiteral("Printing Layout"));
   const QString unit = UnitWord(useInch);
@@ -162,6 +163,12 @@ CPrintingLayoutDialog::CPrintingLayoutDialog(const PrintLayout& layout, bool use
   paperGrid->addWidget(paper_[0], 0, 1, Qt::AlignRight);
   paperGrid->addWidget(new QLabel(QStringLiteral("Length:"), paperBox), 1, 0);
   paperGrid->addWidget(paper_[1], 1, 1, Qt::AlignRight);
+  if (!pageNote.isEmpty()) {
+    pageNote_ = new QLabel(pageNote, paperBox);
+    pageNote_->setObjectName(QStringLiteral("pageNote"));
+    pageNote_->setWordWrap(true);
+    paperGrid->addWidget(pageNote_, 2, 0, 1, 2);
+  }
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

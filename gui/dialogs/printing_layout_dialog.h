@@ -43,8 +43,10 @@ class CPrintingLayoutDialog final : public QDialog {
   Q_OBJECT
  public:
   // `layout` holds the printer's page, the picture size and the view's placement; the
-  // screen resolution is taken from this dialog's own window.
-  CPrintingLayoutDialog(const PrintLayout& layout, bool useInch, QWidget* parent = nullptr);
+  // screen resolution is taken from this dialog's own window. `pageNote`, when not empty, says
+  // under the paper size whose page it is.
+  CPrintingLayoutDialog(const PrintLayout& layout, bool useInch, QWidget* parent = nullptr,
+                        const QString& pageNote = {});
   ~CPrintingLayoutDialog() override;
 
   // The offsets and the magnification as the user left them.
@@ -58,6 +60,8 @@ class CPrintingLayoutDialog final : public QDialog {
   QLabel* lowerRightXLabel() const { return lowerRight_[0]; }
   QLabel* lowerRightYLabel() const { return lowerRight_[1]; }
   QLabel* paperWidthLabel() const { return paper_[0]; }
+  // Null without a note.
+  QLabel* pageNoteLabel() const { return pageNote_; }
   QLabel* paperLengthLabel() const { return paper_[1]; }
 
   void accept() override;
@@ -72,6 +76,7 @@ class CPrintingLayoutDialog final : public QDialog {
   CNumericEdit* fields_[4] = {};
   QLabel* lowerRight_[2] = {};
   QLabel* paper_[2] = {};
+  QLabel* pageNote_ = nullptr;
 };
 
 }  // namespace kelvora

@@ -15,6 +15,7 @@
 
 #include "app/dialog_registry.h"
 #include "dialogs/numeric_edit.h"
+#include "setup/tool_setup.h"
 
 namespace kelvora {
 namespace {
@@ -47,8 +48,8 @@ void SetOptional(QLineEdit* field, const std::optional<float>& value) {
 
 }  // namespace
 
-CToolTableDialog::CToolTableDialog(const gcode::ToolTable& table, QWidget* parent)
-    : CSettingsDialog(parent), table_(table) {
+CToolTableDialog::CToolTableDialog(const gcode::ToolTable& table, float maximumDiameter, QWidget* parent)
+    : CSettingsDialog(parent), table_(table), maximumDiameter_(maximumDiameter) {
   setWindowTitle(QStringLiteral("Tool Table"));
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(QStringLiteral("The tools that T and M6 choose in standard G-code; sizes in mm. Without "
@@ -222,18 +223,21 @@ bool CToolTableDialog::ReadRows(std::vector<ToolTableRow>& rows) {
     if (!number) return false;
     row.number = *number;
     const ToolRowFields fields = ToolTableFieldsForKind(row.kind);
+    // The sizes Tool Setup takes, in mm: a table tool is cut like Tool Setup's.
+    const ToolRanges ranges = ToolSetupRanges(maximumDiameter_, false);
     const struct {
       CNumericEdit* field;
       bool used;
+      FloatRange range;
       std::optional<float>* value;
-    } sizes[] = {{c.diameter, fields.diameter, &row.diameter},
-                 {c.tipDiameter, fields.tipDiameter, &row.tipDiameter},
-                 {c.tipAngle, fields.tipAngle, &row.tipAngle}};
+    } sizes[] = {{c.diameter, fields.diameter, ranges.diameter, &row.diameter},
+                 {c.tipDiameter, fields.tipDiameter, ranges.width, &row.tipDiameter},
+                 {c.tipAngle, fields.tipAngle, ranges.angle, &row.tipAngle}};
     for (const auto& s : sizes) {
       // Greyed fields are not read; an empty one leaves the size to the table's reader.
       if (!s.used || s.field->text().trimmed().isEmpty()) continue;
       s.field->Commit();
-      const std::optional<float> value = ReadFloat(this, s.field, std::nullopt, true);
+      const std::optional<float> value = ReadFloat(this, s.field, s.range, true);
       if (!value) return false;
       *s.value = *value;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // "Tool Table": the tools that M6 switches to in standard G-code, one row each (number, kind,
-// diameter, tip diameter, tip angle, profile), sizes in mm as in the table's JSON. OK checks the
-// rows with the table's own reader; Cancel leaves the table as it was.
+// diameter, tip diameter, tip angle, profile), sizes in mm as in the table's JSON. OK holds each
+// size to Tool Setup's range and checks the rows with the table's own reader, naming fields by
+// their labels; Cancel leaves the table as it was.
 
 #include <QString>
 #include <vector>
@@ -22,7 +23,8 @@ class CNumericEdit;
 class CToolTableDialog : public CSettingsDialog {
   Q_OBJECT
  public:
-  explicit CToolTableDialog(const gcode::ToolTable& table, QWidget* parent = nullptr);
+  // Sizes are held to Tool Setup's ranges for tools up to `maximumDiameter` mm ("TOOL" "MAXR").
+  CToolTableDialog(const gcode::ToolTable& table, float maximumDiameter, QWidget* parent = nullptr);
 
   // The table the caller reads after OK.
   const gcode::ToolTable& table() const { return table_; }
@@ -55,6 +57,7 @@ class CToolTableDialog : public CSettingsDialog {
   bool ReadRows(std::vector<ToolTableRow>& rows);
 
   gcode::ToolTable table_;
+  float maximumDiameter_;
   QGridLayout* grid_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QLabel* emptyNote_ = nullptr;

@@ -115,7 +115,8 @@ CWorkpieceSetupDialog::CWorkpieceSetupDialog(const WorkpieceSetupValues& values,
   const int digits = fontMetrics().horizontalAdvance(QStringLiteral("0000000"));
   cellsX_->setMinimumWidth(digits);
   cellsY_->setMinimumWidth(digits);
-  memory_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000 KBytes  ")));
+  // Wide enough for the longest text it shows, the refusal of a size.
+  memory_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Horizontal size out of range  ")));
   estimate->addWidget(new QLabel(QStringLiteral("X:"), this));
   estimate->addWidget(cellsX_);
   estimate->addWidget(new QLabel(QStringLiteral("Y:"), this));
@@ -187,14 +188,26 @@ void CWorkpieceSetupDialog::CommitSizes() {
 
 std::optional<float> CWorkpieceSetupDialog::ComputeEstimate() {
   const FloatRange range = WorkpieceSizeRange(maximumSize_, inch_);
-  const std::optional<float> x = ReadFloat(this, sizes_[0], range, false);
-  const std::optional<float> y = ReadFloat(this, sizes_[1], range, false);
-  if (!x || !y) return std::nullopt;
-  const WorkpieceGrid grid = WorkpieceSetupGrid(*x, *y, ResolutionChoice(), values_.resolution, values_.scale, inch_);
+  const FloatReading x = ReadFloatField(FieldText(sizes_[0]), range);
+  const FloatReading y = ReadFloatField(FieldText(sizes_[1]), range);
+  // A side that cannot be used shows no cells, and the memory field says why, instead of the
+  // figures of sizes no longer typed.
+  const WorkpieceGrid grid = WorkpieceSetupGrid(x.ok ? x.value : range.min, y.ok ? y.value : range.min,
+                                                ResolutionChoice(), values_.resolution, values_.scale, inch_);
+  cellsX_->setText(x.ok ? QString::number(grid.cellsX) : QStringLiteral("-"));
+  cellsY_->setText(y.ok ? QString::number(grid.cellsY) : QStringLiteral("-"));
+  if (!x.ok || !y.ok) {
+    const FloatReading& bad = x.ok ? y : x;
+    const bool noNumber = bad.message == kEnterNumber;
+    QString side = !x.ok && !y.ok ? QStringLiteral("Sizes")
+                                  : (x.ok ? QStringLiteral("Vertical size") : QStringLiteral("Horizontal size"));
+    memory_->setText(side + (noNumber ? QStringLiteral(": no number") : QStringLiteral(" out of range")));
+    memory_->setToolTip(ToQString(bad.message));
+    return std::nullopt;
+  }
   const float estimate = WorkpieceMemoryEstimate(grid);
-  cellsX_->setText(QString::number(grid.cellsX));
-  cellsY_->setText(QString::number(grid.cellsY));
   memory_->setText(ToQString(MemoryEstimateText(estimate)));
+  memory_->setToolTip({});
   return estimate;
 }
 

@@ -80,9 +80,9 @@ void CCuttingGraph::Toggle(QWidget& view, const CCuttingGraph& other, float seco
   const IntRect otherRect = otherOpen ? ToIntRect(otherWindow->frameGeometry()) : IntRect{};
 
   window_ = new CCuttingGraphWindow(*this, app_, &view);
-  // The frame is known once the platform window exists; a window manager may add to it when
-  // the window is shown, so it is placed again then.
-  window_->winId();
+  // Moved before its platform window exists, so that the position is that of the frame: once
+  // created, a window under X11 learns its frame only after it is shown, and a move then
+  // places its client area (the title bar would land over the window above).
   const QRect client(view.mapToGlobal(QPoint(0, 0)), view.size());
   auto place = [&] {
     const QSize outer = window_->frameGeometry().size();

@@ -16,6 +16,7 @@
 #include "dialogs/print_commands.h"
 #include "doc/bmp_export.h"
 #include "doc/effective_range.h"
+#include "doc/settings_keys.h"
 #include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
@@ -68,9 +69,18 @@ CKelvoraView::~CKelvoraView() {
   }
 }
 
-void CKelvoraView::ReadSettings(const SettingsStore& store) { session_.ReadSettings(store); }
+void CKelvoraView::ReadSettings(const SettingsStore& store) {
+  session_.ReadSettings(store);
+  showToolPath_ = ReadSetting(store, settings::kShowToolPath) != 0;
+  showRapidCuts_ = ReadSetting(store, settings::kShowRapidCuts) != 0;
+  overlayStale_ = true;
+}
 
-void CKelvoraView::WriteSettings(SettingsStore& store) const { session_.WriteSettings(store); }
+void CKelvoraView::WriteSettings(SettingsStore& store) const {
+  session_.WriteSettings(store);
+  WriteSetting(store, settings::kShowToolPath, showToolPath_ ? 1 : 0);
+  WriteSetting(store, settings::kShowRapidCuts, showRapidCuts_ ? 1 : 0);
+}
 
 void CKelvoraView::RebuildPicture() {
   picture_.Rebuild(doc_.data().workpiece, session_.Look());
@@ -98,6 +108,9 @@ void CKelvoraView::InitialiseForDocument() {
   EndProbe();
   EndZoomMode();
   session_.InitialiseForDocument(prompts_);
+  frame_->ClearRunFigures();
+  // Another file's bytes may lie where the last one's did: traced again whatever the key says.
+  tracedPathValid_ = false;
   RebuildPicture();
   RebuildPalette();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
@@ -159,6 +172,7 @@ int CKelvoraView::NewWorkpiece() {
   if (result == kDialogOk) {
     // The picture is re-created whether or not its size changed: a re-creation of the same
     // size costs one allocation and keeps the sequence simple.
+    frame_->ClearRunFigures();
     picture_.ParkToolMarker();
     RebuildPicture();
     UpdateScrollGeometry(true);
@@ -178,6 +192,16 @@ void CKelvoraView::RunCutting(bool oneMove) {
   if (!app_.idle() || !session_.HasToolPath()) return;
   EndProbe();
   EndZoomMode();
+  // A tool that lowers no cell is said once for each tool it is; the run goes on, since its
+  // time and moves still tell something.
+  const std::string toolProblem = session_.ToolCutsNothingMessage();
+  const ToolSetupValues tool = ToolSetupOf(doc_.data().profile);
+  if (toolProblem.empty()) {
+    toolProblemSaidFor_.reset();
+  } else if (toolProblemSaidFor_ != tool) {
+    toolProblemSaidFor_ = tool;
+    prompts_.ShowMessage(toolProblem + kChooseAnotherTool, MessageIcon::kExclamation);
+  }
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
@@ -202,9 +226,20 @@ void CKelvoraView::RunCutting(bool oneMove) {
   }
 }
 
+void CKelvoraView::ToolPathRefused() {
+  session_.ForgetToolPath();
+  frame_->ClearRunFigures();
+  tracedPathValid_ = false;
+  overlayStale_ = true;
+  picture_.ParkToolMarker();
+  Invalidate();
+  emit CommandStatesChanged();
+}
+
 void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
   if (!app_.idle()) return;
   session_.RedoCutting(prompts_);
+  frame_->ClearRunFigures();
   picture_.ParkToolMarker();
   RebuildPicture();
   Invalidate();
@@ -213,6 +248,7 @@ void CKelvoraView::ReturnToWorkpieceBeforeToolPath() {
 void CKelvoraView::RedoCutting() {
   if (!app_.idle()) return;
   session_.RedoCutting(prompts_);
+  frame_->ClearRunFigures();
   picture_.ParkToolMarker();
   RebuildPicture();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
@@ -316,11 +352,12 @@ const PixelBuffer& CKelvoraView::ShownPicture() {
   if (showRapidCuts_) MarkRapidCutCells(overlayPicture_, w, session_.RapidCutCells());
   if (showToolPath_) {
     const TraceKey key = CurrentTraceKey();
-    if (!(key == tracedKey_)) {
+    if (!tracedPathValid_ || !(key == tracedKey_)) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       tracedPath_ = session_.TraceToolPath();
       QApplication::restoreOverrideCursor();
       tracedKey_ = key;
+      tracedPathValid_ = true;
     }
     DrawToolPath(overlayPicture_, w, tracedPath_,
                  CurrentToolSpot(session_.runState(), doc_.data().toolPathLength, tracedPath_));
@@ -367,6 +404,7 @@ void CKelvoraView::OriginalReducedScale() {
 
 void CKelvoraView::CutAgainAtNewZoom() {
   session_.RedoAtNewZoom(prompts_);
+  frame_->ClearRunFigures();
   picture_.ParkToolMarker();
   RebuildPicture();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
@@ -440,25 +478,24 @@ void CKelvoraView::AfterOrientationChange(bool screenChanged) {
   emit CommandStatesChanged();
 }
 
-// A run draws into the picture of the orientation it started with: no switching meanwhile.
+// These work during a run too: the run only lowers cells, and the picture maps each move onto
+// the orientation it has when the move is done (a switch redraws it whole first).
 void CKelvoraView::ShowPlanView() {
-  if (app_.idle() && IsReliefView()) SetOrientation(picture_.orientation() + 4);
+  if (IsReliefView()) SetOrientation(picture_.orientation() + 4);
 }
 
 void CKelvoraView::ShowReliefView() {
-  if (app_.idle() && IsPlanView()) SetOrientation(picture_.orientation() - 4);
+  if (IsPlanView()) SetOrientation(picture_.orientation() - 4);
 }
 
-void CKelvoraView::ToggleScreen() {
-  if (app_.idle()) SetOrientation((picture_.orientation() + 4) % 8);
-}
+void CKelvoraView::ToggleScreen() { SetOrientation((picture_.orientation() + 4) % 8); }
 
 void CKelvoraView::RotateClockwise() {
-  if (app_.idle() && IsReliefView()) SetOrientation((picture_.orientation() + 1) & 3);
+  if (IsReliefView()) SetOrientation((picture_.orientation() + 1) & 3);
 }
 
 void CKelvoraView::RotateCounterclockwise() {
-  if (app_.idle() && IsReliefView()) SetOrientation((picture_.orientation() + 3) & 3);
+  if (IsReliefView()) SetOrientation((picture_.orientation() + 3) & 3);
 }
 
 void CKelvoraView::ExportBmpFile() {
@@ -519,7 +556,10 @@ void CKelvoraView::Invalidate() { viewport()->update(); }
 
 void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
   const PixelBuffer& picture = picture_.picture();
-  const QSize client = viewport()->size();
+  // A picture that fits the area without scroll bars needs none, whatever bars are shown now.
+  const QSize whole = maximumViewportSize();
+  const bool fits = picture.width <= whole.width() && picture.height <= whole.height();
+  const QSize client = fits ? whole : viewport()->size();
   const struct {
     QScrollBar* bar;
     int total;
@@ -576,7 +616,7 @@ void CKelvoraView::PrintingLayout() {
 
 void CKelvoraView::Print() {
   if (printCommands_ == nullptr || picture_.picture().Empty()) return;
-  printCommands_->Print(this, CurrentPrintJob(), printPlacement_, false);
+  printCommands_->Print(this, CurrentPrintJob(), printPlacement_);
 }
 
 void CKelvoraView::PrintPreview() {

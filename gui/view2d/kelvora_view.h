@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -31,6 +32,9 @@ namespace kelvora {
 
 class CKelvoraApp;
 class CPrintCommands;
+
+// Where the window's messages about the tool send the user.
+inline constexpr const char* kChooseAnotherTool = "\nSettings > Tool Setup chooses the tool.";
 
 class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   Q_OBJECT
@@ -77,6 +81,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleShowRapidCuts();
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
+  // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
+  // path, and the drawings and the status bar forget the old one.
+  void ToolPathRefused();
   // True when the mode changed.
   bool SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
@@ -235,6 +242,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;
   CuttingRunResult lastRun_;
+  std::optional<ToolSetupValues> toolProblemSaidFor_;  // the tool that cuts nothing, once told
   // The document's revision the picture shows (set where the picture is drawn anew).
   uint64_t shownRevision_ = 0;
   bool firstDisplay_ = true;
@@ -280,6 +288,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool overlayStale_ = true;
   std::vector<TracedMove> tracedPath_;
   TraceKey tracedKey_;
+  bool tracedPathValid_ = false;
 };
 
 }  // namespace kelvora

@@ -20,6 +20,9 @@ class ViewFrame {
   virtual void SetBlinking(bool on) = 0;
   // What a run that has ended leaves to say in the status bar (empty: nothing, "Ready").
   virtual void ShowRunNotice(const std::string& /*text*/) {}
+  // The workpiece is back before the tool path (Redo, a new zoom, another document): the last
+  // run's notice and cutting time say nothing about it any more.
+  virtual void ClearRunFigures() {}
 };
 
 class SilentViewFrame : public ViewFrame {
@@ -31,6 +34,7 @@ class SilentViewFrame : public ViewFrame {
   void EnableRotationButtons(bool) override {}
   void SetBlinking(bool on) override { blinking = on; }
   void ShowRunNotice(const std::string& text) override { notice = text; }
+  void ClearRunFigures() override { notice.clear(); }
   std::string title;
   std::string notice;
   bool blinking = false;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_support.h"
 #include "dialogs/numeric_edit.h"
 
 namespace kelvora {
@@ -35,6 +36,7 @@ CDrawingSizeDialog::CDrawingSizeDialog(int32_t width, int32_t height, QWidget* p
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addWidget(buttons);
+  ReserveTitleWidth(*this);
 }
 
 void CDrawingSizeDialog::accept() {

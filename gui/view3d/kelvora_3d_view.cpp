@@ -262,7 +262,7 @@ void CKelvora3DView::PrintingLayout(CPrintCommands& printer) {
 
 void CKelvora3DView::Print(CPrintCommands& printer) {
   if (!app_.idle() || picture_.Empty()) return;
-  printer.Print(this, CurrentPrintJob(), printPlacement_, true);
+  printer.Print(this, CurrentPrintJob(), printPlacement_);
 }
 
 void CKelvora3DView::PrintPreview(CPrintCommands& printer) {
@@ -459,7 +459,11 @@ QPoint CKelvora3DView::PictureOrigin() const {
 }
 
 void CKelvora3DView::UpdateScrollGeometry() {
-  const QSize client = viewport()->size();
+  // A picture that fits the area without scroll bars needs none: measured with the bars that
+  // are still shown, a picture made to fit the window would keep both (hiding 14 pixels).
+  const QSize whole = maximumViewportSize();
+  const bool fits = picture_.width <= whole.width() && picture_.height <= whole.height();
+  const QSize client = fits ? whole : viewport()->size();
   const struct {
     QScrollBar* bar;
     int total;

@@ -38,7 +38,6 @@ std::string FileMessage(const std::string& subject, const std::string& reason) {
 LoadOutcome LoadInto(CKelvoraDoc& doc, const SettingsStore& store, const CutRequest& request,
                      CollectingPrompts& prompts) {
   LoadContext context;
-  context.startupComplete = true;  // a program whose start-up has finished
   context.lenient = LenientSettingOn(store);
   context.window = StoredWindowRect(store);
   if (request.path) {
@@ -174,7 +173,7 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
     }
   }
   MeasureAfterRun(*session_, before, f);
-  const std::string report = ReportText(CutReportJson(f, d, {request.stopAtLine.has_value(), false}));
+  const std::string report = ReportText(CutReportJson(f, d, {request.stopAtLine.has_value()}));
   if (f.gcodeError) throw Failure{"GcodeError", gcode::FormatGcodeError(*f.gcodeError), f.gcodeError->line, report, {}};
   return report;
 }

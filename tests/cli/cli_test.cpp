@@ -172,35 +172,82 @@ TEST_F(CliTest, SavedConfigurationReopensAndRedoes) {
   EXPECT_EQ(fs::file_size(bmp), 1208u * 302u + 54u);
 }
 
-TEST_F(CliTest, TexturePicturesAreMappedAndBadOnesRefused) {
-  // Any 24-bit BMP serves as a texture: take a relief picture of a cut block.
+TEST_F(CliTest, TexturePicturesAreMappedAsTheFlagsSayAndBadOnesRefused) {
+  // Any picture serves as a texture: take a relief picture of a cut block.
   const std::string texture = Path("texture.bmp");
   ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --quiet --view relief1 --picture " + texture).status, 0);
   const std::string plain = Path("plain.bmp");
-  const std::string mapped = Path("mapped.bmp");
   ASSERT_EQ(Cli("cut " + Example("pocket.prn") + " --quiet --picture " + plain).status, 0);
-  CliRun r =
-      Cli("cut " + Example("pocket.prn") + " --quiet --texture " + texture + " --texture-flags 2 --picture " + mapped);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(fs::file_size(plain), fs::file_size(mapped));
-  std::ifstream a(plain, std::ios::binary), b(mapped, std::ios::binary);
-  const std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b)), {});
-  EXPECT_NE(pa, pb);
+  const std::string plainPixels = ReadFile(plain);
+  // Bit 0 of the flags turns mapping on; --texture alone turns it on.
+  const struct {
+    const char* flags;
+    bool mapped;
+  } cases[] = {{"", true},
+               {" --texture-flags 3", true},
+               {" --texture-flags 1", true},
+               {" --texture-flags 2", false},
+               {" --texture-flags 0", false}};
+  std::string mappedPixels;
+  for (const auto& c : cases) {
+    const std::string mapped = Path("mapped.bmp");
+    const CliRun r =
+        Cli("cut " + Example("pocket.prn") + " --quiet --texture " + texture + c.flags + " --picture " + mapped);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pixels = ReadFile(mapped);
+    EXPECT_EQ(pixels.size(), plainPixels.size()) << c.flags;
+    EXPECT_EQ(pixels != plainPixels, c.mapped) << c.flags;
+    if (c.mapped) mappedPixels = pixels;
+  }
 
   // The same picture as a PNG file maps to the same pixels: the CLI reads pictures as Texture
   // Setup does.
   const std::string png = Path("texture.png");
   ASSERT_EQ(Cli("cut " + Example("relief.prn") + " --quiet --view relief1 --picture " + png).status, 0);
   const std::string fromPng = Path("from_png.bmp");
-  r = Cli("cut " + Example("pocket.prn") + " --quiet --texture " + png + " --texture-flags 2 --picture " + fromPng);
+  CliRun r =
+      Cli("cut " + Example("pocket.prn") + " --quiet --texture " + png + " --texture-flags 1 --picture " + fromPng);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::ifstream c(fromPng, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(c)), {}), pb);
+  EXPECT_EQ(ReadFile(fromPng), mappedPixels);
 
   const std::string notBmp = Write("not.bmp", "this is no picture");
   r = Cli("cut " + Example("pocket.prn") + " --texture " + notBmp);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(notBmp), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kelvora-cli cut: cannot read " + notBmp + " as a picture"), std::string::npos) << r.err;
+  // render draws through a cut, but its messages are its own.
+  const std::string kvd = Path("pocket.kvd");
+  ASSERT_EQ(Cli("cut " + Example("pocket.prn") + " --quiet --save " + kvd).status, 0);
+  r = Cli("render " + kvd + " --texture " + notBmp + " --picture " + Path("r.bmp"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kelvora-cli render: cannot read " + notBmp + " as a picture"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("kelvora-cli cut:"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, AToolThatRemovesNothingIsNamedOnStandardError) {
+  const struct {
+    std::string arguments;
+    const char* said;  // nullptr: nothing said
+  } cases[] = {
+      {"--tool custom", "kelvora-cli cut: The custom tool's profile describes no cutting surface"},
+      {"--tool custom --tool-profile \"0,0;1.5,0.5;\"", nullptr},
+      {"--tool ball", nullptr},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli("cut " + Example("pocket.prn") + " --json " + c.arguments);
+    EXPECT_EQ(r.status, 0) << c.arguments << r.err;
+    if (c.said == nullptr) {
+      EXPECT_EQ(r.err.find("removes no material"), std::string::npos) << c.arguments << r.err;
+    } else {
+      EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << c.arguments << r.err;
+    }
+    EXPECT_TRUE(Report(r).is_object()) << c.arguments;
+  }
+  // Kind 3 kept without its profile: the square end mill, and said so.
+  const std::string settings = Write("kelvora.ini", "[TOOL]\nKIND=3\n");
+  const CliRun r = Cli("cut " + Example("pocket.prn") + " --json --settings " + settings);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("has no profile, so the square end mill is used instead"), std::string::npos) << r.err;
+  EXPECT_GT(Report(r)["removed_mm3"].get<double>(), 0.0);
 }
 
 }  // namespace

@@ -82,6 +82,55 @@ TEST_F(CliTest, RepeatedOptionsTakeTheLastValueAndNegativeNumbersAreValues) {
   EXPECT_EQ(Report(r)["origin_mm"], nlohmann::json({-1.5, -2.0, 0.0}));
 }
 
+// Every number on the command line is read as a numeric field reads what is typed: the
+// expression evaluator, with the text after a complete expression left out.
+TEST_F(CliTest, NumbersAreReadAsTheNumericFieldsReadThem) {
+  const struct {
+    const char* options;
+    const char* key;
+    nlohmann::json expected;
+  } cases[] = {
+      {"--tool-dia 2abc", "tool_diameter_mm", 2.0},
+      {"--tool-dia 0,32", "tool_diameter_mm", 0.3199999928474426},
+      {"--tool-dia '1/8*25.4'", "tool_diameter_mm", 3.1749999523162842},
+      // Ten digits of the mantissa count; the rest no longer lifts this over the midpoint to
+      // the next float, as it would for a C library reader.
+      {"--tool-dia 1.5000000596046448", "tool_diameter_mm", 1.5},
+      {"--origin '0x10,1e1,-(2+3)'", "origin_mm", {0.0, 10.0, -5.0}},
+      {"--workpiece 20+20,30,5", "material_size_mm", {40.0, 30.0, 5.0}},
+      {"--scale '2*4'", "scale", 8},
+      {"--resolution 2540abc", "resolution", 2540},
+      {"--stop-after 1e1", "moves", 10},
+      {"--stop-after 5 --resume --threads 3-1", "moves", 41},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli(Expand("cut {prn} --json ") + c.options);
+    ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
+    EXPECT_EQ(Report(r)[c.key], c.expected) << c.options;
+  }
+  const struct {
+    const char* options;
+    const char* message;
+  } refused[] = {
+      {"--scale 0x10", "--scale: Value 0 not in range"},
+      {"--scale 2.5", "--scale: must be a whole number"},
+      {"--threads 1/2", "--threads: must be a whole number"},
+      {"--scale 2,5", "--scale: must be a whole number"},
+      {"--tool-dia x", "--tool-dia: must be a number"},
+      {"--tool-dia 1e400", "--tool-dia: must be a number"},
+      {"--graph-csv g.csv --interval 1/3", "--interval: must be one of"},
+  };
+  for (const auto& c : refused) {
+    const CliRun r = Cli(Expand("cut {prn} --json ") + c.options);
+    EXPECT_EQ(r.status, 2) << c.options;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << "\n" << r.err;
+  }
+  // 1/10 is the interval 0.1.
+  const CliRun graphs = Cli(Expand("cut {prn} --quiet --graph-csv g.csv --interval 1/10"));
+  ASSERT_EQ(graphs.status, 0) << graphs.err;
+  EXPECT_NE(ReadFile(Path("g.csv")).find("\n1,0.1,"), std::string::npos);
+}
+
 TEST_F(CliTest, FileProblemsExitOneAndNameTheFullPath) {
   fs::create_directories(dir_ / "sub");
   Write("junk.bmp", "this is no picture");

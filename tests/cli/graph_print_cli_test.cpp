@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -40,7 +41,7 @@ TEST_F(CliTest, GraphCsvHoldsOneRowPerIntervalOfTheRun) {
     const std::string intervalText = interval == 1.0 ? "" : " --interval 0.2";
     CliRun r = Cli("cut " + Example("pocket.prn") + " --json --graph-csv graphs.csv" + intervalText);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Report(r)["accounting"], false);  // the report says what was asked for
+    EXPECT_EQ(Report(r)["accounting"], true);  // the graphs made the run take the accounting form
     std::string header;
     const std::vector<CsvRow> rows = ReadCsv(ReadFile(csv), header);
     EXPECT_EQ(header, "index,seconds,volume_mm3,blade_length_mm");
@@ -61,6 +62,52 @@ TEST_F(CliTest, GraphCsvHoldsOneRowPerIntervalOfTheRun) {
     EXPECT_LE(longest, 2.0 + 1e-4);
     EXPECT_LE(volume, Number(r, "removed_mm3") + 0.01);
     EXPECT_GT(volume, 0.9 * Number(r, "removed_mm3"));
+  }
+}
+
+// A step that lasts several intervals gives the volume graph its sample and the empty ones
+// after it before the blade-length graph gets the same indices: each index is still one row.
+TEST_F(CliTest, GraphCsvHasOneRowPerIndexWhenAStepSpansSeveralIntervals) {
+  const struct {
+    const char* bytes;
+    const char* interval;
+    size_t rows;
+    std::vector<int> cutRows;  // indices whose row has volume and blade length
+  } cases[] = {
+      // 2.5 mm/s over 0.4 mm steps: every step spans four intervals of 0.1 s.
+      {";;^IN;V 2.5;Z400,400,40;Z400,397,-80;", "0.1", 12, {5, 9}},
+      // Both steps within the first second.
+      {";;^IN;V 2.5;Z400,400,40;Z400,397,-80;", "1", 1, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes) + " every " + c.interval + " s");
+    const std::string prn = Write("step.prn", c.bytes);
+    const CliRun r = Cli("cut " + prn + " --quiet --graph-csv g.csv --interval " + c.interval);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string header;
+    const std::vector<CsvRow> rows = ReadCsv(ReadFile(Path("g.csv")), header);
+    ASSERT_EQ(rows.size(), c.rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].index, static_cast<int>(i) + 1);
+      const bool cut = std::find(c.cutRows.begin(), c.cutRows.end(), rows[i].index) != c.cutRows.end();
+      EXPECT_EQ(rows[i].volume > 0.0, cut) << "row " << rows[i].index;
+      EXPECT_EQ(rows[i].length > 0.0, cut) << "row " << rows[i].index;
+    }
+  }
+}
+
+// The report names the form the run took, whether --accounting or the cutting graphs of
+// --graph-csv asked for the accounting form.
+TEST_F(CliTest, ReportSaysWhichFormTheRunTook) {
+  const std::string prn = Write("step.prn", ";;^IN;V 2.5;Z400,400,40;Z400,397,-80;");
+  const struct {
+    const char* options;
+    bool accounting;
+  } cases[] = {{"", false}, {" --accounting", true}, {" --graph-csv g.csv", true}};
+  for (const auto& c : cases) {
+    const CliRun r = Cli("cut " + prn + " --json" + c.options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Report(r)["accounting"], c.accounting) << c.options;
   }
 }
 

@@ -139,7 +139,7 @@ TEST_F(CliTest, NumericOptionsTakeExpressionsLikeTheDialogFields) {
   } cases[] = {
       {"--tool-dia '1/8*25.4'", 0, 3.175}, {"--tool-dia 2.5", 0, 2.5},
       {"--tool-dia '(1+2)*0.5'", 0, 1.5},  {"--tool-dia '1/8*'", 2, 0.0},  // an expression that does not end
-      {"--tool-dia 3mm", 2, 0.0},                                          // text after the number
+      {"--tool-dia 3mm", 0, 3.0},  // text after the expression is left out, as a field leaves it out
   };
   for (const Case& c : cases) {
     const CliRun r = Cli(std::string("cut path.prn --json ") + c.arguments);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -21,6 +22,8 @@ class ScriptedPrompts : public DocumentPrompts {
   std::deque<bool> saveResults;
   // Each dialog run takes the next script step: it may change the values and returns the result.
   std::deque<std::function<int32_t(WorkpieceSetupValues&)>> dialogSteps;
+  // Runs while "Save changes to %1?" is asked, before it is answered.
+  std::function<void()> whileAskingToSave;
 
   std::vector<std::string> questions;
   std::vector<std::string> messages;
@@ -33,6 +36,7 @@ class ScriptedPrompts : public DocumentPrompts {
 
   SaveChangesAnswer AskSaveChanges(const std::string& question) override {
     questions.push_back(question);
+    if (whileAskingToSave) std::exchange(whileAskingToSave, nullptr)();
     SaveChangesAnswer answer = saveAnswers.empty() ? SaveChangesAnswer::kCancel : saveAnswers.front();
     if (!saveAnswers.empty()) saveAnswers.pop_front();
     return answer;

@@ -377,7 +377,11 @@ TEST_F(DocumentTest, CreateHeightsSetsTheFlagsOrReportsMemory) {
   EXPECT_EQ(d.workpieceUncut, 0);
   EXPECT_EQ(d.revision, 0u);
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0], "Out of memory.");
+  // Nothing was allocated: the message names the grid limit, not the memory.
+  EXPECT_EQ(prompts.messages[0].rfind(
+                "A workpiece of 1048576 x 1048576 cells is larger than the largest grid of 268435456 cells (2^28).", 0),
+            0u)
+      << prompts.messages[0];
 
   d.workpiece.matX = -2;
   d.workpiece.matY = 4;
@@ -542,10 +546,13 @@ TEST_F(DocumentTest, NewWorkpieceAsksAboutUnsavedChanges) {
   }
 }
 
-// A workpiece that cannot be allocated (40000 x 40000 cells) or has a side of 0 shows its
-// message and the dialog again; the previous workpiece stays meanwhile, so Cancel ends the
-// flow with it.
-TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
+// A workpiece beyond the grid limit (40002 x 40002 cells) or with a side of 0 shows its
+// message and the dialog again with what the user typed; the previous workpiece stays
+// meanwhile, so Cancel ends the flow with it.
+TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogWithTheTypedValuesUntilTheWorkpieceFits) {
+  const std::string beyondLimit =
+      "A workpiece of 40002 x 40002 cells is larger than the largest grid of 268435456 cells (2^28).\n"
+      "At this resolution and scale a block of up to 409.58 x 409.58 mm fits; 1000 x 1000 mm fits at the scale 1/3.";
   const auto tooLarge = [](WorkpieceSetupValues& v) {
     v.materialSizeX = 1000.0f;
     v.materialSizeY = 1000.0f;
@@ -553,15 +560,25 @@ TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
     return kDialogOk;
   };
   const auto flat = [](WorkpieceSetupValues& v) {
+    EXPECT_FLOAT_EQ(v.materialSizeX, 1000.0f);  // as typed, though refused
+    EXPECT_EQ(v.scale, 1);
+    v.scale = 4;
     v.materialSizeZ = 0.0f;
     return kDialogOk;
   };
   const auto fits = [](WorkpieceSetupValues& v) {
-    EXPECT_FLOAT_EQ(v.materialSizeX, 40.0f);  // the kept workpiece's values
+    EXPECT_FLOAT_EQ(v.materialSizeX, 1000.0f);
+    EXPECT_FLOAT_EQ(v.materialSizeZ, 0.0f);
+    EXPECT_EQ(v.scale, 4);
     v.materialSizeX = 20.0f;
+    v.materialSizeY = 30.0f;
+    v.materialSizeZ = 20.0f;
     return kDialogOk;
   };
-  const auto cancel = [](WorkpieceSetupValues&) { return kDialogCancel; };
+  const auto cancel = [](WorkpieceSetupValues& v) {
+    EXPECT_FLOAT_EQ(v.materialSizeX, 1000.0f);
+    return kDialogCancel;
+  };
   const struct {
     const char* what;
     std::vector<std::function<int32_t(WorkpieceSetupValues&)>> steps;
@@ -572,9 +589,9 @@ TEST_F(DocumentTest, NewWorkpieceRepeatsTheDialogUntilTheWorkpieceFits) {
       {"then one that fits",
        {tooLarge, flat, fits},
        kDialogOk,
-       {"Out of memory.", "The workpiece size 40 x 30 x 0 mm is not possible: each side must be above 0 mm."},
+       {beyondLimit, "The workpiece size 1000 x 1000 x 0 mm is not possible: each side must be above 0 mm."},
        202},
-      {"then cancel", {tooLarge, cancel}, kDialogCancel, {"Out of memory."}, 402},
+      {"then cancel", {tooLarge, cancel}, kDialogCancel, {beyondLimit}, 402},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

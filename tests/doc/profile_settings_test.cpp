@@ -91,5 +91,37 @@ TEST(ProfileSettings, LimitsAndUnusableResolution) {
   EXPECT_EQ(ReadProfileSettings(store).resolution, 4000);
 }
 
+TEST(ProfileSettings, ACustomToolIsKeptWithItsProfileOrFallsBackToTheSquareEndMill) {
+  // A tool taken from a file's header: kind 3 with its profile lines ("\r\n" after each).
+  CuttingProfile header;
+  header.toolKind = kCustomTool;
+  header.toolProfileText = "0,0;\r\n1.5,0.5;\r\n";
+  MemorySettingsStore kept;
+  WriteProfileSettings(header, kept);
+  EXPECT_EQ(kept.GetString("TOOL", "PROFILE", ""), header.toolProfileText);
+  CuttingProfile read = ReadProfileSettings(kept);
+  EXPECT_EQ(read.toolKind, kCustomTool);
+  EXPECT_EQ(read.toolProfileText, header.toolProfileText);
+  EXPECT_FALSE(StoredCustomToolLacksProfile(kept));
+
+  // Kind 3 alone (as an older version wrote it) or with a profile of no complete entry would
+  // cut nothing after the restart: the square end mill, and the front end says so.
+  const struct {
+    int32_t kind;
+    const char* profile;  // nullptr: no "PROFILE" key
+    int32_t readKind;
+    bool lacks;
+  } cases[] = {{kCustomTool, nullptr, kSquareEndMill, true}, {kCustomTool, "", kSquareEndMill, true},
+               {kCustomTool, "1.5,", kSquareEndMill, true},  {kCustomTool, "0,0;2,1;", kCustomTool, false},
+               {kBallEndMill, nullptr, kBallEndMill, false}, {kEngravingTool, "junk", kEngravingTool, false}};
+  for (const auto& c : cases) {
+    MemorySettingsStore store;
+    store.SetInt("TOOL", "KIND", c.kind);
+    if (c.profile != nullptr) store.SetString("TOOL", "PROFILE", c.profile);
+    EXPECT_EQ(ReadProfileSettings(store).toolKind, c.readKind) << c.kind << " " << (c.profile ? c.profile : "-");
+    EXPECT_EQ(StoredCustomToolLacksProfile(store), c.lacks) << c.kind << " " << (c.profile ? c.profile : "-");
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -91,13 +91,8 @@ TEST_F(LoadTest, RefusalNamesTheLenientSetting) {
   EXPECT_NE(message.find("OPTION/LENIENT"), std::string::npos);
 }
 
-TEST_F(LoadTest, NcOpeningIsAcceptedOnlyAfterStartUp) {
+TEST_F(LoadTest, NcOpeningIsAccepted) {
   const std::string text = "%\ng90\ng01x10y10z-1\n" + std::string(40, '\n');
-  context.startupComplete = false;
-  LoadOutcome atStartUp = Load("nc.prn", text);
-  EXPECT_FALSE(atStartUp.result.ok);
-  EXPECT_EQ(FirstLine(atStartUp.result.message), kUnexpected);
-  context.startupComplete = true;
   EXPECT_TRUE(Load("nc.prn", text).result.ok);
   EXPECT_EQ(d.toolPathBuffer[2], 'G');
 }
@@ -182,12 +177,11 @@ TEST_F(LoadTest, LenientSettingAcceptsAnyStreamWithACommandSet) {
       {"short plotter, lenient", "in;pa0,0;pd9,9;", true, true},
       {"short plotter", "in;pa0,0;pd9,9;", false, false},
       {"no command set, lenient", "g90\ng01 x10 y10\n" + std::string(80, '\n'), true, false},
-      {"nc at start-up, lenient", "%\ng90\ng01x1\n" + std::string(40, '\n'), true, true},
+      {"nc, lenient", "%\ng90\ng01x1\n" + std::string(40, '\n'), true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     context.lenient = c.lenient;
-    context.startupComplete = false;
     LoadOutcome outcome = Load("path.prn", c.text);
     EXPECT_EQ(outcome.result.ok, c.accepted);
     if (!c.accepted) {
@@ -269,14 +263,25 @@ TEST_F(LoadTest, FileSystemFailuresNameTheFileAndChangeNothing) {
   EXPECT_EQ(d.toolPathBuffer, before.toolPathBuffer);
 }
 
-TEST_F(LoadTest, EmptyFileChangesOnlyThePath) {
+TEST_F(LoadTest, AnEmptyFileOpensAsAnEmptyToolPath) {
+  // The title names the empty file, so the document must not go on holding (and Redo must not
+  // cut again) the tool path opened before it.
   ASSERT_TRUE(Load("first.prn", ";;^IN;" + Body()).result.ok);
+  Cut(2.0f);
   const DocumentData before = d;
   LoadOutcome outcome = Load("empty.prn", "");
   EXPECT_TRUE(outcome.result.ok);
+  EXPECT_TRUE(outcome.addToRecentList);
   EXPECT_EQ(d.pathName, (folder.path() / "empty.prn").string());
-  EXPECT_EQ(d.toolPathBuffer, before.toolPathBuffer);
+  EXPECT_EQ(d.title, "empty.prn");
+  EXPECT_EQ(d.ToolPathCommands(), nullptr);
+  EXPECT_EQ(d.toolPathLength, 0);
+  EXPECT_EQ(d.toolPathSize, 0);
+  EXPECT_EQ(d.configLoaded, 0);
+  EXPECT_EQ(d.workpieceResized, 0);
+  // The workpiece stays as it was cut, and is what Redo would return to.
   EXPECT_EQ(d.workpiece.heights, before.workpiece.heights);
+  EXPECT_EQ(d.startHeights, before.workpiece.heights);
 }
 
 TEST_F(LoadTest, TruncatedConfigurationIsRefused) {
@@ -370,7 +375,9 @@ TEST_F(HeaderLoadTest, ImpossibleWorkpiecesAreRefused) {
       {"SIZE 40, 30, -1e11\r\n",
        "The workpiece size 40 x 30 x -1e+11 mm is not possible: each side must be above 0 mm."},
       // 393700 steps per mm over a metre: even at the largest scale the grid is beyond the limit.
-      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n", "Out of memory."},
+      {"RESO 9999999\r\nSIZE 1000, 1000, 20\r\n",
+       "A workpiece of 196852 x 196852 cells is larger than the largest grid of 268435456 cells (2^28).\n"
+       "At this resolution and scale a block of up to 83.22 x 83.22 mm fits."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -52,18 +52,22 @@ TEST(ToolTableEditor, FaultyRowsAreRefusedWithTheToolNamed) {
     std::vector<ToolTableRow> rows;
     const char* message;
   } cases[] = {
-      {{Row(2, kSquareEndMill, 3.0f), Row(2, kBallEndMill, 1.0f)}, "tool \"2\" appears twice"},
-      {{Row(4, kSquareEndMill, std::nullopt)}, "tool \"4\": \"diameter_mm\" is missing"},
-      {{Row(5, kBallEndMill, 0.0f)}, "tool \"5\": \"diameter_mm\" must be a number above 0"},
-      {{Row(6, kEngravingTool, 1.0f, 2.0f, 30.0f)}, "tool \"6\": \"tip_diameter_mm\" must be smaller"},
-      {{Row(7, kEngravingTool, 3.0f, 0.2f, 90.0f)}, "tool \"7\": \"tip_angle_deg\" must be a number above 0"},
-      {{Row(8, kCustomTool, 3.0f)}, "tool \"8\": a custom tool needs a \"profile\""},
-      {{Row(-1, kSquareEndMill, 3.0f)}, "tool \"-1\": tool numbers are whole numbers"},
+      // The dialog's labels, never the JSON keys behind them.
+      {{Row(2, kSquareEndMill, 3.0f), Row(2, kBallEndMill, 1.0f)}, "Tool 2 is in the table twice."},
+      {{Row(4, kSquareEndMill, std::nullopt)}, "Tool 4: the Diameter is missing."},
+      {{Row(5, kBallEndMill, 0.0f)}, "Tool 5: the Diameter must be above 0."},
+      {{Row(6, kEngravingTool, 1.0f, 2.0f, 30.0f)}, "Tool 6: the Tip Diameter must be smaller than the Diameter."},
+      {{Row(6, kEngravingTool, 0.3f, std::nullopt, 30.0f)},
+       "Tool 6: the Tip Diameter must be smaller than the Diameter. It is 0.32 when not given."},
+      {{Row(7, kEngravingTool, 3.0f, 0.2f, 90.0f)}, "Tool 7: the Tip Angle must lie between 0 and 90 degrees."},
+      {{Row(8, kCustomTool, 3.0f)}, "Tool 8: a custom tool needs a Profile of \"radius,height;\" entries in mm."},
+      {{Row(-1, kSquareEndMill, 3.0f)}, "Tool -1: tool numbers are whole numbers of 0 or more."},
   };
   for (const auto& c : cases) {
     const ToolTableRead read = ToolTableFromRows(c.rows);
     EXPECT_FALSE(read.ok) << c.message;
-    EXPECT_EQ(read.message.rfind(c.message, 0), 0u) << read.message;
+    EXPECT_EQ(read.message, c.message);
+    EXPECT_EQ(read.message.find("_mm"), std::string::npos) << read.message;
     EXPECT_TRUE(read.table.empty());
   }
 }

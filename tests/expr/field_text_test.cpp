@@ -64,6 +64,24 @@ TEST(FormatFieldValue, IgnoresTheLocalesDecimalSeparator) {
   EXPECT_EQ(commit.text, "3.75");
 }
 
+TEST(DecimalCommasAsPoints, ACommaReadsAsThePoint) {
+  const struct {
+    const char* typed;
+    const char* read;
+    const char* shown;  // CommitFieldText with 2 decimals; nullptr when it fails
+  } cases[] = {
+      {"0,32", "0.32", "0.32"}, {"1,5*2", "1.5*2", "3"},   {"-(2,25+1)", "-(2.25+1)", "-3.25"},
+      {"12.5", "12.5", "12.5"}, {"1,2,3", "1.2.3", "1.2"},  // the second point ends the number, as after any number
+      {",5", ".5", "0.5"},      {"(1,5", "(1.5", nullptr}, {"", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecimalCommasAsPoints(c.typed), c.read) << c.typed;
+    const FieldCommit commit = CommitFieldText(DecimalCommasAsPoints(c.typed), 2);
+    EXPECT_EQ(commit.ok, c.shown != nullptr) << c.typed;
+    if (c.shown != nullptr) EXPECT_EQ(commit.text, c.shown) << c.typed;
+  }
+}
+
 struct CommitCase {
   const char* text;
   int32_t decimals;

@@ -34,6 +34,10 @@ TEST_F(GraphWindowTest, WindowsOpenAtTheViewsRightEdgeOneBelowTheOther) {
   EXPECT_EQ(length->windowTitle(), QStringLiteral("Used blade length"));
   EXPECT_EQ(length->frameGeometry().top(), first.bottom() + 1);
   EXPECT_EQ(length->frameGeometry().right(), client.right());
+  // Frames, not client areas: the second title bar covers nothing of the first window, and the
+  // first title bar lies inside the view, not over the toolbar.
+  EXPECT_FALSE(length->frameGeometry().intersects(volume->frameGeometry()));
+  EXPECT_GT(volume->geometry().top(), volume->frameGeometry().top());
 
   Cmd(command::kCuttingVolume)->trigger();
   EXPECT_EQ(view().volumeGraph().window(), nullptr);

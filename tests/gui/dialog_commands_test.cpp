@@ -19,6 +19,8 @@
 #include "dialogs/texture_setup_dialog.h"
 #include "dialogs/tool_setup_dialog.h"
 #include "dialogs/workpiece_setup_dialog.h"
+#include "doc/profile_settings.h"
+#include "frame_fixture.h"
 #include "view2d/kelvora_view.h"
 
 namespace kelvora {
@@ -96,7 +98,7 @@ TEST_F(DialogFrameTest, AHandOverClosesTheOpenDialogsInnermostFirstThenOpensTheF
           TypeInto(tool->field(ToolSpin::kDiameter), QStringLiteral("9"));
           nested = frame->dialogCount();
           // What the running instance does when a further start hands it a file.
-          app.SetPendingPath(handedOver);
+          app.AddPendingPath(handedOver);
           frame->OnOpenPending();
         },
         setup);
@@ -139,6 +141,64 @@ TEST_F(DialogFrameTest, ToolSetupAndLoadingPositionChangeTheProfile) {
   Command(command::kLoadingPosition)->trigger();
   EXPECT_EQ(doc->data().profile.originX, -12.5f);
   EXPECT_EQ(doc->data().profile.originY, 0.0f);
+}
+
+TEST_F(DialogFrameTest, AHeadersCustomToolIsKeptAcrossARestartOrSaidToCutNothing) {
+  // A tool path whose header names a custom tool with its profile.
+  const std::string header =
+      "ZERANT INTEGRATED TOOL PATH DATA\r\nTOOL 3\r\nBEGIN_TOOL\r\n0,0;\r\n1.5,0.5;\r\nEND_TOOL\r\n"
+      "END OF HEADER\r\n;;^IN;V 15;\r\nZ400,360,80;\r\nZ400,360,-40;Z1200,360,-40;\r\n";
+  Create(false);
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(folder.Write("custom.prn", header))));
+  ASSERT_EQ(doc->data().profile.toolKind, kCustomTool);
+  const std::vector<float> fresh = doc->data().workpiece.heights;
+  Command(command::kStartResume)->trigger();
+  EXPECT_NE(doc->data().workpiece.heights, fresh);
+  EXPECT_TRUE(prompts.messages.empty());
+  doc->SetModified(false);
+  ASSERT_TRUE(frame->close());
+  frame.reset();
+  doc.reset();
+
+  // After the restart the same tool cuts a plain tool path as deep as its profile says.
+  Create(false);
+  EXPECT_EQ(doc->data().profile.toolKind, kCustomTool);
+  EXPECT_EQ(doc->data().profile.toolProfileText, "0,0;\r\n1.5,0.5;\r\n");
+  EXPECT_TRUE(frame->view()->session().ToolCutsNothingMessage().empty());
+  ASSERT_TRUE(
+      frame->OpenFileInDocument(QString::fromStdString(std::string(KELVORA_SOURCE_DIR) + "/examples/pocket.prn")));
+  const std::vector<float> uncut = doc->data().workpiece.heights;
+  Command(command::kStartResume)->trigger();
+  EXPECT_NE(doc->data().workpiece.heights, uncut);
+  EXPECT_TRUE(prompts.messages.empty());
+  doc->SetModified(false);
+  ASSERT_TRUE(frame->close());
+  frame.reset();
+  doc.reset();
+
+  // Kind 3 kept without its profile (an older version's settings): the square end mill, said.
+  store->SetInt("TOOL", "KIND", kCustomTool);
+  store->SetString("TOOL", "PROFILE", "");
+  store->Sync();
+  Create(false);
+  ASSERT_TRUE(WaitUntil([&] { return !prompts.messages.empty(); }));
+  EXPECT_EQ(prompts.messages[0], std::string(kCustomToolWithoutProfile) + kChooseAnotherTool);
+  EXPECT_EQ(doc->data().profile.toolKind, kSquareEndMill);
+
+  // A header's TOOL 3 without a profile cuts nothing, and the run says so once for that tool.
+  prompts.messages.clear();
+  const std::string bare =
+      "ZERANT INTEGRATED TOOL PATH DATA\r\nTOOL 3\r\nEND OF HEADER\r\n;;^IN;V 15;\r\n"
+      "Z400,360,80;\r\nZ400,360,-40;Z1200,360,-40;\r\n";
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(folder.Write("bare.prn", bare))));
+  const std::vector<float> before = doc->data().workpiece.heights;
+  Command(command::kStartResume)->trigger();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0], std::string(kCustomToolCutsNothing) + kChooseAnotherTool);
+  EXPECT_EQ(doc->data().workpiece.heights, before);
+  Command(command::kRedoCutting)->trigger();
+  Command(command::kStartResume)->trigger();
+  EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 TEST_F(DialogFrameTest, LightSetupRedrawsOnlyWhenSomethingChanged) {

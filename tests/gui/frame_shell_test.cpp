@@ -188,6 +188,30 @@ TEST_F(FrameTest, HandedOverFileClosesTheOpenDialogFirst) {
   EXPECT_TRUE(app.pendingPath().empty());
 }
 
+TEST_F(FrameTest, AHandOverDuringTheSaveQuestionOfAnotherWaitsItsTurn) {
+  Create(kWaitForInstructions);
+  doc->SetModified(true);
+  const std::string titleBefore = doc->data().title;
+  std::string titleWhileAsking;
+  prompts.whileAskingToSave = [&] {
+    // The second file arrives while the first one's open asks about the changes.
+    frame->OnPathHandedOver(kExamples + "pocket.prn");
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    titleWhileAsking = doc->data().title;
+  };
+  prompts.saveAnswers = {SaveChangesAnswer::kNo, SaveChangesAnswer::kNo};
+  frame->OnPathHandedOver(kExamples + "engrave.prn");
+  // The first is opened once it has its answer, then the second in its turn; neither is
+  // dropped.
+  ASSERT_TRUE(WaitUntil([&] { return doc->data().title == "pocket.prn"; }));
+  EXPECT_EQ(titleWhileAsking, titleBefore);
+  const std::vector<std::string> opened = frame->recentFiles().paths();
+  ASSERT_GE(opened.size(), 2u);
+  EXPECT_EQ(opened[0], kExamples + "pocket.prn");
+  EXPECT_EQ(opened[1], kExamples + "engrave.prn");
+  EXPECT_TRUE(app.pendingPath().empty());
+}
+
 TEST_F(FrameTest, HandedOverFileWaitsForTheRunToEnd) {
   Create();
   std::string titleDuringRun;

@@ -194,7 +194,7 @@ gcode::ToolTable SampleTable() {
 }
 
 TEST(ToolTableDialog, ShowsEditsAndChecksTheRows) {
-  CToolTableDialog dialog(SampleTable());
+  CToolTableDialog dialog(SampleTable(), 100.0f);
   testing::ShowActive(dialog);
   const auto& rows = dialog.rows();
   ASSERT_EQ(rows.size(), 2u);
@@ -218,13 +218,12 @@ TEST(ToolTableDialog, ShowsEditsAndChecksTheRows) {
   TypeInto(rows[2].diameter, QStringLiteral("12.7/2"));
   EXPECT_EQ(rows[2].diameter->text(), QStringLiteral("6.35"));
 
-  // A tip as wide as the tool is refused with the reader's words; the dialog stays open.
+  // A tip as wide as the tool is refused in the dialog's words; the dialog stays open.
   TypeInto(rows[1].tipDiameter, QStringLiteral("4"));
   QString refusal;
   AnswerNextMessage(&refusal, QMessageBox::Ok, &dialog);
   DialogButton(&dialog, QDialogButtonBox::Ok)->click();
-  EXPECT_TRUE(refusal.startsWith(QStringLiteral("Tool \"7\": \"tip_diameter_mm\" must be smaller")))
-      << refusal.toStdString();
+  EXPECT_EQ(refusal, QStringLiteral("Tool 7: the Tip Diameter must be smaller than the Diameter."));
   EXPECT_TRUE(dialog.isVisible());
   testing::ShowActive(dialog);
   TypeInto(rows[1].tipDiameter, QStringLiteral("0.1"));
@@ -243,7 +242,7 @@ TEST(ToolTableDialog, ShowsEditsAndChecksTheRows) {
 }
 
 TEST(ToolTableDialog, FieldsThatHoldNoNumberAreRefused) {
-  CToolTableDialog dialog({});
+  CToolTableDialog dialog({}, 100.0f);
   testing::ShowActive(dialog);
   EXPECT_TRUE(dialog.rows().empty());
   dialog.AddRow();
@@ -263,6 +262,45 @@ TEST(ToolTableDialog, FieldsThatHoldNoNumberAreRefused) {
     TypeInto(row.number, QStringLiteral("1"));
     TypeInto(row.diameter, QStringLiteral("3"));
   }
+}
+
+TEST(ToolTableDialog, SizesAreHeldToToolSetupsRanges) {
+  // Tool Setup stops at "TOOL" "MAXR" (here 50 mm); a table tool is cut the same way.
+  CToolTableDialog dialog({}, 50.0f);
+  testing::ShowActive(dialog);
+  dialog.AddRow();
+  const auto& row = dialog.rows()[0];
+  row.kind->setCurrentIndex(kEngravingTool);
+  const struct {
+    QLineEdit* field;
+    const char* typed;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {row.diameter, "999999", "Please enter a number between 0.01 and 50."},
+      {row.diameter, "0.001", "Please enter a number between 0.01 and 50."},
+      {row.tipDiameter, "49.995", "Please enter a number between 0.01 and 49.99."},
+      {row.tipAngle, "89.5", "Please enter a number between 0.1 and 89."},
+      {row.diameter, "50", nullptr},
+  };
+  for (const auto& c : cases) {
+    TypeInto(row.diameter, QStringLiteral("3"));
+    TypeInto(row.tipDiameter, QStringLiteral("0.2"));
+    TypeInto(row.tipAngle, QStringLiteral("30"));
+    TypeInto(c.field, QString::fromLatin1(c.typed));
+    if (c.refusal == nullptr) {
+      DialogButton(&dialog, QDialogButtonBox::Ok)->click();
+      EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.typed;
+      continue;
+    }
+    QString refusal;
+    AnswerNextMessage(&refusal, QMessageBox::Ok, &dialog);
+    DialogButton(&dialog, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(refusal, QString::fromLatin1(c.refusal)) << c.typed;
+    EXPECT_EQ(dialog.focusWidget(), c.field) << c.typed;
+    EXPECT_TRUE(dialog.isVisible()) << c.typed;
+    testing::ShowActive(dialog);
+  }
+  EXPECT_EQ(dialog.table().at(1).diameter, 50.0f);
 }
 
 TEST_F(GcodeFrameTest, TheToolTableCommandKeepsTheTableOnOkOnly) {

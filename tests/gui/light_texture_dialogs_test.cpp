@@ -103,7 +103,8 @@ TEST(LightSetupDialog, LeavingAFieldChecksItAndPlacesItsSlider) {
   } refused[] = {
       {Control::kY, "1.5", "Please enter a number between -1 and 1."},
       {Control::kThreshold, "0", "Please enter an integer between 100 and 900."},
-      {Control::kSecondary, "2.5", "Please enter an integer."},
+      {Control::kSecondary, "3/0", "Please enter an integer."},
+      {Control::kPrimary, "1000+1", "Please enter an integer between 0 and 1000."},
       {Control::kZ, "", "Please enter a number."},
   };
   for (const auto& r : refused) {
@@ -118,12 +119,40 @@ TEST(LightSetupDialog, LeavingAFieldChecksItAndPlacesItsSlider) {
     ShowActive(dialog);
     dialog.field(r.control)->setText(r.control == Control::kThreshold   ? QStringLiteral("750")
                                      : r.control == Control::kSecondary ? QStringLiteral("50")
+                                     : r.control == Control::kPrimary   ? QStringLiteral("700")
                                                                         : QStringLiteral("0.5"));
   }
   DialogButton(&dialog, QDialogButtonBox::Ok)->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.values().vector[0], 0.333f);
   EXPECT_EQ(dialog.values().primary, 700);
+}
+
+TEST(LightSetupDialog, FieldsTakeExpressionsAsEveryNumericFieldDoes) {
+  CLightSetupDialog dialog(StoredDefaults());
+  ShowActive(dialog);
+  const struct {
+    Control control;
+    const char* typed;
+    const char* shown;
+    int position;
+  } cases[] = {
+      {Control::kPrimary, "700+50", "750", 250},
+      {Control::kThreshold, "(200+400)*1", "600", 400},
+      {Control::kX, "(1+1)/4", "0.5", 50},
+      {Control::kZ, "-1/8", "-0.125", 113},
+  };
+  for (const auto& c : cases) {
+    TypeInto(dialog.field(c.control), QString::fromLatin1(c.typed));
+    EXPECT_EQ(dialog.field(c.control)->text(), QString::fromLatin1(c.shown)) << c.typed;
+    EXPECT_EQ(Position(dialog.slider(c.control)), c.position) << c.typed;
+  }
+  DialogButton(&dialog, QDialogButtonBox::Ok)->click();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.values().primary, 750);
+  EXPECT_EQ(dialog.values().threshold, 600);
+  EXPECT_EQ(dialog.values().vector[0], 0.5f);
+  EXPECT_EQ(dialog.values().vector[2], -0.125f);
 }
 
 TEST(LightSetupDialog, DefaultsButtons) {

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -138,17 +139,34 @@ TEST_F(FrameTest, CloseOfAModifiedDocumentAsksFirst) {
   EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
 }
 
-TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUpAndTheRefusalCutsNothing) {
-  const std::string path = folder.Write("start.prn", "%\nG90\nG0 X1. Y1.\nG1 X2. Y1. Z-1.\nG1 X2. Y2. Z-1.\n");
+TEST_F(FrameTest, CtrlQExitsAndAsksAboutChangesFirst) {
+  Create();
+  doc->SetModified(true);
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
+  EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(FrameTest, NcOpeningIsAcceptedAtStartUpAndARefusalCutsNothing) {
+  const std::string nc = folder.Write("start.prn", "%\nG90\nG0 X1. Y1.\nG1 X2. Y1. Z-1.\nG1 X2. Y2. Z-1.\n");
+  const std::string odd = folder.Write("odd.prn", "in;pa0,0;pd100,100;" + std::string(60, '\n'));
+  // Still starting: the file named on the command line is accepted as from the menu.
   Create(kStartCuttingImmediately, false);
-  // The plotter-style opening is accepted at any time and cut at once.
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(nc)));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(doc->data().title, "start.prn");
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
   const int64_t moves = view().lastRun().movesExecuted;
   const std::vector<float> cut = Heights();
   ASSERT_GT(moves, 0);
   prompts.saveAnswers = {SaveChangesAnswer::kNo};
 
-  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(path)));
+  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(odd)));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].rfind("Unexpected file format.\n", 0), 0u);
   // The hint names the switch in the window, not a key of the settings file.
@@ -160,10 +178,11 @@ TEST_F(FrameTest, NcOpeningIsRefusedOnlyDuringStartUpAndTheRefusalCutsNothing) {
   EXPECT_EQ(view().lastRun().movesExecuted, moves);
   EXPECT_EQ(Heights(), cut);
 
+  // Once started the same file is refused the same way.
   app.SetStartupComplete();
-  EXPECT_TRUE(frame->OpenFileInDocument(QString::fromStdString(path)));
-  EXPECT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(doc->data().title, "start.prn");
+  prompts.saveAnswers = {SaveChangesAnswer::kNo};
+  EXPECT_FALSE(frame->OpenFileInDocument(QString::fromStdString(odd)));
+  EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
 TEST_F(FrameTest, DroppedFilesOpenInOrderAndAreRefusedWhileBusy) {
@@ -185,6 +204,45 @@ TEST_F(FrameTest, DroppedFilesOpenInOrderAndAreRefusedWhileBusy) {
   drop();
   EXPECT_EQ(doc->data().title, "pocket.prn");
   EXPECT_EQ(doc->data().toolPathSize, 578);
+}
+
+TEST_F(FrameTest, DropsAreTakenAsCopiesSoThatTheSourceKeepsItsFile) {
+  Create(kWaitForInstructions);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kExamples + "engrave.prn"))});
+  // A file manager that proposes Move (Shift held, or its default between folders of one disk)
+  // deletes the file when the drop answers Move.
+  const struct {
+    Qt::DropActions offered;
+    bool accepted;
+  } cases[] = {
+      {Qt::CopyAction | Qt::MoveAction, true}, {Qt::CopyAction | Qt::LinkAction, true}, {Qt::MoveAction, false}};
+  for (const auto& c : cases) {
+    QDragEnterEvent enter(QPoint(10, 10), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (c.offered & Qt::MoveAction) enter.setDropAction(Qt::MoveAction);
+    enter.ignore();
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted) << c.offered;
+    if (c.accepted) {
+      EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    }
+    QDragMoveEvent move(QPoint(12, 12), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (c.offered & Qt::MoveAction) move.setDropAction(Qt::MoveAction);
+    move.ignore();
+    QApplication::sendEvent(frame.get(), &move);
+    EXPECT_EQ(move.isAccepted(), c.accepted) << c.offered;
+    if (c.accepted) {
+      EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    }
+    QDropEvent drop(QPointF(12, 12), c.offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (c.offered & Qt::MoveAction) drop.setDropAction(Qt::MoveAction);
+    drop.ignore();
+    QApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(drop.isAccepted(), c.accepted) << c.offered;
+    if (c.accepted) {
+      EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    }
+  }
 }
 
 TEST_F(FrameTest, EstimateShowsTheDialogForTheLoadedToolPath) {

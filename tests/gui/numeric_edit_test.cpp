@@ -41,6 +41,28 @@ class NumericEditTest : public ::testing::Test {
   QLineEdit* neighbour = nullptr;
 };
 
+TEST_F(NumericEditTest, AClickIntoTheFieldSelectsItsTextAsTabDoes) {
+  field->SetDecimals(2);
+  field->setText(QStringLiteral("12.5"));
+  neighbour->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(neighbour->hasFocus());
+  QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+  ASSERT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->selectedText(), QStringLiteral("12.5"));
+  // Typing replaces the value, as after Tab.
+  QTest::keyClicks(field, QStringLiteral("7"));
+  EXPECT_EQ(field->text(), QStringLiteral("7"));
+  // A click into the field that already has the focus puts the caret where it points.
+  field->setText(QStringLiteral("12.5"));
+  QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+  EXPECT_FALSE(field->hasSelectedText());
+
+  QTest::keyClick(field, Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->selectedText(), field->text());
+}
+
 TEST_F(NumericEditTest, LeavingTheFieldShowsTheValueOrKeepsTheExpression) {
   struct Case {
     int32_t decimals;

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 
@@ -183,22 +185,6 @@ TEST_F(PrintViewTest, The2DPictureIsPrintedToAPdfFileAtItsPlacement) {
             PictureColour(picture, job.source.Width() - 1, (200 + crop.y() - static_cast<int>(top)) / 6));
 }
 
-TEST_F(PrintViewTest, PrintingLayoutDoesNothingWithoutAPrinter) {
-  Create();
-  frame->printCommands().SetPrinterInstalled([] { return false; });
-  bool dialogShown = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      dialogShown = true;
-      modal->close();
-    }
-  });
-  Cmd(command::kPrintingLayout)->trigger();
-  QApplication::processEvents();
-  EXPECT_FALSE(dialogShown);
-  EXPECT_EQ(view().printPlacement(), PrintPlacement{});
-}
-
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)),
                     type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
@@ -206,6 +192,84 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
 }
 
 QPoint Centre(const IntRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TEST_F(PrintViewTest, PrintingLayoutWorksOnThePdfPageWithoutAPrinter) {
+  // Print writes a PDF file then, so its placement and scale are set here as for a printer.
+  Create();
+  frame->printCommands().SetPrinterInstalled([] { return false; });
+  QString note;
+  int32_t paperWidth = 0, paperHeight = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CPrintingLayoutDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (dialog->pageNoteLabel() != nullptr) note = dialog->pageNoteLabel()->text();
+    paperWidth = dialog->editor().layout().paperWidth;
+    paperHeight = dialog->editor().layout().paperHeight;
+    CLayoutPreview* preview = dialog->preview();
+    const QPoint handle = Centre(dialog->editor().HandleRect(LayoutDrag::kBottomRight));
+    SendMouse(preview, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    SendMouse(preview, QEvent::MouseMove, handle + QPoint(10, 4), Qt::LeftButton);
+    SendMouse(preview, QEvent::MouseButtonRelease, handle + QPoint(10, 4), Qt::NoButton);
+    dialog->accept();
+  });
+  Cmd(command::kPrintingLayout)->trigger();
+  EXPECT_EQ(note, QString::fromLatin1(CPrintCommands::kPdfPageNote));
+  // A4 with 10-point margins at the PDF's resolution, the page kelvora-cli --pdf prints on.
+  const QRect a4 = DefaultPdfPageLayout().paintRectPixels(kPdfResolution);
+  EXPECT_EQ(paperWidth, a4.width());
+  EXPECT_EQ(paperHeight, a4.height());
+  EXPECT_NEAR(view().printPlacement().printScale, 1.1f, 1e-5);
+
+  // With a printer there is no note.
+  frame->printCommands().SetPrinterInstalled([] { return true; });
+  bool noted = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CPrintingLayoutDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    noted = dialog->pageNoteLabel() != nullptr;
+    dialog->reject();
+  });
+  Cmd(command::kPrintingLayout)->trigger();
+  EXPECT_FALSE(noted);
+}
+
+TEST_F(PrintViewTest, ThePrintDialogOffersNoPageRange) {
+  Create();
+  frame->printCommands().SetPrinterInstalled([] { return false; });
+  for (bool view3D : {false, true}) {
+    if (view3D) Cmd(command::kView3D)->trigger();
+    bool seen = false, pageRange = true, currentPage = true, selection = true, rangeShown = false;
+    int from = 0, to = 0;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      seen = true;
+      pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+      currentPage = dialog->testOption(QAbstractPrintDialog::PrintCurrentPage);
+      selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+      from = dialog->minPage();
+      to = dialog->maxPage();
+      // Nor does the window show a print range (Qt's own dialog shows it in spite of the option)
+      // when its options are opened.
+      QApplication::processEvents();
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text().contains(QStringLiteral("Options")) && button->text().contains(QLatin1Char('>')))
+          button->click();
+      }
+      QApplication::processEvents();
+      if (auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"))) rangeShown = range->isVisible();
+      dialog->reject();
+    });
+    Cmd(command::kPrint)->trigger();
+    EXPECT_TRUE(seen) << view3D;
+    EXPECT_FALSE(pageRange) << view3D;
+    EXPECT_FALSE(currentPage) << view3D;
+    EXPECT_FALSE(selection) << view3D;
+    EXPECT_EQ(from, 1) << view3D;
+    EXPECT_EQ(to, 1) << view3D;
+    EXPECT_FALSE(rangeShown) << view3D;
+  }
+}
 
 TEST_F(PrintViewTest, PrintingLayoutStoresTheDraggedCornerOfTheView) {
   Create();
@@ -260,6 +324,9 @@ TEST_F(LayoutDialogTest, ShowsMillimetresAndKeepsTypedValuesOnThePaper) {
   EXPECT_FLOAT_EQ(dialog->placement().printScale, kSmallestMagnification);
   Type(dialog->upperLeftYField(), "500");
   EXPECT_EQ(dialog->lowerRightYLabel()->text(), QStringLiteral(" 279.4"));
+  Type(dialog->upperLeftXField(), "10,5");  // a decimal comma reads as the point
+  EXPECT_EQ(dialog->upperLeftXField()->text(), QStringLiteral("10.5"));
+  EXPECT_EQ(dialog->placement().printOffsetX, 248);  // 10.5 mm at 600 per inch, 248.03
   Type(dialog->upperLeftYField(), "abc");  // no number: left for the user to correct
   EXPECT_EQ(dialog->upperLeftYField()->text(), QStringLiteral("abc"));
 }

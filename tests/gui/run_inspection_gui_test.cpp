@@ -94,6 +94,82 @@ TEST_F(FrameTest, TheViewMenuDrawsTheToolPathAndTheRapidCutsOverThePlanView) {
   EXPECT_EQ(&view().ShownPicture(), &view().simulationPicture().picture());
 }
 
+TEST_F(FrameTest, TheDrawingsForgetAToolPathThatARefusedOrEmptyFileReplaced) {
+  Create(kStartCuttingImmediately);
+  const std::string rapid = WriteFile(folder.path() / "rapid.prn", kRapidPath);
+  auto pixel = [](const PixelBuffer& p, int x, int y) {
+    const uint8_t* q = p.PixelAt(x, y);
+    return static_cast<uint32_t>(q[0]) << 16 | q[1] << 8 | q[2];
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool opens;
+  } cases[] = {{"empty.prn", "", true}, {"plain.txt", "hello, not a tool path\n", false}};
+  for (const auto& c : cases) {
+    doc->SetModified(false);
+    ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(rapid)));
+    if (!view().toolPathShown()) Cmd(command::kShowToolPath)->trigger();
+    if (!view().rapidCutsShown()) Cmd(command::kShowRapidCuts)->trigger();
+    ASSERT_EQ(pixel(view().ShownPicture(), 50, 50), kRapidPathColor) << c.name;
+    const PixelBuffer plain = view().simulationPicture().picture();
+    ASSERT_NE(pixel(view().ShownPicture(), 140, 150), pixel(plain, 140, 150)) << c.name;
+    const std::vector<float> cut = Heights();
+
+    doc->SetModified(false);
+    const std::string path = folder.Write(c.name, c.bytes);
+    EXPECT_EQ(frame->OpenFileInDocument(QString::fromStdString(path)), c.opens) << c.name;
+    EXPECT_EQ(doc->data().title, c.opens ? std::string(c.name) : std::string(kUntitled));
+    // Neither the old path nor its rapid cuts are drawn; the cut block stays as it is.
+    EXPECT_EQ(view().ShownPicture().bytes, view().simulationPicture().picture().bytes) << c.name;
+    EXPECT_EQ(Heights(), cut) << c.name;
+    EXPECT_FALSE(view().session().HasToolPath()) << c.name;
+    EXPECT_EQ(frame->progressStatusBar()->paneText(), QStringLiteral("Ready")) << c.name;
+    // Nothing left that Redo or Start/Resume could cut.
+    EXPECT_FALSE(Cmd(command::kRedoCutting)->isEnabled()) << c.name;
+    EXPECT_FALSE(Cmd(command::kStartResume)->isEnabled()) << c.name;
+    view().RedoCutting();
+    view().StartResumeCutting();
+    EXPECT_EQ(Heights(), cut) << c.name;
+  }
+}
+
+TEST_F(FrameTest, RedoLeavesNoNoticeOrTimeOfTheRunItUndid) {
+  Create(kWaitForInstructions);
+  const std::string rapid = WriteFile(folder.path() / "rapid.prn", kRapidPath);
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(rapid)));
+  Cmd(command::kStartResume)->trigger();
+  CProgressStatusBar& bar = *frame->progressStatusBar();
+  ASSERT_TRUE(bar.paneText().startsWith(QStringLiteral("Rapid moves cut material: "))) << bar.paneText().toStdString();
+  ASSERT_FALSE(bar.timeText().isEmpty());
+  // Waiting for instructions, Redo only returns to the block before the tool path.
+  Cmd(command::kRedoCutting)->trigger();
+  EXPECT_EQ(bar.paneText(), QStringLiteral("Ready"));
+  EXPECT_TRUE(bar.notice().isEmpty());
+  EXPECT_TRUE(bar.timeText().isEmpty());
+  // Cut again, the figures come back for that run.
+  Cmd(command::kStartResume)->trigger();
+  EXPECT_TRUE(bar.paneText().startsWith(QStringLiteral("Rapid moves cut material: ")));
+  EXPECT_FALSE(bar.timeText().isEmpty());
+}
+
+TEST_F(FrameTest, TheDrawingSwitchesAreKeptAcrossRestarts) {
+  Create(kWaitForInstructions);
+  EXPECT_FALSE(view().toolPathShown());
+  EXPECT_FALSE(view().rapidCutsShown());
+  for (const auto& [path, rapidCuts] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+    if (view().toolPathShown() != path) Cmd(command::kShowToolPath)->trigger();
+    if (view().rapidCutsShown() != rapidCuts) Cmd(command::kShowRapidCuts)->trigger();
+    ASSERT_TRUE(frame->close());
+    frame.reset();
+    Create(kWaitForInstructions);
+    EXPECT_EQ(view().toolPathShown(), path);
+    EXPECT_EQ(view().rapidCutsShown(), rapidCuts);
+    EXPECT_EQ(Cmd(command::kShowToolPath)->isChecked(), path);
+    EXPECT_EQ(Cmd(command::kShowRapidCuts)->isChecked(), rapidCuts);
+  }
+}
+
 TEST_F(FrameTest, StlExportWritesTheCutWorkpiece) {
   Create(kStartCuttingImmediately);
   ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));

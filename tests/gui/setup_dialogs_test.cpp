@@ -13,11 +13,13 @@
 
 #include "dialog_test_support.h"
 #include "dialogs/custom_tool_dialog.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/loading_position_dialog.h"
 #include "dialogs/numeric_edit.h"
 #include "dialogs/spin_buttons.h"
 #include "dialogs/tool_setup_dialog.h"
 #include "dialogs/workpiece_setup_dialog.h"
+#include "view3d/drawing_size_dialog.h"
 
 namespace kelvora {
 namespace {
@@ -52,6 +54,32 @@ TEST(ToolSetupDialog, TypedValuesAndExpressionsComeBackInMillimetres) {
   EXPECT_EQ(dialog.values().angle, 30.0f);
   EXPECT_EQ(dialog.values().toolKind, kEngravingTool);
   EXPECT_EQ(dialog.values().profileText, "0.1,0;1.5,2;");
+}
+
+TEST(ToolSetupDialog, ADecimalCommaIsTakenAsThePoint) {
+  MemorySettingsStore store;
+  ToolSetupValues tool = EngravingTool();
+  tool.width = 0.5f;
+  CToolSetupDialog dialog(tool, false, store);
+  ShowActive(dialog);
+  const struct {
+    ToolSpin field;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {ToolSpin::kWidth, "0,32", "0.32"},
+      {ToolSpin::kAngle, "40,5", "40.5"},
+      {ToolSpin::kDiameter, "1,5*2", "3"},
+  };
+  for (const auto& c : cases) {
+    TypeInto(dialog.field(c.field), QString::fromLatin1(c.typed));
+    EXPECT_EQ(dialog.field(c.field)->text(), QString::fromLatin1(c.shown)) << c.typed;
+  }
+  DialogButton(&dialog, kOk)->click();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.values().width, 0.32f);
+  EXPECT_EQ(dialog.values().angle, 40.5f);
+  EXPECT_EQ(dialog.values().diameter, 3.0f);
 }
 
 TEST(ToolSetupDialog, InchModeShowsInchesAndReturnsTheShownValue) {
@@ -196,6 +224,27 @@ TEST(ToolSetupDialog, CancelAndEscapeHandNothingBack) {
   EXPECT_EQ(dialog.values(), EngravingTool());
 }
 
+TEST(SettingsDialogs, EveryDialogIsAsWideAsItsTitle) {
+  // Narrower, the window manager cut the title ("Workpiece L...ing Position").
+  MemorySettingsStore store;
+  CLoadingPositionDialog position({0.0f, 0.0f}, false, store);
+  CToolSetupDialog tool(EngravingTool(), false, store);
+  CDrawingSizeDialog size(640, 480);
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&position, &tool, &size}) {
+    ShowActive(*dialog);
+    EXPECT_GE(dialog->width(), TitleBarWidth(*dialog)) << dialog->windowTitle().toStdString();
+    // More than the title alone in a bold font: the title bar's icon and buttons need room too.
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    EXPECT_GT(TitleBarWidth(*dialog), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 60);
+    dialog->hide();
+  }
+  // Shown a second time it stays as it was.
+  const int width = position.width();
+  ShowActive(position);
+  EXPECT_EQ(position.width(), width);
+}
+
 TEST(LoadingPositionDialog, ResetRangesAndSpins) {
   MemorySettingsStore store;
   {
@@ -289,11 +338,32 @@ TEST_F(WorkpieceSetupDialogTest, TheEstimateFollowsSizesResolutionAndScale) {
   TypeInto(dialog->sizeField(0), QStringLiteral("2*40"));
   EXPECT_EQ(dialog->sizeField(0)->text(), QStringLiteral("80"));
   EXPECT_EQ(Grid(), QStringLiteral("802x302 2.67 MBytes"));
-  // A field that cannot be read leaves the estimate as it was.
-  TypeInto(dialog->sizeField(1), QStringLiteral("30+"));
-  EXPECT_EQ(Grid(), QStringLiteral("802x302 2.67 MBytes"));
   TypeInto(dialog->sizeField(1), QStringLiteral("0.1"));
   EXPECT_EQ(Grid(), QStringLiteral("802x2 953 KBytes"));
+}
+
+TEST_F(WorkpieceSetupDialogTest, TheEstimateSaysWhenASizeCannotBeUsed) {
+  // The figures of sizes no longer typed must not stay: the side shows no cells and the memory
+  // field says why, until the size is one the dialog takes.
+  Open();
+  const struct {
+    int field;
+    const char* typed;
+    const char* grid;
+  } steps[] = {
+      {1, "0", "402x- Vertical size out of range"},
+      {0, "1000.5", "-x- Sizes out of range"},
+      {1, "30", "-x302 Horizontal size out of range"},
+      {0, "30+", "-x302 Horizontal size: no number"},
+      {0, "2*40", "802x302 2.67 MBytes"},
+  };
+  for (const auto& s : steps) {
+    TypeInto(dialog->sizeField(s.field), QString::fromLatin1(s.typed));
+    EXPECT_EQ(Grid(), QString::fromLatin1(s.grid)) << s.typed;
+  }
+  // The range itself is in the field's tooltip while it is refused.
+  TypeInto(dialog->sizeField(0), QStringLiteral("-1"));
+  EXPECT_EQ(dialog->memoryField()->toolTip(), QStringLiteral("Please enter a number between 0.01 and 1000."));
 }
 
 TEST_F(WorkpieceSetupDialogTest, SpinsStepTheSizesWithinTheirBounds) {
@@ -328,6 +398,16 @@ TEST_F(WorkpieceSetupDialogTest, OkHandsBackTheValuesInMillimetres) {
   EXPECT_EQ(v.scale, 10);
   EXPECT_EQ(v.zSmoothing, 1);
   EXPECT_EQ(v.resolutionChoice, 0);
+}
+
+TEST_F(WorkpieceSetupDialogTest, ADecimalCommaIsTakenAsThePoint) {
+  Open();
+  TypeInto(dialog->sizeField(0), QStringLiteral("40,5"));
+  EXPECT_EQ(dialog->sizeField(0)->text(), QStringLiteral("40.5"));
+  EXPECT_EQ(Grid(), QStringLiteral("406x302 1.18 MBytes"));
+  DialogButton(dialog.get(), kOk)->click();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->values().materialSizeX, 40.5f);
 }
 
 TEST_F(WorkpieceSetupDialogTest, SizesOutOfRangeAreRefused) {

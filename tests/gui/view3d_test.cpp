@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <memory>
 
@@ -285,6 +286,22 @@ TEST_F(View3DTest, APictureThatCannotBeMadeIsReportedAndTheViewStaysUsable) {
   // Fit to Window follows the window again.
   view->FitToWindow();
   EXPECT_EQ(view->picture().width, view->viewport()->width());
+}
+
+TEST_F(View3DTest, FitToWindowLeavesNoScrollBarsOnceThePictureFits) {
+  Create();
+  // A specified size larger than the window scrolls in both directions.
+  view->ApplySpecifiedSize(400, 300);
+  QApplication::processEvents();
+  ASSERT_TRUE(view->horizontalScrollBar()->isVisible());
+  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  // Fitted, the picture takes the whole area the bars had: they go, and nothing is hidden.
+  view->FitToWindow();
+  QApplication::processEvents();
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+  EXPECT_EQ(QSize(view->picture().width, view->picture().height), view->viewport()->size());
+  EXPECT_EQ(view->viewport()->size(), QSize(160, 120));
 }
 
 TEST_F(View3DTest, TheEffectiveRangeIsTheBlockItShows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/command_ids.h"
@@ -211,6 +212,68 @@ TEST_F(ViewInputTest, ArrowKeysRotateAndSwitchScreens) {
   // Mouse clicks do nothing in a relief view.
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, At(5, 5));
   EXPECT_FALSE(view().probing());
+}
+
+TEST_F(ViewInputTest, TheArrowKeysAndTheReadoutWorkWhileARunPumpsItsEvents) {
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "relief.prn")));
+  // Keys pressed between the moves of the run, as a user does while watching it.
+  const struct {
+    int move;
+    int key;
+    int32_t orientation;
+  } keys[] = {{20, Qt::Key_Up, 3}, {40, Qt::Key_Left, 0}, {60, Qt::Key_Right, 3}, {80, Qt::Key_Down, 7}};
+  int moves = 0;
+  std::vector<int32_t> seen;
+  bool rotateEnabled = false, planEnabled = false, openEnabled = true;
+  QString readout;
+  MoveListener listener(view().session(), [&] {
+    ++moves;
+    for (const auto& k : keys) {
+      if (k.move != moves) continue;
+      QTest::keyClick(&view(), static_cast<Qt::Key>(k.key));
+      seen.push_back(view().simulationPicture().orientation());
+      if (k.key == Qt::Key_Left) {
+        rotateEnabled = Cmd(command::kRotateClockwise)->isEnabled();
+        planEnabled = Cmd(command::kPlanView)->isEnabled();
+        openEnabled = Cmd(command::kOpen)->isEnabled();
+      }
+    }
+    if (moves == 100) {
+      Move(0, 0);
+      readout = CoordinateText();
+    }
+  });
+  Cmd(command::kStartResume)->trigger();
+  listener.Detach();
+  ASSERT_GT(moves, 100);
+  ASSERT_EQ(seen.size(), std::size(keys));
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], keys[i].orientation) << i;
+  // Only what would change the run stays blocked.
+  EXPECT_TRUE(rotateEnabled);
+  EXPECT_TRUE(planEnabled);
+  EXPECT_FALSE(openEnabled);
+  EXPECT_TRUE(readout.startsWith(QStringLiteral("x:0.00, y:"))) << readout.toStdString();
+  // Moves after a switch were drawn in the new orientation: the picture the run leaves is the
+  // one a full redraw of the cut block gives.
+  const std::vector<uint8_t> drawn = view().simulationPicture().picture().bytes;
+  Cmd(command::kReliefView)->trigger();
+  Cmd(command::kPlanView)->trigger();
+  EXPECT_EQ(view().simulationPicture().picture().bytes, drawn);
+}
+
+TEST_F(ViewInputTest, ScrollBarsGoOnceThePictureFitsTheWindow) {
+  const PixelBuffer& picture = view().simulationPicture().picture();
+  frame->resize(300, 250);
+  QApplication::processEvents();
+  ASSERT_TRUE(view().horizontalScrollBar()->isVisible());
+  ASSERT_TRUE(view().verticalScrollBar()->isVisible());
+  // Grown until the picture fits the area without bars, but not the area the bars leave.
+  const QSize spare = view().maximumViewportSize() - QSize(picture.width, picture.height);
+  frame->resize(frame->size() - spare + QSize(2, 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(view().horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(view().verticalScrollBar()->isVisible());
+  EXPECT_EQ(view().ImageOrigin(), QPoint(0, 0));
 }
 
 TEST_F(ViewInputTest, PaletteCommandsSwitchTheModeOnce) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "render3d/projection.h"
+#include "render3d/view_mouse.h"
 #include "render3d_test_support.h"
 
 namespace kelvora {
@@ -82,6 +84,81 @@ TEST(FitToScreen3D, TheWholeBlockLandsInsideThePictureFromAnySide) {
     // The tighter side is filled to about 95 percent.
     EXPECT_GT(std::max((xMax - xMin) / 320.0, (rMax - rMin) / 200.0), 0.9) << where;
   }
+}
+
+// Where the region's cells land on the picture: the outermost columns and rows, from below.
+struct Extent {
+  int32_t xMin = 1 << 30, xMax = -(1 << 30), rMin = 1 << 30, rMax = -(1 << 30);
+};
+Extent ExtentOnPicture(const Scene3D& scene, const Camera& camera, int32_t width, int32_t height) {
+  const Workpiece& wp = *scene.workpiece;
+  const Projection p(camera, width, height, PerspectiveDistance(wp.matX, wp.matY, false, scene.region),
+                     UnitLightOf(scene.look));
+  Extent e;
+  for (int32_t j = scene.region.y0; j < scene.region.y1; ++j) {
+    for (int32_t i = scene.region.x0; i < scene.region.x1; ++i) {
+      // As the drawings show the block: its border on the floor, inside cells at their height.
+      const bool border =
+          j == scene.region.y0 || j == scene.region.y1 - 1 || i == scene.region.x0 || i == scene.region.x1 - 1;
+      const float h = border ? 0.0f : wp.At(i, j);
+      const ScreenPoint s =
+          p.ProjectToView(static_cast<float>(i - scene.region.CentreX()),
+                          static_cast<float>(j - scene.region.CentreY()), h - static_cast<float>(scene.baseHeight))
+              .screen;
+      e.xMin = std::min(e.xMin, s.x);
+      e.xMax = std::max(e.xMax, s.x);
+      e.rMin = std::min(e.rMin, s.r);
+      e.rMax = std::max(e.rMax, s.r);
+    }
+  }
+  return e;
+}
+
+TEST(FitToScreen3D, FitsBeyondTheZoomRangeOfADragAndCentresAtTheZoomItDrawsWith) {
+  // A 2000 x 2000 block in a window of 100 x 75 pixels needs a zoom far below 0.05, a cut-out
+  // block of 4 x 4 cells in 4000 x 3000 pixels one far above 1000; held to the drag range, the
+  // first ran off all four edges and the second filled a corner.
+  const struct {
+    int32_t cells;
+    float top;
+    int32_t width, height;
+    bool belowRange;
+  } cases[] = {{2000, 20.0f, 100, 75, true}, {4, 0.0f, 4000, 3000, false}};
+  for (const auto& c : cases) {
+    const Workpiece wp = testing::FlatWorkpiece(c.cells, c.cells, c.top);
+    const Scene3D scene = DefaultScene(wp);
+    const Camera fitted = FitToScreen(scene, Camera{}, c.width, c.height);
+    const std::string where = std::to_string(c.cells) + " cells";
+    if (c.belowRange) {
+      EXPECT_LT(fitted.viewZoom, kMinViewZoom) << where;
+    } else {
+      EXPECT_GT(fitted.viewZoom, kMaxViewZoom) << where;
+    }
+    const Extent e = ExtentOnPicture(scene, fitted, c.width, c.height);
+    EXPECT_GE(e.xMin, 0) << where;
+    EXPECT_LT(e.xMax, c.width) << where;
+    EXPECT_GE(e.rMin, 0) << where;
+    EXPECT_LT(e.rMax, c.height) << where;
+    // Centred: the margins left and right (and below and above) differ by a pixel or two.
+    EXPECT_NEAR(e.xMin, c.width - 1 - e.xMax, 2) << where;
+    EXPECT_NEAR(e.rMin, c.height - 1 - e.rMax, 2) << where;
+  }
+}
+
+TEST(FitToScreen3D, AZoomDragFromOutsideTheRangeMovesFromWhereTheZoomIs) {
+  Camera fitted;
+  fitted.viewZoom = 0.02f;
+  // Zooming in by 1 percent, not a jump to 0.05; no further out than the fit.
+  EXPECT_FLOAT_EQ(DragCamera(fitted, 0, -1, {}, kMouseToolZoom).viewZoom, 0.0202f);
+  EXPECT_EQ(DragCamera(fitted, 0, 1, {}, kMouseToolZoom).viewZoom, 0.02f);
+  fitted.viewZoom = 3000.0f;
+  EXPECT_FLOAT_EQ(DragCamera(fitted, 0, 1, {}, kMouseToolZoom).viewZoom, 2970.0f);
+  EXPECT_EQ(DragCamera(fitted, 0, -1, {}, kMouseToolZoom).viewZoom, 3000.0f);
+  // Inside the range a drag is held to it as ever.
+  fitted.viewZoom = 999.0f;
+  EXPECT_EQ(DragCamera(fitted, 0, -10, {}, kMouseToolZoom).viewZoom, kMaxViewZoom);
+  fitted.viewZoom = 0.051f;
+  EXPECT_EQ(DragCamera(fitted, 0, 50, {}, kMouseToolZoom).viewZoom, kMinViewZoom);
 }
 
 TEST(FitToScreen3D, NothingToFitLeavesTheCamera) {

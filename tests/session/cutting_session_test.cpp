@@ -212,5 +212,33 @@ TEST(CuttingSession, CuttingThreadsComeFromTheSettingsAndAreWrittenBack) {
   }
 }
 
+TEST(CuttingSession, AToolThatLowersNoCellIsNamedBeforeItCuts) {
+  const struct {
+    int32_t kind;
+    const char* profile;
+    float diameter;
+    const char* message;
+  } cases[] = {
+      {kSquareEndMill, "", 3.0f, ""},
+      {kCustomTool, "0,0;1.5,0.5;", 3.0f, ""},
+      // A header's TOOL 3 without BEGIN_TOOL, or a profile of a single entry: no surface.
+      {kCustomTool, "", 3.0f, kCustomToolCutsNothing},
+      {kCustomTool, "0,0;", 3.0f, kCustomToolCutsNothing},
+      // Wider than the largest footprint raster at this dot size.
+      {kBallEndMill, "", 5000.0f, kToolCutsNothing},
+  };
+  for (const auto& c : cases) {
+    MemorySettingsStore store;
+    CKelvoraDoc doc(store);
+    CuttingSession session(doc);
+    ToolSetupValues tool = ToolSetupOf(doc.data().profile);
+    tool.toolKind = c.kind;
+    tool.profileText = c.profile;
+    tool.diameter = c.diameter;
+    session.ApplyToolSetup(tool);
+    EXPECT_EQ(session.ToolCutsNothingMessage(), c.message) << c.kind << " " << c.profile << " " << c.diameter;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

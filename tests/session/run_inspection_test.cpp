@@ -293,6 +293,11 @@ TEST(RunInspection, TheRunNoticeSaysOnlyWhatThereIsToSay) {
       {none, FilePlace{3, 41}, "Line 3, byte 41"},
       {rapid, std::nullopt, "Rapid moves cut material: 12.35 mm\u00b3, first at line 7"},
       {rapid, FilePlace{3, 41}, "Line 3, byte 41; Rapid moves cut material: 12.35 mm\u00b3, first at line 7"},
+      // A graze of a few cells at 1/100 mm is still named.
+      {RapidCutReport{2.6e-5, FilePlace{4, 12}}, std::nullopt,
+       "Rapid moves cut material: less than 0.01 mm\u00b3, first at line 4"},
+      {RapidCutReport{0.00499, std::nullopt}, std::nullopt, "Rapid moves cut material: less than 0.01 mm\u00b3"},
+      {RapidCutReport{0.0051, std::nullopt}, std::nullopt, "Rapid moves cut material: 0.01 mm\u00b3"},
   };
   for (const auto& c : cases) EXPECT_EQ(RunNotice(c.rapid, c.step), c.notice);
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "recording_fakes.h"
+#include "sim/estimate.h"
 #include "sim/footprint.h"
 #include "sim/material_removal.h"
 
@@ -54,6 +56,35 @@ TEST(CuttingRun, ProgressIsReportedOnlyWhenTheScaledPositionChanges) {
   for (size_t i = 1; i < h.observer.positions.size(); ++i)
     EXPECT_LT(h.observer.positions[i - 1], h.observer.positions[i]);
   EXPECT_EQ(h.observer.positions.back(), static_cast<int>(bytes.size()) >> shift);
+}
+
+// Each move is timed in float and the run sums the times in double, as the estimate does: a
+// float sum of 0.03 s moves drifts by about 1% at 6000 s, and run and estimate part.
+TEST(CuttingRun, TimeIsSummedInDoubleAndAgreesWithTheEstimate) {
+  const struct {
+    CommandSet set;
+    std::string opening, there, back;
+  } cases[] = {
+      {kZCommandSet, "^IN;V 2.5;Z0,0,0;", "Z3,0,0;", "Z0,0,0;"},
+      {kPlotterSet, "IN;VS 2.5;PU0,0;", "PD3,0;", "PD0,0;"},
+  };
+  constexpr int kRoundTrips = 100000;
+  for (const auto& c : cases) {
+    std::string bytes = c.opening;
+    for (int i = 0; i < kRoundTrips; ++i) bytes += c.there + c.back;
+    RunHarness h;
+    const CuttingRunResult run = h.Run(bytes);
+    EstimateSetup setup;
+    setup.matZ = h.workpiece.matZ;
+    const EstimateResult estimate = EstimateToolPath(c.set, bytes.data(), static_cast<int32_t>(bytes.size()), setup);
+    const float move = 3.0f / 100.0f;
+    float floatSum = 0.0f;
+    for (int i = 0; i < 2 * kRoundTrips; ++i) floatSum += move;
+    ASSERT_GT(std::fabs(floatSum - estimate.seconds), 0.001 * estimate.seconds) << "the fixture shows no drift";
+    EXPECT_NEAR(estimate.seconds, 2.0 * kRoundTrips * static_cast<double>(move), 1e-6) << c.opening;
+    EXPECT_NEAR(run.seconds, estimate.seconds, 1e-9 * estimate.seconds) << c.opening;
+    EXPECT_EQ(h.observer.times.back(), NearestSecond(estimate.seconds)) << c.opening;
+  }
 }
 
 TEST(CuttingRun, BracketAndMinuteMarksInOrder) {
@@ -255,7 +286,7 @@ TEST(CuttingRun, StopRequestedFlagIsPolledFirst) {
 // uninterrupted run: the fast-forward rebuilds the modal state, the resume fields the rest.
 struct Recording {
   std::vector<SinkCall> calls;
-  float seconds = 0.0f;
+  double seconds = 0.0;
   int runs = 0;
 };
 
@@ -405,7 +436,7 @@ TEST_F(RealCutTest, StopAfterEveryMoveCutsLikeOneRun) {
       const auto length = static_cast<int32_t>(bytes.size());
       SetUp();
       state_.ResetForToolPath(1016, length);
-      const float wholeSeconds = Run(bytes, zSmoothing).seconds;
+      const double wholeSeconds = Run(bytes, zSmoothing).seconds;
       const std::vector<float> whole = workpiece_.heights;
       ASSERT_NE(whole, std::vector<float>(whole.size(), 200.0f)) << bytes;
 

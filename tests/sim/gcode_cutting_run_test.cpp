@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -205,6 +206,47 @@ TEST(GcodeCuttingRun, EstimateCoversStandardGcode) {
   ASSERT_TRUE(result && result->gcodeError);
   EXPECT_EQ(result->gcodeError->line, 2);
   EXPECT_EQ(result->maxX, 400);
+}
+
+// An arc is timed and measured by its length, not by its chords, which fall short of it: a
+// full circle of R 0.25 mm takes seven chords and 3.3% less way. The run times it alike.
+TEST(GcodeCuttingRun, ArcsCountByTheirLengthInTheEstimateAndTheRun) {
+  const double pi = std::numbers::pi;
+  const struct {
+    std::string program;  // after "G1 X<r> F600": r mm at 10 mm/s from the corner
+    double radius;
+    double length;   // mm of the arcs, or 0 when `seconds` is given
+    double seconds;  // of the arcs under inverse time
+  } cases[] = {
+      {"G2 X0.25 Y0 I-0.25 J0\n", 0.25, 2 * pi * 0.25, 0},
+      {"G3 X1 Y0 I-1 J0\n", 1.0, 2 * pi, 0},
+      {"G2 X5 Y0 I-5 J0 P3\n", 5.0, 3 * 2 * pi * 5, 0},
+      {"G2 X0 Y5 R5\n", 5.0, pi * 5 / 2, 0},
+      {"G2 X1 Y0 Z-2 I-1 J0\n", 1.0, std::hypot(2 * pi, 2.0), 0},
+      {"G18 G2 X1 Z0 I-1 K0\n", 1.0, 2 * pi, 0},
+      // Inverse time: each arc takes 1/F minutes, whatever its chords.
+      {"G93 G2 X0.25 Y0 I-0.25 J0 F60\n", 0.25, 0, 1.0},
+  };
+  for (const auto& c : cases) {
+    char start[64];
+    std::snprintf(start, sizeof start, "G1 X%g F600\n", c.radius);
+    const std::string bytes = start + c.program;
+    SCOPED_TRACE(bytes);
+    CuttingProfile profile;
+    EstimateSetup setup = MakeEstimateSetup(profile, 800, 0, 0);
+    setup.standardGcode = true;
+    const auto estimate = EstimateCuttingTime(bytes.data(), static_cast<int32_t>(bytes.size()), setup);
+    ASSERT_TRUE(estimate);
+    ASSERT_FALSE(estimate->gcodeError);
+    const double seconds = c.radius / 10.0 + (c.length > 0 ? c.length / 10.0 : c.seconds);
+    EXPECT_NEAR(estimate->seconds, seconds, 1e-5 * seconds);
+    if (c.length > 0) {
+      EXPECT_NEAR(estimate->distance, (c.radius + c.length) * 40.0, 1e-5 * c.length * 40.0);
+    }
+    RunHarness h;
+    const CuttingRunResult run = RunStandard(h, bytes);
+    EXPECT_NEAR(run.seconds, estimate->seconds, 1e-9 * seconds);
+  }
 }
 
 // A 20 x 20 x 5 mm block at scale 1: cells and dots of 0.025 mm, fine enough that the volume

@@ -134,6 +134,74 @@ TEST_P(RemovalEquivalence, BothFormsCutLikeTheLiteralRules) {
   }
 }
 
+// Deep plunges of the accounting form: below the workpiece most of their steps repeat the
+// account of an earlier step and are counted, not stamped; the heights, the graph samples and
+// the graph clock still come out as stamping every step gives them. Through binades of the
+// float depth, past the point where the footprint's uncut corners reach the block (32767
+// dots down), where the float depth changes every other step only and its sum with 32767
+// lies halfway between two floats, into a hole cut before and at the grid's edge.
+TEST_P(RemovalEquivalence, DeepPlungesCountRepeatedStepsAsStampingEveryStepWould) {
+  CuttingProfile square, small, ball, tiny;
+  square.toolDiameter = 1.0f;
+  small.toolDiameter = 0.25f;
+  ball.toolKind = kBallEndMill;
+  ball.toolDiameter = 0.9f;
+  tiny.toolDiameter = 0.07f;
+  const struct {
+    const char* what;
+    const CuttingProfile& tool;
+    int32_t scale, zoom;
+    std::vector<StraightMove> moves;  // vertical moves, in steps
+  } cases[] = {
+      {"square from the top, scale 4", square, 4, 1, {{100, 80, 200, 100, 80, -500000}}},
+      {"ball, scale 3", ball, 3, 1, {{90, 90, 200, 90, 90, -400000}}},
+      {"small square, zoom 4", small, 1, 4, {{30, 20, 200, 30, 20, -60000}}},
+      {"into a hole cut before, a step aside",
+       square,
+       4,
+       1,
+       {{100, 80, 200, 100, 80, -200000}, {104, 80, 200, 104, 80, -450000}}},
+      {"at the corner of the grid", ball, 4, 1, {{0, 0, 200, 0, 0, -300000}}},
+      {"past 2^24 dots: repeated depths and halfway sums",
+       tiny,
+       1,
+       1,
+       {{40, 40, 200, 40, 40, 0}, {40, 40, -(1 << 24) + 64, 40, 40, -(1 << 24) - 1500000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Footprint footprint;
+    ASSERT_TRUE(footprint.Build(c.tool, 40, c.scale, c.zoom));
+    Workpiece fresh;
+    fresh.scale = c.scale;
+    fresh.zoom = c.zoom;
+    fresh.matX = 60;
+    fresh.matY = 44;
+    fresh.matZ = 200;
+    fresh.heights.assign(static_cast<size_t>(fresh.matX) * fresh.matY, fresh.TopHeight());
+    Workpiece real = fresh, literal = fresh;
+    Graph realVolume, realLength, literalVolume, literalLength;
+    MaterialRemoval removal(real, footprint);
+    testing::ReferenceRemoval reference(literal, footprint);
+    removal.AttachGraphs(&realVolume, &realLength, 0.5f);
+    reference.AttachGraphs(&literalVolume, &literalLength, 0.5f);
+    removal.BeginRun(true, false, 1);
+    reference.BeginRun(true, false, 1);
+    for (const StraightMove& move : c.moves) {
+      removal.MoveWithAccounting(move, 1000.0f);
+      reference.MoveWithAccounting(move, 1000.0f, 0);
+    }
+    removal.FinishRun();
+    ASSERT_TRUE(SameBits(real.heights, literal.heights));
+    EXPECT_EQ(realVolume.samples, literalVolume.samples);
+    EXPECT_EQ(realLength.samples, literalLength.samples);
+    EXPECT_EQ(realVolume.empty, literalVolume.empty);
+    EXPECT_EQ(removal.sampleIndex(), reference.sampleIndex());
+    EXPECT_EQ(removal.timeAccumulator(), reference.timeAccumulator());
+    EXPECT_GT(realVolume.samples.size(), 100u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CellLoops, RemovalEquivalence, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Portable"; });
 

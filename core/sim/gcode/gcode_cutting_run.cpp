@@ -1,6 +1,7 @@
 #include "sim/gcode/gcode_cutting_run.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelvora {
 namespace {
@@ -18,8 +19,13 @@ class FrameMotionSink final : public gcode::MotionSink {
 
   bool Move(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kFeed); }
   bool RapidMove(const Point3& to, double speed) override { return Go(to, speed, MoveKind::kRapid); }
+  bool ArcChord(const Point3& to, double speed, double arcLength) override {
+    const double steps = arcLength * steps_.stepsPerMm;
+    return Go(to, speed, MoveKind::kFeed, steps < 3.0e38 ? static_cast<float>(steps) : 3.0e38f);
+  }
 
-  bool Go(const Point3& to, double speed, MoveKind kind) {
+  // `timedLength` (steps) is the length the move is timed by, when it is not the chord's.
+  bool Go(const Point3& to, double speed, MoveKind kind, std::optional<float> timedLength = std::nullopt) {
     const ToolPosition next = At(to);
     ++moves_;
     if (moves_ <= skip_) {
@@ -29,7 +35,7 @@ class FrameMotionSink final : public gcode::MotionSink {
     if (!started_) Start();
     frame_.DeclareMove(kind);
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
-    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining)) return false;
+    if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining, timedLength)) return false;
     // A stop inside the move counts it as not made: the resumed run makes it again, going on
     // from the step it had reached.
     frame_.state().resumeMoves = frame_.state().resumeSubMove >= 0 ? moves_ - 1 : moves_;
@@ -37,7 +43,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   }
 
   void Dwell(double seconds) override {
-    if (moves_ >= skip_) frame_.AddTime(static_cast<float>(seconds));
+    if (moves_ >= skip_) frame_.AddTime(seconds);
   }
 
   bool ChangeTool(int32_t number, std::string& error) override {

@@ -85,6 +85,12 @@ bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
 }
 
+bool GcodeMotion::ChordTo(const Point3& to, double speed, double arcLength) {
+  if (to == position_) return false;
+  position_ = to;
+  return sink_.ArcChord(to, speed, arcLength);
+}
+
 bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, std::string& error) const {
   switch (modal_.feedMode) {
     case FeedMode::kPerMinute:
@@ -176,13 +182,15 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
   double speed = 0.0;
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   const int64_t n = ChordCount(arc, settings_.chordDeviation);
+  // The chords divide the sweep and the rise evenly, so each takes an even share of the length.
+  const double share = length / static_cast<double>(n);
   for (int64_t k = 1; k <= n; ++k) {
     const PlanePoint p = ChordPoint(arc, k, n);
     Point3 to;
     Axis(to, axes.u) = p.u;
     Axis(to, axes.v) = p.v;
     Axis(to, axes.w) = p.w;
-    if (MoveTo(to, speed)) return MotionResult::kStopped;
+    if (ChordTo(to, speed, share)) return MotionResult::kStopped;
   }
   // The last chord ends on the exact target, whatever the rounding of the angles.
   position_ = target;

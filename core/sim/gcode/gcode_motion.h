@@ -26,6 +26,10 @@ class MotionSink {
   // The same for a rapid move (G0, the rapids of G28, G30 and the drilling cycles), which a
   // sink may want to tell apart; by default a move like any other.
   virtual bool RapidMove(const Point3& to, double speed) { return Move(to, speed); }
+  // One chord of an arc, whose share of the arc's length (the helix's, mm) is `arcLength`: a
+  // sink that times or measures moves counts that length rather than the chord's, which
+  // falls short of the arc (a full circle of seven chords by 3.3%). By default a move.
+  virtual bool ArcChord(const Point3& to, double speed, double /*arcLength*/) { return Move(to, speed); }
   virtual void Dwell(double seconds) = 0;
   // M6 or M61: tool `number` is now the cutting tool. False with a message when it cannot be.
   virtual bool ChangeTool(int32_t number, std::string& error) = 0;
@@ -77,6 +81,7 @@ class GcodeMotion final : private CycleMoves {
   void Dwell(double seconds) override { sink_.Dwell(seconds); }
 
   bool MoveTo(const Point3& to, double speed, bool rapid = false);
+  bool ChordTo(const Point3& to, double speed, double arcLength);
   // The target of the block's axis words in the current distance mode.
   Point3 Target(const Block& block) const;
   // mm/s of a feed move of `length` mm; false with a message when no feed is in force.

@@ -2,6 +2,10 @@
 // over by a further start of the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "doc/shell/hand_over.h"
 #include "doc/shell/recent_files.h"
 #include "doc/shell/window_placement.h"
@@ -86,6 +90,23 @@ TEST(HandOver, ThePathIsTakenOnceAndTheKeyEmptied) {
   EXPECT_TRUE(TakeOfferedPath(store, pending));
   EXPECT_EQ(pending, "relative/part.prn");
   EXPECT_EQ(store.GetString("COMMON", "FILEPATH", ""), "second.prn");
+}
+
+TEST(HandOver, AFurtherStartMakesTheNameAbsoluteInItsOwnFolder) {
+  const std::string folder = std::filesystem::current_path().string();
+  struct Case {
+    std::string given;
+    std::string handed;
+  };
+  const std::vector<Case> cases = {
+      {"part.prn", folder + "/part.prn"},
+      // Kept as written: the kernel resolves ".." from the same folder either way.
+      {"../up/part.prn", folder + "/../up/part.prn"},
+      {"/abs/part.prn", "/abs/part.prn"},
+      {"caf\xe9.prn", folder + "/caf\xe9.prn"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AbsoluteHandOverPath(c.given), c.handed) << c.given;
 }
 
 }  // namespace
