@@ -19,11 +19,12 @@ from __future__ import annotations
 
 import json
 import os
+import warnings
 import weakref
 from typing import Any, Callable, Iterable, Optional, Sequence, Tuple, Union
 
 from kelvora import _kelvora
-from kelvora._errors import Error, FileError, GcodeError, SetupError
+from kelvora._errors import Error, FileError, GcodeError, SetupError, ToolWarning
 
 __all__ = [
     "Workpiece",
@@ -36,6 +37,7 @@ __all__ = [
     "FileError",
     "SetupError",
     "GcodeError",
+    "ToolWarning",
     "VIEWS",
 ]
 
@@ -221,12 +223,15 @@ class Simulation:
         """
         path, data, label = _source(path_or_bytes, name)
         try:
-            text = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
-                                  stop_at_line=stop_at_line, threads=threads, redo=redo, progress=progress)
+            text, notices = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
+                                           stop_at_line=stop_at_line, threads=threads, redo=redo,
+                                           progress=progress)
         except GcodeError as error:
             _raise_with_result(error, CutResult)
         finally:
             self._release_old_grids()
+        for notice in notices:
+            warnings.warn(notice, ToolWarning, stacklevel=2)
         return CutResult(text)
 
     def estimate(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,

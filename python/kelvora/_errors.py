@@ -28,3 +28,7 @@ class GcodeError(Error):
 
     line: int = 0
     result = None
+
+
+class ToolWarning(UserWarning):
+    """A cut runs with a tool that removes no material (kelvora-cli says so on standard error)."""

@@ -165,7 +165,11 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
   const WorkpieceStats before = MeasureWorkpiece(d.workpiece, session_->runState().stepsPerMm);
   f.hasToolPath = session_->HasToolPath();
   f.cut = f.hasToolPath;
+  notices_.clear();
   if (f.cut) {
+    // Said, not refused: the time and the moves of such a run still tell something.
+    const std::string toolProblem = session_->ToolCutsNothingMessage();
+    if (!toolProblem.empty()) notices_.push_back(toolProblem);
     if (request.stopAtLine) {
       AddRun(session_->RunToLine(*request.stopAtLine, observer), d, f);
     } else {

@@ -77,6 +77,8 @@ class HeadlessSimulation {
   // is refused (FileError), or the run stopped at a G-code fault (GcodeError, with the line
   // and the report: what was cut before it stays cut).
   std::string Cut(const CutRequest& request, RunObserver& observer);
+  // What the last cut said before it ran, without refusing it (a tool that cuts nothing).
+  const std::vector<std::string>& notices() const { return notices_; }
 
   // The estimate's JSON report of a tool path in a document of its own, as kelvora-cli
   // estimate makes it (this one is untouched); without a path or bytes, of this document's
@@ -115,6 +117,7 @@ class HeadlessSimulation {
   std::optional<SetupRequest> setup_;  // nothing: a configuration's block and tool
   int32_t gcodeReaderDefault_ = 0;
   std::vector<std::vector<float>> replacedGrids_;
+  std::vector<std::string> notices_;
   std::mutex busy_;
 };
 

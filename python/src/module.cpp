@@ -214,7 +214,7 @@ PYBIND11_MODULE(_kelvora, m) {
               report = sim.Cut(request, observer);
             }
             observer.RaiseIfFailed();
-            return report;
+            return py::make_tuple(report, sim.notices());
           },
           py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("stop_at_line"),
           py::arg("threads"), py::arg("redo"), py::arg("progress"))

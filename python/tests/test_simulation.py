@@ -125,6 +125,13 @@ def test_impossible_set_ups_are_refused(make):
         make()
 
 
+def test_a_tool_that_cuts_nothing_is_said_and_not_refused():
+    sim = kelvora.Simulation(tool=kelvora.Tool.custom("1,5;"))
+    with pytest.warns(kelvora.ToolWarning, match="no cutting surface"):
+        result = sim.cut(example("pocket.prn"))
+    assert result.simulated and result.moves > 0 and result.removed_mm3 == 0
+
+
 def test_a_cut_releases_the_interpreter_lock():
     sim = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
     data = long_tool_path(1000)
