@@ -14,7 +14,7 @@
 #include "graph_table.h"
 #include "output_targets.h"
 #include "picture3d.h"
-#include "picture_output.h"
+#include "qt/picture_file.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
 #include "render2d/plan_overlays.h"

@@ -1,10 +1,10 @@
-#include "picture_output.h"
+#include "qt/picture_file.h"
 
 #include "doc/atomic_file.h"
 #include "doc/bmp_export.h"
 #include "qt/pixel_image.h"
 
-namespace kelvora::cli {
+namespace kelvora {
 namespace {
 bool EndsWith(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
@@ -43,4 +43,4 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
   return false;
 }
 
-}  // namespace kelvora::cli
+}  // namespace kelvora
