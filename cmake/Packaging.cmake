@@ -54,14 +54,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils")
 # The Python module is an extension of the interpreter it was built for (its file name says
 # which), so the package needs that Python 3 version and NumPy, which holds the module's
-# arrays; Pillow writes PNG pictures from Python, Dask and distributed run kelvora.batch.
+# arrays; Dask and distributed run kelvora.batch, Pillow saves the arrays as the README shows.
 if(KELVORA_BUILD_PYTHON)
   math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
   set(python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "python3 (>= ${python_version}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor}), python3-numpy")
-  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", python3-pil")
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-dask, python3-distributed, python3-pil")
 endif()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev googletest
           libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils clang libclang-rt-dev python3 locales)
 # The Python module kelvora: pybind11 and the Python headers build it, NumPy holds its arrays,
-# Pillow writes PNG pictures, Dask and distributed run batches on a cluster, pytest tests it.
+# Dask and distributed run batches on a cluster, pytest and Pillow (reading pictures) test it.
 packages+=(pybind11-dev python3-dev python3-pybind11 python3-numpy python3-pil python3-dask python3-distributed
            python3-pytest)
 # Packaging and desktop integration: dpkg-dev and lintian make and check the Debian package,

@@ -259,33 +259,14 @@ class Simulation:
                                   size=tuple(size) if size is not None else None, fit=fit_to_screen)
 
     def save_picture(self, path: Union[str, os.PathLike], view: str = "plan", **camera) -> None:
-        """Writes picture(view, **camera) as kelvora-cli --picture does: OUT.bmp with the same
-        bytes (Kelvora's own writer), OUT.png with the same pixels (through Pillow, which must
-        be installed). Raises FileError."""
-        path = os.path.abspath(os.fspath(path))
-        lower = path.lower()
-        if lower.endswith(".bmp"):
-            code = self._view_code(view, camera)
-            self._core.save_bmp(path=path, view=code, elevation=camera.get("elevation"),
+        """Writes picture(view, **camera) as kelvora-cli --picture does, with the same bytes:
+        OUT.bmp or OUT.png, safely (a failure leaves any file there as it was). ``camera``
+        takes the keywords of picture(). Raises FileError."""
+        code = self._view_code(view, camera)
+        self._core.save_picture(path=os.path.abspath(os.fspath(path)), view=code, elevation=camera.get("elevation"),
                                 azimuth=camera.get("azimuth"), zoom=camera.get("zoom"),
                                 size=tuple(camera["size"]) if camera.get("size") is not None else None,
                                 fit=bool(camera.get("fit_to_screen", False)))
-            return
-        if not lower.endswith(".png"):
-            raise FileError("the picture name must end in .bmp or .png")
-        from PIL import Image  # only a PNG needs it
-
-        rgb = self.picture(view, **camera)
-        temporary = path + ".part"
-        try:
-            Image.fromarray(rgb, "RGB").save(temporary, "PNG")
-            os.replace(temporary, path)
-        except OSError as error:
-            try:
-                os.unlink(temporary)
-            except OSError:
-                pass
-            raise FileError(f"cannot write {path}: {error.strerror or error}") from None
 
     @staticmethod
     def _view_code(view: str, camera: dict) -> int:

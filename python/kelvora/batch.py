@@ -9,7 +9,8 @@ given. Without --scheduler a local cluster of one worker per core is started.
 
 The client reads the tool paths and sends their bytes with the task; a worker sends back the
 files' bytes and the client writes them. So a worker needs only this package (the kelvora
-module with NumPy, and Pillow for PNG pictures) and no access to the client's files. A task
+module with NumPy and Qt's GUI library, which the Debian package brings) and no access to the
+client's files. A task
 whose worker dies is run again on another worker by the scheduler; each file is listed once.
 """
 

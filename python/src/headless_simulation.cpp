@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "doc/bmp_export.h"
 #include "doc/estimate_report.h"
 #include "doc/file_errors.h"
 #include "doc/option_words.h"
@@ -12,6 +11,7 @@
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
+#include "qt/picture_file.h"
 #include "session/cut_figures.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/material_removal.h"
@@ -222,10 +222,12 @@ const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest
   return picture_->picture();
 }
 
-void HeadlessSimulation::SavePictureBmp(const std::string& path, int32_t view, const CameraRequest& camera,
-                                        RunObserver& observer) {
-  const Result written = WriteBmpFile(Picture(view, camera, observer), path);
-  if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}, {}};
+void HeadlessSimulation::SavePicture(const std::string& path, int32_t view, const CameraRequest& camera,
+                                     RunObserver& observer) {
+  std::string message;
+  if (!WritePicture(Picture(view, camera, observer), path, message)) {
+    throw Failure{"FileError", message, std::nullopt, {}, {}};
+  }
 }
 
 void HeadlessSimulation::Save(const std::string& path) {

@@ -14,9 +14,9 @@
 
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
-#include "doc/picture_reader.h"
 #include "doc/settings_store.h"
 #include "doc/setup_request.h"
+#include "qt/qt_picture_reader.h"
 #include "render2d/simulation_picture.h"
 #include "render3d/view_picture.h"
 #include "session/cutting_session.h"
@@ -88,8 +88,8 @@ class HeadlessSimulation {
   // The picture of `view` (kPlanView, 0..3, or a kView3D* drawing) as the CLI writes it.
   const PixelBuffer& Picture(int32_t view, const CameraRequest& camera, RunObserver& observer);
 
-  // The picture as a BMP file, the bytes kelvora-cli writes. Throws FileError.
-  void SavePictureBmp(const std::string& path, int32_t view, const CameraRequest& camera, RunObserver& observer);
+  // The picture as kelvora-cli --picture writes it, BMP or PNG by the name. Throws FileError.
+  void SavePicture(const std::string& path, int32_t view, const CameraRequest& camera, RunObserver& observer);
   void Save(const std::string& path);
   void WriteStl(const std::string& path) const;
   std::vector<TracedMove> Trace() const { return session_->TraceToolPath(); }
@@ -113,7 +113,7 @@ class HeadlessSimulation {
   NoRepaintTarget offScreen_;
   std::unique_ptr<SimulationPicture> picture_;
   PixelBuffer picture3D_;
-  BmpPictureReader pictures_;
+  QtPictureReader pictures_;           // textures of any format, as kelvora-cli reads them
   std::optional<SetupRequest> setup_;  // nothing: a configuration's block and tool
   int32_t gcodeReaderDefault_ = 0;
   std::vector<std::vector<float>> replacedGrids_;

@@ -248,7 +248,7 @@ PYBIND11_MODULE(_kelvora, m) {
           },
           py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"))
       .def(
-          "save_bmp",
+          "save_picture",
           [](HeadlessSimulation& sim, const std::string& path, int32_t view, std::optional<int32_t> elevation,
              std::optional<int32_t> azimuth, std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size,
              bool fit) {
@@ -256,7 +256,7 @@ PYBIND11_MODULE(_kelvora, m) {
             {
               py::gil_scoped_release released;
               const std::lock_guard<std::mutex> busy(sim.busy());
-              sim.SavePictureBmp(path, view, Camera(elevation, azimuth, zoom, size, fit), observer);
+              sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit), observer);
             }
             observer.RaiseIfFailed();
           },

@@ -36,13 +36,13 @@ def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster):
     (tmp_path / "again" / "pocket.prn").write_bytes(open(example("pocket.prn"), "rb").read())
     files = [example("pocket.prn"), example("rosette.ngc"), str(tmp_path / "again" / "pocket.prn"),
              str(tmp_path / "bad.ngc"), str(tmp_path / "missing.prn")]
-    argv = ["--bmp", "--stl", "--tool", "ball", "--tool-dia", "2"]
+    argv = ["--stl", "--tool", "ball", "--tool-dia", "2"]
     done = cli("batch", *files, "--out", str(tmp_path / "cli"), *argv, check=False)
     assert done.returncode == 1
     status = batch.run_batch(files, str(tmp_path / "dask"), client, options(argv=argv))
     assert status == 1
     written = sorted(os.listdir(tmp_path / "cli"))
-    assert "pocket-2.json" in written and "bad.stl" in written and "summary.csv" in written
+    assert "pocket-2.json" in written and "bad.png" in written and "bad.stl" in written and "summary.csv" in written
     assert sorted(os.listdir(tmp_path / "dask")) == written
     for name in written:
         assert (tmp_path / "dask" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes(), name
