@@ -20,7 +20,6 @@ from __future__ import annotations
 import json
 import os
 import warnings
-import weakref
 from typing import Any, Callable, Iterable, Optional, Sequence, Tuple, Union
 
 from kelvora import _kelvora
@@ -193,7 +192,6 @@ class Simulation:
 
     def __init__(self, workpiece: Optional[Workpiece] = None, tool: Optional[Tool] = None,
                  tool_table: Optional[Union[str, os.PathLike]] = None):
-        self._views = []  # weak references to the heights views handed out
         w = workpiece or Workpiece()
         t = tool or Tool()
         table = os.fspath(tool_table) if tool_table is not None else None
@@ -228,8 +226,6 @@ class Simulation:
                                            progress=progress)
         except GcodeError as error:
             _raise_with_result(error, CutResult)
-        finally:
-            self._release_old_grids()
         for notice in notices:
             warnings.warn(notice, ToolWarning, stacklevel=2)
         return CutResult(text)
@@ -288,10 +284,7 @@ class Simulation:
         dot_mm millimetres; ``sim.heights * sim.dot_mm`` gives mm). Kelvora keeps heights in
         dots, so a view in mm would need a copy; heights_mm() makes that copy. The view follows
         every later cut; one taken before a header re-dimensioned the block shows the old grid."""
-        view = self._core.heights()
-        self._views = [ref for ref in self._views if ref() is not None]
-        self._views.append(weakref.ref(view))
-        return view
+        return self._core.heights()
 
     def heights_mm(self):
         """A copy of the height field in mm above the block's bottom (float64)."""
@@ -323,12 +316,6 @@ class Simulation:
         Plunges and moves without X or Y travel are left out."""
         return self._core.trace()
 
-    def _release_old_grids(self) -> None:
-        # A grid a load replaced is kept while a view handed out may still look at it.
-        self._views = [ref for ref in self._views if ref() is not None]
-        if not self._views:
-            self._core.forget_replaced_grids()
-
     def __repr__(self) -> str:
         h = self._core.heights()
         return f"<kelvora.Simulation {h.shape[1]} x {h.shape[0]} cells, {self.dot_mm:g} mm each>"
@@ -339,6 +326,5 @@ def open_configuration(path: Union[str, os.PathLike]) -> Simulation:
     as saved. cut(redo=True) cuts the tool path again from the block before it. Raises
     FileError."""
     sim = Simulation.__new__(Simulation)
-    sim._views = []
     sim._core = _kelvora._Simulation.open(os.fspath(path))
     return sim

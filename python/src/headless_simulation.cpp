@@ -138,7 +138,9 @@ void HeadlessSimulation::Load(const CutRequest& request) {
     if (!session_->HasToolPath() || doc_->data().toolPathLength == 0) session_->ForgetToolPath();
     throw;
   }
-  if (!outcome.replacedGrid.empty()) replacedGrids_.push_back(std::move(outcome.replacedGrid));
+  // Grids nobody looks at any more go; the one this load replaced stays while a view may.
+  if (lentGrids_.load() == 0) replacedGrids_.clear();
+  if (!outcome.replacedGrid.empty() && lentGrids_.load() > 0) replacedGrids_.push_back(std::move(outcome.replacedGrid));
   if (setup_) ApplySetup();
   session_->InitialiseForDocument(prompts);
   if (!doc_->data().workpiece.HasHeights()) {
@@ -238,6 +240,12 @@ void HeadlessSimulation::Save(const std::string& path) {
 void HeadlessSimulation::WriteStl(const std::string& path) const {
   const Result written = WriteWorkpieceStl(doc_->data().workpiece, StepsPerMm(), path);
   if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}, {}};
+}
+
+HeadlessSimulation::LentGrid HeadlessSimulation::LendGrid() {
+  lentGrids_.fetch_add(1);
+  const Workpiece& w = doc_->data().workpiece;
+  return {w.heights.data(), w.matX, w.matY};
 }
 
 double HeadlessSimulation::DotMm() const { return DotSizeMm(doc_->data().workpiece, StepsPerMm()); }

@@ -5,6 +5,7 @@
 // kelvora-cli's cut takes them, so that a cut here reports what the CLI reports.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,8 +98,15 @@ class HeadlessSimulation {
   const Workpiece& workpiece() const { return doc_->data().workpiece; }
   double DotMm() const;
   int32_t StepsPerMm() const { return session_->runState().stepsPerMm; }
-  // Grids a load replaced are kept while arrays over them may be alive (LoadOutcome::replacedGrid).
-  void ForgetReplacedGrids() { replacedGrids_.clear(); }
+  // The grid lent out in place, for as long as the borrower needs it: a grid a load replaces
+  // (LoadOutcome::replacedGrid) is kept while anything lent is still out. Call with busy() held;
+  // GiveBack may be called without it.
+  struct LentGrid {
+    const float* heights;
+    int32_t matX, matY;
+  };
+  LentGrid LendGrid();
+  void GiveBackGrid() { lentGrids_.fetch_sub(1); }
   // One simulation runs one operation at a time; Python threads that share it wait here.
   std::mutex& busy() { return busy_; }
 
@@ -117,6 +125,7 @@ class HeadlessSimulation {
   std::optional<SetupRequest> setup_;  // nothing: a configuration's block and tool
   int32_t gcodeReaderDefault_ = 0;
   std::vector<std::vector<float>> replacedGrids_;
+  std::atomic<int32_t> lentGrids_{0};
   std::vector<std::string> notices_;
   std::mutex busy_;
 };

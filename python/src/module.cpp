@@ -265,18 +265,29 @@ PYBIND11_MODULE(_kelvora, m) {
       .def("heights",
            [](py::object self) {
              HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();
-             const kelvora::Workpiece& w = sim.workpiece();
-             // A view of the document's own grid; the simulation stays alive while it does.
+             HeadlessSimulation::LentGrid grid{};
+             {
+               py::gil_scoped_release released;
+               const std::lock_guard<std::mutex> busy(sim.busy());
+               grid = sim.LendGrid();
+             }
+             // The array's base gives the grid back and holds the simulation, so neither the
+             // grid nor its document goes while the array (or a view of it) lives.
+             auto* owner = new py::object(self);
+             const py::capsule base(owner, [](void* held) {
+               auto* simulation = static_cast<py::object*>(held);
+               simulation->cast<HeadlessSimulation&>().GiveBackGrid();
+               delete simulation;
+             });
              py::array_t<float> view(
-                 {static_cast<py::ssize_t>(w.matY), static_cast<py::ssize_t>(w.matX)},
-                 {static_cast<py::ssize_t>(w.matX * sizeof(float)), static_cast<py::ssize_t>(sizeof(float))},
-                 w.heights.data(), self);
+                 {static_cast<py::ssize_t>(grid.matY), static_cast<py::ssize_t>(grid.matX)},
+                 {static_cast<py::ssize_t>(grid.matX * sizeof(float)), static_cast<py::ssize_t>(sizeof(float))},
+                 grid.heights, base);
              py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
              return view;
            })
       .def_property_readonly("dot_mm", &HeadlessSimulation::DotMm)
       .def_property_readonly("steps_per_mm", &HeadlessSimulation::StepsPerMm)
-      .def("forget_replaced_grids", &HeadlessSimulation::ForgetReplacedGrids)
       .def(
           "save",
           [](HeadlessSimulation& sim, const std::string& path) {

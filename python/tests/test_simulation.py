@@ -83,6 +83,18 @@ def test_heights_is_a_read_only_view_that_follows_every_cut():
     assert sim.heights_mm().min() == pytest.approx(top * sim.dot_mm + second.min_height_mm, abs=1e-4)
 
 
+def test_a_view_outlives_a_header_that_re_dimensions_the_block():
+    sim = kelvora.Simulation(tool=kelvora.Tool.square(3.0))
+    sim.cut(example("pocket.prn"))
+    old = sim.heights
+    before = old.copy()
+    header = b"ZERANT INTEGRATED TOOL PATH DATA\r\nSIZE 80, 30, 10\r\nEND OF HEADER\r\n"
+    result = sim.cut(header + open(example("pocket.prn"), "rb").read(), name="wide.prn")
+    assert sim.heights.shape == (result.matY, result.matX) != old.shape
+    # The old grid is kept while the array over it lives, as it was.
+    assert np.array_equal(old, before)
+
+
 BAD_GCODE = b"G21\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG1 X20\nG1 X20 Y15 Q7\nG1 X5\n"
 
 
