@@ -1,7 +1,6 @@
 """What the Python tests share: kelvora-cli to compare with, the example tool paths, and a
 tool path that takes long enough to cut that something can happen meanwhile."""
 
-import json
 import os
 import subprocess
 
@@ -52,7 +51,3 @@ def long_tool_path(rows):
 
 # The block and tool of the long tool path: scale 1 makes the grid fine and each move slow.
 LONG_WORKPIECE = dict(size_mm=(40, 30, 20), resolution=1016, scale=1)
-
-
-def cli_report(done):
-    return json.loads(done.stdout)
