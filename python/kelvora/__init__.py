@@ -185,13 +185,15 @@ class Simulation:
     ``Simulation(workpiece, tool, tool_table=None)`` sets the block and the tool up as
     kelvora-cli's --workpiece, --resolution, --scale, --tool, ... do; they win over a
     tool path's header on every cut. ``tool_table`` is a FILE.json of the tools standard
-    G-code changes to with M6 (kelvora-cli --tool-table). Raises SetupError or FileError.
+    G-code changes to with M6 (kelvora-cli --tool-table). ``lenient`` lets in tool paths
+    without the usual opening (the setting OPTION/LENIENT, kelvora-cli --lenient). Raises
+    SetupError or FileError.
 
     One simulation runs one operation at a time: threads that share it wait for each other.
     """
 
     def __init__(self, workpiece: Optional[Workpiece] = None, tool: Optional[Tool] = None,
-                 tool_table: Optional[Union[str, os.PathLike]] = None):
+                 tool_table: Optional[Union[str, os.PathLike]] = None, *, lenient: bool = False):
         w = workpiece or Workpiece()
         t = tool or Tool()
         table = os.fspath(tool_table) if tool_table is not None else None
@@ -199,7 +201,7 @@ class Simulation:
             size=w.size_mm, resolution=w.resolution, scale=w.scale, origin=w.origin_mm,
             z_smoothing=w.z_smoothing, tool_kind=_kelvora.TOOL_KINDS[t.kind] if t.kind else None,
             diameter=t.diameter_mm, tip_diameter=t.tip_diameter_mm, tip_angle=t.tip_angle_deg,
-            profile=t.profile, tool_table=table)
+            profile=t.profile, tool_table=table, lenient=lenient)
 
     def cut(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto",
             stop_at_line: Optional[int] = None, threads: Optional[int] = None,

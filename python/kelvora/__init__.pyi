@@ -118,7 +118,12 @@ class EstimateResult(_Report):
 
 class Simulation:
     def __init__(
-        self, workpiece: Optional[Workpiece] = ..., tool: Optional[Tool] = ..., tool_table: Optional[PathLike] = ...
+        self,
+        workpiece: Optional[Workpiece] = ...,
+        tool: Optional[Tool] = ...,
+        tool_table: Optional[PathLike] = ...,
+        *,
+        lenient: bool = ...,
     ) -> None: ...
     def cut(
         self,

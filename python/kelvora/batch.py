@@ -60,7 +60,8 @@ def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
             with open(table, "wb") as file:
                 file.write(task["tool_table"])
         try:
-            sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table)
+            sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table,
+                                     lenient=task["lenient"])
             result = sim.cut(task["data"], gcode=task["gcode"], threads=task["threads"], name=task["file_name"])
             ok = True
         except kelvora.GcodeError as error:
@@ -164,7 +165,8 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
                 "workpiece": options.get("workpiece", {}), "tool": options.get("tool", {}),
                 "gcode": options.get("gcode", "auto"), "threads": options.get("threads") or 1,
                 "view": options.get("view", "plan"), "camera": options.get("camera", {}),
-                "picture_extension": picture_extension, "stl": bool(options.get("stl"))}
+                "picture_extension": picture_extension, "stl": bool(options.get("stl")),
+                "lenient": bool(options.get("lenient"))}
         # The key names the file, so that the scheduler's view of the cluster shows which it is.
         futures.append((i, client.submit(cut_file, task, key=f"kelvora-cut-{i}-{name}", pure=False, retries=2)))
     for i, future in futures:
@@ -266,6 +268,7 @@ def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
     parser.add_argument("--size", type=_pair, metavar="W,H", help="3D view: picture size in pixels")
     parser.add_argument("--fit", action="store_true", help="3D view: Fit to Screen before drawing")
     parser.add_argument("--threads", type=int, metavar="N", help="threads that cut each file (default 1)")
+    parser.add_argument("--lenient", action="store_true", help="accept tool paths without the usual opening")
     return parser.parse_args(argv)
 
 
@@ -280,7 +283,7 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
         "tool": {"kind": args.tool, "diameter_mm": args.tool_dia, "tip_diameter_mm": args.tip_dia,
                  "tip_angle_deg": args.tip_angle, "profile": args.tool_profile},
         "gcode": args.gcode or "auto", "tool_table": args.tool_table, "view": args.view, "camera": camera,
-        "bmp": args.bmp, "stl": args.stl, "threads": args.threads,
+        "bmp": args.bmp, "stl": args.stl, "threads": args.threads, "lenient": args.lenient,
     }
 
 

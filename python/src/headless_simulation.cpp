@@ -7,6 +7,7 @@
 #include "doc/estimate_report.h"
 #include "doc/file_errors.h"
 #include "doc/option_words.h"
+#include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_table_json.h"
 #include "doc/usable_processors.h"
@@ -68,8 +69,10 @@ std::string CollectingPrompts::Text() const {
   return text;
 }
 
-HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath)
+HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath,
+                                       bool lenient)
     : setup_(setup) {
+  if (lenient) WriteSetting(store_, settings::kLenient, 1);
   doc_ = StartDocument(store_, pictures_);
   gcodeReaderDefault_ = doc_->data().gcodeReader;
   if (toolTablePath) {

@@ -66,7 +66,8 @@ class HeadlessSimulation {
   // Throws Failure (SetupError) when the block or the tool cannot be set up, FileError when
   // the tool table cannot be read.
   // `setup` names the block and the tool (both win over a header on every cut).
-  HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath);
+  // `lenient` turns on "OPTION" "LENIENT": tool paths without the usual opening are let in.
+  HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath, bool lenient);
   // A saved cutting configuration as it was saved (workpiece, tool, tool path). Throws
   // FileError when it cannot be read.
   explicit HeadlessSimulation(const std::string& configurationPath);

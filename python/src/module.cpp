@@ -178,7 +178,7 @@ PYBIND11_MODULE(_kelvora, m) {
                        std::optional<int32_t> scale, std::optional<std::array<float, 3>> origin, bool zSmoothing,
                        std::optional<int32_t> toolKind, std::optional<float> diameter, std::optional<float> tipDiameter,
                        std::optional<float> tipAngle, std::optional<std::string> profile,
-                       std::optional<std::string> toolTable) {
+                       std::optional<std::string> toolTable, bool lenient) {
              kelvora::SetupRequest setup;
              setup.workpieceSize = size;
              setup.resolution = resolution;
@@ -190,11 +190,11 @@ PYBIND11_MODULE(_kelvora, m) {
              setup.tipDiameter = tipDiameter;
              setup.tipAngle = tipAngle;
              setup.toolProfile = std::move(profile);
-             return std::make_unique<HeadlessSimulation>(setup, toolTable);
+             return std::make_unique<HeadlessSimulation>(setup, toolTable, lenient);
            }),
            py::arg("size"), py::arg("resolution"), py::arg("scale"), py::arg("origin"), py::arg("z_smoothing"),
            py::arg("tool_kind"), py::arg("diameter"), py::arg("tip_diameter"), py::arg("tip_angle"), py::arg("profile"),
-           py::arg("tool_table"))
+           py::arg("tool_table"), py::arg("lenient"))
       .def_static(
           "open", [](const std::string& path) { return std::make_unique<HeadlessSimulation>(path); }, py::arg("path"))
       .def(

@@ -126,6 +126,13 @@ def test_a_g_code_fault_keeps_what_was_cut_before_it():
     assert result.removed_mm3 > 0 and sim.heights.min() < sim.heights.max()
 
 
+def test_lenient_lets_in_a_tool_path_without_the_usual_opening():
+    plotter = b"in;pa0,0;pd400,400;pu0,0;" * 4
+    with pytest.raises(kelvora.FileError, match="OPTION/LENIENT"):
+        kelvora.Simulation().cut(plotter, name="plot.txt")
+    assert kelvora.Simulation(lenient=True).cut(plotter, name="plot.txt").command_set is not None
+
+
 @pytest.mark.parametrize("make", [
     lambda: kelvora.Simulation(tool=kelvora.Tool.square(0.0)),
     lambda: kelvora.Simulation(tool=kelvora.Tool.engraving(3.0, 0.2, 95.0)),
