@@ -285,8 +285,8 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
       ->transform(Number(false));
   command.add_flag("--zsmooth", o.zSmoothing, "Z-axis smoothing");
   AddGcodeReaderOption(command, o.gcodeReader);
-  command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 as JSON")
-      ->option_text("FILE.json")
+  command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 (JSON, or LinuxCNC's .tbl)")
+      ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
 }
@@ -437,6 +437,19 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& o) {
   return render;
 }
 
+CLI::App* AddTraceCommand(CLI::App& app, TraceOptions& o) {
+  CLI::App* trace = app.add_subcommand(
+      "trace", "every straight move the cutting core gets from a tool path, in mm and in steps; nothing is cut");
+  trace->add_option("FILE", o.cut.toolPath, "the tool path to trace (- for standard input)")
+      ->required()
+      ->transform(kToolPathToRead);
+  AddWorkpieceAndToolOptions(*trace, o.cut);
+  AddSessionOptions(*trace, o.cut.session, true);
+  CLI::Option* json = trace->add_flag("--json", o.json, "the moves as one JSON object");
+  trace->add_flag("--csv", o.csv, "the moves as CSV, one move a row")->excludes(json);
+  return trace;
+}
+
 // The message and where to find the options of the command it concerns, on standard error.
 int UsageError(const CLI::App& app, const std::string& message) {
   std::string where = app.get_name();
@@ -460,11 +473,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   EstimateOptions estimate;
   InfoOptions info;
   RenderOptions render;
+  TraceOptions trace;
   const CLI::App* cutCommand = AddCutCommand(app, cut);
   const CLI::App* batchCommand = AddBatchCommand(app, batch);
   const CLI::App* estimateCommand = AddEstimateCommand(app, estimate);
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* renderCommand = AddRenderCommand(app, render);
+  const CLI::App* traceCommand = AddTraceCommand(app, trace);
   const std::string exitStatuses =
       "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error.";
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
@@ -508,6 +523,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (estimateCommand->parsed()) return {std::move(estimate), kExitDone, "estimate"};
   if (infoCommand->parsed()) return {std::move(info), kExitDone, "info"};
   if (renderCommand->parsed()) return {std::move(render), kExitDone, "render"};
+  if (traceCommand->parsed()) return {std::move(trace), kExitDone, "trace"};
   return {std::nullopt, UsageError(app, "expected a command"), {}};
 }
 

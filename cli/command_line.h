@@ -7,10 +7,11 @@
 #include <variant>
 
 #include "options.h"
+#include "trace_command.h"
 
 namespace kelvora::cli {
 
-using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions>;
+using Command = std::variant<CutOptions, BatchOptions, EstimateOptions, InfoOptions, RenderOptions, TraceOptions>;
 
 struct ParsedCommandLine {
   std::optional<Command> command;  // nothing: stop with exitStatus

@@ -7,7 +7,7 @@
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
 #include "doc/setup_request.h"
-#include "doc/tool_table_json.h"
+#include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
@@ -29,14 +29,14 @@ namespace {
 // The processors this process is given (affinity and CPU quota), not all the machine has.
 int32_t AllCores() { return std::min(UsableProcessors(), kMostCuttingThreads); }
 
-int Fail(CliPrompts& prompts, int exitStatus, const std::string& message) {
-  prompts.Report("cut", message);
+int Fail(CliPrompts& prompts, int exitStatus, const std::string& message, const char* command = "cut") {
+  prompts.Report(command, message);
   return exitStatus;
 }
 
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
-int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts) {
+int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   const SetupRequest request{o.workpieceSize, o.resolution, o.scale,       o.toolKind, o.toolDiameter,
                              o.tipDiameter,   o.tipAngle,   o.toolProfile, o.origin,   o.zSmoothing};
   const SetupOutcome outcome = ApplySetupRequest(request, doc, prompts);
@@ -44,9 +44,9 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
     case SetupOutcome::kDone:
       return kExitDone;
     case SetupOutcome::kNotSetUp:
-      return Fail(prompts, kExitFileProblem, outcome.message);
+      return Fail(prompts, kExitFileProblem, outcome.message, command);
     case SetupOutcome::kOutOfRange:
-      return Fail(prompts, kExitUsage, "--" + outcome.message);
+      return Fail(prompts, kExitUsage, "--" + outcome.message, command);
   }
   return kExitDone;
 }
@@ -75,10 +75,10 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   return kExitDone;
 }
 
-// --tool-table: the file's table replaces the one of the settings.
-int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts) {
+// --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
+int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   ToolTableRead table = kelvora::ReadToolTableFile(path);
-  if (!table.ok) return Fail(prompts, kExitFileProblem, table.message);
+  if (!table.ok) return Fail(prompts, kExitFileProblem, table.message, command);
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
@@ -173,6 +173,18 @@ std::pair<CuttingRunResult, bool> FirstRun(const CutOptions& o, CuttingSession& 
 
 }  // namespace
 
+int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command) {
+  CKelvoraDoc& doc = cli.Doc();
+  // The reader decides whether the load accepts a file without the classic opening.
+  if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
+  if (o.toolTable) {
+    const int status = ReadToolTableFile(*o.toolTable, doc, cli.Prompts(), command);
+    if (status != kExitDone) return status;
+  }
+  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) return kExitFileProblem;
+  return ApplyWorkpieceAndTool(o, doc, cli.Prompts(), command);
+}
+
 CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
@@ -182,17 +194,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, targets.message);
     return outcome;
   }
-  // The reader decides whether the load accepts a file without the classic opening.
-  if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
-  if (o.toolTable) {
-    outcome.exitStatus = ReadToolTableFile(*o.toolTable, doc, cli.Prompts());
-    if (outcome.exitStatus != kExitDone) return outcome;
-  }
-  if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) {
-    outcome.exitStatus = kExitFileProblem;
-    return outcome;
-  }
-  outcome.exitStatus = ApplyWorkpieceAndTool(o, doc, cli.Prompts());
+  outcome.exitStatus = PrepareCutDocument(o, cli, "cut");
   if (outcome.exitStatus != kExitDone) return outcome;
 
   CuttingSession session(doc);

@@ -20,6 +20,10 @@ struct CutOutcome {
   CutFigures figures;
 };
 
+// The document as the options shape it: the reader, the tool table, the files loaded and the
+// workpiece and tool options applied over them. Failures are reported as `command`'s.
+int PrepareCutDocument(const CutOptions& options, CliSession& session, const char* command);
+
 // Runs the cut in `session`. Failures are printed as they happen.
 CutOutcome RunCut(const CutOptions& options, CliSession& session);
 

@@ -9,12 +9,16 @@
 #include "estimate_command.h"
 #include "options.h"
 #include "standard_output.h"
+#include "trace_command.h"
 
 namespace {
 template <typename... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments yet (clang 14).
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,7 +32,8 @@ int main(int argc, char** argv) {
                                            [](const BatchOptions& o) { return RunBatchCommand(o); },
                                            [](const EstimateOptions& o) { return RunEstimateCommand(o); },
                                            [](const InfoOptions& o) { return RunInfoCommand(o); },
-                                           [](const RenderOptions& o) { return RunRenderCommand(o); }},
+                                           [](const RenderOptions& o) { return RunRenderCommand(o); },
+                                           [](const TraceOptions& o) { return RunTraceCommand(o); }},
                                 *parsed.command);
   // The report is written last; a lost one turns success into a file problem.
   if (!CloseStandardOutput(parsed.commandName.c_str()) && status == kExitDone) return kExitFileProblem;

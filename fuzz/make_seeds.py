@@ -98,6 +98,15 @@ SETTINGS = {
 }
 
 
+TOOL_TABLES = {
+    "json_kinds": '{"1": {"kind": "square", "diameter_mm": 3}, "2": {"kind": "ball", "diameter_mm": 6.35}, '
+    '"3": {"kind": "engraving", "diameter_mm": 3, "tip_diameter_mm": 0, "tip_angle_deg": 89.9999999}, '
+    '"4": {"kind": "custom", "profile": "0,0;1.5,\\"0.5\\";"}}',
+    "json_escapes": '{"7": {"kind": "custom", "diameter_mm": 2, "profile": "0,0;\\u0031,1;\\n"}}',
+    "tbl_shop": "; shop\nT1 P1 D6.0 Z+0.0 ;comment\nt12 p3 x0 y-0.5 z-12.25 d3.175\r\nT0 D+0.8\n",
+}
+
+
 def configuration_body(version):
     """The bytes after the signature and version of a 4 x 3 configuration laid out as that
     version lays it out: the header, the grid, the snapshot block, the profile, a tool path."""
@@ -219,6 +228,10 @@ def main():
     settings = os.path.join(args.outdir, "settings")
     for name, data in SETTINGS.items():
         write(settings, name, data)
+    # Flag byte: bit 0 LinuxCNC's .tbl, else JSON.
+    tool_table = os.path.join(args.outdir, "tool_table")
+    for name, data in TOOL_TABLES.items():
+        write(tool_table, name, data, 0x01 if name.startswith("tbl_") else 0x00)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
 jobs="${FUZZ_JOBS:-2}"
-targets=(load_and_cut config_round_trip header_estimate texture scan_data settings expression gcode)
+targets=(load_and_cut config_round_trip header_estimate texture scan_data settings expression gcode tool_table)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKELVORA_BUILD_FUZZ=ON -DKELVORA_BUILD_TESTS=OFF -DKELVORA_BUILD_BENCH=OFF >/dev/null

@@ -50,26 +50,26 @@ ToolTableRow NewToolTableRow(std::span<const ToolTableRow> rows) {
   return row;
 }
 
-std::string ToolTableRowsJson(std::span<const ToolTableRow> rows) {
-  std::string out = "{";
+namespace {
+
+// Each row with the fields its kind reads; an empty profile is given too, so that the checks
+// name what the custom tool lacks.
+std::vector<ToolTableFields> FieldsOf(std::span<const ToolTableRow> rows) {
+  std::vector<ToolTableFields> tools;
+  tools.reserve(rows.size());
   for (const ToolTableRow& row : rows) {
     const ToolRowFields fields = ToolTableFieldsForKind(row.kind);
-    if (out.size() > 1) out += ", ";
-    out += "\"" + std::to_string(row.number) + "\": {\"kind\": \"" + ToolKindJsonName(row.kind) + "\"";
-    auto number = [&out](const char* name, bool used, const std::optional<float>& value) {
-      if (used && value) out += std::string(", \"") + name + "\": " + JsonNumberText(*value);
-    };
-    number("diameter_mm", fields.diameter, row.diameter);
-    number("tip_diameter_mm", fields.tipDiameter, row.tipDiameter);
-    number("tip_angle_deg", fields.tipAngle, row.tipAngle);
-    // An empty profile is written too, so that the reader names what the custom tool lacks.
-    if (fields.profile) out += ", \"profile\": " + JsonQuotedText(row.profile);
-    out += "}";
+    ToolTableFields tool;
+    tool.number = row.number;
+    tool.kind = row.kind;
+    if (fields.diameter) tool.diameter = row.diameter;
+    if (fields.tipDiameter) tool.tipDiameter = row.tipDiameter;
+    if (fields.tipAngle) tool.tipAngle = row.tipAngle;
+    if (fields.profile) tool.profile = row.profile;
+    tools.push_back(std::move(tool));
   }
-  return out + "}";
+  return tools;
 }
-
-namespace {
 
 // Why a row cannot be a tool, in the dialog's words; empty when it can.
 std::string RowProblem(const ToolTableRow& row, std::span<const ToolTableRow> rows, size_t index) {
@@ -87,7 +87,8 @@ std::string RowProblem(const ToolTableRow& row, std::span<const ToolTableRow> ro
   if (row.diameter && !(*row.diameter > 0.0f)) return tool + ": the " + diameter + " must be above 0.";
   if (fields.tipDiameter) {
     const float tipDiameter = row.tipDiameter.value_or(gcode::ToolTableEntry{}.tipDiameter);
-    if (!(tipDiameter > 0.0f)) return tool + ": the " + tip + " must be above 0.";
+    // A sharp V-bit has no tip width.
+    if (!(tipDiameter >= 0.0f)) return tool + ": the " + tip + " cannot be below 0.";
     if (row.diameter && tipDiameter >= *row.diameter) {
       return tool + ": the " + tip + " must be smaller than the " + diameter + "." +
              (row.tipDiameter ? "" : " It is 0.32 when not given.");
@@ -110,7 +111,7 @@ ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows) {
       return refused;
     }
   }
-  return ReadToolTableJson(ToolTableRowsJson(rows));
+  return ToolTableFromEntries(FieldsOf(rows));
 }
 
 }  // namespace kelvora

@@ -41,10 +41,6 @@ std::vector<ToolTableRow> ToolTableRows(const gcode::ToolTable& table);
 // default sizes.
 ToolTableRow NewToolTableRow(std::span<const ToolTableRow> rows);
 
-// The rows as JSON, each with the fields its kind reads. A number given twice is written
-// twice, so that the reader refuses it instead of one row silently replacing the other.
-std::string ToolTableRowsJson(std::span<const ToolTableRow> rows);
-
 // The labels of the dialog's columns as its messages name them.
 inline constexpr const char* kToolDiameterColumn = "Diameter";
 inline constexpr const char* kToolTipDiameterColumn = "Tip Diameter";
@@ -53,8 +49,9 @@ inline constexpr const char* kToolProfileColumn = "Profile";
 
 // The table of the rows, or a message that names the tool and the field by the dialog's labels
 // ("Tool 6: the Tip Diameter must be smaller than the Diameter."): a number below 0 or given
-// twice, a custom tool without profile entries, a missing or non-positive diameter, a tip as
-// wide as the tool, an angle outside 0..90 degrees. The sizes' upper bounds are the dialog's
+// twice, a custom tool without profile entries, a missing or non-positive diameter, a tip below
+// 0 (0 is a sharp V-bit) or as wide as the tool, an angle outside 0..90 degrees. The rows then
+// go through the checks of the table's JSON reader as fields, not as text. The sizes' upper bounds are the dialog's
 // own field ranges (those of Tool Setup).
 ToolTableRead ToolTableFromRows(std::span<const ToolTableRow> rows);
 

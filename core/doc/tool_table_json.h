@@ -7,9 +7,12 @@
 //    "3": {"kind": "custom", "profile": "0,0;1.5,0.5;"}}
 //
 // Keys are tool numbers; "kind" is "square", "ball", "engraving" or "custom" (default
-// "square"). The reader is a small strict JSON parser of its own: the simulator's libraries use
-// the standard library only, and the table needs nothing beyond objects, strings and numbers.
+// "square"). nlohmann/json parses the text; the table's own checks (known fields, sizes, tool
+// numbers given once) follow, and every message names the tool and the field.
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,18 +27,28 @@ struct ToolTableRead {
 };
 
 // Blank text is the empty table. Any fault (not JSON, an unknown field, a size that is not a
-// number above 0) refuses the whole text with a message naming the tool and the field.
+// number above 0, a tool or a name given twice) refuses the whole text with a message naming
+// the tool and the field. Sizes are stored as floats; one that is accepted stays accepted
+// when written back (89.9999999 degrees, 90 as a float, is kept just below 90).
 ToolTableRead ReadToolTableJson(std::string_view text);
 
-// The table of a FILE.json; refused with "PATH: reason" when it cannot be read or parsed.
-ToolTableRead ReadToolTableFile(const std::string& path);
+// One tool as fields that are there or not, as a form gives them (the Tool Table dialog).
+struct ToolTableFields {
+  int32_t number = 0;
+  int32_t kind = kSquareEndMill;
+  std::optional<float> diameter;
+  std::optional<float> tipDiameter;
+  std::optional<float> tipAngle;
+  std::optional<std::string> profile;
+};
+// The table of these tools under exactly the checks and messages of ReadToolTableJson.
+ToolTableRead ToolTableFromEntries(std::span<const ToolTableFields> tools);
 
 // The table as JSON that ReadToolTableJson reads back to the same table; "" when empty.
 std::string WriteToolTableJson(const gcode::ToolTable& table);
 
-// The pieces of the writer, for texts made of rows (the Tool Table dialog): the "kind" word of
-// a kind ("square" for an unknown one), a float as the shortest text that reads back to it,
-// and a text in quotes with JSON's escapes.
+// The pieces of the writer: the "kind" word of a kind ("square" for an unknown one), a float as
+// the shortest text that reads back to it, and a text in quotes with JSON's escapes.
 const char* ToolKindJsonName(int32_t kind);
 std::string JsonNumberText(float value);
 std::string JsonQuotedText(const std::string& text);

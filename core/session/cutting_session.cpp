@@ -234,6 +234,28 @@ std::vector<TracedMove> CuttingSession::TraceToolPath() const {
   return kelvora::TraceToolPath(runState_, DryInput());
 }
 
+TraceEnd CuttingSession::TraceEveryMove(const std::function<void(const TraceEntry&)>& each) const {
+  if (!HasToolPath()) return {};
+  const DocumentData& d = doc_.data();
+  // Loops run lines again, so the lines are looked up, not counted along.
+  const auto size = static_cast<int32_t>(d.toolPathBuffer.size());
+  std::vector<int32_t> lineEnds;
+  for (int32_t i = 0; i < size; ++i) {
+    const char c = d.toolPathBuffer[static_cast<size_t>(i)];
+    if (c == '\n' || (c == '\r' && (i + 1 >= size || d.toolPathBuffer[static_cast<size_t>(i) + 1] != '\n'))) {
+      lineEnds.push_back(i);
+    }
+  }
+  return kelvora::TraceEveryMove(runState_, DryInput(), d.toolTable, [&](const TraceEntry& made) {
+    TraceEntry move = made;
+    // The last byte read lies on the line of the command just read (as PlaceOfCommand says).
+    const int64_t last = static_cast<int64_t>(d.toolPathStart) + std::max(move.bytesRead, 1) - 1;
+    const auto offset = static_cast<int32_t>(std::clamp<int64_t>(last, 0, std::max(size - 1, 0)));
+    move.line = 1 + static_cast<int32_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), offset) - lineEnds.begin());
+    each(move);
+  });
+}
+
 RapidCutReport CuttingSession::RapidCuts() const {
   RapidCutReport report;
   const DocumentData& d = doc_.data();

@@ -5,6 +5,7 @@
 // Qt view and kelvora-cli both compose one; the 2D picture itself lives in render2d.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ class CuttingSession {
   std::optional<int64_t> MovesBeforeLine(int32_t line) const;
   // The tool path's horizontal moves from its start, cutting nothing.
   std::vector<TracedMove> TraceToolPath() const;
+  // Every straight move the cutting core gets from the tool path (from its start, with the
+  // document's tool table), each with the file line of its command, handed to `each` as it is
+  // made; cuts nothing and keeps nothing.
+  TraceEnd TraceEveryMove(const std::function<void(const TraceEntry&)>& each) const;
 
   RapidCutReport RapidCuts() const;
   // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.

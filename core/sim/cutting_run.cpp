@@ -286,6 +286,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     gcode::StandardGcodeRun run;
     run.rapidSpeed = gcode::RapidSpeedOf(profile);
     run.toolChanger = request.toolChanger;
+    run.watcher = request.gcodeWatcher;
     run.lineLimit = request.gcodeLineLimit;
     run.firstLine = request.firstLine;
     result.gcodeError = RunStandardGcode(frame, run);

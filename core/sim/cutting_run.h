@@ -22,7 +22,8 @@ namespace kelvora {
 
 namespace gcode {
 class ToolChanger;
-}
+class MoveWatcher;
+}  // namespace gcode
 
 // Where the tool stands between two moves: the whole-step tip position the moves use (x, y
 // relative to the grid corner, z above the workpiece bottom) and the tool-path coordinates
@@ -258,6 +259,8 @@ struct CuttingRunRequest {
   // Standard G-code: M6 switches the footprint through it; without one every tool is the
   // tool of Tool Setup.
   gcode::ToolChanger* toolChanger = nullptr;
+  // Standard G-code: told of every move in the program's terms before the sink gets it.
+  gcode::MoveWatcher* gcodeWatcher = nullptr;
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
 };

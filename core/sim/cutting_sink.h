@@ -9,8 +9,9 @@
 namespace kelvora {
 
 // What a move is on the machine: a feed move cuts on purpose; a rapid move (a plotter pen-up
-// move, an NC G0 move) travels at full speed and is meant to stay clear of the material.
-enum class MoveKind : uint8_t { kFeed, kRapid };
+// move, an NC G0 move) travels at full speed and is meant to stay clear of the material; a
+// plunge is the plotter's pen going down onto the material (a feed move of its own kind).
+enum class MoveKind : uint8_t { kFeed, kRapid, kPlunge };
 
 struct StraightMove {
   int32_t x0, y0, z0;
@@ -70,6 +71,52 @@ class CuttingSink {
   // plunge: what kind of move the calls that follow belong to, and how many bytes of the
   // tool path had been read when it was decided. Sinks that only cut ignore it.
   virtual void NextMove(MoveKind /*kind*/, int32_t /*bytesRead*/) {}
+};
+
+// Passes every call on to `next`: the base of the sinks that sit in front of the removal to
+// watch or measure its moves, so that each overrides only the calls it looks at.
+class ForwardingCuttingSink : public CuttingSink {
+ public:
+  // `next` is borrowed and must outlive this sink.
+  explicit ForwardingCuttingSink(CuttingSink& next) : next_(next) {}
+
+  void SetStopCheck(StopCheck* check) override { next_.SetStopCheck(check); }
+  void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override {
+    next_.BeginRun(accounting, zSmoothing, threads);
+  }
+  void FinishRun() override { next_.FinishRun(); }
+  void BringInHeldMoves() override { next_.BringInHeldMoves(); }
+  void SetGraphScales() override { next_.SetGraphScales(); }
+  void ClearCellsChanged() override { next_.ClearCellsChanged(); }
+  bool CellsChanged() const override { return next_.CellsChanged(); }
+  void Move(const StraightMove& move) override { next_.Move(move); }
+  int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) override {
+    return next_.MoveWithAccounting(move, speed, firstStep);
+  }
+  void Stamp(int32_t x, int32_t y, float z) override { next_.Stamp(x, y, z); }
+  int32_t HalfWidth() const override { return next_.HalfWidth(); }
+  void NextMove(MoveKind kind, int32_t bytesRead) override { next_.NextMove(kind, bytesRead); }
+
+ protected:
+  CuttingSink& next() const { return next_; }
+
+ private:
+  CuttingSink& next_;
+};
+
+// Cuts nothing: the base of the dry runs, which only watch the moves. Its footprint has no
+// width; a dry run reports no moves to listeners anyway.
+class NullCuttingSink : public CuttingSink {
+ public:
+  void BeginRun(bool, bool, int32_t) override {}
+  void FinishRun() override {}
+  void SetGraphScales() override {}
+  void ClearCellsChanged() override {}
+  bool CellsChanged() const override { return false; }
+  void Move(const StraightMove&) override {}
+  int64_t MoveWithAccounting(const StraightMove&, float, int64_t) override { return -1; }
+  void Stamp(int32_t, int32_t, float) override {}
+  int32_t HalfWidth() const override { return 0; }
 };
 
 }  // namespace kelvora

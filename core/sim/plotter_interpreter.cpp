@@ -39,7 +39,7 @@ class PlotterInterpreter {
 
   // True when the run was stopped inside the plunge.
   bool Plunge() {
-    frame_.DeclareMove(MoveKind::kFeed);
+    frame_.DeclareMove(MoveKind::kPlunge);
     penDepth_ = PenDepth();
     const auto depthChange = static_cast<float>(std::abs(static_cast<int64_t>(penDepth_) - currentDepth_));
     if (reader_.plungeSpeed() > 0.0f) frame_.AddTime(depthChange / reader_.plungeSpeed());

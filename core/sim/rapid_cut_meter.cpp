@@ -6,7 +6,7 @@
 namespace kelvora {
 
 RapidCutMeter::RapidCutMeter(const Workpiece& workpiece, CuttingSink& removal)
-    : workpiece_(workpiece), removal_(removal) {}
+    : ForwardingCuttingSink(removal), workpiece_(workpiece) {}
 
 void RapidCutMeter::Reset() {
   volumeDots_ = 0.0;
@@ -19,42 +19,42 @@ void RapidCutMeter::Reset() {
 
 void RapidCutMeter::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
   kind_ = MoveKind::kFeed;
-  removal_.BeginRun(accounting, zSmoothing, threads);
+  next().BeginRun(accounting, zSmoothing, threads);
 }
 
 void RapidCutMeter::NextMove(MoveKind kind, int32_t bytesRead) {
   kind_ = kind;
   bytesRead_ = bytesRead;
-  removal_.NextMove(kind, bytesRead);
+  next().NextMove(kind, bytesRead);
 }
 
 void RapidCutMeter::Move(const StraightMove& move) {
   // The normal form leaves a move wholly above the top surface alone, and so can the meter.
   const bool mayCut = move.z0 < workpiece_.matZ || move.z1 < workpiece_.matZ;
   if (kind_ != MoveKind::kRapid || !mayCut || !FindSpans(move)) {
-    removal_.Move(move);
+    next().Move(move);
     return;
   }
   CopyBefore();
-  removal_.Move(move);
+  next().Move(move);
   CompareAfter();
 }
 
 int64_t RapidCutMeter::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
-  if (kind_ != MoveKind::kRapid || !FindSpans(move)) return removal_.MoveWithAccounting(move, speed, firstStep);
+  if (kind_ != MoveKind::kRapid || !FindSpans(move)) return next().MoveWithAccounting(move, speed, firstStep);
   CopyBefore();
-  const int64_t stoppedAt = removal_.MoveWithAccounting(move, speed, firstStep);
+  const int64_t stoppedAt = next().MoveWithAccounting(move, speed, firstStep);
   CompareAfter();
   return stoppedAt;
 }
 
 void RapidCutMeter::Stamp(int32_t x, int32_t y, float z) {
   if (kind_ != MoveKind::kRapid || !FindSpans({x, y, 0, x, y, 0})) {
-    removal_.Stamp(x, y, z);
+    next().Stamp(x, y, z);
     return;
   }
   CopyBefore();
-  removal_.Stamp(x, y, z);
+  next().Stamp(x, y, z);
   CompareAfter();
 }
 
@@ -65,7 +65,7 @@ bool RapidCutMeter::FindSpans(const StraightMove& move) {
   // Cells are reached within the footprint's half-width of the path's cell; one cell more
   // on every side covers the rounding of steps to cells and of diagonal steps to the line.
   const double cellsPerStep = static_cast<double>(workpiece_.zoom) / workpiece_.scale;
-  const double reach = removal_.HalfWidth() + 2.0;
+  const double reach = next().HalfWidth() + 2.0;
   const double x0 = move.x0 * cellsPerStep, y0 = move.y0 * cellsPerStep;
   const double x1 = move.x1 * cellsPerStep, y1 = move.y1 * cellsPerStep;
   const double rowLow = std::max(std::floor(std::min(y0, y1) - reach), 0.0);
@@ -92,7 +92,7 @@ bool RapidCutMeter::FindSpans(const StraightMove& move) {
 
 void RapidCutMeter::CopyBefore() {
   // The cells as every move before this one left them.
-  removal_.BringInHeldMoves();
+  next().BringInHeldMoves();
   // Once for the grid: the spans of one move never hold more than every cell.
   if (before_.size() < workpiece_.heights.size()) before_.resize(workpiece_.heights.size());
   size_t at = 0;
@@ -104,7 +104,7 @@ void RapidCutMeter::CopyBefore() {
 }
 
 void RapidCutMeter::CompareAfter() {
-  removal_.BringInHeldMoves();
+  next().BringInHeldMoves();
   double taken = 0.0;
   size_t at = 0;
   if (cells_.size() != workpiece_.heights.size()) cells_.assign(workpiece_.heights.size(), 0);

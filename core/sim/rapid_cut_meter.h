@@ -19,7 +19,7 @@
 
 namespace kelvora {
 
-class RapidCutMeter final : public CuttingSink {
+class RapidCutMeter final : public ForwardingCuttingSink {
  public:
   // Both are borrowed and must outlive the meter.
   RapidCutMeter(const Workpiece& workpiece, CuttingSink& removal);
@@ -35,18 +35,11 @@ class RapidCutMeter final : public CuttingSink {
   // One byte per cell (x + y * matX): 1 where a rapid move lowered the cell, else 0.
   const std::vector<uint8_t>& cells() const { return cells_; }
 
-  // CuttingSink: everything goes on to the removal.
+  // CuttingSink: everything goes on to the removal; rapid moves are measured on the way.
   void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override;
-  void FinishRun() override { removal_.FinishRun(); }
-  void BringInHeldMoves() override { removal_.BringInHeldMoves(); }
-  void SetGraphScales() override { removal_.SetGraphScales(); }
-  void ClearCellsChanged() override { removal_.ClearCellsChanged(); }
-  bool CellsChanged() const override { return removal_.CellsChanged(); }
   void Move(const StraightMove& move) override;
   int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) override;
-  void SetStopCheck(StopCheck* check) override { removal_.SetStopCheck(check); }
   void Stamp(int32_t x, int32_t y, float z) override;
-  int32_t HalfWidth() const override { return removal_.HalfWidth(); }
   void NextMove(MoveKind kind, int32_t bytesRead) override;
 
  private:
@@ -61,7 +54,6 @@ class RapidCutMeter final : public CuttingSink {
   void CompareAfter();
 
   const Workpiece& workpiece_;
-  CuttingSink& removal_;
   MoveKind kind_ = MoveKind::kFeed;
   int32_t bytesRead_ = 0;
 

@@ -9,7 +9,7 @@
 #include "doc/option_words.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
-#include "doc/tool_table_json.h"
+#include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "qt/picture_file.h"

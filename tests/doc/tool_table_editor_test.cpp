@@ -8,6 +8,12 @@
 namespace kelvora {
 namespace {
 
+gcode::ToolTableEntry SquareOf(float diameter) {
+  gcode::ToolTableEntry entry;
+  entry.diameter = diameter;
+  return entry;
+}
+
 ToolTableRow Row(int32_t number, int32_t kind, std::optional<float> diameter, std::optional<float> tip = std::nullopt,
                  std::optional<float> angle = std::nullopt, std::string profile = "") {
   return {number, kind, diameter, tip, angle, std::move(profile)};
@@ -37,11 +43,10 @@ TEST(ToolTableEditor, OnlyTheFieldsOfTheKindAreWritten) {
   // Sizes left in the greyed fields of a square tool (an angle of 120) do not refuse it.
   const std::vector<ToolTableRow> rows = {Row(1, kSquareEndMill, 3.0f, 9.0f, 120.0f, "junk"),
                                           Row(2, kCustomTool, std::nullopt, 9.0f, 120.0f, "0,0;1.5,1;")};
-  EXPECT_EQ(ToolTableRowsJson(rows),
-            R"({"1": {"kind": "square", "diameter_mm": 3}, "2": {"kind": "custom", "profile": "0,0;1.5,1;"}})");
   const ToolTableRead read = ToolTableFromRows(rows);
   ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.table.at(1).profile, "");
+  EXPECT_EQ(read.table.at(1), SquareOf(3.0f));
+  EXPECT_EQ(read.table.at(2).tipAngle, gcode::ToolTableEntry{}.tipAngle);
   EXPECT_FLOAT_EQ(read.table.at(2).diameter, 3.0f);  // from the profile's widest radius
   EXPECT_EQ(ToolTableFieldsForKind(kEngravingTool), (ToolRowFields{true, true, true, false}));
   EXPECT_EQ(ToolTableFieldsForKind(kBallEndMill), ToolRowFields{});
@@ -70,6 +75,14 @@ TEST(ToolTableEditor, FaultyRowsAreRefusedWithTheToolNamed) {
     EXPECT_EQ(read.message.find("_mm"), std::string::npos) << read.message;
     EXPECT_TRUE(read.table.empty());
   }
+}
+
+TEST(ToolTableEditor, ASharpVBitHasATipOfZero) {
+  const ToolTableRead read = ToolTableFromRows(std::vector<ToolTableRow>{Row(9, kEngravingTool, 3.0f, 0.0f, 30.0f)});
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.table.at(9).tipDiameter, 0.0f);
+  const ToolTableRead below = ToolTableFromRows(std::vector<ToolTableRow>{Row(9, kEngravingTool, 3.0f, -0.1f, 30.0f)});
+  EXPECT_EQ(below.message, "Tool 9: the Tip Diameter cannot be below 0.");
 }
 
 TEST(ToolTableEditor, ANewRowTakesTheNextNumber) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 namespace kelvora {
@@ -63,11 +65,29 @@ TEST(ToolTableJson, FaultsAreNamed) {
       {R"({"1": {"diameter_mm": 0}})", "must be a number above 0"},
       {R"({"1": {"diameter_mm": -2}})", "must be a number above 0"},
       {R"({"1": {"diameter_mm": 1e999}})", "number out of range"},
+      {R"({"1": {"kind": "engraving", "diameter_mm": 3, "tip_diameter_mm": -0.1}})",
+       "\"tip_diameter_mm\" must be a number of 0 or more"},
+      {R"({"1": {"diameter_mm": 3, "diameter_mm": 4}})", "a name appears twice in one object: \"diameter_mm\""},
+      {R"({"1": {"diameter_mm": 3}, "1": {"diameter_mm": 4}})", "tool \"1\" appears twice"},
+      {R"({"1": {"diameter_mm": 3} "2": {}})", "',' or '}' is expected at line 1, column 28"},
+      {R"({"1": {"diameter_mm": 3}, 2: {}})", "a name in quotes is expected"},
+      {R"({"1" {"diameter_mm": 3}})", "':' is expected"},
+      {R"({"1": {"diameter_mm": tru}})", "an unknown word"},
+      {R"({"1": {"profile": "\q"}})", "an unknown escape"},
+      {R"({"1": {"profile": "\u12"}})", "four hex digits"},
+      {R"({"1": {"profile": "abc)", "lacks its closing"},
+      {R"({"1": {"diameter_mm": 3.}})", "digits are expected after '.'"},
+      {R"({"1": {"diameter_mm": 3e}})", "digits are expected in the exponent"},
+      {R"([1, 2)", "',' or ']' is expected"},
+      {R"({"1": )", "a value is missing"},
+      {R"({"1": })", "(a value is expected at line 1, column 7)"},
+      {R"({"1": [1,]})", "(a value is expected at line 1, column 10)"},
       {R"({"1": {"diameter": 3}})", "tool \"1\": unknown field \"diameter\""},
       {R"({"1": {"kind": "drill", "diameter_mm": 3}})", "\"kind\" is one of"},
       {R"({"1": {"kind": "square"}})", "\"diameter_mm\" is missing"},
       {R"({"1": {"kind": "custom"}})", "needs a \"profile\""},
       {R"({"1": {"kind": "custom", "profile": "1,"}})", "needs a \"profile\""},
+      {R"({"1": {"kind": "custom", "profile": "0,0;0,2;"}})", "the profile's widest radius gives none above 0"},
       {R"({"1": {"kind": "engraving", "diameter_mm": 3, "tip_angle_deg": 90}})", "below 90"},
       {R"({"1": {"kind": "engraving", "diameter_mm": 0.3}})", "it is 0.32 when not given"},
       {R"({"x": {"diameter_mm": 3}})", "tool \"x\": tool numbers are whole numbers"},
@@ -85,6 +105,53 @@ TEST(ToolTableJson, FaultsAreNamed) {
     EXPECT_FALSE(read.ok) << c.text;
     EXPECT_TRUE(read.table.empty()) << c.text;
     EXPECT_NE(read.message.find(c.message), std::string::npos) << c.text << " -> " << read.message;
+  }
+}
+
+TEST(ToolTableJson, ASharpVBitHasATipOfZero) {
+  const ToolTableRead read =
+      ReadToolTableJson(R"({"5": {"kind": "engraving", "diameter_mm": 3, "tip_diameter_mm": 0, "tip_angle_deg": 30}})");
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.table.at(5).tipDiameter, 0.0f);
+}
+
+// Sizes that become the limit (or 0) only as floats are kept just inside, so that what the
+// reader took is written back as something it takes again.
+TEST(ToolTableJson, WhatIsAcceptedIsWrittenBackAcceptably) {
+  const ToolTableRead read = ReadToolTableJson(
+      R"({"1": {"kind": "engraving", "diameter_mm": 999999.99, "tip_diameter_mm": 1e-50, "tip_angle_deg": 89.9999999},
+          "2": {"diameter_mm": 1e-60}})");
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_LT(read.table.at(1).tipAngle, 90.0f);
+  EXPECT_GT(read.table.at(2).diameter, 0.0f);
+  const ToolTableRead again = ReadToolTableJson(WriteToolTableJson(read.table));
+  ASSERT_TRUE(again.ok) << again.message << " in " << WriteToolTableJson(read.table);
+  EXPECT_EQ(again.table, read.table);
+}
+
+TEST(ToolTableJson, RandomTablesReadBackTheSame) {
+  std::mt19937 random(2027);
+  auto size = [&random](float low, float high) {
+    // Anything from the smallest float above `low` to just below `high`, in all magnitudes.
+    const float pick = std::uniform_real_distribution<float>(low, high)(random);
+    return std::uniform_int_distribution<int>(0, 3)(random) == 0 ? std::nextafter(high, low) : pick;
+  };
+  for (int round = 0; round < 200; ++round) {
+    ToolTable table;
+    const int tools = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int t = 0; t < tools; ++t) {
+      const int32_t kind = std::uniform_int_distribution<int32_t>(kSquareEndMill, kCustomTool)(random);
+      ToolTableEntry e = Entry(kind, size(1e-6f, 1.0e6f));
+      e.tipAngle = size(1e-6f, 90.0f);
+      e.tipDiameter = kind == kEngravingTool ? std::uniform_real_distribution<float>(0.0f, e.diameter)(random) * 0.5f
+                                             : size(0.0f, 1.0e6f);
+      if (kind == kCustomTool) e.profile = "0,0;" + std::to_string(round % 7 + 1) + ",\"1\";";
+      table[std::uniform_int_distribution<int32_t>(0, 2147483647)(random)] = e;
+    }
+    const std::string text = WriteToolTableJson(table);
+    const ToolTableRead read = ReadToolTableJson(text);
+    ASSERT_TRUE(read.ok) << read.message << " in " << text;
+    ASSERT_EQ(read.table, table) << text;
   }
 }
 

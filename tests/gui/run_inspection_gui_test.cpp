@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -210,9 +211,11 @@ TEST_F(FrameTest, AChangedToolPathIsReloadedAndCutAgainWhenTheUserAgrees) {
   referenceSession.StartResumeCutting(quiet);
   ASSERT_NE(reference.data().workpiece.heights, firstCut);
 
-  // Saved again unchanged: nothing is asked.
+  // Saved again unchanged: the watcher reports the write, the frame finds the same bytes and
+  // asks nothing. (The frame's handler is connected first, so it has run when the spy counts.)
+  QSignalSpy written(&frame->toolPathWatcher(), &CToolPathWatcher::Changed);
   WriteFile(file, first);
-  QTest::qWait(200);
+  ASSERT_TRUE(WaitUntil([&] { return written.count() >= 1; }));
   EXPECT_TRUE(prompts.yesNoQuestions.empty());
 
   // Changed, and the user says No: the first cut stays.

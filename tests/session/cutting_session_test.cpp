@@ -61,58 +61,68 @@ struct Case {
   int64_t stopAfter;
 };
 
-TEST(CuttingSession, RegionUpdatesEqualAFullRedrawAfterEveryMove) {
-  const Case cases[] = {
-      {"pocket.prn", kSquareEndMill, 20.0f, 0},
-      {"pocket.prn", kBallEndMill, 1.0f, 0},
-      {"engrave.prn", kEngravingTool, 20.0f, 0},
-      {"relief.prn", kBallEndMill, 20.0f, 120},
-  };
-  enum Mode { kPlain, kColorSurface, kTexture };
-  for (const Case& c : cases) {
-    for (int32_t orientation : {0, 1, 2, 3, 7}) {
-      for (Mode mode : {kPlain, kColorSurface, kTexture}) {
-        SCOPED_TRACE(std::string(c.example) + " orientation " + std::to_string(orientation) + " mode " +
-                     std::to_string(mode));
-        MemorySettingsStore store;
-        // A smaller block than the default keeps the per-move redraws quick.
-        store.SetString("MATERIAL", "FMATX", "40.0");
-        store.SetString("MATERIAL", "FMATY", "30.0");
-        CKelvoraDoc doc(store);
-        testing::ScriptedPrompts prompts;
-        LoadContext context;
-        ASSERT_TRUE(
-            LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts).result.ok);
-        DocumentData& d = doc.EditData();
-        d.profile.toolKind = c.toolKind;
-        d.workpiece.matZ = ThicknessSteps(40, c.thicknessMm);
-        ASSERT_TRUE(doc.CreateHeights(prompts));
-        if (mode == kTexture) {
-          d.textureBitmap = StripedTexture();
-          d.textureFlags = 1 | 2 | (1 << 2) | (1 << 5);  // on, fit, rotated 90, angled from above
-        }
-        CuttingSession session(doc);
-        NoRepaintTarget offScreen;
-        SimulationPicture picture(offScreen);
-        session.AddListener(picture);
-        session.SetAnimateCutting(true);
-        picture.SetOrientation(orientation);
-        session.SetColorSurface(mode == kColorSurface);
-        session.InitialiseForDocument(prompts);
-        picture.Rebuild(d.workpiece, session.Look());
+enum Mode { kPlain, kColorSurface, kTexture };
 
-        ComparingObserver observer;
-        observer.session = &session;
-        observer.picture = &picture;
-        observer.stopAfter = c.stopAfter;
-        const CuttingRunResult result = session.StartResumeCutting(observer);
-        ASSERT_TRUE(result.commandSet.has_value());
-        EXPECT_GT(observer.moves, 10);
-        EXPECT_EQ(observer.mismatches, 0);
-      }
-    }
+constexpr Case kRegionCases[] = {
+    {"pocket.prn", kSquareEndMill, 20.0f, 0},
+    {"pocket.prn", kBallEndMill, 1.0f, 0},
+    {"engrave.prn", kEngravingTool, 20.0f, 0},
+    {"relief.prn", kBallEndMill, 20.0f, 120},
+};
+
+// Each tool path with each tool, in every orientation and look: one case each, so that they
+// run side by side and a failure names its combination.
+class RegionUpdates : public ::testing::TestWithParam<std::tuple<Case, int32_t, Mode>> {};
+
+TEST_P(RegionUpdates, EqualAFullRedrawAfterEveryMove) {
+  const auto& [c, orientation, mode] = GetParam();
+  MemorySettingsStore store;
+  // A smaller block than the default keeps the per-move redraws quick.
+  store.SetString("MATERIAL", "FMATX", "40.0");
+  store.SetString("MATERIAL", "FMATY", "30.0");
+  CKelvoraDoc doc(store);
+  testing::ScriptedPrompts prompts;
+  LoadContext context;
+  ASSERT_TRUE(LoadFile(doc, std::string(KELVORA_SOURCE_DIR) + "/examples/" + c.example, context, prompts).result.ok);
+  DocumentData& d = doc.EditData();
+  d.profile.toolKind = c.toolKind;
+  d.workpiece.matZ = ThicknessSteps(40, c.thicknessMm);
+  ASSERT_TRUE(doc.CreateHeights(prompts));
+  if (mode == kTexture) {
+    d.textureBitmap = StripedTexture();
+    d.textureFlags = 1 | 2 | (1 << 2) | (1 << 5);  // on, fit, rotated 90, angled from above
   }
+  CuttingSession session(doc);
+  NoRepaintTarget offScreen;
+  SimulationPicture picture(offScreen);
+  session.AddListener(picture);
+  session.SetAnimateCutting(true);
+  picture.SetOrientation(orientation);
+  session.SetColorSurface(mode == kColorSurface);
+  session.InitialiseForDocument(prompts);
+  picture.Rebuild(d.workpiece, session.Look());
+
+  ComparingObserver observer;
+  observer.session = &session;
+  observer.picture = &picture;
+  observer.stopAfter = c.stopAfter;
+  const CuttingRunResult result = session.StartResumeCutting(observer);
+  ASSERT_TRUE(result.commandSet.has_value());
+  EXPECT_GT(observer.moves, 10);
+  EXPECT_EQ(observer.mismatches, 0);
 }
+
+std::string RegionCaseName(const ::testing::TestParamInfo<RegionUpdates::ParamType>& info) {
+  const auto& [c, orientation, mode] = info.param;
+  std::string name = std::string(c.example).substr(0, std::string(c.example).find('.')) + "_tool" +
+                     std::to_string(c.toolKind) + "_orientation" + std::to_string(orientation);
+  return name + (mode == kPlain ? "_plain" : mode == kColorSurface ? "_surface" : "_texture");
+}
+
+INSTANTIATE_TEST_SUITE_P(CuttingSession, RegionUpdates,
+                         ::testing::Combine(::testing::ValuesIn(kRegionCases), ::testing::Values(0, 1, 2, 3, 7),
+                                            ::testing::Values(kPlain, kColorSurface, kTexture)),
+                         RegionCaseName);
 
 TEST(CuttingSession, NewWorkpieceAndToolSetupRebuildTheFootprint) {
   MemorySettingsStore store;

@@ -1,6 +1,5 @@
 #include "sim/gcode/gcode_block.h"
 
-#include <array>
 #include <cmath>
 
 namespace kelvora::gcode {
@@ -31,11 +30,6 @@ constexpr OwordKeyword kOwordKeywords[] = {
 // Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
 // have no effect; the others carry values of the commands.
 constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
-constexpr auto kKnownWord = [] {
-  std::array<bool, 26> known{};
-  for (char c : kValueWords) known[static_cast<size_t>(c - 'A')] = true;
-  return known;
-}();
 constexpr std::string_view kOtherAxes = "ABCUVW";
 
 }  // namespace

@@ -263,162 +263,224 @@ bool ControlFlow::Execute(int32_t entry, const OwordHead& head, ExpressionReader
     error = e.fault;
     return false;
   }
-  auto missing = [&](const char* end) {
-    error = Label(e) + " " + KeywordText(e.kind) + " has no " + Label(e) + " " + end;
-    return false;
-  };
+  // Unless the keyword says otherwise, the program goes on after the line.
   next = After(entry);
-  bool truth = false;
-  switch (e.kind) {
-    case OwordKind::kNone:
-    case OwordKind::kEndIf:
-      return true;
+  Line line{entry, e, head.rest, expressions, parameters, next, error};
+  return (this->*HandlerOf(e.kind))(line);
+}
+
+ControlFlow::Handler ControlFlow::HandlerOf(OwordKind kind) {
+  switch (kind) {
     case OwordKind::kSub:
-      // A definition met in the flow of the program is passed over.
-      if (e.partner < 0) return missing("endsub");
-      next = After(e.partner);
-      return true;
-    case OwordKind::kCall: {
-      int32_t sub = -1;
-      if (e.number >= 0) {
-        auto it = numberedSubs_.find(e.number);
-        if (it != numberedSubs_.end()) sub = it->second;
-      } else {
-        auto it = namedSubs_.find(e.name);
-        if (it != namedSubs_.end()) sub = it->second;
-      }
-      if (sub < 0) {
-        error = "no " + Label(e) + " sub in this file";
-        return false;
-      }
-      if (entries_[sub].partner < 0) {
-        error = Label(e) + " sub has no " + Label(e) + " endsub";
-        return false;
-      }
-      double arguments[kCallArguments];
-      int32_t count = 0;
-      if (!ReadValues(entry, head.rest, expressions, arguments, kCallArguments, count, error)) return false;
-      if (!parameters.PushCall()) {
-        error = "subroutine calls are nested more than 100 deep";
-        return false;
-      }
-      for (int32_t i = 0; i < count; ++i) parameters.SetNumbered(i + 1, arguments[i]);
-      calls_.push_back({After(entry), sub, repeats_.size()});
-      next = After(sub);
-      return true;
-    }
+      return &ControlFlow::RunSub;
     case OwordKind::kEndSub:
-    case OwordKind::kReturn: {
-      const int32_t sub = e.partner;
-      if (calls_.empty() || calls_.back().sub != sub) {
-        error = Label(e) + " " + KeywordText(e.kind) + " is reached without a call of " + Label(e);
-        return false;
-      }
-      double value = 0.0;
-      int32_t count = 0;
-      if (!ReadValues(entry, head.rest, expressions, &value, 1, count, error)) return false;
-      parameters.PopCall();
-      if (count == 1) parameters.SetNamed("_VALUE", value);
-      parameters.SetNamed("_VALUE_RETURNED", count == 1 ? 1.0 : 0.0);
-      next = calls_.back().back;
-      repeats_.resize(calls_.back().repeatDepth);
-      calls_.pop_back();
-      return true;
-    }
+      return &ControlFlow::RunEndSub;
+    case OwordKind::kCall:
+      return &ControlFlow::RunCall;
+    case OwordKind::kReturn:
+      return &ControlFlow::RunReturn;
     case OwordKind::kDo:
-      if (e.partner < 0) return missing("while");
-      return true;
+      return &ControlFlow::RunDo;
     case OwordKind::kWhile:
-      if (e.closesDo) {
-        if (!Condition(entry, head.rest, expressions, truth, error)) return false;
-        if (truth) next = After(e.partner);
-        return true;
-      }
-      if (e.partner < 0) return missing("endwhile");
-      if (!Condition(entry, head.rest, expressions, truth, error)) return false;
-      if (!truth) next = After(e.partner);
-      return true;
+      return &ControlFlow::RunWhile;
     case OwordKind::kEndWhile:
-      next = At(e.partner);
-      return true;
-    case OwordKind::kIf: {
-      if (e.endIf < 0) return missing("endif");
-      if (!Condition(entry, head.rest, expressions, truth, error)) return false;
-      if (truth) return true;
-      char buffer[kLongestName + 1];
-      for (int32_t b = e.partner; b >= 0; b = entries_[b].partner) {
-        const Entry& branch = entries_[b];
-        if (branch.kind != OwordKind::kElseIf) {
-          next = After(b);  // else: its body; endif: after it
-          return true;
-        }
-        LineCursor cursor(data_ + branch.begin, data_ + branch.end);
-        while (!cursor.AtEnd() && cursor.Peek() != 'O') cursor.Skip();
-        OwordHead branchHead;
-        if (!ReadOwordHead(cursor, buffer, branchHead, error)) return false;
-        if (!Condition(b, branchHead.rest, expressions, truth, error)) return false;
-        if (truth) {
-          next = After(b);
-          return true;
-        }
-      }
-      return true;
-    }
+      return &ControlFlow::RunEndWhile;
+    case OwordKind::kIf:
+      return &ControlFlow::RunIf;
     case OwordKind::kElseIf:
+      return &ControlFlow::RunElseIf;
     case OwordKind::kElse:
-      // The branch before this one ran: the if is done.
-      next = After(e.endIf);
-      return true;
-    case OwordKind::kRepeat: {
-      if (e.partner < 0) return missing("endrepeat");
-      double count = 0.0;
-      int32_t n = 0;
-      if (!ReadValues(entry, head.rest, expressions, &count, 1, n, error)) return false;
-      if (n != 1) {
-        error = Label(e) + " repeat needs a count in [ ]";
-        return false;
-      }
-      const double times = std::floor(count + 0.0001);
-      if (times < 1.0) {
-        next = After(e.partner);
-        return true;
-      }
-      repeats_.push_back({entry, static_cast<int64_t>(std::min(times, 9.0e18))});
-      return true;
-    }
-    case OwordKind::kEndRepeat: {
-      const size_t floor = calls_.empty() ? 0 : calls_.back().repeatDepth;
-      if (repeats_.size() <= floor || repeats_.back().entry != e.partner) {
-        error = Label(e) + " endrepeat is reached without its repeat running";
-        return false;
-      }
-      if (--repeats_.back().remaining > 0) {
-        next = After(e.partner);
-      } else {
-        repeats_.pop_back();
-      }
-      return true;
-    }
+      return &ControlFlow::RunElse;
+    case OwordKind::kEndIf:
+      return &ControlFlow::RunEndIf;
+    case OwordKind::kRepeat:
+      return &ControlFlow::RunRepeat;
+    case OwordKind::kEndRepeat:
+      return &ControlFlow::RunEndRepeat;
     case OwordKind::kBreak:
-    case OwordKind::kContinue: {
-      const int32_t loop = e.partner;
-      const Entry& l = entries_[loop];
-      if (l.partner < 0) {
-        error = Label(l) + " " + KeywordText(l.kind) + " has no end";
-        return false;
-      }
-      if (e.kind == OwordKind::kBreak) {
-        PopRepeatsInside(loop, true);
-        next = After(l.partner);
-      } else {
-        PopRepeatsInside(loop, false);
-        // A while is tested again at its head; a do at its closing while; a repeat counts
-        // down at its endrepeat.
-        next = l.kind == OwordKind::kWhile ? At(loop) : At(l.partner);
-      }
+      return &ControlFlow::RunBreak;
+    case OwordKind::kContinue:
+      return &ControlFlow::RunContinue;
+    case OwordKind::kNone:
+      break;
+  }
+  return &ControlFlow::RunNothing;
+}
+
+bool ControlFlow::Missing(Line& l, const char* end) const {
+  l.error = Label(l.e) + " " + KeywordText(l.e.kind) + " has no " + Label(l.e) + " " + end;
+  return false;
+}
+
+bool ControlFlow::RunNothing(Line&) { return true; }
+
+bool ControlFlow::RunSub(Line& l) {
+  // A definition met in the flow of the program is passed over.
+  if (l.e.partner < 0) return Missing(l, "endsub");
+  l.next = After(l.e.partner);
+  return true;
+}
+
+bool ControlFlow::RunCall(Line& l) {
+  const Entry& e = l.e;
+  int32_t sub = -1;
+  if (e.number >= 0) {
+    auto it = numberedSubs_.find(e.number);
+    if (it != numberedSubs_.end()) sub = it->second;
+  } else {
+    auto it = namedSubs_.find(e.name);
+    if (it != namedSubs_.end()) sub = it->second;
+  }
+  if (sub < 0) {
+    l.error = "no " + Label(e) + " sub in this file";
+    return false;
+  }
+  if (entries_[sub].partner < 0) {
+    l.error = Label(e) + " sub has no " + Label(e) + " endsub";
+    return false;
+  }
+  double arguments[kCallArguments];
+  int32_t count = 0;
+  if (!ReadValues(l.entry, l.rest, l.expressions, arguments, kCallArguments, count, l.error)) return false;
+  if (!l.parameters.PushCall()) {
+    l.error = "subroutine calls are nested more than 100 deep";
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) l.parameters.SetNumbered(i + 1, arguments[i]);
+  calls_.push_back({After(l.entry), sub, repeats_.size()});
+  l.next = After(sub);
+  return true;
+}
+
+bool ControlFlow::RunEndSub(Line& l) { return LeaveSub(l); }
+bool ControlFlow::RunReturn(Line& l) { return LeaveSub(l); }
+
+bool ControlFlow::LeaveSub(Line& l) {
+  const Entry& e = l.e;
+  if (calls_.empty() || calls_.back().sub != e.partner) {
+    l.error = Label(e) + " " + KeywordText(e.kind) + " is reached without a call of " + Label(e);
+    return false;
+  }
+  double value = 0.0;
+  int32_t count = 0;
+  if (!ReadValues(l.entry, l.rest, l.expressions, &value, 1, count, l.error)) return false;
+  l.parameters.PopCall();
+  if (count == 1) l.parameters.SetNamed("_VALUE", value);
+  l.parameters.SetNamed("_VALUE_RETURNED", count == 1 ? 1.0 : 0.0);
+  l.next = calls_.back().back;
+  repeats_.resize(calls_.back().repeatDepth);
+  calls_.pop_back();
+  return true;
+}
+
+bool ControlFlow::RunDo(Line& l) { return l.e.partner >= 0 || Missing(l, "while"); }
+
+bool ControlFlow::RunWhile(Line& l) {
+  bool truth = false;
+  if (l.e.closesDo) {
+    // The end of a do: back to its body while the condition holds.
+    if (!Condition(l.entry, l.rest, l.expressions, truth, l.error)) return false;
+    if (truth) l.next = After(l.e.partner);
+    return true;
+  }
+  if (l.e.partner < 0) return Missing(l, "endwhile");
+  if (!Condition(l.entry, l.rest, l.expressions, truth, l.error)) return false;
+  if (!truth) l.next = After(l.e.partner);
+  return true;
+}
+
+bool ControlFlow::RunEndWhile(Line& l) {
+  l.next = At(l.e.partner);
+  return true;
+}
+
+bool ControlFlow::RunIf(Line& l) {
+  if (l.e.endIf < 0) return Missing(l, "endif");
+  bool truth = false;
+  if (!Condition(l.entry, l.rest, l.expressions, truth, l.error)) return false;
+  if (truth) return true;
+  // The first branch whose condition holds, else the else, else past the endif.
+  char buffer[kLongestName + 1];
+  for (int32_t b = l.e.partner; b >= 0; b = entries_[b].partner) {
+    const Entry& branch = entries_[b];
+    if (branch.kind != OwordKind::kElseIf) {
+      l.next = After(b);  // else: its body; endif: after it
+      return true;
+    }
+    LineCursor cursor(data_ + branch.begin, data_ + branch.end);
+    while (!cursor.AtEnd() && cursor.Peek() != 'O') cursor.Skip();
+    OwordHead branchHead;
+    if (!ReadOwordHead(cursor, buffer, branchHead, l.error)) return false;
+    if (!Condition(b, branchHead.rest, l.expressions, truth, l.error)) return false;
+    if (truth) {
+      l.next = After(b);
       return true;
     }
   }
+  return true;
+}
+
+// Reached from the branch before it, which ran: the if is done.
+bool ControlFlow::RunElseIf(Line& l) {
+  l.next = After(l.e.endIf);
+  return true;
+}
+bool ControlFlow::RunElse(Line& l) { return RunElseIf(l); }
+bool ControlFlow::RunEndIf(Line&) { return true; }
+
+bool ControlFlow::RunRepeat(Line& l) {
+  if (l.e.partner < 0) return Missing(l, "endrepeat");
+  double count = 0.0;
+  int32_t n = 0;
+  if (!ReadValues(l.entry, l.rest, l.expressions, &count, 1, n, l.error)) return false;
+  if (n != 1) {
+    l.error = Label(l.e) + " repeat needs a count in [ ]";
+    return false;
+  }
+  const double times = std::floor(count + 0.0001);
+  if (times < 1.0) {
+    l.next = After(l.e.partner);
+    return true;
+  }
+  repeats_.push_back({l.entry, static_cast<int64_t>(std::min(times, 9.0e18))});
+  return true;
+}
+
+bool ControlFlow::RunEndRepeat(Line& l) {
+  const size_t floor = calls_.empty() ? 0 : calls_.back().repeatDepth;
+  if (repeats_.size() <= floor || repeats_.back().entry != l.e.partner) {
+    l.error = Label(l.e) + " endrepeat is reached without its repeat running";
+    return false;
+  }
+  if (--repeats_.back().remaining > 0) {
+    l.next = After(l.e.partner);
+  } else {
+    repeats_.pop_back();
+  }
+  return true;
+}
+
+bool ControlFlow::LoopHasEnd(Line& l) const {
+  const Entry& loop = entries_[l.e.partner];
+  if (loop.partner >= 0) return true;
+  l.error = Label(loop) + " " + KeywordText(loop.kind) + " has no end";
+  return false;
+}
+
+bool ControlFlow::RunBreak(Line& l) {
+  if (!LoopHasEnd(l)) return false;
+  PopRepeatsInside(l.e.partner, true);
+  l.next = After(entries_[l.e.partner].partner);
+  return true;
+}
+
+bool ControlFlow::RunContinue(Line& l) {
+  if (!LoopHasEnd(l)) return false;
+  const int32_t loop = l.e.partner;
+  PopRepeatsInside(loop, false);
+  // A while is tested again at its head; a do at its closing while; a repeat counts down at
+  // its endrepeat.
+  l.next = entries_[loop].kind == OwordKind::kWhile ? At(loop) : At(entries_[loop].partner);
   return true;
 }
 

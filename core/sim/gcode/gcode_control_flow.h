@@ -79,6 +79,43 @@ class ControlFlow {
   bool Condition(int32_t entry, const char* rest, ExpressionReader& expressions, bool& truth, std::string& error) const;
   void PopRepeatsInside(int32_t loop, bool includingLoop);
 
+  // One O-word line being run: which it is, the text after its keyword, and where the program
+  // goes on (After the line unless a handler changes it).
+  struct Line {
+    int32_t entry;
+    const Entry& e;
+    const char* rest;
+    ExpressionReader& expressions;
+    Parameters& parameters;
+    ProgramPosition& next;
+    std::string& error;
+  };
+  // The handler of each keyword; false with the message in Line::error.
+  using Handler = bool (ControlFlow::*)(Line&);
+  static Handler HandlerOf(OwordKind kind);
+  bool RunNothing(Line& l);  // a bare program number
+  bool RunSub(Line& l);
+  bool RunEndSub(Line& l);
+  bool RunCall(Line& l);
+  bool RunReturn(Line& l);
+  bool RunDo(Line& l);
+  bool RunWhile(Line& l);
+  bool RunEndWhile(Line& l);
+  bool RunIf(Line& l);
+  bool RunElseIf(Line& l);
+  bool RunElse(Line& l);
+  bool RunEndIf(Line& l);
+  bool RunRepeat(Line& l);
+  bool RunEndRepeat(Line& l);
+  bool RunBreak(Line& l);
+  bool RunContinue(Line& l);
+  // endsub and return: back to the line after the call.
+  bool LeaveSub(Line& l);
+  // The "has no END" fault of a keyword whose end is missing.
+  bool Missing(Line& l, const char* end) const;
+  // break and continue: their loop must have its end.
+  bool LoopHasEnd(Line& l) const;
+
   const char* data_ = nullptr;
   std::vector<Entry> entries_;
   std::map<int32_t, int32_t> numberedSubs_;

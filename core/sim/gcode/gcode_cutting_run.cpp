@@ -11,9 +11,10 @@ using gcode::Point3;
 class FrameMotionSink final : public gcode::MotionSink {
  public:
   FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
-                  int64_t skipMoves)
-      : frame_(frame), data_(data), steps_(steps), changer_(changer), skip_(skipMoves) {
-    tool_ = At(steps.Home());
+                  gcode::MoveWatcher* watcher, int64_t skipMoves)
+      : frame_(frame), data_(data), steps_(steps), changer_(changer), watcher_(watcher), skip_(skipMoves) {
+    at_ = steps.Home();
+    tool_ = At(at_);
     if (skip_ == 0) Start();
   }
 
@@ -27,12 +28,15 @@ class FrameMotionSink final : public gcode::MotionSink {
   // `timedLength` (steps) is the length the move is timed by, when it is not the chord's.
   bool Go(const Point3& to, double speed, MoveKind kind, std::optional<float> timedLength = std::nullopt) {
     const ToolPosition next = At(to);
+    const Point3 from = at_;
+    at_ = to;
     ++moves_;
     if (moves_ <= skip_) {
       tool_ = next;
       return false;
     }
     if (!started_) Start();
+    if (watcher_ != nullptr) watcher_->Moving(from, to, speed);
     frame_.DeclareMove(kind);
     const auto stepsPerSecond = static_cast<float>(speed * steps_.stepsPerMm);
     if (!frame_.StraightToolMove(tool_, next, stepsPerSecond, frame_.stream().remaining, timedLength)) return false;
@@ -75,6 +79,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   const char* data_;
   const gcode::StepMapping& steps_;
   gcode::ToolChanger* changer_;
+  gcode::MoveWatcher* watcher_;
   const int64_t skip_;
   // The move's end in whole steps; the program resumes by counting moves, so the tool-path
   // coordinates are those steps.
@@ -86,6 +91,7 @@ class FrameMotionSink final : public gcode::MotionSink {
   int64_t moves_ = 0;
   bool started_ = false;
   ToolPosition tool_;  // the tool before the next move
+  Point3 at_;          // the same in machine mm
 };
 
 }  // namespace
@@ -113,7 +119,7 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
-  FrameMotionSink sink(frame, data, steps, run.toolChanger, skip);
+  FrameMotionSink sink(frame, data, steps, run.toolChanger, run.watcher, skip);
   gcode::GcodeInterpreter interpreter(data, length, options, sink);
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();

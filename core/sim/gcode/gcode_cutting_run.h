@@ -18,9 +18,18 @@
 namespace kelvora {
 
 namespace gcode {
+// Told of every move of a run just before the cutting core gets it, in the program's own
+// terms (the trace of a tool path): machine mm before they become steps, speed in mm/s.
+class MoveWatcher {
+ public:
+  virtual ~MoveWatcher() = default;
+  virtual void Moving(const Point3& from, const Point3& to, double speed) = 0;
+};
+
 struct StandardGcodeRun {
   double rapidSpeed = kDefaultRapidSpeed;  // mm/s
   ToolChanger* toolChanger = nullptr;      // none: M6 keeps the tool
+  MoveWatcher* watcher = nullptr;          // borrowed; none: nobody watches
   int64_t lineLimit = kDefaultLineLimit;
   int32_t firstLine = 1;
 };

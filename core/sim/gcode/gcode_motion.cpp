@@ -246,7 +246,7 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
   hole.peck = modal.cycleQ * unit;
   hole.dwell = modal.cycleP;
   hole.backOff = kPeckBackOff;
-  for (double k = 0.0; k < repeats; k += 1.0) {
+  for (int64_t k = 0; k < static_cast<int64_t>(repeats); ++k) {
     if (modal.absolute) {
       hole.x = block.Has('X') ? block.Value('X') * unit + Offset(0) : position_.x;
       hole.y = block.Has('Y') ? block.Value('Y') * unit + Offset(1) : position_.y;
