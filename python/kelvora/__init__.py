@@ -312,11 +312,19 @@ class Simulation:
         self._core.stl(os.path.abspath(os.fspath(path)))
 
     def trace(self):
-        """The tool path's horizontal moves from its start, cutting nothing, as a NumPy
-        structured array with fields x0, y0, z0, x1, y1, z1 (int32 machine steps: x, y from
-        the grid corner, z above the block's bottom; steps_per_mm per mm) and rapid (bool).
-        Plunges and moves without X or Y travel are left out."""
-        return self._core.trace()
+        """Every straight move the cutting core gets from the tool path, in order and cutting
+        nothing, as kelvora-cli trace lists them: a NumPy structured array with its CSV's
+        columns (index, line, kind "feed" / "rapid" / "plunge" / "pen-up", tool, start_x_mm ..
+        end_z_mm in the tool path's own mm, start_x_steps .. end_z_steps as the core gets them:
+        x, y from the grid corner, z above the bottom, and feed_mm_s). Raises GcodeError at a
+        fault, its .result the moves before it."""
+        moves, _, fault = self._core.trace()
+        if fault is not None:
+            error = GcodeError(fault[1])
+            error.line = fault[0]
+            error.result = moves
+            raise error
+        return moves
 
     def __repr__(self) -> str:
         h = self._core.heights()

@@ -21,7 +21,7 @@ class SetupError(Error): ...
 
 class GcodeError(Error):
     line: int
-    result: Union["CutResult", "EstimateResult", None]
+    result: Union["CutResult", "EstimateResult", np.ndarray, None]
 
 class Workpiece:
     size_mm: Optional[Tuple[float, float, float]]

@@ -22,8 +22,9 @@ class SetupError(Error):
 class GcodeError(Error):
     """A standard G-code fault stopped the run.
 
-    ``line`` is the file line of the fault. ``result`` is the report of the run up to the
-    fault (a CutResult or an EstimateResult): what was cut before it stays cut.
+    ``line`` is the file line of the fault. ``result`` is what came before the fault: the
+    CutResult of a cut (what was cut stays cut), the EstimateResult of an estimate, or the
+    moves of a trace.
     """
 
     line: int = 0

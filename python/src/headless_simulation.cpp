@@ -245,6 +245,12 @@ void HeadlessSimulation::WriteStl(const std::string& path) const {
   if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}, {}};
 }
 
+std::vector<TraceEntry> HeadlessSimulation::Trace(TraceEnd& end) const {
+  std::vector<TraceEntry> moves;
+  end = session_->TraceEveryMove([&](const TraceEntry& move) { moves.push_back(move); });
+  return moves;
+}
+
 HeadlessSimulation::LentGrid HeadlessSimulation::LendGrid() {
   lentGrids_.fetch_add(1);
   const Workpiece& w = doc_->data().workpiece;

@@ -94,7 +94,9 @@ class HeadlessSimulation {
   void SavePicture(const std::string& path, int32_t view, const CameraRequest& camera, RunObserver& observer);
   void Save(const std::string& path);
   void WriteStl(const std::string& path) const;
-  std::vector<TracedMove> Trace() const { return session_->TraceToolPath(); }
+  // Every straight move the core gets from the tool path, cutting nothing, as kelvora-cli
+  // trace lists them; the end says the command set and a G-code fault.
+  std::vector<TraceEntry> Trace(TraceEnd& end) const;
 
   const Workpiece& workpiece() const { return doc_->data().workpiece; }
   double DotMm() const;

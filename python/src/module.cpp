@@ -305,26 +305,61 @@ PYBIND11_MODULE(_kelvora, m) {
           },
           py::arg("path"))
       .def("trace", [](HeadlessSimulation& sim) {
-        std::vector<kelvora::TracedMove> moves;
+        std::vector<kelvora::TraceEntry> moves;
+        kelvora::TraceEnd end;
         {
           py::gil_scoped_release released;
           const std::lock_guard<std::mutex> busy(sim.busy());
-          moves = sim.Trace();
+          moves = sim.Trace(end);
         }
+        // The columns of kelvora-cli trace --csv, one field each.
         const py::object numpy = py::module_::import("numpy");
-        const py::object dtype = numpy.attr("dtype")(std::vector<py::tuple>{
-            py::make_tuple("x0", "<i4"), py::make_tuple("y0", "<i4"), py::make_tuple("z0", "<i4"),
-            py::make_tuple("x1", "<i4"), py::make_tuple("y1", "<i4"), py::make_tuple("z1", "<i4"),
-            py::make_tuple("rapid", "?")});
-        py::array table = numpy.attr("zeros")(moves.size(), dtype);
-        auto* row = static_cast<uint8_t*>(table.mutable_data());
-        for (const kelvora::TracedMove& traced : moves) {
-          const int32_t fields[] = {traced.move.x0, traced.move.y0, traced.move.z0,
-                                    traced.move.x1, traced.move.y1, traced.move.z1};
-          std::memcpy(row, fields, sizeof fields);
-          row[sizeof fields] = traced.kind == kelvora::MoveKind::kRapid ? 1 : 0;
-          row += sizeof fields + 1;
+        std::vector<py::tuple> fields = {py::make_tuple("index", "<i8"), py::make_tuple("line", "<i4"),
+                                         py::make_tuple("kind", "<U6"), py::make_tuple("tool", "<i4")};
+        for (const char* name : {"start_x_mm", "start_y_mm", "start_z_mm", "end_x_mm", "end_y_mm", "end_z_mm"}) {
+          fields.push_back(py::make_tuple(name, "<f8"));
         }
-        return table;
+        for (const char* name :
+             {"start_x_steps", "start_y_steps", "start_z_steps", "end_x_steps", "end_y_steps", "end_z_steps"}) {
+          fields.push_back(py::make_tuple(name, "<i4"));
+        }
+        fields.push_back(py::make_tuple("feed_mm_s", "<f8"));
+        py::array table = numpy.attr("zeros")(moves.size(), numpy.attr("dtype")(fields));
+        const auto column = [&](const char* name, auto value) {
+          using Value = decltype(value(moves.front()));
+          py::array_t<Value> values(static_cast<py::ssize_t>(moves.size()));
+          Value* out = values.mutable_data();
+          for (const kelvora::TraceEntry& move : moves) *out++ = value(move);
+          table[name] = values;
+        };
+        if (!moves.empty()) {
+          using E = kelvora::TraceEntry;
+          column("index", [i = int64_t{0}](const E&) mutable { return ++i; });
+          column("line", [](const E& m) { return m.line; });
+          column("tool", [](const E& m) { return m.tool; });
+          column("start_x_mm", [](const E& m) { return m.fromMm.x; });
+          column("start_y_mm", [](const E& m) { return m.fromMm.y; });
+          column("start_z_mm", [](const E& m) { return m.fromMm.z; });
+          column("end_x_mm", [](const E& m) { return m.toMm.x; });
+          column("end_y_mm", [](const E& m) { return m.toMm.y; });
+          column("end_z_mm", [](const E& m) { return m.toMm.z; });
+          column("start_x_steps", [](const E& m) { return m.steps.x0; });
+          column("start_y_steps", [](const E& m) { return m.steps.y0; });
+          column("start_z_steps", [](const E& m) { return m.steps.z0; });
+          column("end_x_steps", [](const E& m) { return m.steps.x1; });
+          column("end_y_steps", [](const E& m) { return m.steps.y1; });
+          column("end_z_steps", [](const E& m) { return m.steps.z1; });
+          column("feed_mm_s", [](const E& m) { return m.feed; });
+          py::list kinds;
+          for (const E& move : moves) kinds.append(kelvora::TraceKindName(move.kind));
+          table["kind"] = kinds;
+        }
+        const py::object commandSet =
+            end.commandSet ? py::object(py::str(kelvora::CommandSetName(*end.commandSet))) : py::object(py::none());
+        py::object fault = py::none();
+        if (end.gcodeError) {
+          fault = py::make_tuple(end.gcodeError->line, kelvora::gcode::FormatGcodeError(*end.gcodeError));
+        }
+        return py::make_tuple(table, commandSet, fault);
       });
 }

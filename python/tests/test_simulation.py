@@ -1,3 +1,5 @@
+import csv
+import io
 import json
 import os
 import signal
@@ -194,7 +196,7 @@ def test_a_stopped_cut_goes_on_to_the_same_block():
     assert np.array_equal(sim.heights, whole.heights)
 
 
-def test_configuration_round_trip_and_trace(tmp_path):
+def test_configuration_round_trip(tmp_path):
     sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
     first = sim.cut(example("pocket.prn"))
     sim.save(tmp_path / "pocket.kvd")
@@ -202,15 +204,33 @@ def test_configuration_round_trip_and_trace(tmp_path):
     assert np.array_equal(opened.heights, sim.heights)
     again = opened.cut(redo=True)
     assert again.removed_mm3 == pytest.approx(first.removed_mm3)
-    # The pocket's passes run from X 400 to 1200 steps, all of them feed moves.
-    moves = sim.trace()
-    assert moves.dtype.names == ("x0", "y0", "z0", "x1", "y1", "z1", "rapid")
-    assert moves["x1"].max() == 1200 and moves["x0"].min() == 400 and not moves["rapid"].any()
-    gcode = kelvora.Simulation()
-    gcode.cut(example("rosette.ngc"))
-    assert gcode.trace()["rapid"].any() and not gcode.trace()["rapid"].all()
     with pytest.raises(kelvora.FileError):
         kelvora.open_configuration(tmp_path / "missing.kvd")
+
+
+@pytest.mark.parametrize("name", ["rosette.ngc", "pocket.prn"])
+def test_trace_lists_the_moves_kelvora_cli_trace_lists(cli, name):
+    done = cli("trace", example(name), "--csv")
+    rows = list(csv.reader(io.StringIO(done.stdout)))
+    sim = kelvora.Simulation()
+    sim.cut(example(name))
+    moves = sim.trace()
+    assert list(moves.dtype.names) == rows[0] and len(moves) == len(rows) - 1 > 10
+    for move, row in zip(moves, rows[1:]):
+        # Shortest round-trip texts: the same doubles read back to the bit.
+        assert [str(v) if isinstance(v, str) else float(v) for v in move.tolist()] == [
+            text if column == "kind" else float(text) for column, text in zip(rows[0], row)]
+    assert set(moves["kind"]) >= ({"feed", "rapid"} if name.endswith(".ngc") else {"feed"})
+
+
+def test_trace_stops_at_a_fault_with_the_moves_before_it():
+    sim = kelvora.Simulation()
+    with pytest.raises(kelvora.GcodeError):
+        sim.cut(BAD_GCODE, name="bad.ngc")
+    with pytest.raises(kelvora.GcodeError) as raised:
+        sim.trace()
+    assert raised.value.line == 5 and len(raised.value.result) > 0
+    assert raised.value.result["line"].max() < 5
 
 
 def test_help_reads_well():
