@@ -311,14 +311,18 @@ class Simulation:
         """Writes the block as it is now as a closed STL mesh in mm. Raises FileError."""
         self._core.stl(os.path.abspath(os.fspath(path)))
 
-    def trace(self):
-        """Every straight move the cutting core gets from the tool path, in order and cutting
-        nothing, as kelvora-cli trace lists them: a NumPy structured array with its CSV's
+    def trace(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,
+              name: Optional[str] = None):
+        """Every straight move the cutting core gets from a tool path, in order and cutting
+        nothing, as kelvora-cli trace lists them. Without a file, of the tool path this
+        simulation holds; with one (a path or bytes, as cut() takes them), of that file over
+        this block and tool, the simulation untouched. The moves are a NumPy structured array with its CSV's
         columns (index, line, kind "feed" / "rapid" / "plunge" / "pen-up", tool, start_x_mm ..
         end_z_mm in the tool path's own mm, start_x_steps .. end_z_steps as the core gets them:
         x, y from the grid corner, z above the bottom, and feed_mm_s). Raises GcodeError at a
         fault, its .result the moves before it."""
-        moves, _, fault = self._core.trace()
+        path, data, label = _source(path_or_bytes, name)
+        moves, _, fault = self._core.trace(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode))
         if fault is not None:
             error = GcodeError(fault[1])
             error.line = fault[0]

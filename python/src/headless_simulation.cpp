@@ -245,9 +245,24 @@ void HeadlessSimulation::WriteStl(const std::string& path) const {
   if (!written.ok) throw Failure{"FileError", written.message, std::nullopt, {}, {}};
 }
 
-std::vector<TraceEntry> HeadlessSimulation::Trace(TraceEnd& end) const {
+std::vector<TraceEntry> HeadlessSimulation::Trace(const CutRequest& request, TraceEnd& end) const {
   std::vector<TraceEntry> moves;
-  end = session_->TraceEveryMove([&](const TraceEntry& move) { moves.push_back(move); });
+  const auto keep = [&](const TraceEntry& move) { moves.push_back(move); };
+  if (!request.path && !request.bytes) {
+    end = session_->TraceEveryMove(keep);
+    return moves;
+  }
+  // As kelvora-cli trace prepares its document: the tools, the file, then the block and tool.
+  MemorySettingsStore store = store_;
+  std::unique_ptr<CKelvoraDoc> scratch = StartDocument(store, pictures_);
+  scratch->SetToolTable(doc_->data().toolTable);
+  if (request.gcodeReader) scratch->SetGcodeReader(*request.gcodeReader);
+  CollectingPrompts prompts;
+  LoadInto(*scratch, store, request, prompts);
+  if (setup_) ApplySetupRequest(*setup_, *scratch, prompts);
+  CuttingSession session(*scratch);
+  session.InitialiseForDocument(prompts);
+  end = session.TraceEveryMove(keep);
   return moves;
 }
 

@@ -95,8 +95,9 @@ class HeadlessSimulation {
   void Save(const std::string& path);
   void WriteStl(const std::string& path) const;
   // Every straight move the core gets from the tool path, cutting nothing, as kelvora-cli
-  // trace lists them; the end says the command set and a G-code fault.
-  std::vector<TraceEntry> Trace(TraceEnd& end) const;
+  // trace lists them; the end says the command set and a G-code fault. Of this document's
+  // tool path, or of the request's file in a document of its own with this block and tool.
+  std::vector<TraceEntry> Trace(const CutRequest& request, TraceEnd& end) const;
 
   const Workpiece& workpiece() const { return doc_->data().workpiece; }
   double DotMm() const;

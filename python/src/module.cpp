@@ -304,62 +304,67 @@ PYBIND11_MODULE(_kelvora, m) {
             sim.WriteStl(path);
           },
           py::arg("path"))
-      .def("trace", [](HeadlessSimulation& sim) {
-        std::vector<kelvora::TraceEntry> moves;
-        kelvora::TraceEnd end;
-        {
-          py::gil_scoped_release released;
-          const std::lock_guard<std::mutex> busy(sim.busy());
-          moves = sim.Trace(end);
-        }
-        // The columns of kelvora-cli trace --csv, one field each.
-        const py::object numpy = py::module_::import("numpy");
-        std::vector<py::tuple> fields = {py::make_tuple("index", "<i8"), py::make_tuple("line", "<i4"),
-                                         py::make_tuple("kind", "<U6"), py::make_tuple("tool", "<i4")};
-        for (const char* name : {"start_x_mm", "start_y_mm", "start_z_mm", "end_x_mm", "end_y_mm", "end_z_mm"}) {
-          fields.push_back(py::make_tuple(name, "<f8"));
-        }
-        for (const char* name :
-             {"start_x_steps", "start_y_steps", "start_z_steps", "end_x_steps", "end_y_steps", "end_z_steps"}) {
-          fields.push_back(py::make_tuple(name, "<i4"));
-        }
-        fields.push_back(py::make_tuple("feed_mm_s", "<f8"));
-        py::array table = numpy.attr("zeros")(moves.size(), numpy.attr("dtype")(fields));
-        const auto column = [&](const char* name, auto value) {
-          using Value = decltype(value(moves.front()));
-          py::array_t<Value> values(static_cast<py::ssize_t>(moves.size()));
-          Value* out = values.mutable_data();
-          for (const kelvora::TraceEntry& move : moves) *out++ = value(move);
-          table[name] = values;
-        };
-        if (!moves.empty()) {
-          using E = kelvora::TraceEntry;
-          column("index", [i = int64_t{0}](const E&) mutable { return ++i; });
-          column("line", [](const E& m) { return m.line; });
-          column("tool", [](const E& m) { return m.tool; });
-          column("start_x_mm", [](const E& m) { return m.fromMm.x; });
-          column("start_y_mm", [](const E& m) { return m.fromMm.y; });
-          column("start_z_mm", [](const E& m) { return m.fromMm.z; });
-          column("end_x_mm", [](const E& m) { return m.toMm.x; });
-          column("end_y_mm", [](const E& m) { return m.toMm.y; });
-          column("end_z_mm", [](const E& m) { return m.toMm.z; });
-          column("start_x_steps", [](const E& m) { return m.steps.x0; });
-          column("start_y_steps", [](const E& m) { return m.steps.y0; });
-          column("start_z_steps", [](const E& m) { return m.steps.z0; });
-          column("end_x_steps", [](const E& m) { return m.steps.x1; });
-          column("end_y_steps", [](const E& m) { return m.steps.y1; });
-          column("end_z_steps", [](const E& m) { return m.steps.z1; });
-          column("feed_mm_s", [](const E& m) { return m.feed; });
-          py::list kinds;
-          for (const E& move : moves) kinds.append(kelvora::TraceKindName(move.kind));
-          table["kind"] = kinds;
-        }
-        const py::object commandSet =
-            end.commandSet ? py::object(py::str(kelvora::CommandSetName(*end.commandSet))) : py::object(py::none());
-        py::object fault = py::none();
-        if (end.gcodeError) {
-          fault = py::make_tuple(end.gcodeError->line, kelvora::gcode::FormatGcodeError(*end.gcodeError));
-        }
-        return py::make_tuple(table, commandSet, fault);
-      });
+      .def(
+          "trace",
+          [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
+             std::optional<int32_t> gcodeReader) {
+            const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+            std::vector<kelvora::TraceEntry> moves;
+            kelvora::TraceEnd end;
+            {
+              py::gil_scoped_release released;
+              const std::lock_guard<std::mutex> busy(sim.busy());
+              moves = sim.Trace(request, end);
+            }
+            // The columns of kelvora-cli trace --csv, one field each.
+            const py::object numpy = py::module_::import("numpy");
+            std::vector<py::tuple> fields = {py::make_tuple("index", "<i8"), py::make_tuple("line", "<i4"),
+                                             py::make_tuple("kind", "<U6"), py::make_tuple("tool", "<i4")};
+            for (const char* name : {"start_x_mm", "start_y_mm", "start_z_mm", "end_x_mm", "end_y_mm", "end_z_mm"}) {
+              fields.push_back(py::make_tuple(name, "<f8"));
+            }
+            for (const char* name :
+                 {"start_x_steps", "start_y_steps", "start_z_steps", "end_x_steps", "end_y_steps", "end_z_steps"}) {
+              fields.push_back(py::make_tuple(name, "<i4"));
+            }
+            fields.push_back(py::make_tuple("feed_mm_s", "<f8"));
+            py::array table = numpy.attr("zeros")(moves.size(), numpy.attr("dtype")(fields));
+            const auto column = [&](const char* name, auto value) {
+              using Value = decltype(value(moves.front()));
+              py::array_t<Value> values(static_cast<py::ssize_t>(moves.size()));
+              Value* out = values.mutable_data();
+              for (const kelvora::TraceEntry& move : moves) *out++ = value(move);
+              table[name] = values;
+            };
+            if (!moves.empty()) {
+              using E = kelvora::TraceEntry;
+              column("index", [i = int64_t{0}](const E&) mutable { return ++i; });
+              column("line", [](const E& m) { return m.line; });
+              column("tool", [](const E& m) { return m.tool; });
+              column("start_x_mm", [](const E& m) { return m.fromMm.x; });
+              column("start_y_mm", [](const E& m) { return m.fromMm.y; });
+              column("start_z_mm", [](const E& m) { return m.fromMm.z; });
+              column("end_x_mm", [](const E& m) { return m.toMm.x; });
+              column("end_y_mm", [](const E& m) { return m.toMm.y; });
+              column("end_z_mm", [](const E& m) { return m.toMm.z; });
+              column("start_x_steps", [](const E& m) { return m.steps.x0; });
+              column("start_y_steps", [](const E& m) { return m.steps.y0; });
+              column("start_z_steps", [](const E& m) { return m.steps.z0; });
+              column("end_x_steps", [](const E& m) { return m.steps.x1; });
+              column("end_y_steps", [](const E& m) { return m.steps.y1; });
+              column("end_z_steps", [](const E& m) { return m.steps.z1; });
+              column("feed_mm_s", [](const E& m) { return m.feed; });
+              py::list kinds;
+              for (const E& move : moves) kinds.append(kelvora::TraceKindName(move.kind));
+              table["kind"] = kinds;
+            }
+            const py::object commandSet =
+                end.commandSet ? py::object(py::str(kelvora::CommandSetName(*end.commandSet))) : py::object(py::none());
+            py::object fault = py::none();
+            if (end.gcodeError) {
+              fault = py::make_tuple(end.gcodeError->line, kelvora::gcode::FormatGcodeError(*end.gcodeError));
+            }
+            return py::make_tuple(table, commandSet, fault);
+          },
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"));
 }

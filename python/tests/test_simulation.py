@@ -213,8 +213,10 @@ def test_trace_lists_the_moves_kelvora_cli_trace_lists(cli, name):
     done = cli("trace", example(name), "--csv")
     rows = list(csv.reader(io.StringIO(done.stdout)))
     sim = kelvora.Simulation()
+    moves = sim.trace(example(name))  # nothing cut
+    assert sim.heights.min() == sim.heights.max()
     sim.cut(example(name))
-    moves = sim.trace()
+    assert np.array_equal(sim.trace(), moves)
     assert list(moves.dtype.names) == rows[0] and len(moves) == len(rows) - 1 > 10
     for move, row in zip(moves, rows[1:]):
         # Shortest round-trip texts: the same doubles read back to the bit.
