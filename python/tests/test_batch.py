@@ -29,7 +29,7 @@ def options(**extra):
 
 
 def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster):
-    _, client = cluster
+    local, _ = cluster
     (tmp_path / "bad.ngc").write_bytes(BAD_GCODE)
     # Two files of one name, a G-code fault and a file that is not there.
     (tmp_path / "again").mkdir()
@@ -39,7 +39,8 @@ def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster):
     argv = ["--stl", "--tool", "ball", "--tool-dia", "2"]
     done = cli("batch", *files, "--out", str(tmp_path / "cli"), *argv, check=False)
     assert done.returncode == 1
-    status = batch.run_batch(files, str(tmp_path / "dask"), client, options(argv=argv))
+    # The command line, pointed at the running cluster's scheduler.
+    status = batch.main([*files, "--out", str(tmp_path / "dask"), "--scheduler", local.scheduler_address, *argv])
     assert status == 1
     written = sorted(os.listdir(tmp_path / "cli"))
     assert "pocket-2.json" in written and "bad.png" in written and "bad.stl" in written and "summary.csv" in written
