@@ -184,8 +184,8 @@ class Simulation:
 
     ``Simulation(workpiece, tool, tool_table=None)`` sets the block and the tool up as
     kelvora-cli's --workpiece, --resolution, --scale, --tool, ... do; they win over a
-    tool path's header on every cut. ``tool_table`` is a FILE.json of the tools standard
-    G-code changes to with M6 (kelvora-cli --tool-table). ``lenient`` lets in tool paths
+    tool path's header on every cut. ``tool_table`` is a FILE.json (or LinuxCNC's FILE.tbl)
+    of the tools standard G-code changes to with M6 (kelvora-cli --tool-table). ``lenient`` lets in tool paths
     without the usual opening (the setting OPTION/LENIENT, kelvora-cli --lenient). Raises
     SetupError or FileError.
 
@@ -221,6 +221,10 @@ class Simulation:
         Returns a CutResult. Raises FileError when the file cannot be read or is refused,
         GcodeError (with .line and .result) at a G-code fault, KeyboardInterrupt on Ctrl-C.
         """
+        if threads is not None and not 1 <= threads <= 256:
+            raise ValueError("threads: must be a whole number from 1 to 256")
+        if stop_at_line is not None and stop_at_line < 1:
+            raise ValueError("stop_at_line: must be a line number from 1")
         path, data, label = _source(path_or_bytes, name)
         try:
             text, notices = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
