@@ -14,6 +14,7 @@
 
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
+#include "sim/gcode/gcode_interpreter.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/material_removal.h"
 
@@ -59,6 +60,15 @@ class DiscardingSink : public CuttingSink {
   }
   void Stamp(int32_t, int32_t, float) override {}
   int32_t HalfWidth() const override { return 15; }
+};
+
+class DiscardingMotion : public gcode::MotionSink {
+ public:
+  bool Move(const gcode::Point3&, double) override { return false; }
+  void Dwell(double) override {}
+  bool ChangeTool(int32_t, std::string&) override { return true; }
+  void LineStarted(int32_t, int32_t) override {}
+  bool Poll() override { return false; }
 };
 
 void RunRaster(benchmark::State& state, bool standard, bool cut) {
@@ -108,6 +118,26 @@ BENCHMARK(ClassicNcCut)->Unit(benchmark::kMillisecond);
 BENCHMARK(StandardGcodeCut)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassicNcRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(StandardGcodeRead)->Unit(benchmark::kMillisecond);
+
+// A program that sets N local names and reads each back once: the lookups of a scope.
+void ManyLocalNames(benchmark::State& state) {
+  const auto names = static_cast<int32_t>(state.range(0));
+  std::string text;
+  for (int32_t n = 0; n < names; ++n) text += "#<N" + std::to_string(n) + ">=" + std::to_string(n) + "\n";
+  text += "#<_SUM>=0\n";
+  for (int32_t n = 0; n < names; ++n) text += "#<_SUM>=[#<_SUM>+#<N" + std::to_string(n) + ">]\n";
+  text += "G0 X[#<_SUM>/1000000]\n";
+  for (auto _ : state) {
+    DiscardingMotion sink;
+    gcode::GcodeOptions options;
+    gcode::GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+    const gcode::GcodeOutcome outcome = interpreter.Run();
+    if (outcome.end != gcode::GcodeEnd::kFinished) state.SkipWithError(outcome.error.message.c_str());
+    benchmark::DoNotOptimize(interpreter.position());
+  }
+  state.SetItemsProcessed(state.iterations() * names);
+}
+BENCHMARK(ManyLocalNames)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvora

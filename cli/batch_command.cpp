@@ -13,8 +13,11 @@
 #include "cut_run.h"
 #include "doc/atomic_file.h"
 #include "doc/usable_processors.h"
+#include "interrupt_stop.h"
 #include "json_report.h"
+#include "memory_budget.h"
 #include "output_targets.h"
+#include "sim/units.h"
 
 namespace kelvora::cli {
 namespace {
@@ -49,6 +52,11 @@ std::vector<std::string> OutputNames(const std::vector<std::string>& toolPaths) 
 }
 
 void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, FileOutcome& file) {
+  // After Ctrl-C the runs under way stop and report it; the files not begun are not begun.
+  if (InterruptRequested()) {
+    file.message = "not cut: the batch was interrupted";
+    return;
+  }
   CutOptions o = batch.cut;
   o.toolPath = file.toolPath;
   // The files already run side by side, one per core: each cuts on one thread unless asked.
@@ -60,7 +68,7 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   std::vector<std::string> messages;
   CliSession session(std::make_unique<MemorySettingsStore>(settings), o.session.lenient, "batch");
   session.Prompts().captured = &messages;
-  const CutOutcome outcome = RunCut(o, session);
+  const CutOutcome outcome = RunCut(o, session, false);
   file.ran = outcome.ran;
   file.figures = outcome.figures;
   int status = outcome.exitStatus;
@@ -77,6 +85,26 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   file.ok = status == kExitDone;
   for (const std::string& message : messages) file.message += (file.message.empty() ? "" : "\n") + message;
   if (!file.ok && file.message.empty()) file.message = "failed";
+}
+
+// Cells of the workpiece the options give every file (a file's own header may change it).
+int64_t WorkpieceCellsOfOptions(const CutOptions& o, const MemorySettingsStore& settings) {
+  CliSession probe(std::make_unique<MemorySettingsStore>(settings), o.session.lenient);
+  const DocumentData& d = probe.Doc().data();
+  int64_t x = d.workpiece.matX, y = d.workpiece.matY;
+  if (o.workpieceSize || o.resolution || o.scale) {
+    const int32_t resolution = o.resolution.value_or(d.profile.resolution);
+    const int32_t scale = o.scale.value_or(d.workpiece.scale);
+    const float sizeX = o.workpieceSize ? (*o.workpieceSize)[0] : d.profile.materialSizeX;
+    const float sizeY = o.workpieceSize ? (*o.workpieceSize)[1] : d.profile.materialSizeY;
+    x = GridCells(StepsPerMm(resolution), sizeX, scale);
+    y = GridCells(StepsPerMm(resolution), sizeY, scale);
+  }
+  return std::max<int64_t>(x, 0) * std::max<int64_t>(y, 0);
+}
+
+bool RanOutOfMemory(const FileOutcome& file) {
+  return !file.ok && file.message.find(kOutOfMemory) != std::string::npos;
 }
 
 std::string CsvField(const std::string& text) {
@@ -210,16 +238,34 @@ int RunBatchCommand(const BatchOptions& options) {
   const Result targets = CheckOutputTargets(BatchOutputs(options, names), BatchInputs(options));
   if (!targets.ok) return Fail(targets.message);
   // Each file has a session of its own; they share nothing but the settings they copy.
-  const auto cores = static_cast<size_t>(UsableProcessors());
-  const size_t jobs = std::min<size_t>(options.jobs ? static_cast<size_t>(*options.jobs) : cores, files.size());
+  const auto cores = static_cast<int64_t>(UsableProcessors());
+  const int64_t asked = options.jobs ? *options.jobs : cores;
+  const size_t jobs = std::min<size_t>(
+      static_cast<size_t>(JobsWithinMemory(asked, CutMemoryNeed(WorkpieceCellsOfOptions(options.cut, *settings)),
+                                           AvailableMemoryBytes())),
+      files.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < files.size(); i = next++) CutOne(options, *settings, files[i]);
   };
-  std::vector<std::thread> workers;
-  for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  {
+    const InterruptStopsRun interruptStops;
+    std::vector<std::thread> workers;
+    for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    // A file that ran out of memory beside the others gets the machine to itself once.
+    if (jobs > 1) {
+      for (FileOutcome& file : files) {
+        if (!RanOutOfMemory(file)) continue;
+        FileOutcome again;
+        again.toolPath = file.toolPath;
+        again.name = file.name;
+        CutOne(options, *settings, again);
+        file = std::move(again);
+      }
+    }
+  }
 
   int status = kExitDone;
   for (const FileOutcome& f : files) {

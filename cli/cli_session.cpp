@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
@@ -49,7 +50,9 @@ std::unique_ptr<MemorySettingsStore> ReadSettingsFile(const std::string& path) {
     const QString value = ini.value(key).toString();
     bool isInt = false;
     const qlonglong n = value.toLongLong(&isInt);
-    if (isInt) {
+    // Colour words are unsigned 32-bit numbers; a number beyond that stays text, which the
+    // store reads saturated rather than wrapped round to a small value.
+    if (isInt && n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<uint32_t>::max()) {
       memory->SetInt(section, name, static_cast<int32_t>(static_cast<uint32_t>(n)));
     } else {
       memory->SetString(section, name, value.toStdString());
@@ -64,6 +67,10 @@ CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient, const
   prompts_.command = command;
   if (lenient) WriteSetting(*store_, settings::kLenient, 1);
   doc_ = StartDocument(*store_, QtPictureReader{});
+  // Said rather than ignored: the run goes on without the table, M6 then keeps the tool.
+  if (!doc_->storedToolTableProblem().empty()) {
+    std::fprintf(stderr, "kelvora-cli: %s\n", doc_->storedToolTableProblem().c_str());
+  }
 }
 
 bool CliSession::Load(const std::string& path) {
@@ -93,7 +100,11 @@ std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& o
     prompts.ShowMessage(readable.message, MessageIcon::kExclamation);
     return nullptr;
   }
-  return ReadSettingsFile(*options.settingsFile);
+  std::unique_ptr<MemorySettingsStore> store = ReadSettingsFile(*options.settingsFile);
+  for (const std::string& notice : SettingsBroughtIntoRange(*store)) {
+    std::fprintf(stderr, "kelvora-cli: %s: %s\n", options.settingsFile->c_str(), notice.c_str());
+  }
+  return store;
 }
 
 std::unique_ptr<CliSession> OpenSession(const SessionOptions& options, const char* command) {

@@ -289,6 +289,11 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
       ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
+  command
+      .add_option("--max-moves", o.maxMoves,
+                  "standard G-code: end the run with a fault after N moves (default 200000000)")
+      ->option_text("N")
+      ->check(CLI::Range(int64_t{1}, int64_t{1} << 62));
 }
 
 // What is drawn over the plan view after the run.

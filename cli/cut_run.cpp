@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
 #include "doc/setup_request.h"
 #include "doc/tool_table_tbl.h"
+#include "doc/tool_table_file.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "file_paths.h"
 #include "graph_table.h"
+#include "interrupt_stop.h"
 #include "output_targets.h"
 #include "picture3d.h"
 #include "qt/picture_file.h"
@@ -76,8 +79,11 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
 }
 
 // --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
-int ReadToolTableFile(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
-  ToolTableRead table = kelvora::ReadToolTableFile(path);
+int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
+  // The CLI's own words for a file that does not open (a folder, say) come first.
+  const Result readable = CheckReadableFile(path);
+  if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message, command);
+  ToolTableRead table = ReadToolTableFile(path);
   if (!table.ok) return Fail(prompts, kExitFileProblem, table.message, command);
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
@@ -106,10 +112,12 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
   return kExitDone;
 }
 
-// The picture with what the options draw over it; the session's own picture stays clean.
-PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session) {
-  if (!o.overlayRapidCuts && !o.overlayPath) return picture;
-  PixelBuffer drawn = picture;
+// What the options draw over the picture, drawn on a copy so that the session's own picture
+// stays clean; only made when there is something to draw (a picture may be 800 MB). False
+// when the copy, or the traced path, does not fit in memory.
+bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session,
+                  PixelBuffer& drawn) try {
+  drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
   if (o.overlayPath) {
@@ -117,7 +125,10 @@ PixelBuffer PictureWithOverlays(const PictureOptions& o, const PixelBuffer& pict
     DrawToolPath(drawn, workpiece, moves,
                  CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves));
   }
-  return drawn;
+  return true;
+} catch (const std::bad_alloc&) {
+  drawn = PixelBuffer{};
+  return false;
 }
 
 // The picture, the STL file, the graphs, the PDF page and the configuration after the run;
@@ -134,10 +145,16 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
                      Render3DPicture(o.picture, session.Shown(), picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
-  if (o.picture.picture && drawn &&
-      !WritePicture(o.picture.view3D ? picture3D : PictureWithOverlays(o.picture, picture2D, session),
-                    *o.picture.picture, message)) {
-    status = Fail(prompts, kExitFileProblem, message);
+  if (o.picture.picture && drawn) {
+    PixelBuffer overlaid;
+    const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
+    const bool overlays = !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath);
+    if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
+    if (overlays && shown != &overlaid) {
+      status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");
+    } else if (!WritePicture(*shown, *o.picture.picture, message)) {
+      status = Fail(prompts, kExitFileProblem, message);
+    }
   }
   if (o.stl) {
     const Result written = WriteWorkpieceStl(d.workpiece, session.runState().stepsPerMm, *o.stl);
@@ -178,14 +195,14 @@ int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
   if (o.toolTable) {
-    const int status = ReadToolTableFile(*o.toolTable, doc, cli.Prompts(), command);
+    const int status = ReadToolTableOption(*o.toolTable, doc, cli.Prompts(), command);
     if (status != kExitDone) return status;
   }
   if ((o.config && !cli.Load(*o.config)) || (o.toolPath && !cli.Load(*o.toolPath))) return kExitFileProblem;
   return ApplyWorkpieceAndTool(o, doc, cli.Prompts(), command);
 }
 
-CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
+CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   const DocumentData& d = doc.data();
@@ -213,6 +230,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
   // The heights and the picture come out the same on any number of threads.
   const int32_t threads = o.picture.threads.value_or(AllCores());
   session.SetCuttingThreads(threads);
+  if (o.maxMoves) session.SetMoveLimit(*o.maxMoves);
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
   session.InitialiseForDocument(cli.Prompts());
@@ -240,10 +258,13 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli) {
     }
     const std::string toolProblem = session.ToolCutsNothingMessage();
     if (!toolProblem.empty()) std::fprintf(stderr, "kelvora-cli cut: %s\n", toolProblem.c_str());
+    // Only around the cutting: the files written afterwards keep SIGINT as it was.
+    std::optional<InterruptStopsRun> interruptStops;
+    if (stopOnInterrupt) interruptStops.emplace();
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
     AddRun(ran ? std::optional<CuttingRunResult>(run) : std::nullopt, d, f);
-    if (f.stopped && o.resume) AddRun(session.StartResumeCutting(progress), d, f);
+    if (f.stopped && o.resume && !InterruptRequested()) AddRun(session.StartResumeCutting(progress), d, f);
   }
   MeasureAfterRun(session, before, f);
   outcome.ran = true;

@@ -24,7 +24,8 @@ struct CutOutcome {
 // workpiece and tool options applied over them. Failures are reported as `command`'s.
 int PrepareCutDocument(const CutOptions& options, CliSession& session, const char* command);
 
-// Runs the cut in `session`. Failures are printed as they happen.
-CutOutcome RunCut(const CutOptions& options, CliSession& session);
+// Runs the cut in `session`. Failures are printed as they happen. With `stopOnInterrupt`
+// Ctrl-C stops the cutting as Stop does; batch, which runs many at once, sets that up itself.
+CutOutcome RunCut(const CutOptions& options, CliSession& session, bool stopOnInterrupt = true);
 
 }  // namespace kelvora::cli

@@ -75,6 +75,7 @@ struct CutOptions {
   // The run.
   bool accounting = false;
   bool animate = false;
+  std::optional<int64_t> maxMoves;    // standard G-code: moves before the run ends with a fault
   int64_t stopAfter = 0;              // 0: never stop
   std::optional<int32_t> stopAtLine;  // stop before the first command on this file line
   bool resume = false;

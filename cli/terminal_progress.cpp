@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "interrupt_stop.h"
+
 namespace kelvora::cli {
 
 TerminalProgress::TerminalProgress(int64_t stopAfterMoves)
@@ -26,6 +28,7 @@ void TerminalProgress::StepProgress(int position) {
 
 int TerminalProgress::CheckStopRequest() {
   ++stopChecks_;
+  if (InterruptRequested()) return 1;
   return stopAfterMoves_ > 0 && stopChecks_ == stopAfterMoves_ ? 1 : 0;
 }
 

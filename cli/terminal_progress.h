@@ -1,6 +1,7 @@
 #pragma once
 // Run observer of the CLI: a progress bar on standard error when it is a terminal, and the
-// scripted Stop of --stop-after (the N-th stop check after a move answers "stop").
+// scripted Stop of --stop-after (the N-th stop check after a move answers "stop"); Ctrl-C
+// answers "stop" as well (interrupt_stop.h).
 
 #include <cstdint>
 #include <string>

@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CKelvoraDoc doc(store);
 
   LoadContext context;
-  context.startupComplete = true;
   context.lenient = (flags & 1) != 0;
   context.specialMode = (flags & 2) != 0;
   context.window = StoredWindowRect(store);

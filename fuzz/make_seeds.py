@@ -74,6 +74,10 @@ GCODE = {
     "feeds": "G93 G1 X1 Y1 F2\nG2 X2 Y1 R.5 F1\nG95 S1000 G1 X3 F.01\nG94 F100\nG4 P.5\nS2000 M3 M8\nM5 M9\nM2\n",
     "faults": "G0 X1\nG1 X2 E1\nG2 X9 I1 J0\n#1=[1/0]\no5 endwhile\nX[1 +\n",
     "endless": "o1 while [1]\nG91 G1 X.01 F600\nX-.01\no1 endwhile\n",
+    "wide_tool": "T4 M6\nG0 X1 Y1 Z.5\nG1 Z-.3 F60\nX2\nT1 M6\nX1\nT4 M6\nY2\nT2 M6\nT4 M6\nX.5\n",
+    "many_moves": "G0 X1 Y1 Z1\nG91 G83 X.01 Z-100 R1 Q.001 L1000 F6000\n",
+    "names": "#<alpha>=1\n#<beta>=2\no1 sub\n#<gamma>=#1\no1 endsub\no1 call [3]\no1 call [4]\n"
+    "G1 X[#<alpha>+#<beta>] F60\n",
 }
 
 
@@ -211,9 +215,10 @@ def main():
         for decimals in (0, 1, 2, 3, 0xff):
             write(expression, f"{name}_{decimals:02x}", data, decimals)
     for name, data in GCODE.items():
-        # Flag byte: plain, resumed without a tool table, animated relief with smoothing at zoom 2.
-        for flags in (0x00, 0x03, 0x5c):
-            write(gcode, f"{name}_{flags:02x}", data, flags)
+        # Flag byte: plain, resumed without a tool table, animated relief with smoothing at zoom 2;
+        # mode byte: stopped runs, a long run, a wide tool 4 at zoom 4, no footprint kept.
+        for flags, mode in ((0x00, 0x00), (0x03, 0x00), (0x5c, 0x00), (0x00, 0x01), (0xc0, 0x03), (0x00, 0x08)):
+            write(gcode, f"{name}_{flags:02x}_{mode:02x}", bytes([mode]) + data.encode("latin-1"), flags)
     # A version byte 80 + n % 15 and the body of that version; 0xf0 and a whole file.
     for version in range(80, 95):
         write(config, f"version_{version}", configuration_body(version), version - 80)

@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CKelvoraDoc doc(store);
 
   LoadContext context;
-  context.startupComplete = true;
   context.window = StoredWindowRect(store);
   context.reliefView = (flags & 1) != 0;
   std::vector<char> bytes = {'V', 'E', 'R', 'S', 'I', 'O', 'N'};

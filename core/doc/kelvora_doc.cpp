@@ -10,6 +10,7 @@
 #include "doc/effective_range.h"
 #include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
+#include "doc/tool_table_file.h"
 #include "doc/tool_table_json.h"
 #include "sim/units.h"
 
@@ -301,9 +302,21 @@ CKelvoraDoc::CKelvoraDoc(const SettingsStore& store, std::optional<IntRect> wind
   data_.shadingThreshold = ReadSetting(store, settings::kShadingThreshold);
   data_.zSmoothing = ReadSetting(store, settings::kZSmoothing);
   data_.gcodeReader = ReadSetting(store, settings::kGcodeReader);
-  // A table that no longer reads is dropped rather than half used.
-  ToolTableRead table = ReadToolTableJson(ReadText(store, settings::kToolTable));
-  if (table.ok) data_.toolTable = std::move(table.table);
+  // A table that no longer reads is not half used; the user is told (storedToolTableProblem)
+  // and the stored text stays. Like a --tool-table file it is read only up to 1 MiB.
+  const std::string storedTable = ReadText(store, settings::kToolTable);
+  ToolTableRead table;
+  if (storedTable.size() > kLargestToolTableFile) {
+    table.message = "it is larger than 1 MiB";
+  } else {
+    table = ReadToolTableJson(storedTable);
+  }
+  if (table.ok) {
+    data_.toolTable = std::move(table.table);
+  } else {
+    storedToolTableProblem_ = "The stored tool table (TOOL/TABLE) cannot be read: " + table.message +
+                              ". It is kept as stored and not used; a table set now replaces it.";
+  }
 }
 
 void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
@@ -321,7 +334,7 @@ void CKelvoraDoc::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kPalette, data_.paletteMode);
   WriteSetting(store, settings::kZSmoothing, data_.zSmoothing);
   WriteSetting(store, settings::kGcodeReader, data_.gcodeReader);
-  WriteText(store, settings::kToolTable, WriteToolTableJson(data_.toolTable));
+  if (storedToolTableProblem_.empty()) WriteText(store, settings::kToolTable, WriteToolTableJson(data_.toolTable));
   WriteSetting(store, settings::kLightX, EncodeLightComponent(data_.lightInput[0]));
   WriteSetting(store, settings::kLightY, EncodeLightComponent(data_.lightInput[1]));
   WriteSetting(store, settings::kLightZ, EncodeLightComponent(data_.lightInput[2]));

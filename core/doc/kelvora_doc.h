@@ -115,6 +115,12 @@ class CKelvoraDoc {
   DocumentData& EditData() { return data_; }
   uint64_t revision() const { return data_.revision; }
 
+  // Why the stored tool table ("TOOL" "TABLE") did not load, for the user to be told; empty
+  // when it loaded. Such a table is not written back: the store keeps it as it was, so a
+  // table that cannot be read now (a later program's, a hand-edited one) is never lost by
+  // an exit, until SetToolTable puts another in its place.
+  const std::string& storedToolTableProblem() const { return storedToolTableProblem_; }
+
   void FitScaleToWindow(const IntRect& window, bool reliefView) {
     kelvora::FitScaleToWindow(data_, window, reliefView);
   }
@@ -169,7 +175,12 @@ class CKelvoraDoc {
 
   // "OPTION" "GCODE": which reader NC files get (GcodeReaderChoice).
   void SetGcodeReader(int32_t choice) { data_.gcodeReader = choice; }
-  void SetToolTable(gcode::ToolTable table) { data_.toolTable = std::move(table); }
+  // The table of M6 from now on (the Tool Table dialog's, a --tool-table file's); it replaces
+  // a stored table that did not read, and is written at exit.
+  void SetToolTable(gcode::ToolTable table) {
+    data_.toolTable = std::move(table);
+    storedToolTableProblem_.clear();
+  }
   // The tool fields of the profile, as Tool Setup hands them back.
   void SetTool(const ToolSetupValues& values) { ApplyToolSetup(values, data_.profile); }
   // The loading position (originX, originY) and the origin's height (originZ), in mm.
@@ -218,6 +229,7 @@ class CKelvoraDoc {
 
  private:
   DocumentData data_;
+  std::string storedToolTableProblem_;
 };
 
 // The document the application and kelvora-cli start with: constructed from `store` (the grid

@@ -1,6 +1,7 @@
 #include "doc/settings_keys.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "sim/machine_profiles.h"
@@ -71,6 +72,12 @@ constexpr const SettingKey* kAllKeys[] = {
     &kToolTable,
 };
 
+// The shortest text of the number; to_chars keeps the '.' whatever the process locale.
+std::string ShortNumber(float value) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
 float DefaultNumber(const SettingKey& key) {
   float value = 0.0f;
   ScanFloat(key.defaultText, value);
@@ -80,6 +87,50 @@ float DefaultNumber(const SettingKey& key) {
 }  // namespace
 
 std::span<const SettingKey* const> AllSettingKeys() { return kAllKeys; }
+
+std::vector<std::string> SettingsBroughtIntoRange(const SettingsStore& store) {
+  std::vector<std::string> notices;
+  for (const SettingKey* key : kAllKeys) {
+    if (!store.Contains(key->section, key->key)) continue;
+    const std::string text = store.GetString(key->section, key->key, "");
+    const std::string name = std::string(key->section) + "/" + std::string(key->key) + "=" + text;
+    switch (key->kind) {
+      case SettingKind::kInteger: {
+        const int32_t value = store.GetInt(key->section, key->key, key->defaultValue);
+        const int32_t used = BringIntoRange(*key, value);
+        if (used != value) {
+          notices.push_back(name + " is outside " + std::to_string(key->min) + " to " + std::to_string(key->max) +
+                            "; " + std::to_string(used) + " is used");
+        }
+        break;
+      }
+      case SettingKind::kChoice: {
+        const int32_t value = store.GetInt(key->section, key->key, key->defaultValue);
+        if (value < key->min || value > key->max) {
+          notices.push_back(name + " is not one of its choices; " + std::to_string(key->defaultValue) + " is used");
+        }
+        break;
+      }
+      case SettingKind::kNumber: {
+        float value = 0.0f;
+        if (!ScanFloat(text, value)) {
+          notices.push_back(name + " is not a number; " + std::string(key->defaultText) + " is used");
+          break;
+        }
+        const float used = BringNumberIntoRange(*key, value);
+        if (!(used == value)) {
+          notices.push_back(name + " is outside " + ShortNumber(key->minNumber) + " to " + ShortNumber(key->maxNumber) +
+                            "; " + ShortNumber(used) + " is used");
+        }
+        break;
+      }
+      case SettingKind::kFlag:
+      case SettingKind::kText:
+        break;
+    }
+  }
+  return notices;
+}
 
 std::string RecentFileKey(int32_t index) { return "File" + std::to_string(index + 1); }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doc/settings_store.h"
 #include "sim/surface_look.h"
@@ -143,6 +144,11 @@ inline constexpr SettingKey kToolTable = Text("TOOL", "TABLE");
 
 // Every key above, in the order of the sections.
 std::span<const SettingKey* const> AllSettingKeys();
+
+// A notice per stored value that reading brings into its key's range (or back to the
+// default): "OPTION/MATZ=1e10 is outside 1 to 67108864; 67108864 is used". A value silently
+// moved (a block 670 m thick instead of the asked ten thousand kilometres) would surprise.
+std::vector<std::string> SettingsBroughtIntoRange(const SettingsStore& store);
 
 // The name of entry `index` (0-based) of the recent-texture list: "TEXT0", "TEXT1", ...
 std::string TextureListKey(int32_t index);

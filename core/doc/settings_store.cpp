@@ -1,6 +1,8 @@
 #include "doc/settings_store.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace kelvora {
 
@@ -13,10 +15,18 @@ int32_t MemorySettingsStore::GetInt(std::string_view section, std::string_view k
   const Value* v = Find(section, key);
   if (v == nullptr) return defaultValue;
   if (const auto* i = std::get_if<int32_t>(v)) return *i;
-  // A string where an integer is expected reads as its leading number, like an INI file.
   const std::string& s = std::get<std::string>(*v);
+  const char* end = s.data() + s.size();
+  // A whole number or a number in any notation ("1e10") is taken, saturated, so that the
+  // key's range brings it to its nearest bound rather than to the digits before an 'e'.
+  double number = 0.0;
+  const auto whole = std::from_chars(s.data(), end, number);
+  if (whole.ec == std::errc() && whole.ptr == end && !std::isnan(number)) {
+    return static_cast<int32_t>(std::clamp(std::round(number), -2147483648.0, 2147483647.0));
+  }
+  // Anything else reads as its leading number, like an INI file.
   int32_t parsed = defaultValue;
-  std::from_chars(s.data(), s.data() + s.size(), parsed);
+  std::from_chars(s.data(), end, parsed);
   return parsed;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/echoed_text.h"
 #include "sim/footprint.h"
 
 namespace kelvora {
@@ -79,7 +80,7 @@ float StoredSize(double value, double limit) {
 
 // One tool's object; false with `message` set.
 bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry& entry, std::string& message) {
-  const std::string tool = "tool \"" + key + "\": ";
+  const std::string tool = "tool \"" + EchoedText(key) + "\": ";
   if (!value.is_object()) {
     message = tool + "its value is an object such as {\"kind\": \"square\", \"diameter_mm\": 3}";
     return false;
@@ -126,8 +127,8 @@ bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry&
       }
       entry.profile = field.get<std::string>();
     } else {
-      message =
-          tool + "unknown field \"" + name + "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
+      message = tool + "unknown field \"" + EchoedText(name) +
+                "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
       return false;
     }
   }
@@ -167,11 +168,11 @@ bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry&
 bool AddTool(const std::string& key, const Json& value, ToolTableRead& read) {
   int32_t number = 0;
   if (!ToolNumber(key, number)) {
-    read.message = "tool \"" + key + "\": tool numbers are whole numbers of 0 or more";
+    read.message = "tool \"" + EchoedText(key) + "\": tool numbers are whole numbers of 0 or more";
     return false;
   }
   if (read.table.count(number) != 0) {
-    read.message = "tool \"" + key + "\" appears twice";
+    read.message = "tool \"" + EchoedText(key) + "\" appears twice";
     return false;
   }
   gcode::ToolTableEntry entry;

@@ -3,11 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include "doc/file_errors.h"
 
 namespace kelvora {
 namespace {
@@ -95,21 +91,6 @@ ToolTableRead ParseToolTableFile(std::string_view path, std::string_view text) {
                    std::tolower(static_cast<unsigned char>(path[path.size() - 3])) == 't' &&
                    path[path.size() - 4] == '.';
   return tbl ? ReadLinuxCncToolTable(text) : ReadToolTableJson(text);
-}
-
-ToolTableRead ReadToolTableFile(const std::string& path) {
-  ToolTableRead table;
-  const Result readable = CheckReadableFile(path);
-  if (!readable.ok) {
-    table.message = readable.message;
-    return table;
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  table = ParseToolTableFile(path, text.str());
-  if (!table.ok) table.message = path + ": " + table.message;
-  return table;
 }
 
 }  // namespace kelvora

@@ -7,7 +7,6 @@
 // diameter. The other words of the format (P pocket, X..W offsets, I J Q of lathe tools) are
 // read and have no effect here.
 
-#include <string>
 #include <string_view>
 
 #include "doc/tool_table_json.h"
@@ -21,9 +20,5 @@ ToolTableRead ReadLinuxCncToolTable(std::string_view text);
 // The tool table of a file: a name ending in ".tbl" (any case) is LinuxCNC's format, any other
 // name JSON (ReadToolTableJson). `text` is the file's whole content.
 ToolTableRead ParseToolTableFile(std::string_view path, std::string_view text);
-
-// The file at `path` read and parsed so; refused with "PATH: reason" when it cannot be read or
-// parsed (a file the system refuses names itself).
-ToolTableRead ReadToolTableFile(const std::string& path);
 
 }  // namespace kelvora

@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "sim/checked_size.h"
+
 namespace kelvora {
 bool CreateImageBuffer(PixelBuffer& buffer, ImageSize size) {
   ReleaseImageBuffer(buffer);
@@ -13,9 +15,10 @@ bool CreateImageBuffer(PixelBuffer& buffer, ImageSize size) {
   // and the clipboard block are 32-bit quantities.
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   int64_t stride = (static_cast<int64_t>(size.width) * 3 + 3) & ~int64_t{3};
-  if (stride > kLimit || stride * size.height > kLimit - 54) return false;
+  const std::optional<int64_t> bytes = CheckedProductAtMost({stride, size.height}, kLimit - 54);
+  if (stride > kLimit || !bytes) return false;
   try {
-    buffer.bytes.assign(static_cast<size_t>(stride * size.height), 255);
+    buffer.bytes.assign(static_cast<size_t>(*bytes), 255);
   } catch (const std::bad_alloc&) {
     ReleaseImageBuffer(buffer);
     return false;

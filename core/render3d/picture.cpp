@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "sim/checked_size.h"
+
 namespace kelvora {
 
 namespace {
@@ -24,9 +26,10 @@ Result CreatePicture(PixelBuffer& picture, int32_t width, int32_t height) {
   // numbers, with a 54-byte header in front.
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   const int64_t stride = (int64_t{width} * 3 + 3) & ~int64_t{3};
-  if (stride * height > kLimit - 54) return failed;
+  const std::optional<int64_t> bytes = CheckedProductAtMost({stride, height}, kLimit - 54);
+  if (!bytes) return failed;
   try {
-    picture.bytes.assign(static_cast<size_t>(stride * height), uint8_t{255});
+    picture.bytes.assign(static_cast<size_t>(*bytes), uint8_t{255});
   } catch (const std::bad_alloc&) {
     ReleasePicture(picture);
     return failed;

@@ -159,6 +159,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .hooks = &hooks,
                             .standardGcode = ToolPathIsStandardGcode(d),
                             .toolChanger = &toolChanger,
+                            .gcodeMoveLimit = moveLimit_,
                             .firstLine = ToolPathFirstLine(d)};
   return RunCutting(runState_, request);
 }

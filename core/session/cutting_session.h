@@ -139,6 +139,10 @@ class CuttingSession {
   void SetCuttingThreads(int32_t threads);
   int32_t cuttingThreads() const { return cuttingThreads_; }
 
+  // Moves a standard G-code program may make in one run before it ends with a fault at its
+  // line; at least 1.
+  void SetMoveLimit(int64_t moves) { moveLimit_ = moves < 1 ? 1 : moves; }
+
   void SetColorSurface(bool on) { colorSurface_ = on; }
   bool colorSurface() const { return colorSurface_; }
 
@@ -169,6 +173,7 @@ class CuttingSession {
   bool accounting_ = false;
   bool colorSurface_ = false;
   int32_t cuttingThreads_ = 1;
+  int64_t moveLimit_ = gcode::kDefaultMoveLimit;
   int32_t threadsSetting_ = 0;  // "OPTION" "THREADS" as stored: 0 for one per processor
   int32_t cuttingStartTiming_ = kStartCuttingImmediately;
 };

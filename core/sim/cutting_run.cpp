@@ -288,6 +288,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.toolChanger = request.toolChanger;
     run.watcher = request.gcodeWatcher;
     run.lineLimit = request.gcodeLineLimit;
+    run.moveLimit = request.gcodeMoveLimit;
     run.firstLine = request.firstLine;
     result.gcodeError = RunStandardGcode(frame, run);
   } else {

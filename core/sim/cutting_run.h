@@ -262,6 +262,7 @@ struct CuttingRunRequest {
   // Standard G-code: told of every move in the program's terms before the sink gets it.
   gcode::MoveWatcher* gcodeWatcher = nullptr;
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
+  int64_t gcodeMoveLimit = gcode::kDefaultMoveLimit;  // moves it may make before the run ends with a fault
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
 };
 

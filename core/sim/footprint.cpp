@@ -118,6 +118,7 @@ void Footprint::Paint(int32_t r, int32_t c, uint8_t grey) {
 
 bool Footprint::Build(const CuttingProfile& profile, int32_t stepsPerMm, int32_t scale, int32_t zoom) {
   generation_ = ++lastGeneration;
+  outOfMemory_ = false;
   stepsPerMm_ = stepsPerMm;
   scale_ = scale > 0 ? scale : 1;
   zoom_ = zoom > 0 ? zoom : 1;
@@ -140,6 +141,7 @@ bool Footprint::Build(const CuttingProfile& profile, int32_t stepsPerMm, int32_t
   if (b < 2.0f) b = 2.0f;
   const int32_t w = SideForDiameter(b);
   if (w == 0 || !Allocate(w)) {
+    outOfMemory_ = w != 0;
     BuildEmpty();
     return false;
   }
@@ -256,7 +258,11 @@ bool Footprint::BuildCustom(const CuttingProfile& profile) {
   float b = 2.0f * points.back().radius;
   if (b < 2.0f) b = 2.0f;
   const int32_t w = SideForDiameter(b);
-  if (w == 0 || !Allocate(w)) return false;
+  if (w == 0) return false;
+  if (!Allocate(w)) {
+    outOfMemory_ = true;
+    return false;
+  }
 
   const int32_t R = this->R();
   const auto last = static_cast<int32_t>(points.size()) - 1;

@@ -29,6 +29,13 @@ class Footprint {
   bool Build(const CuttingProfile& profile, int32_t stepsPerMm, int32_t scale, int32_t zoom);
 
   bool Built() const { return w_ > 0; }
+  // The last Build failed because its raster could not be allocated, not because the tool
+  // is too wide or not a number.
+  bool outOfMemory() const { return outOfMemory_; }
+  // Bytes the raster, the cross-section and the marker picture hold.
+  size_t Bytes() const {
+    return raster_.capacity() * sizeof(float) + crossSection_.capacity() * sizeof(float) + image_.bytes.capacity();
+  }
   int32_t w() const { return w_; }
   int32_t R() const { return w_ / 2; }
   int32_t bandWidth() const { return bandWidth_; }
@@ -78,6 +85,7 @@ class Footprint {
   int32_t zoom_ = 1;
   float toolDiameter_ = 0.0f;
   uint64_t generation_ = 0;
+  bool outOfMemory_ = false;
 };
 
 // One (radius, height) pair of a custom profile, in mm.

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     }
   }
   frame.ShowPlaced();
+  frame.TellStoredProblems();
   // A refused file keeps the window open, so that the switch its message names can be reached.
   if (!files.empty()) frame.OpenLocalFileInDocument(files.front());
   app.SetStartupComplete();

@@ -151,6 +151,12 @@ void CMainFrame::ShowPlaced() {
   }
 }
 
+void CMainFrame::TellStoredProblems() {
+  if (!doc_.storedToolTableProblem().empty()) {
+    prompts_.ShowMessage(doc_.storedToolTableProblem(), MessageIcon::kExclamation);
+  }
+}
+
 // ViewFrame
 
 void CMainFrame::SetTitleText(const std::string& text) {

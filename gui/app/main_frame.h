@@ -57,6 +57,9 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
 
   // Shows the window as it was placed: maximised or at its stored rectangle.
   void ShowPlaced();
+  // What the start-up could not take from the settings and must not drop silently (a stored
+  // tool table that does not read), told once the window is shown.
+  void TellStoredProblems();
 
   // Every way of opening ends here: "Save changes to %1?" first, then the load step, the
   // view's initialisation and the automatic start. False when nothing was loaded.

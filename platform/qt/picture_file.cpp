@@ -2,6 +2,7 @@
 
 #include "doc/atomic_file.h"
 #include "doc/bmp_export.h"
+#include "doc/document_prompts.h"
 #include "qt/pixel_image.h"
 
 namespace kelvora {
@@ -19,13 +20,14 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 bool WritePicture(const PixelBuffer& picture, const std::string& path, std::string& message) {
   if (picture.Empty()) {
-    message = "there is no picture to write (the image buffer could not be created)";
+    // A picture of the 2D view is at most 2^28 cells: only memory keeps it from being made.
+    message = std::string(kOutOfMemory) + " There is no picture to write (the image buffer could not be created).";
     return false;
   }
   if (EndsWith(path, ".png")) {
     const std::optional<std::vector<uint8_t>> png = EncodePng(picture);
     if (!png) {
-      message = "cannot encode the picture as PNG";
+      message = std::string(kOutOfMemory) + " The picture was not encoded as PNG.";
       return false;
     }
     const Result written = WriteFileAtomically(path, reinterpret_cast<const char*>(png->data()), png->size());

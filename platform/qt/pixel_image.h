@@ -15,7 +15,13 @@ namespace kelvora {
 // is upside down: paint it through a vertical flip (see PaintFlipped) or use ToImage.
 QImage UpsideDownView(const PixelBuffer& buffer);
 
-// An upright copy of the buffer, for saving in formats that store rows top-down.
+// An upright copy of the rectangle (left, top, width, height; top counted from the picture's
+// top line) in Format_RGB32 or Format_RGB888, made row by row here: Qt converts large
+// pictures on its thread pool, which waits for ever when a thread cannot be started for want
+// of memory. A null image when the memory cannot be had.
+QImage UprightCopy(const PixelBuffer& buffer, int32_t left, int32_t top, int32_t width, int32_t height, bool rgb32);
+
+// An upright copy of the whole buffer (RGB888), for saving in formats that store rows top-down.
 QImage ToImage(const PixelBuffer& buffer);
 
 // The picture as the bytes of a PNG file (upright, 24-bit), ready to be saved like any other

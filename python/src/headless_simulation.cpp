@@ -9,7 +9,7 @@
 #include "doc/option_words.h"
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
-#include "doc/tool_table_tbl.h"
+#include "doc/tool_table_file.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "qt/picture_file.h"
@@ -76,6 +76,9 @@ HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::opt
   doc_ = StartDocument(store_, pictures_);
   gcodeReaderDefault_ = doc_->data().gcodeReader;
   if (toolTablePath) {
+    // kelvora-cli's words for a file that does not open (a folder, say) come first.
+    const Result readable = CheckReadableFile(*toolTablePath);
+    if (!readable.ok) throw Failure{"FileError", readable.message, std::nullopt, {}, {}};
     ToolTableRead table = ReadToolTableFile(*toolTablePath);
     if (!table.ok) throw Failure{"FileError", table.message, std::nullopt, {}, {}};
     doc_->SetToolTable(std::move(table.table));

@@ -11,8 +11,14 @@ using gcode::Point3;
 class FrameMotionSink final : public gcode::MotionSink {
  public:
   FrameMotionSink(RunFrame& frame, const char* data, const gcode::StepMapping& steps, gcode::ToolChanger* changer,
-                  gcode::MoveWatcher* watcher, int64_t skipMoves)
-      : frame_(frame), data_(data), steps_(steps), changer_(changer), watcher_(watcher), skip_(skipMoves) {
+                  gcode::MoveWatcher* watcher, int64_t skipMoves, int64_t moveLimit)
+      : frame_(frame),
+        data_(data),
+        steps_(steps),
+        changer_(changer),
+        watcher_(watcher),
+        skip_(skipMoves),
+        moveLimit_(moveLimit) {
     at_ = steps.Home();
     tool_ = At(at_);
     if (skip_ == 0) Start();
@@ -28,6 +34,10 @@ class FrameMotionSink final : public gcode::MotionSink {
   // `timedLength` (steps) is the length the move is timed by, when it is not the chord's.
   bool Go(const Point3& to, double speed, MoveKind kind, std::optional<float> timedLength = std::nullopt) {
     const ToolPosition next = At(to);
+    if (moves_ >= moveLimit_) {
+      overLimit_ = true;
+      return true;
+    }
     const Point3 from = at_;
     at_ = to;
     ++moves_;
@@ -67,6 +77,8 @@ class FrameMotionSink final : public gcode::MotionSink {
     return true;
   }
 
+  bool overLimit() const { return overLimit_; }
+
   // The fast-forward is over (or there was none).
   void Start() {
     if (started_) return;
@@ -81,6 +93,8 @@ class FrameMotionSink final : public gcode::MotionSink {
   gcode::ToolChanger* changer_;
   gcode::MoveWatcher* watcher_;
   const int64_t skip_;
+  const int64_t moveLimit_;
+  bool overLimit_ = false;
   // The move's end in whole steps; the program resumes by counting moves, so the tool-path
   // coordinates are those steps.
   ToolPosition At(const Point3& p) const {
@@ -119,14 +133,15 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
-  FrameMotionSink sink(frame, data, steps, run.toolChanger, run.watcher, skip);
+  FrameMotionSink sink(frame, data, steps, run.toolChanger, run.watcher, skip, run.moveLimit);
   gcode::GcodeInterpreter interpreter(data, length, options, sink);
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
   std::optional<gcode::GcodeError> error;
   if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
-  if (outcome.end == gcode::GcodeEnd::kStopped) {
+  if (sink.overLimit()) error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
+  if (outcome.end == gcode::GcodeEnd::kStopped && !sink.overLimit()) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.
     frame.stream().remaining = std::max(frame.stream().remaining, 1);

@@ -31,6 +31,7 @@ struct StandardGcodeRun {
   ToolChanger* toolChanger = nullptr;      // none: M6 keeps the tool
   MoveWatcher* watcher = nullptr;          // borrowed; none: nobody watches
   int64_t lineLimit = kDefaultLineLimit;
+  int64_t moveLimit = kDefaultMoveLimit;  // moves from the program's start, fast-forward included
   int32_t firstLine = 1;
 };
 }  // namespace gcode

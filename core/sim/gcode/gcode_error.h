@@ -18,4 +18,13 @@ inline std::string FormatGcodeError(const GcodeError& error) {
   return "Line " + std::to_string(error.line) + ": " + error.message;
 }
 
+// Moves a program may make in one cutting run: one line can expand to billions (a drilling
+// cycle's repeats and pecks, an arc of many turns), which would never end.
+inline constexpr int64_t kDefaultMoveLimit = 200'000'000;
+
+// The fault of a program that would make more than `limit` moves.
+inline std::string MoveLimitMessage(int64_t limit) {
+  return "more than " + std::to_string(limit) + " moves: the run ends here";
+}
+
 }  // namespace kelvora::gcode

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kelvora::gcode {
 namespace {
@@ -79,14 +80,36 @@ Point3 GcodeMotion::Target(const Block& block) const {
   return target;
 }
 
+bool GcodeMotion::OutOfReach(const Point3& to) {
+  for (int32_t a = 0; a < 3; ++a) {
+    const double value = Axis(to, a);
+    if (std::fabs(value) <= kGcodeReach) continue;  // false for NaN as well
+    char text[160];
+    std::snprintf(text, sizeof text, "the move to %c %g mm leaves the reach of %g mm around the origin",
+                  kAxisLetters[a], value, kGcodeReach);
+    reachFault_ = text;
+    return true;
+  }
+  return false;
+}
+
 bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   if (to == position_) return false;
+  if (OutOfReach(to)) return true;
   position_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
 }
 
+MotionResult GcodeMotion::Halted(std::string& error) {
+  if (reachFault_.empty()) return MotionResult::kStopped;
+  error = std::move(reachFault_);
+  reachFault_.clear();
+  return MotionResult::kFailed;
+}
+
 bool GcodeMotion::ChordTo(const Point3& to, double speed, double arcLength) {
   if (to == position_) return false;
+  if (OutOfReach(to)) return true;
   position_ = to;
   return sink_.ArcChord(to, speed, arcLength);
 }
@@ -99,13 +122,17 @@ bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, st
         return false;
       }
       speed = modal_.feed * modal_.unit / 60.0;
-      return true;
+      break;
     case FeedMode::kInverseTime:
       if (!block.Has('F') || !(modal_.feed > 0.0)) {
         error = "with inverse-time feed (G93) every feed move needs its own F word above 0";
         return false;
       }
       // The move takes 1/F minutes, whatever its length.
+      if (modal_.feed < kSlowestFeed) {
+        error = "an inverse-time F below 0.000001 (a move of a million minutes) cannot be timed";
+        return false;
+      }
       speed = length * modal_.feed / 60.0;
       return true;
     case FeedMode::kPerRevolution:
@@ -114,9 +141,13 @@ bool GcodeMotion::FeedSpeed(const Block& block, double length, double& speed, st
         return false;
       }
       speed = modal_.feed * modal_.unit * modal_.spindleSpeed / 60.0;
-      return true;
+      break;
   }
-  return false;
+  if (!(speed * 60.0 >= kSlowestFeed)) {
+    error = "a feed rate below 0.000001 mm/min cannot be timed";
+    return false;
+  }
+  return true;
 }
 
 MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine, std::string& error) {
@@ -137,7 +168,7 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   }
-  return MoveTo(target, speed, rapid) ? MotionResult::kStopped : MotionResult::kDone;
+  return MoveTo(target, speed, rapid) ? Halted(error) : MotionResult::kDone;
 }
 
 MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::string& error) {
@@ -190,7 +221,7 @@ MotionResult GcodeMotion::ArcMove(const Block& block, bool clockwise, std::strin
     Axis(to, axes.u) = p.u;
     Axis(to, axes.v) = p.v;
     Axis(to, axes.w) = p.w;
-    if (ChordTo(to, speed, share)) return MotionResult::kStopped;
+    if (ChordTo(to, speed, share)) return Halted(error);
   }
   // The last chord ends on the exact target, whatever the rounding of the angles.
   position_ = target;
@@ -256,19 +287,19 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, ModalS
     }
     // The cycle follows its own copy of the tool; each of its moves updates position_.
     Point3 tool = position_;
-    if (DrillOneHole(hole, tool, *this)) return MotionResult::kStopped;
+    if (DrillOneHole(hole, tool, *this)) return Halted(error);
   }
   return MotionResult::kDone;
 }
 
-MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& /*error*/) {
+MotionResult GcodeMotion::GoHome(const Block& block, int32_t homeParameter, std::string& error) {
   const bool anyAxis = block.Has('X') || block.Has('Y') || block.Has('Z');
-  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed, true)) return MotionResult::kStopped;
+  if (anyAxis && MoveTo(Target(block), settings_.rapidSpeed, true)) return Halted(error);
   Point3 home = position_;
   for (int32_t a = 0; a < 3; ++a) {
     if (!anyAxis || block.Has(kAxisLetters[a])) Axis(home, a) = parameters_.Numbered(homeParameter + a);
   }
-  return MoveTo(home, settings_.rapidSpeed, true) ? MotionResult::kStopped : MotionResult::kDone;
+  return MoveTo(home, settings_.rapidSpeed, true) ? Halted(error) : MotionResult::kDone;
 }
 
 void GcodeMotion::StoreHome(int32_t homeParameter) {
@@ -299,6 +330,10 @@ bool GcodeMotion::SetWorkOffsets(const Block& block, std::string& error) {
       const double g92 = parameters_.Numbered(kG92Applied) != 0.0 ? parameters_.Numbered(kG92Offset + a) : 0.0;
       offset = Axis(position_, a) - g92 - value;
     }
+    if (!(std::fabs(offset) <= kGcodeReach)) {
+      error = "a work offset beyond the reach of 10000 mm around the origin";
+      return false;
+    }
     parameters_.SetNumbered(kWorkOffsets + 20 * (system - 1) + a, offset);
   }
   return true;
@@ -314,7 +349,12 @@ bool GcodeMotion::SetAxisOffsets(const Block& block, std::string& error) {
   for (int32_t a = 0; a < 3; ++a) {
     if (block.Has(kAxisLetters[a])) {
       const double work = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
-      parameters_.SetNumbered(kG92Offset + a, Axis(position_, a) - work - block.Value(kAxisLetters[a]) * modal_.unit);
+      const double value = block.Value(kAxisLetters[a]) * modal_.unit;
+      if (!(std::fabs(value) <= kGcodeReach)) {
+        error = "a G92 position beyond the reach of 10000 mm around the origin";
+        return false;
+      }
+      parameters_.SetNumbered(kG92Offset + a, Axis(position_, a) - work - value);
     } else if (!applied) {
       parameters_.SetNumbered(kG92Offset + a, 0.0);
     }

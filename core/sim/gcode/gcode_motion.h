@@ -47,6 +47,16 @@ struct MotionSettings {
 
 enum class MotionResult : uint8_t { kDone, kStopped, kFailed };
 
+// How far from the tool path's origin a program may send the tool on any axis, mm: ten metres
+// is beyond any small mill and well inside the whole steps a run counts (2^31 are 21 km at
+// 100 steps per mm), so a far or infinite position (a 400-digit number) is a fault, not a
+// move clamped somewhere kilometres away.
+inline constexpr double kGcodeReach = 10000.0;
+
+// The slowest feed a move is timed at, mm/min: below it the time of a move leaves the
+// numbers the timing counts in and would come out as 0 s.
+inline constexpr double kSlowestFeed = 1.0e-6;
+
 class GcodeMotion final : private CycleMoves {
  public:
   GcodeMotion(const MotionSettings& settings, const ModalState& modal, Parameters& parameters, MotionSink& sink)
@@ -80,7 +90,14 @@ class GcodeMotion final : private CycleMoves {
   bool Feed(const Point3& to) override { return MoveTo(to, cycleFeed_); }
   void Dwell(double seconds) override { sink_.Dwell(seconds); }
 
+  // True stops the motion: the sink asked for it, or `to` is beyond kGcodeReach (a fault
+  // that Halted reports).
   bool MoveTo(const Point3& to, double speed, bool rapid = false);
+  // The result of a motion that MoveTo stopped: kFailed with the message when it was out of reach.
+  MotionResult Halted(std::string& error);
+  // True, with the fault kept for Halted, when `to` lies beyond kGcodeReach on an axis.
+  bool OutOfReach(const Point3& to);
+  // An arc's chord, timed by its share of the arc's length; stops as MoveTo does.
   bool ChordTo(const Point3& to, double speed, double arcLength);
   // The target of the block's axis words in the current distance mode.
   Point3 Target(const Block& block) const;
@@ -93,6 +110,7 @@ class GcodeMotion final : private CycleMoves {
   MotionSink& sink_;
   Point3 position_;
   double cycleFeed_ = 0.0;
+  std::string reachFault_;  // set by MoveTo for a position out of reach
 };
 
 }  // namespace kelvora::gcode

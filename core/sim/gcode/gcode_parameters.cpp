@@ -9,16 +9,8 @@ Parameters::Parameters() : numbered_(static_cast<size_t>(kHighestParameter) + 1,
 void Parameters::Reset() {
   std::fill(numbered_.begin(), numbered_.end(), 0.0);
   globals_.clear();
-  for (Scope& scope : scopes_) scope.used = 0;
+  for (Scope& scope : scopes_) ++scope.generation;
   depth_ = 0;
-}
-
-const Parameters::Local* Parameters::FindLocal(std::string_view name) const {
-  const Scope& scope = scopes_[static_cast<size_t>(depth_)];
-  for (size_t i = 0; i < scope.used; ++i) {
-    if (scope.locals[i].name == name) return &scope.locals[i];
-  }
-  return nullptr;
 }
 
 bool Parameters::Named(std::string_view name, double& value) const {
@@ -28,9 +20,10 @@ bool Parameters::Named(std::string_view name, double& value) const {
     value = it->second;
     return true;
   }
-  const Local* local = FindLocal(name);
-  if (local == nullptr) return false;
-  value = local->value;
+  const Scope& scope = scopes_[static_cast<size_t>(depth_)];
+  const auto it = scope.locals.find(name);
+  if (it == scope.locals.end() || it->second.generation != scope.generation) return false;
+  value = it->second.value;
   return true;
 }
 
@@ -44,15 +37,10 @@ void Parameters::SetNamed(std::string_view name, double value) {
     }
     return;
   }
-  if (Local* local = FindLocal(name)) {
-    local->value = value;
-    return;
-  }
   Scope& scope = scopes_[static_cast<size_t>(depth_)];
-  if (scope.used == scope.locals.size()) scope.locals.emplace_back();
-  Local& slot = scope.locals[scope.used++];
-  slot.name.assign(name);
-  slot.value = value;
+  auto it = scope.locals.find(name);
+  if (it == scope.locals.end()) it = scope.locals.emplace(std::string(name), Local{}).first;
+  it->second = Local{value, scope.generation};
 }
 
 bool Parameters::PushCall() {
@@ -60,7 +48,7 @@ bool Parameters::PushCall() {
   ++depth_;
   if (static_cast<size_t>(depth_) == scopes_.size()) scopes_.emplace_back();
   Scope& scope = scopes_[static_cast<size_t>(depth_)];
-  scope.used = 0;
+  ++scope.generation;
   std::copy(numbered_.begin() + 1, numbered_.begin() + 1 + kCallArguments, scope.saved);
   return true;
 }

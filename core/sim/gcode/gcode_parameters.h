@@ -3,12 +3,13 @@
 // ones (#<name>, an error to read before it is set), and the scopes of subroutine calls. A
 // name that begins with '_' is global; any other name belongs to the call level that set it,
 // and a call also saves #1..#30 for its caller. Storage grows with the first use of a name
-// or call level and is reused afterwards, so loops and calls do not allocate.
+// or call level and is reused afterwards, so loops and calls do not allocate. Names are
+// hashed per scope: a program of 400,000 names looks each up in constant time.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvora::gcode {
@@ -51,24 +52,28 @@ class Parameters {
   int32_t callDepth() const { return depth_; }
 
  private:
+  // Hashing for lookups by string_view without making a string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // A local is live while its generation is its scope's: a call or a return moves the
+  // scope's generation on instead of erasing, so a name a subroutine sets on every call
+  // keeps its node.
   struct Local {
-    std::string name;
     double value = 0.0;
+    uint64_t generation = 0;
   };
   struct Scope {
-    std::vector<Local> locals;  // [0, used) are live; the rest keep their capacity
-    size_t used = 0;
+    std::unordered_map<std::string, Local, NameHash, std::equal_to<>> locals;
+    uint64_t generation = 1;
     double saved[kCallArguments] = {};
   };
 
   static bool IsGlobal(std::string_view name) { return !name.empty() && name[0] == '_'; }
-  const Local* FindLocal(std::string_view name) const;
-  Local* FindLocal(std::string_view name) {
-    return const_cast<Local*>(static_cast<const Parameters*>(this)->FindLocal(name));
-  }
 
   std::vector<double> numbered_;
-  std::map<std::string, double, std::less<>> globals_;
+  std::unordered_map<std::string, double, NameHash, std::equal_to<>> globals_;
   std::vector<Scope> scopes_;  // scopes_[0] is the main program
   int32_t depth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "sim/gcode/gcode_tool_table.h"
 
+#include <algorithm>
+
 namespace kelvora::gcode {
 
 CuttingProfile ProfileWithTool(const CuttingProfile& profile, const ToolTableEntry& entry) {
@@ -14,14 +16,15 @@ CuttingProfile ProfileWithTool(const CuttingProfile& profile, const ToolTableEnt
 
 FootprintToolChanger::FootprintToolChanger(const ToolTable& table, const CuttingProfile& setupProfile,
                                            const Footprint& setupFootprint, MaterialRemoval& removal,
-                                           int32_t stepsPerMm, int32_t scale, int32_t zoom)
+                                           int32_t stepsPerMm, int32_t scale, int32_t zoom, size_t budgetBytes)
     : table_(table),
       setupProfile_(setupProfile),
       setupFootprint_(setupFootprint),
       removal_(removal),
       stepsPerMm_(stepsPerMm),
       scale_(scale),
-      zoom_(zoom) {}
+      zoom_(zoom),
+      budget_(budgetBytes) {}
 
 bool FootprintToolChanger::ChangeTool(int32_t number, std::string& error) {
   if (table_.empty()) return true;
@@ -30,17 +33,41 @@ bool FootprintToolChanger::ChangeTool(int32_t number, std::string& error) {
     error = "tool " + std::to_string(number) + " is not in the tool table";
     return false;
   }
-  auto built = built_.find(number);
-  if (built == built_.end()) {
+  auto built = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.number == number; });
+  if (built != built_.end()) {
+    built_.splice(built_.begin(), built_, built);
+  } else {
+    // The tool cutting now is the front one; the others may go to make room.
+    const Footprint* cutting = &removal_.footprint();
     auto footprint = std::make_unique<Footprint>();
-    if (!footprint->Build(ProfileWithTool(setupProfile_, entry->second), stepsPerMm_, scale_, zoom_)) {
-      error = "tool " + std::to_string(number) + " is too wide to simulate";
+    bool made = footprint->Build(ProfileWithTool(setupProfile_, entry->second), stepsPerMm_, scale_, zoom_);
+    while (!made && footprint->outOfMemory() && DropLeastRecent(cutting)) {
+      made = footprint->Build(ProfileWithTool(setupProfile_, entry->second), stepsPerMm_, scale_, zoom_);
+    }
+    if (!made) {
+      error =
+          "tool " + std::to_string(number) +
+          (footprint->outOfMemory() ? ": there is not enough memory for its footprint" : " is too wide to simulate");
       return false;
     }
-    built = built_.emplace(number, std::move(footprint)).first;
+    heldBytes_ += footprint->Bytes();
+    built_.push_front(Built{number, std::move(footprint)});
   }
-  removal_.UseFootprint(*built->second);
+  removal_.UseFootprint(*built_.front().footprint);
+  // Older footprints beyond the budget go; the one cutting stays.
+  while (heldBytes_ > budget_ && built_.size() > 1) DropLeastRecent(built_.front().footprint.get());
   return true;
+}
+
+bool FootprintToolChanger::DropLeastRecent(const Footprint* keep) {
+  for (auto it = built_.end(); it != built_.begin();) {
+    --it;
+    if (it->footprint.get() == keep) continue;
+    heldBytes_ -= std::min(heldBytes_, it->footprint->Bytes());
+    built_.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void FootprintToolChanger::RestoreSetupTool() { removal_.UseFootprint(setupFootprint_); }

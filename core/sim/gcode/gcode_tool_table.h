@@ -4,6 +4,7 @@
 // table every T is the tool of Tool Setup.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,24 +40,43 @@ class ToolChanger {
   virtual void RestoreSetupTool() = 0;
 };
 
+// Bytes the footprints of recently used tools may hold together (the one cutting is kept
+// whatever its size).
+inline constexpr size_t kToolFootprintBudget = size_t{256} << 20;
+
 // Switches the material removal between footprints of the table's tools. A footprint is built
-// at the first change to its tool and kept for later changes; nothing is built per move. All
-// references are borrowed for the changer's life.
+// at a change to its tool and kept for later changes while the footprints of the tools used
+// since fit in `budgetBytes`; a program that switches among thousands of tools builds them
+// again instead of holding them all. Nothing is built per move. All references are borrowed
+// for the changer's life.
 class FootprintToolChanger final : public ToolChanger {
  public:
   FootprintToolChanger(const ToolTable& table, const CuttingProfile& setupProfile, const Footprint& setupFootprint,
-                       MaterialRemoval& removal, int32_t stepsPerMm, int32_t scale, int32_t zoom);
+                       MaterialRemoval& removal, int32_t stepsPerMm, int32_t scale, int32_t zoom,
+                       size_t budgetBytes = kToolFootprintBudget);
 
   bool ChangeTool(int32_t number, std::string& error) override;
   void RestoreSetupTool() override;
 
+  // Footprints kept now, and the bytes they hold.
+  size_t builtCount() const { return built_.size(); }
+  size_t heldBytes() const { return heldBytes_; }
+
  private:
+  // Releases the least recently used footprint other than `keep`; false when there is none.
+  bool DropLeastRecent(const Footprint* keep);
   const ToolTable& table_;
   const CuttingProfile& setupProfile_;
   const Footprint& setupFootprint_;
   MaterialRemoval& removal_;
   int32_t stepsPerMm_, scale_, zoom_;
-  std::map<int32_t, std::unique_ptr<Footprint>> built_;
+  size_t budget_;
+  struct Built {
+    int32_t number;
+    std::unique_ptr<Footprint> footprint;
+  };
+  std::list<Built> built_;  // most recently used first; the front one cuts after a change
+  size_t heldBytes_ = 0;
 };
 
 }  // namespace kelvora::gcode
