@@ -131,13 +131,29 @@ def _dumps(value: Any) -> str:
     return json.dumps(value, indent=2, ensure_ascii=False) + "\n"
 
 
+def _output_folder_problem(folder: str) -> str:
+    """"" when `folder` is a folder (made now if need be), else why it cannot be used."""
+    if os.path.isdir(folder):
+        return ""
+    if os.path.exists(folder):
+        return f"cannot use {folder} as the output folder: it is a file, not a folder"
+    try:
+        os.makedirs(folder)
+    except OSError as error:
+        return f"cannot make the folder {folder}: {error.strerror or error}"
+    return ""
+
+
 def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, Any]) -> int:
     """Cuts every file on the cluster of `client` and writes the results into `out`.
     Returns the exit status of kelvora-cli batch: 0 done, 1 a file failed or a write did."""
     paths = [os.path.abspath(p) for p in tool_paths]
     names = output_names(paths)
     picture_extension = ".bmp" if options.get("bmp") else ".png"
-    os.makedirs(out, exist_ok=True)
+    problem = _output_folder_problem(out)
+    if problem:
+        print(f"kelvora batch: {problem}", file=sys.stderr)
+        return 1
     outputs = {os.path.join(out, n + e) for n in names for e in (picture_extension, ".json", ".stl")}
     outputs |= {os.path.join(out, "summary.json"), os.path.join(out, "summary.csv")}
     for path in paths:
@@ -146,8 +162,16 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
             return 1
     table = None
     if options.get("tool_table"):
-        with open(options["tool_table"], "rb") as file:
-            table = file.read()
+        problem = _kelvora.unreadable_file(options["tool_table"])
+        if not problem:
+            try:
+                with open(options["tool_table"], "rb") as file:
+                    table = file.read()
+            except OSError as error:
+                problem = f"cannot read {options['tool_table']}: {error.strerror or error}"
+        if problem:
+            print(f"kelvora batch: {problem}", file=sys.stderr)
+            return 1
 
     futures, rows = [], [None] * len(paths)
     for i, (path, name) in enumerate(zip(paths, names)):

@@ -80,3 +80,15 @@ def test_a_file_whose_worker_dies_is_cut_again_and_listed_once(tmp_path, cluster
     report = json.loads((tmp_path / "out" / "slow.json").read_text())
     assert report["moves"] == 3002 and not report["stopped"]
     assert len((tmp_path / "out" / "summary.csv").read_text().splitlines()) == 1 + len(files)
+
+
+@pytest.mark.parametrize("argv,words", [
+    (["--out", "{file}"], "it is a file, not a folder"),
+    (["--out", "{tmp}/out", "--tool-table", "{tmp}/missing.json"], "missing.json"),
+])
+def test_a_batch_that_cannot_start_says_why(tmp_path, cluster, capsys, argv, words):
+    local, _ = cluster
+    (tmp_path / "file").write_text("")
+    argv = [a.format(file=tmp_path / "file", tmp=tmp_path) for a in argv]
+    assert batch.main([example("pocket.prn"), "--scheduler", local.scheduler_address, *argv]) == 1
+    assert words in capsys.readouterr().err
