@@ -146,7 +146,8 @@ def _output_folder_problem(folder: str) -> str:
 
 def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, Any]) -> int:
     """Cuts every file on the cluster of `client` and writes the results into `out`.
-    Returns the exit status of kelvora-cli batch: 0 done, 1 a file failed or a write did."""
+    Returns the exit status of kelvora-cli batch: 0 done, 1 a file failed or a write did,
+    2 a block or tool that cannot be set up."""
     paths = [os.path.abspath(p) for p in tool_paths]
     names = output_names(paths)
     picture_extension = ".bmp" if options.get("bmp") else ".png"
@@ -172,6 +173,17 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
         if problem:
             print(f"kelvora batch: {problem}", file=sys.stderr)
             return 1
+
+    # The block and the tool once here, so that a set-up no file can have is said once, as
+    # kelvora-cli refuses such options, instead of failing every file on the cluster.
+    import kelvora
+
+    try:
+        kelvora.Simulation(kelvora.Workpiece(**options.get("workpiece", {})), kelvora.Tool(**options.get("tool", {})),
+                           options.get("tool_table"))
+    except kelvora.Error as error:
+        print(f"kelvora batch: {error}", file=sys.stderr)
+        return 2 if isinstance(error, kelvora.SetupError) else 1
 
     futures, rows = [], [None] * len(paths)
     for i, (path, name) in enumerate(zip(paths, names)):

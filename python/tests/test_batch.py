@@ -82,13 +82,15 @@ def test_a_file_whose_worker_dies_is_cut_again_and_listed_once(tmp_path, cluster
     assert len((tmp_path / "out" / "summary.csv").read_text().splitlines()) == 1 + len(files)
 
 
-@pytest.mark.parametrize("argv,words", [
-    (["--out", "{file}"], "it is a file, not a folder"),
-    (["--out", "{tmp}/out", "--tool-table", "{tmp}/missing.json"], "missing.json"),
+@pytest.mark.parametrize("argv,status,words", [
+    (["--out", "{file}"], 1, "it is a file, not a folder"),
+    (["--out", "{tmp}/out", "--tool-table", "{tmp}/missing.json"], 1, "missing.json"),
+    (["--out", "{tmp}/out", "--tool-dia", "0"], 2, "tool-dia"),
 ])
-def test_a_batch_that_cannot_start_says_why(tmp_path, cluster, capsys, argv, words):
+def test_a_batch_that_cannot_start_says_why(tmp_path, cluster, capsys, argv, status, words):
     local, _ = cluster
     (tmp_path / "file").write_text("")
     argv = [a.format(file=tmp_path / "file", tmp=tmp_path) for a in argv]
-    assert batch.main([example("pocket.prn"), "--scheduler", local.scheduler_address, *argv]) == 1
+    assert batch.main([example("pocket.prn"), "--scheduler", local.scheduler_address, *argv]) == status
     assert words in capsys.readouterr().err
+    assert not os.path.exists(tmp_path / "out" / "summary.json")
