@@ -269,6 +269,20 @@ std::vector<TraceEntry> HeadlessSimulation::Trace(const CutRequest& request, Tra
   return moves;
 }
 
+HeadlessSimulation::Hold::Hold(HeadlessSimulation& sim) : sim_(sim) {
+  if (sim.HeldHere()) {
+    throw Failure{
+        "Error", "the simulation is busy with the run this progress callback reports on", std::nullopt, {}, {}};
+  }
+  sim.busy_.lock();
+  sim.holder_.store(std::this_thread::get_id());
+}
+
+HeadlessSimulation::Hold::~Hold() {
+  sim_.holder_.store(std::thread::id());
+  sim_.busy_.unlock();
+}
+
 HeadlessSimulation::LentGrid HeadlessSimulation::LendGrid() {
   lentGrids_.fetch_add(1);
   const Workpiece& w = doc_->data().workpiece;

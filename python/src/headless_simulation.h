@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doc/document_prompts.h"
@@ -103,16 +104,29 @@ class HeadlessSimulation {
   double DotMm() const;
   int32_t StepsPerMm() const { return session_->runState().stepsPerMm; }
   // The grid lent out in place, for as long as the borrower needs it: a grid a load replaces
-  // (LoadOutcome::replacedGrid) is kept while anything lent is still out. Call with busy() held;
-  // GiveBack may be called without it.
+  // (LoadOutcome::replacedGrid) is kept while anything lent is still out. LendGrid is called
+  // while holding the simulation (Hold); GiveBackGrid may be called without it.
   struct LentGrid {
     const float* heights;
     int32_t matX, matY;
   };
   LentGrid LendGrid();
   void GiveBackGrid() { lentGrids_.fetch_sub(1); }
-  // One simulation runs one operation at a time; Python threads that share it wait here.
-  std::mutex& busy() { return busy_; }
+  // One simulation runs one operation at a time; Python threads that share it wait here. The
+  // thread that holds it is asked from within (a progress callback): it is refused, not
+  // left waiting for itself.
+  class Hold {
+   public:
+    explicit Hold(HeadlessSimulation& sim);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    HeadlessSimulation& sim_;
+  };
+  // Whether this thread holds the simulation (it is in a progress callback of its own run).
+  bool HeldHere() const { return holder_.load() == std::this_thread::get_id(); }
 
  private:
   void StartSession();
@@ -132,6 +146,7 @@ class HeadlessSimulation {
   std::atomic<int32_t> lentGrids_{0};
   std::vector<std::string> notices_;
   std::mutex busy_;
+  std::atomic<std::thread::id> holder_{};
 };
 
 }  // namespace kelvora::python

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <span>
 
 #include "doc/file_errors.h"
@@ -210,7 +209,7 @@ PYBIND11_MODULE(_kelvora, m) {
             std::string report;
             {
               py::gil_scoped_release released;
-              const std::lock_guard<std::mutex> busy(sim.busy());
+              const HeadlessSimulation::Hold busy(sim);
               report = sim.Cut(request, observer);
             }
             observer.RaiseIfFailed();
@@ -224,7 +223,7 @@ PYBIND11_MODULE(_kelvora, m) {
              std::optional<int32_t> gcodeReader) {
             const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
             py::gil_scoped_release released;
-            const std::lock_guard<std::mutex> busy(sim.busy());
+            const HeadlessSimulation::Hold busy(sim);
             return sim.Estimate(request);
           },
           py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"))
@@ -237,7 +236,7 @@ PYBIND11_MODULE(_kelvora, m) {
             py::array_t<uint8_t> rgb;
             {
               py::gil_scoped_release released;
-              const std::lock_guard<std::mutex> busy(sim.busy());
+              const HeadlessSimulation::Hold busy(sim);
               const kelvora::PixelBuffer& picture = sim.Picture(view, camera, observer);
               // Copied while the simulation is still held, so that no cut changes it meanwhile.
               py::gil_scoped_acquire gil;
@@ -255,7 +254,7 @@ PYBIND11_MODULE(_kelvora, m) {
             PythonProgress observer{py::none()};
             {
               py::gil_scoped_release released;
-              const std::lock_guard<std::mutex> busy(sim.busy());
+              const HeadlessSimulation::Hold busy(sim);
               sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit), observer);
             }
             observer.RaiseIfFailed();
@@ -267,9 +266,14 @@ PYBIND11_MODULE(_kelvora, m) {
              HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();
              HeadlessSimulation::LentGrid grid{};
              {
-               py::gil_scoped_release released;
-               const std::lock_guard<std::mutex> busy(sim.busy());
-               grid = sim.LendGrid();
+               // From a progress callback the run is between two moves, on this thread.
+               if (sim.HeldHere()) {
+                 grid = sim.LendGrid();
+               } else {
+                 py::gil_scoped_release released;
+                 const HeadlessSimulation::Hold busy(sim);
+                 grid = sim.LendGrid();
+               }
              }
              // The array's base gives the grid back and holds the simulation, so neither the
              // grid nor its document goes while the array (or a view of it) lives.
@@ -292,7 +296,7 @@ PYBIND11_MODULE(_kelvora, m) {
           "save",
           [](HeadlessSimulation& sim, const std::string& path) {
             py::gil_scoped_release released;
-            const std::lock_guard<std::mutex> busy(sim.busy());
+            const HeadlessSimulation::Hold busy(sim);
             sim.Save(path);
           },
           py::arg("path"))
@@ -300,7 +304,7 @@ PYBIND11_MODULE(_kelvora, m) {
           "stl",
           [](HeadlessSimulation& sim, const std::string& path) {
             py::gil_scoped_release released;
-            const std::lock_guard<std::mutex> busy(sim.busy());
+            const HeadlessSimulation::Hold busy(sim);
             sim.WriteStl(path);
           },
           py::arg("path"))
@@ -313,7 +317,7 @@ PYBIND11_MODULE(_kelvora, m) {
             kelvora::TraceEnd end;
             {
               py::gil_scoped_release released;
-              const std::lock_guard<std::mutex> busy(sim.busy());
+              const HeadlessSimulation::Hold busy(sim);
               moves = sim.Trace(request, end);
             }
             // The columns of kelvora-cli trace --csv, one field each.

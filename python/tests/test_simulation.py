@@ -196,6 +196,24 @@ def test_a_stopped_cut_goes_on_to_the_same_block():
     assert np.array_equal(sim.heights, whole.heights)
 
 
+def test_a_progress_callback_may_look_but_not_cut():
+    sim = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
+    lowest = []
+
+    def look(fraction):
+        lowest.append(float(sim.heights.min()))
+        return True
+
+    sim.cut(long_tool_path(300), threads=1, progress=look)
+    assert lowest and lowest[-1] < float(sim.heights.max())
+
+    def cut_again(fraction):
+        sim.cut(example("pocket.prn"))
+
+    with pytest.raises(kelvora.Error, match="busy"):
+        sim.cut(long_tool_path(300), threads=1, progress=cut_again)
+
+
 def test_configuration_round_trip(tmp_path):
     sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
     first = sim.cut(example("pocket.prn"))
