@@ -421,6 +421,9 @@ CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
   estimate->add_flag("--json", o.json, "machine-readable report");
   estimate->add_flag("--inch", o.inch, "lengths in inches");
   AddGcodeReaderOption(*estimate, o.gcodeReader);
+  estimate->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 and G41/G42 as JSON")
+      ->option_text("FILE.json")
+      ->transform(kFullPath);
   AddSessionOptions(*estimate, o.session, true);
   return estimate;
 }

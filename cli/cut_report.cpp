@@ -30,6 +30,9 @@ void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentDat
     std::printf("Moves:            %lld%s\n", static_cast<long long>(f.moves), f.stopped ? " (stopped)" : "");
     std::printf("Cutting time:     %.3f s\n", static_cast<double>(f.seconds));
     if (f.gcodeError) std::printf("G-code fault:     %s\n", gcode::FormatGcodeError(*f.gcodeError).c_str());
+    for (const gcode::GcodeError& n : f.gcodeNotices) {
+      std::printf("G-code notice:    %s\n", gcode::FormatGcodeError(n).c_str());
+    }
   }
   std::printf("Workpiece:        %d x %d cells, %d steps thick, scale %d, zoom %d, %d steps/inch\n", w.matX, w.matY,
               w.matZ, w.scale, w.zoom, p.resolution);

@@ -78,6 +78,8 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   return kExitDone;
 }
 
+}  // namespace
+
 // --tool-table: the file's table (JSON, or LinuxCNC's .tbl) replaces the one of the settings.
 int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
   // The CLI's own words for a file that does not open (a folder, say) come first.
@@ -88,6 +90,8 @@ int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& p
   doc.SetToolTable(std::move(table.table));
   return kExitDone;
 }
+
+namespace {
 
 // The screen a picture is printed from when there is no screen to ask: the usual 96 pixels
 // per inch of a desktop, which the application's Print reads from its window.

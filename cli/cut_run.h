@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cli_session.h"
 #include "options.h"
 #include "session/cut_figures.h"
 
 namespace kelvora::cli {
+
+// --tool-table FILE: the file's tools replace the table of the settings. The exit status.
+int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command);
 
 // What a report says about the run: the core's figures (session/cut_figures.h).
 using kelvora::CutFigures;

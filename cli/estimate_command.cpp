@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_session.h"
+#include "cut_run.h"
 #include "doc/estimate_report.h"
 #include "json_report.h"
 #include "sim/units.h"
@@ -15,6 +16,10 @@ int RunEstimateCommand(const EstimateOptions& options) {
   if (!session) return 1;
   // The reader decides whether the load accepts a file without the classic opening.
   if (options.gcodeReader) session->Doc().SetGcodeReader(*options.gcodeReader);
+  if (options.toolTable &&
+      ReadToolTableOption(*options.toolTable, session->Doc(), session->Prompts(), "estimate") != kExitDone) {
+    return 1;
+  }
   if (!session->Load(options.toolPath)) return 1;
 
   const DocumentData& data = session->Doc().data();
@@ -46,6 +51,9 @@ int RunEstimateCommand(const EstimateOptions& options) {
   std::printf("Y%s -%s\n", t.minY.c_str(), t.maxY.c_str());
   std::printf("Z%s -%s\n", t.minZ.c_str(), t.maxZ.c_str());
   if (r.gcodeError) std::printf("G-code fault: %s\n", gcode::FormatGcodeError(*r.gcodeError).c_str());
+  for (const gcode::GcodeError& n : r.gcodeNotices) {
+    std::printf("G-code notice: %s\n", gcode::FormatGcodeError(n).c_str());
+  }
   return status;
 }
 

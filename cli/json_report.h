@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+
 #include "doc/document_text.h"
 
 namespace kelvora::cli {
@@ -16,5 +17,7 @@ using Json = nlohmann::ordered_json;
 // DocumentText (doc/document_text.h) makes header strings UTF-8.
 
 void PrintJson(const Json& report);
+
+// GcodeNoticesJson (doc/document_json.h) lists G-code notices.
 
 }  // namespace kelvora::cli

@@ -111,6 +111,7 @@ struct EstimateOptions {
   SessionOptions session;
   std::string toolPath;
   std::optional<int32_t> gcodeReader;
+  std::optional<std::string> toolTable;
   bool json = false;
   bool inch = false;
 };

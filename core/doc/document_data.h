@@ -64,6 +64,9 @@ struct DocumentData {
   // cutting configuration whose tool path has no classic opening: by file it is read as
   // standard G-code.
   int32_t toolPathGcodeFile = 0;
+  // The tool path was opened with "OPTION" "LENIENT" on: standard G-code then takes what the
+  // controller refuses but older readers accepted, with a notice.
+  int32_t toolPathLenient = 0;
   std::string textureFile;
 
   const char* ToolPathCommands() const {

@@ -33,4 +33,10 @@ void AddWorkpieceAndProfile(ReportJson& report, const DocumentData& data) {
   report["material"] = DocumentText(p.materialName);
 }
 
+ReportJson GcodeNoticesJson(const std::vector<gcode::GcodeError>& notices) {
+  ReportJson list = ReportJson::array();
+  for (const gcode::GcodeError& n : notices) list.push_back({{"line", n.line}, {"message", n.message}});
+  return list;
+}
+
 }  // namespace kelvora

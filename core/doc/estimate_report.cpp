@@ -31,6 +31,7 @@ ReportJson EstimateReportJson(const ToolPathEstimate& estimate, const DocumentDa
   } else {
     report["gcode_error"] = nullptr;
   }
+  if (!r.gcodeNotices.empty()) report["gcode_notices"] = GcodeNoticesJson(r.gcodeNotices);
   report["seconds"] = r.seconds;
   report["distance_mm"] = static_cast<double>(r.distance) / s;
   report["x"] = {static_cast<double>(r.minX) / s, static_cast<double>(r.maxX) / s};

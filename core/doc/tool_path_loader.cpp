@@ -202,6 +202,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
     if (read.ok) {
       const char* commands = doc.ToolPathCommands();
       doc.toolPathGcodeFile = commands != nullptr && !HasClassicOpening(commands, doc.toolPathLength) ? 1 : 0;
+      doc.toolPathLenient = context.lenient ? 1 : 0;
     }
     return read;
   }
@@ -216,6 +217,7 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   UpperCaseToolPath(doc.toolPathBuffer.data(), doc.toolPathBuffer.size());
   doc.toolPathLength = n - doc.toolPathStart;
   doc.toolPathGcodeFile = HasGcodeExtension(context.fileName) ? 1 : 0;
+  doc.toolPathLenient = context.lenient ? 1 : 0;
 
   if (doc.toolPathStart > 0) {
     const CuttingProfile& p = doc.profile;

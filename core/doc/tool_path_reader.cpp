@@ -30,6 +30,9 @@ EstimateSetup EstimateSetupFor(const DocumentData& doc) {
   setup.scale = w.scale;
   setup.zoom = w.zoom;
   setup.firstLine = ToolPathFirstLine(doc);
+  setup.gcodeLenient = doc.toolPathLenient != 0;
+  setup.toolTable = &doc.toolTable;
+  setup.setupToolDiameter = doc.profile.toolDiameter;
   return setup;
 }
 

@@ -16,6 +16,7 @@ void AddRun(const std::optional<CuttingRunResult>& run, const DocumentData& data
   f.seconds = run->seconds;
   f.stopped = run->stopped;
   f.gcodeError = run->gcodeError;
+  f.gcodeNotices = run->gcodeNotices;
 }
 
 void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before, CutFigures& f) {
@@ -51,6 +52,8 @@ ReportJson CutReportJson(const CutFigures& f, const DocumentData& d, const CutRe
   } else {
     report["gcode_error"] = nullptr;
   }
+  // Only when there are any, like the rapid cuts.
+  if (!f.gcodeNotices.empty()) report["gcode_notices"] = GcodeNoticesJson(f.gcodeNotices);
   report["removed_mm3"] = f.removedMm3;
   report["volume_mm3"] = f.after.volumeMm3;
   report["min_height_mm"] = f.after.minHeightMm;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "doc/document_data.h"
 #include "doc/document_json.h"
@@ -28,6 +29,7 @@ struct CutFigures {
   bool stopped = false;
   bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
   std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
+  std::vector<gcode::GcodeError> gcodeNotices;  // standard G-code: taken differently from the controller
   double removedMm3 = 0.0;
   WorkpieceStats after;
   // Where a stopped run would resume.

@@ -160,7 +160,9 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .standardGcode = ToolPathIsStandardGcode(d),
                             .toolChanger = &toolChanger,
                             .gcodeMoveLimit = moveLimit_,
-                            .firstLine = ToolPathFirstLine(d)};
+                            .firstLine = ToolPathFirstLine(d),
+                            .gcodeLenient = d.toolPathLenient != 0,
+                            .toolTable = &d.toolTable};
   return RunCutting(runState_, request);
 }
 
@@ -220,7 +222,9 @@ DryRunInput CuttingSession::DryInput() const {
           .length = d.toolPathLength,
           .zSmoothing = d.zSmoothing != 0,
           .standardGcode = ToolPathIsStandardGcode(d),
-          .firstLine = ToolPathFirstLine(d)};
+          .firstLine = ToolPathFirstLine(d),
+          .gcodeLenient = d.toolPathLenient != 0,
+          .toolTable = &d.toolTable};
 }
 
 std::optional<int64_t> CuttingSession::MovesBeforeLine(int32_t line) const {

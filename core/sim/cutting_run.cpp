@@ -290,7 +290,12 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.lineLimit = request.gcodeLineLimit;
     run.moveLimit = request.gcodeMoveLimit;
     run.firstLine = request.firstLine;
-    result.gcodeError = RunStandardGcode(frame, run);
+    run.lenient = request.gcodeLenient;
+    run.toolTable = request.toolTable;
+    run.setupToolDiameter = profile.toolDiameter;
+    gcode::StandardGcodeEnd end = RunStandardGcode(frame, run);
+    result.gcodeError = std::move(end.error);
+    result.gcodeNotices = std::move(end.notices);
   } else {
     RunInterpreter(*result.commandSet, frame);
   }

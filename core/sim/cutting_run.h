@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <span>
 
 #include "sim/byte_stream.h"
@@ -13,6 +14,7 @@
 #include "sim/cutting_sink.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_tool_table.h"
 #include "sim/run_listener.h"
 #include "sim/run_observer.h"
 #include "sim/surface_look.h"
@@ -264,6 +266,8 @@ struct CuttingRunRequest {
   int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
   int64_t gcodeMoveLimit = gcode::kDefaultMoveLimit;  // moves it may make before the run ends with a fault
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
+  bool gcodeLenient = false;             // standard G-code: accept what the controller refuses, with a notice
+  const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools its parameters tell of
 };
 
 struct CuttingRunResult {
@@ -273,6 +277,8 @@ struct CuttingRunResult {
   bool stopped = false;
   // Standard G-code only: the fault the run stopped at.
   std::optional<gcode::GcodeError> gcodeError;
+  // Standard G-code only: what the simulation took differently from the controller.
+  std::vector<gcode::GcodeError> gcodeNotices;
   // animateCutting was off: no move was reported, the listeners' pictures need a full redraw
   // (they are told so). The whole view is invalidated after every run either way.
   bool needsFullRedraw = false;

@@ -101,6 +101,10 @@ class TraceRecorder final : public NullCuttingSink, public gcode::MoveWatcher, p
   bool ChangeTool(int32_t number, std::string& error) override {
     if (!tools_.empty()) {
       const auto entry = tools_.find(number);
+      if (entry == tools_.end() && number == 0) {
+        tool_ = 0;  // the tool of Tool Setup, as a run takes it
+        return true;
+      }
       if (entry == tools_.end()) {
         error = "tool " + std::to_string(number) + " is not in the tool table";
         return false;
@@ -173,7 +177,9 @@ CuttingRunResult Run(CuttingRunState& copy, const DryRunInput& input, CuttingSin
                             .standardGcode = input.standardGcode,
                             .toolChanger = extras.toolChanger,
                             .gcodeWatcher = extras.watcher,
-                            .firstLine = input.firstLine};
+                            .firstLine = input.firstLine,
+                            .gcodeLenient = input.gcodeLenient,
+                            .toolTable = input.toolTable};
   return RunCutting(copy, request);
 }
 

@@ -27,6 +27,8 @@ struct DryRunInput {
   bool zSmoothing = false;
   bool standardGcode = false;  // read as standard G-code (M6 then keeps the tool)
   int32_t firstLine = 1;       // standard G-code: the file line of the commands' first line
+  bool gcodeLenient = false;   // standard G-code: accept what the controller refuses
+  const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools of #5410 and compensation
 };
 
 // One move of the tool path in whole machine steps (x, y relative to the grid corner, z

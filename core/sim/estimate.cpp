@@ -213,12 +213,16 @@ class GcodeTally final : public gcode::MotionSink {
 EstimateResult ScanStandardGcode(const char* data, int32_t length, const EstimateSetup& setup) {
   const gcode::StepMapping steps =
       gcode::StepMappingOf(setup.stepsPerMm, setup.originStepsX, setup.originStepsY, setup.originStepsZ, setup.matZ);
-  const gcode::GcodeOptions options =
+  gcode::GcodeOptions options =
       gcode::OptionsFor(steps, setup.scale, setup.zoom, setup.rapidSpeed, setup.gcodeLineLimit, setup.firstLine);
+  options.lenient = setup.gcodeLenient;
+  options.toolTable = setup.toolTable;
+  options.setupToolDiameter = setup.setupToolDiameter;
   GcodeTally tally(steps, setup);
   gcode::GcodeInterpreter interpreter(data, length, options, tally);
   const gcode::GcodeOutcome outcome = interpreter.Run();
   EstimateResult result = tally.Result();
+  result.gcodeNotices = outcome.notices;
   if (outcome.end == gcode::GcodeEnd::kFailed) result.gcodeError = outcome.error;
   if (outcome.end == gcode::GcodeEnd::kStopped) {
     result.gcodeError = gcode::GcodeError{

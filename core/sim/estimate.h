@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_tool_table.h"
 
 namespace kelvora {
 
@@ -31,6 +33,9 @@ struct EstimateSetup {
   // The estimate has no Stop: a program that makes more moves than this ends it with a fault.
   int64_t gcodeMoveLimit = 200'000'000;
   int32_t firstLine = 1;
+  bool gcodeLenient = false;  // accept what the controller refuses, with a notice
+  const gcode::ToolTable* toolTable = nullptr;  // the tools the program's parameters tell of
+  double setupToolDiameter = 0.0;               // mm, the tool of Tool Setup
 };
 
 // Totals of a scan: T in seconds, D in steps, extremes in steps (X and Y as the set places
@@ -45,6 +50,7 @@ struct EstimateResult {
   int32_t minZ = 0, maxZ = 0;
   // Standard G-code only: the fault the scan stopped at (the totals cover the moves before it).
   std::optional<gcode::GcodeError> gcodeError;
+  std::vector<gcode::GcodeError> gcodeNotices;  // what was taken differently from the controller
 };
 
 // The setup for the current document: steps per mm from the resolution, the origin in

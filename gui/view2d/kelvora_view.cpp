@@ -214,6 +214,10 @@ void CKelvoraView::RunCutting(bool oneMove) {
   std::string notice = RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
   const std::string fault = lastRun_.gcodeError ? gcode::FormatGcodeError(*lastRun_.gcodeError) : std::string();
   if (!fault.empty()) notice = notice.empty() ? fault : fault + "; " + notice;
+  for (const gcode::GcodeError& n : lastRun_.gcodeNotices) {
+    const std::string text = "Note: " + gcode::FormatGcodeError(n);
+    notice = notice.empty() ? text : notice + "; " + text;
+  }
   if (!notice.empty()) frame_->ShowRunNotice(notice);
   FlushRepaints();
   Invalidate();

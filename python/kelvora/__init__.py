@@ -143,13 +143,25 @@ class CutResult(_Report):
     simulated, moves, seconds, stopped, threads, gcode_error, removed_mm3, volume_mm3,
     min_height_mm, cut_through_cells, resume_remaining, resume_x/y/z, resume_seconds,
     stopped_at_line / stopped_at_offset (with stop_at_line), rapid_cut_mm3 and
-    rapid_cut_first_line (when rapid moves cut material), matX, matY, matZ, scale, zoom,
-    resolution, material_size_mm, origin_mm, tool, tool_diameter_mm, ... and accounting."""
+    rapid_cut_first_line (when rapid moves cut material), gcode_notices (what standard G-code
+    took differently from the controller), matX, matY, matZ, scale, zoom, resolution,
+    material_size_mm, origin_mm, tool, tool_diameter_mm, ... and accounting. The keys the
+    report leaves out when they say nothing are attributes all the same."""
+
+    # What a report without these keys means.
+    stopped_at_line = None
+    stopped_at_offset = None
+    rapid_cut_mm3 = 0.0
+    rapid_cut_first_line = None
+    gcode_notices: tuple = ()
 
 
 class EstimateResult(_Report):
     """The Cutting Data Information of kelvora-cli estimate --json: command_set, gcode_error,
-    seconds, distance_mm and the x, y, z ranges in mm (Z relative to the top)."""
+    gcode_notices, seconds, distance_mm and the x, y, z ranges in mm (Z relative to the top)."""
+
+    gcode_error = None
+    gcode_notices: tuple = ()
 
 
 def _source(path_or_bytes: Optional[PathOrBytes], name: Optional[str]):

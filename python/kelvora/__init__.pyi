@@ -85,6 +85,11 @@ class CutResult(_Report):
     resume_y: int
     resume_z: int
     resume_seconds: float
+    stopped_at_line: Optional[int]
+    stopped_at_offset: Optional[int]
+    rapid_cut_mm3: float
+    rapid_cut_first_line: Optional[int]
+    gcode_notices: Sequence[Dict[str, Any]]
     matX: int
     matY: int
     matZ: int
@@ -110,6 +115,7 @@ class CutResult(_Report):
 class EstimateResult(_Report):
     command_set: Optional[str]
     gcode_error: Optional[Dict[str, Any]]
+    gcode_notices: Sequence[Dict[str, Any]]
     seconds: float
     distance_mm: float
     x: List[float]

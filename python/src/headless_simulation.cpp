@@ -197,6 +197,8 @@ std::string HeadlessSimulation::Estimate(const CutRequest& request) const {
     MemorySettingsStore store;
     std::unique_ptr<CKelvoraDoc> scratch = StartDocument(store, pictures_);
     if (request.gcodeReader) scratch->SetGcodeReader(*request.gcodeReader);
+    // The simulation's tool table, as kelvora-cli estimate --tool-table takes one.
+    scratch->SetToolTable(doc_->data().toolTable);
     CollectingPrompts prompts;
     LoadInto(*scratch, store, request, prompts);
     const ToolPathEstimate estimate = EstimateDocument(scratch->data());

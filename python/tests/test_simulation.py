@@ -44,6 +44,7 @@ def test_cut_report_picture_and_stl_equal_the_clis(tmp_path, cli, name, options,
     result = sim.cut(example(name), threads=2)
     assert result.json == done.stdout.rstrip("\n")
     assert result.removed_mm3 == json.loads(done.stdout)["removed_mm3"] > 0
+    assert result.rapid_cut_mm3 == json.loads(done.stdout).get("rapid_cut_mm3", 0.0)
     sim.save_picture(tmp_path / "module.bmp", view, **camera)
     sim.stl(tmp_path / "module.stl")
     assert (tmp_path / "module.bmp").read_bytes() == (tmp_path / "cli.bmp").read_bytes()

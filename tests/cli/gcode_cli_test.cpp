@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "cli_fixture.h"
@@ -89,6 +90,40 @@ TEST_F(CliTest, ToolTableSwitchesTheToolAtM6) {
   r = Cli("cut " + program + " --tool-table missing.json");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(Path("missing.json") + " was not found."), std::string::npos) << r.err;
+}
+
+// A pocket's outline with cutter compensation cuts what the same outline written out one tool
+// radius inside it cuts, in the cut and in the estimate: the 6 mm tool of the table, the
+// entry's corner rounded about the programmed one.
+TEST_F(CliTest, CutterCompensationCutsBesideTheProgrammedPath) {
+  const std::string table = Write("comp_tools.json", R"({"1": {"kind": "square", "diameter_mm": 6}})");
+  const std::string compensated = Write("comp.ngc",
+                                        "G21 G90 T1 M6\nG0 X-10 Y-10 Z1\nG1 Z-1 F600\nG42 G1 X0 Y0\n"
+                                        "Y20\nX30\nY0\nX0\nG40 G0 X-10 Y-10\nZ1\nM2\n");
+  const std::string d = "2.1213203435596424";  // 3 / sqrt(2)
+  const std::string written =
+      Write("offset.ngc", "G21 G90 T1 M6\nG0 X-10 Y-10 Z1\nG1 Z-1 F600\nG1 X" + d + " Y-" + d + "\nG3 X3 Y0 I-" + d +
+                              " J" + d + "\nG1 Y17\nX27\nY3\nX0\nG0 X-10 Y-10\nZ1\nM2\n");
+  for (const char* command : {"cut", "estimate"}) {
+    const CliRun a = Cli(std::string(command) + " " + compensated + " --tool-table " + table + " --json");
+    const CliRun b = Cli(std::string(command) + " " + written + " --tool-table " + table + " --json");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    for (const char* key : {"removed_mm3", "min_height_mm", "seconds", "distance_mm"}) {
+      if (!Report(a).contains(key)) continue;
+      EXPECT_NEAR(Number(a, key), Number(b, key), 1e-6 * (1.0 + std::fabs(Number(b, key)))) << command << " " << key;
+    }
+    EXPECT_EQ(Report(a)["x"], Report(b)["x"]) << command;
+  }
+  // Without the table the tool of Tool Setup gives the diameter; a concave corner too tight for
+  // the tool stops the run at its line, as on the controller.
+  const std::string tight = Write("tight.ngc", "G21 G0 X0 Y-10\nG41 G1 X0 Y0 F600\nX10\nX10 Y1\nX20 Y1\n");
+  const CliRun r = Cli("cut " + tight + " --tool-table " + table + " --json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      Report(r)["gcode_error"],
+      (nlohmann::json{{"line", 5},
+                      {"message", "straight feed in concave corner cannot be reached by the tool without gouging"}}));
 }
 
 }  // namespace

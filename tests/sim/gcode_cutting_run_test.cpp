@@ -43,7 +43,7 @@ CuttingRunResult RunStandard(RunHarness& h, const std::string& bytes, bool accou
 }
 
 // 40 steps per mm, origin 0, matZ 800: machine (x, y, z) mm is (40x, 40y, 800 + 40z) steps.
-TEST(GcodeCuttingRun, MovesStartAtTheBlockCornerOnTheTop) {
+TEST(GcodeCuttingRun, MovesStartAtMachineZeroWhichIsTheBlockCornerOnTheTop) {
   RunHarness h;
   const std::string bytes = Upper("g1 x1 z-.5 f60\ng0 z1\ng2 x2 y1 i1 (a quarter)\n");
   auto result = RunStandard(h, bytes);
@@ -60,6 +60,20 @@ TEST(GcodeCuttingRun, MovesStartAtTheBlockCornerOnTheTop) {
   const double feedLength = std::sqrt(1.0 + 0.25);
   const double arc = std::numbers::pi / 2.0;
   EXPECT_NEAR(result.seconds, feedLength + 1.0 / 60.0 + arc, 0.01);
+}
+
+// With the block loaded elsewhere (its corner 5, 2, -1 mm from machine zero), the tool still
+// starts at machine zero, where the program's first incremental move and a G28 with nothing
+// stored refer to, as on the controller.
+TEST(GcodeCuttingRun, TheToolStartsAtMachineZeroWhereverTheBlockLies) {
+  RunHarness h;
+  h.profile.originX = 5.0f;
+  h.profile.originY = 2.0f;
+  h.profile.originZ = -1.0f;
+  auto result = RunStandard(h, "G91 G1 X1 F60\nG28\nG90 G0 X5 Y2 Z-1\n");
+  EXPECT_FALSE(result.gcodeError);
+  EXPECT_EQ(h.sink.Moves(), (std::vector<SinkCall>{M(-200, -80, 840, -160, -80, 840), M(-160, -80, 840, -200, -80, 840),
+                                                   M(-200, -80, 840, 0, 0, 800)}));
 }
 
 // Positions round to the nearest step with halves away from zero, below zero as above it.
@@ -436,6 +450,9 @@ TEST_F(GcodeVolumeTest, WhatWasCutBeforeAFaultStays) {
   result = Cut("T1 M6\nG0 X1\nT2 M6\n", {{1, small}});
   ASSERT_TRUE(result.gcodeError);
   EXPECT_EQ(*result.gcodeError, (gcode::GcodeError{3, "tool 2 is not in the tool table"}));
+  // T0 empties the spindle, as on a controller: the run goes on with the tool of Tool Setup.
+  result = Cut("T1 M6\nG0 X1\nT0 M6\nG0 X2\n", {{1, small}});
+  EXPECT_FALSE(result.gcodeError);
 }
 
 }  // namespace

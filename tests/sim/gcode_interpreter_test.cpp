@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,6 +91,30 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G0 X5 Y5 Z5\nG28 Z10", {5.0, 5.0, 0.0}},  // through Z10, then only Z goes home
       {"G0 X7 Y8\nG28.1\nG0 X0 Y0\nG28", {7.0, 8.0, 0.0}},
       {"G0 X7 Y8 Z2\nG30.1\nG0 X0 Y0\nG30 X1", {7.0, 0.0, 2.0}},  // only X goes home
+      // Polar coordinates about the program's origin: radius @, angle ^ in degrees; the one
+      // not given is the current position's; G91 adds to both.
+      {"G0 X10\nG1 @5 F60", {5.0, 0.0, 0.0}},
+      {"G0 X10\nG1 @5 F60\nG1 ^90", {0.0, 5.0, 0.0}},
+      {"G0 X10\nG91 G1 ^90 F60\nG1 @1", {0.0, 11.0, 0.0}},
+      {"G10 L2 P1 X1 Y1\nG0 @2 ^45", {1.0 + std::sqrt(2.0), 1.0 + std::sqrt(2.0), 0.0}},
+      {"G20 G0 @1 ^90 Z-1", {0.0, 25.4, -25.4}},
+      // G7 and G8 where they change nothing for a mill.
+      {"G8 G0 X1\nG7\nG0 Z2\nG8\nG0 X3", {3.0, 0.0, 2.0}},
+      // G52 sets the offsets G92 sets, to the values given.
+      {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
+      {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},
+      {"G52 X10\nG92.1\nG0 X1", {1.0, 0.0, 0.0}},
+      {"G20 G52 Z1\nG0 Z0", {0.0, 0.0, 25.4}},
+      // G80 beside a motion code gives way to it, written before or after it.
+      {"G0 G17 G40 G80 G90 X3", {3.0, 0.0, 0.0}},
+      {"G80 G1 X2 F60\nX4", {4.0, 0.0, 0.0}},
+      {"G0 X1 G80", {1.0, 0.0, 0.0}},
+      // Arc ends a controller accepts: off the circle by up to 0.0283 mm (0.00283 inch), or by
+      // more where that is within 0.1 % of the radius.
+      {"G0 X0 Y0\nG2 X10.02 Y0 I5 J0 F60", {10.02, 0.0, 0.0}},
+      {"G20 G0 X0 Y0\nG2 X1.002 Y0 I.5 J0 F60", {1.002 * 25.4, 0.0, 0.0}},
+      {"G0 X0 Y0\nG2 X8002 Y0 I4000 J0 F60", {8002.0, 0.0, 0.0}},
+      {"G0 X0 Y0\nG2 X10.001 R5 F60", {10.001, 0.0, 0.0}},  // R short of half the way by 0.0005 mm
   };
   for (const Case& c : cases) {
     auto run = RunProgram(c.program);
@@ -180,6 +206,61 @@ TEST(GcodeInterpreter, ArcsBecomeChordsOnTheirCircle) {
   }
 }
 
+// G5 and G5.1: chords whose ends lie on the Bezier curve of the words, the last at the end
+// point, none straying more than the chord deviation (0.025 mm by default) from the curve.
+TEST(GcodeInterpreter, SplinesBecomeChordsOnTheirCurve) {
+  struct Case {
+    const char* program;
+    std::vector<std::array<double, 2>> controls;  // start, control points, end of the last curve
+  } cases[] = {
+      {"F60 G5 I0 J3 P0 Q-3 X1 Y1", {{{0, 0}}, {{0, 3}}, {{1, -2}}, {{1, 1}}}},
+      // A G5 without I and J leaves as the last one arrived: (1, 1) - (0, -3).
+      {"F60 G5 I0 J3 P0 Q-3 X1 Y1\nX2 Y0 P0 Q-1", {{{1, 1}}, {{1, 4}}, {{2, -1}}, {{2, 0}}}},
+      {"F60 G5 X1 Y1 P0 Q-1", {{{0, 0}}, {{0, 0}}, {{1, 0}}, {{1, 1}}}},  // the first: I and J 0
+      // NURBS of order L with as many control points and weights 1 are Bezier curves.
+      {"F60 G5.2 X0 Y2 P1\nX2 Y0 P1\nG5.3", {{{0, 0}}, {{0, 2}}, {{2, 0}}}},
+      {"F60 G5.2 X0 Y3 P1 L4\nX1 Y-2 P1\nX1 Y1 P1\nG5.3\nG0 Z1", {{{0, 0}}, {{0, 3}}, {{1, -2}}, {{1, 1}}}},
+      {"G20 F60 G5.1 I.5 J1 X1 Y0", {{{0, 0}}, {{12.7, 25.4}}, {{25.4, 0}}}},
+  };
+  for (const Case& c : cases) {
+    auto run = RunProgram(c.program);
+    ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << c.program << ": " << run.outcome.error.message;
+    const auto& k = c.controls;
+    auto curve = [&](double t) {
+      const double u = 1.0 - t;
+      std::array<double, 2> p{};
+      for (int a = 0; a < 2; ++a) {
+        p[a] = k.size() == 4 ? u * u * u * k[0][a] + 3 * u * u * t * k[1][a] + 3 * u * t * t * k[2][a] + t * t * t * k[3][a]
+                             : u * u * k[0][a] + 2 * u * t * k[1][a] + t * t * k[2][a];
+      }
+      return p;
+    };
+    EXPECT_NEAR(run.end.x, k.back()[0], 1e-12) << c.program;
+    EXPECT_NEAR(run.end.y, k.back()[1], 1e-12) << c.program;
+    // Every chord of the last curve stays near it: its midpoint is within the deviation of
+    // the densely sampled curve.
+    std::vector<Point3> points{{k[0][0], k[0][1], 0.0}};
+    size_t first = 0;  // the first chord of the last curve: after the move that ends at its start
+    for (size_t i = run.sink.moves.size(); i-- > 0;) {
+      if (std::fabs(run.sink.moves[i].to.x - k[0][0]) < 1e-12 && std::fabs(run.sink.moves[i].to.y - k[0][1]) < 1e-12) {
+        first = i + 1;
+        break;
+      }
+    }
+    for (size_t m = first; m < run.sink.moves.size(); ++m) points.push_back(run.sink.moves[m].to);
+    ASSERT_GT(points.size(), 4u) << c.program;
+    for (size_t m = 1; m < points.size(); ++m) {
+      const double mx = (points[m - 1].x + points[m].x) / 2, my = (points[m - 1].y + points[m].y) / 2;
+      double nearest = 1e9;
+      for (int s = 0; s <= 20000; ++s) {
+        const auto p = curve(s / 20000.0);
+        nearest = std::min(nearest, std::hypot(p[0] - mx, p[1] - my));
+      }
+      EXPECT_LE(nearest, 0.025) << c.program << " chord " << m;
+    }
+  }
+}
+
 TEST(GcodeInterpreter, HelixAndOtherPlanes) {
   auto helix = RunProgram("G0 X5 Y0\nG3 I-5 Z-2 F60\n");
   ASSERT_EQ(helix.outcome.end, GcodeEnd::kFinished) << helix.outcome.error.message;
@@ -241,6 +322,29 @@ TEST(GcodeInterpreter, DrillingCycles) {
         {0, 0, 1}}},
       // G73: only a small lift between pecks.
       {"G0 Z2\nG73 Z-2 R1 Q1.5 F60", {{0, 0, 2}, {0, 0, 1}, {0, 0, -0.5}, {0, 0, -0.246}, {0, 0, -2}, {0, 0, 1}}},
+      // A series keeps the level it began at: G98 after G99 returns there, not to R; from R
+      // the tool goes over at that level, a slant, as on the controller.
+      {"G0 Z5\nG99 G81 X1 Z-3 R1 F60\nG98 X2",
+       {{0, 0, 5}, {1, 0, 5}, {1, 0, 1}, {1, 0, -3}, {1, 0, 1}, {2, 0, 5}, {2, 0, 1}, {2, 0, -3}, {2, 0, 5}}},
+      // ... and G91 measures R from it in every block of the series; a G0 ends the series.
+      {"G0 Z5\nG91 G99 G81 X1 Z-2 R-3 F60\nX1\nG0 Z1\nG81 X1 R-1 Z-2",
+       {{0, 0, 5},
+        {1, 0, 5},
+        {1, 0, 2},
+        {1, 0, 0},
+        {1, 0, 2},
+        {2, 0, 2},
+        {2, 0, 0},
+        {2, 0, 2},
+        {2, 0, 3},
+        {3, 0, 3},
+        {3, 0, 2},
+        {3, 0, 0},
+        {3, 0, 2}}},
+      // Polar holes: G90 one hole at @ and ^; G91 each repeat turns by ^ about the origin.
+      {"G0 Z2\nG81 @2 ^90 Z-1 R1 F60", {{0, 0, 2}, {0, 2, 2}, {0, 2, 1}, {0, 2, -1}, {0, 2, 1}}},
+      {"G0 X2 Z2\nG91 G81 ^90 Z-2 R-1 L2 F60",
+       {{2, 0, 2}, {0, 2, 2}, {0, 2, 1}, {0, 2, -1}, {0, 2, 1}, {-2, 0, 1}, {-2, 0, -1}, {-2, 0, 1}}},
       // G85: out at feed; G80 ends the cycle, axis words then need a motion again.
       {"G0 Z2\nG85 Z-1 R1 F60\nG80\nG0 X3", {{0, 0, 2}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {3, 0, 1}}},
   };
@@ -277,6 +381,11 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"o4 if [0]\nG0 X1\no4 endif\nG0 X7", 7},
       {"o<sq> sub\no<sq> return [#1*#1]\no<sq> endsub\no<sq> call [7]\nG0 X#<_value>", 49},
       {"o<sq> sub\no<sq> endsub [#1+#2]\no<sq> call [7] [2]\nG0 X#<_value>", 9},
+      // A return leaves its sub whatever its label; one without a value returns 0.
+      {"o<r> sub\no10 if [#1 GT 0]\no10 return [#1]\no10 endif\no<r> endsub [7]\no<r> call [3]\nG0 X#<_value>", 3},
+      {"o<a> sub\no<a> return [5]\no<a> endsub\no<b> sub\no<b> return\no<b> endsub\no<a> call\no<b> call\n"
+       "G0 X[#<_value>+1]",
+       1},
       {"#1=5\no10 sub\n#1=99\no10 endsub\no10 call [1]\nG0 X#1", 5},   // the caller's #1..#30 come back
       {"#<a>=3\no11 sub\n#<a>=4\no11 endsub\no11 call\nG0 X#<a>", 3},  // named locals
       {"o12 sub\n#<_g>=6\no12 endsub\no12 call\nG0 X#<_g>", 6},        // '_' names are global
@@ -295,9 +404,22 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"#3=15 #3=6 G0 X#3\nG0 Y#3\nG0 X[#3 + 0]", 6},
       {"#<depth> = -1.5\n#[2+3] = #<depth>\nG0 X#5", -1.5},
       {"#1=3\n#3=7\nG0 X##1", 7},
+      // M70 keeps the modes, M72 brings them back (the unit, G90, the feed); M73 in a
+      // subroutine brings them back at its return.
+      {"G20 F10\nM70\nG21 F200 G91\nG1 X1\nM72\nG1 X1", 25.4},
+      {"o<s> sub\nM73\nG21 G91\nG1 X1 F100\no<s> endsub\nG20 G90 F10\no<s> call\nG1 X2", 50.8},
+      {"o<s> sub\nM70\nG91\no<s> endsub\nG0 X3\no<s> call\nG0 X1", 4},  // M70 stays with its level
+      // Read-only parameters a controller gives a three-axis mill.
+      {"G0 X1 Y2 Z3\nG0 X[#5420*100+#5421*10+#5422+#5423+#5428]", 123},
+      {"G55\nG0 X[#5220*10+#<_coord_system>/100]", 25.5},
+      {"M3 S100\nM8\nG0 X[#<_spindle_on>*100+#<_spindle_cw>*10+#<_flood>+#<_mist>*1000]", 111},
+      {"M4\nM7 M8\nM9\nG0 X[#<_spindle_cw>*100+#<_mist>*10+#<_flood>]", 0},
+      {"G93\nG0 X[#<_inverse_time>*100+#<_units_per_minute>*10+#<_units_per_rev>]", 100},
+      {"G98 G43 G96\nG0 X[#<_retract_old_z>*100+#<_tool_offset>*10+#<_spindle_css_mode>]", 111},
+      {"T7 M6\nG0 X[#5400*100+#<_current_pocket>+#5401+#5413]", 707},
+      {"o<d> sub\nG0 X#<_call_level>\no<d> endsub\no<d> call", 1},
       {"G0 X1\nM2\nG0 X5", 1},
       {"%\nG0 X1\n%\nG0 X5", 1},  // the program ends at its closing '%'
-      {"G0 X1\n%\nG0 X5", 5},     // a '%' that opens nothing is passed over
       {"O1000 (PART)\nN10 G0 X4\n/N20 G0 X6", 6},
       {"G0 X1 (comment X9) ; G0 X8\n(only a comment)\n\nG0 Y2 X[1+1]", 2},
   };
@@ -325,8 +447,15 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 X1 X2", 1, "two X words"},
       {"G0 X[2 GE 2] + [2 LE 1]", 1, "unexpected character \"+\""},  // one value per word
       {"#<_x> = 1", 1, "#<_X> cannot be set"},
-      {"G0 A10", 1, "the A axis is not simulated"},
-      {"\n\nG0 X0 Y0\nG2 X10 Y0 I3 J0 F60", 4, "the arc's end is not on its circle"},
+      {"\n\nG0 X0 Y0\nG2 X10 Y0 I3 J0 F60", 4,
+       "the arc's end is not on its circle: radius to end of arc differs from radius to start: start=(X0.0000,Y0.0000) "
+       "center=(X3.0000,Y0.0000) end=(X10.0000,Y0.0000) r1=3.0000 r2=7.0000 abs_err=4 rel_err=57.1429%"},
+      // Beyond the tolerances of a controller: 0.0283 mm (0.00283 inch), or 100 times that
+      // where it is within 0.1 % of the radius; the message in the program's unit.
+      {"G0 X0 Y0\nG2 X10.03 Y0 I5 J0 F60", 2, "abs_err=0.03 rel_err=0.5964%"},
+      {"G20 G0 X0 Y0\nG2 X1.003 Y0 I.5 J0 F60", 2, "r1=0.5000 r2=0.5030 abs_err=0.003"},
+      {"G0 X0 Y0\nG2 X10006 Y0 I5000 J0 F60", 2, "abs_err=6"},
+      {"G10 L2 P1 X100\nG0 X0 Y0\nG17 G2 X0 Y0 I0.0001 F60", 3, "zero-radius arc: start=(X0.0000,Y0.0000)"},
       {"G0 X0 Y0\nG2 X20 R5 F60", 2, "too small to reach its end point"},
       {"G0 X0 Y0\nG2 R5 F60", 2, "cannot end where it starts"},
       {"G0 X0 Y0\nG2 X10 F60", 2, "needs its centre"},
@@ -336,18 +465,37 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"X5", 1, "need a motion mode"},
       {"G80 X5", 1, "cannot stand with G80"},
       {"G0 G1 X1", 1, "one modal group"},
+      {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
-      {"G41 D1", 1, "cutter radius compensation"},
+      {"G38.2 Z-5 F60", 1, "probing"},
+      {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},
+      {"F60 G5.1 X1 Y1 I1", 1, "both I and J, or neither"},
+      {"G5.3", 1, "there is none"},
+      {"F60 G5.2 X1 Y1 P1\nG5.3", 2, "order L = 3 needs at least as many control points"},
+      {"F60 G5.2 X1 Y1 P1\nX2 Y2", 2, "weight P above 0"},
+      {"F60 G5.2 X1 P1", 1, "needs both X and Y"},
+      {"G18 F60 G5.1 X1 Y1 I1 J1", 1, "XY plane"},
+      {"G7\nG0 Z1\nG0 X1", 3, "lathe diameter mode (G7) are not simulated"},
       {"M98 P100", 1, "unknown M code M98"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
+      {"G0 X1 @2", 1, "X or Y words cannot stand with polar coordinates"},
+      {"G0 @2", 1, "needs its angle ^ at the origin"},
+      {"G91 G0 ^10", 1, "say nothing at the origin"},
+      {"G53 G0 @1 ^2", 1, "cannot stand with G53"},
       {"G0 X1 R2", 1, "an R word needs"},
       {"G81 X1 Z-1 F60", 1, "needs its R level"},
+      // A block that enters a cycle gives R, Z (and Q for pecking) afresh.
+      {"G0 Z5\nG81 Z-1 R1 F60\nG0 X1\nG81 X2", 4, "needs its R level"},
+      {"G0 Z5\nG81 Z-1 R1 F60\nG82 X2 R1 P1", 3, "needs its Z depth"},
+      {"G0 Z5\nG83 Z-1 R1 Q.5 F60\nG73 X2 Z-1 R1", 3, "Q depth"},
       {"G83 X1 Z-1 R1 F60", 1, "Q depth"},
       {"G0 Z1\nG81 Z2 R1 F60", 2, "above its R level"},
       {"G83 Z-1 R1 Q.00001 F60", 1, "more than 100000 pecks"},
       {"G73 Z-1 R1 Q.000000000000000000000000000001 F60", 1, "more than 100000 pecks"},
       {"G18 G81 Z-1 R1 F60", 1, "XY plane"},
-      {"G10 L1 P1 R2", 1, "L2 and L20"},
+      {"G10 L3 P1 R2", 1, "L2 and L20"},
+      {"G10 L1 R2", 1, "G10 L1, L10 and L11 need the tool number"},
+      {"G10 L10 P1 R-1", 1, "radius R cannot be negative"},
       {"G91 G53 G0 X1", 1, "G53 needs absolute"},
       {"o100 call", 1, "no O100 sub"},
       {"G0 X1\no101 endwhile", 2, "O101 endwhile has no open O101 while"},
@@ -361,12 +509,12 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"o<s> sub\no<s> call\no<s> endsub\no<s> call", 2, "nested more than 100 deep"},
       {"T1.5 M6", 1, "whole tool number"},
       {"M61", 1, "M61 needs the tool number"},
+      {"M70\nM71\nM72", 3, "M72 has no modes to restore"},
+      {"o<s> sub\nM72\no<s> endsub\nM70\no<s> call", 2, "M72 has no modes to restore"},
       {"G4", 1, "G4 needs its dwell"},
       {"G0 X1 %", 1, "unexpected character \"%\""},
       {"G2 X1 I1 P0 F60", 1, "P word (its turns)"},
-      // Lines are counted however they end.
       {"G0 X1\r\nG0 X2\r\nG0 Q1\r\n", 3, "a Q word needs"},
-      {"G0 X1\rG0 X2\rG0 L1\r", 3, "an L word needs"},
   };
   for (const Case& c : cases) {
     auto run = RunProgram(c.program);
@@ -375,6 +523,52 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
     EXPECT_NE(run.outcome.error.message.find(c.message), std::string::npos)
         << c.program << ": " << run.outcome.error.message;
   }
+}
+
+// Forms the controller refuses but older readers took: refused at their line unless the
+// reader is lenient, which reads them as before and says so once.
+TEST(GcodeInterpreter, WhatTheControllerRefusesOnlyALenientReaderTakes) {
+  struct Case {
+    const char* program;
+    int32_t line;
+    const char* fault;   // a part of the strict reader's message
+    double x;            // where the lenient reader ends
+    const char* notice;  // a part of its notice
+  } cases[] = {
+      {"G0 X1\nG0 X2 N20\nG0 X3 N30", 2, "an N word (a line number) must begin its line", 3, "N word after other words"},
+      {"G0 X1\n%\nG0 X5", 2, "a closing '%' without an opening '%'", 5, "is passed over"},
+      {"G0 X1\r\nG0 X2\rG0 X3\r", 2, "carriage return alone", 3, "read as separate lines"},
+      {"G0 X1\rG0 X2\rG0 L1\r", 1, "carriage return alone", 2, "read as separate lines"},
+  };
+  for (const Case& c : cases) {
+    auto strict = RunProgram(c.program);
+    ASSERT_EQ(strict.outcome.end, GcodeEnd::kFailed) << c.program;
+    EXPECT_EQ(strict.outcome.error.line, c.line) << c.program;
+    EXPECT_NE(strict.outcome.error.message.find(c.fault), std::string::npos) << strict.outcome.error.message;
+    auto lenient = RunProgram(c.program, kDefaultLineLimit, true);
+    EXPECT_NEAR(lenient.end.x, c.x, 1e-9) << c.program;
+    ASSERT_EQ(lenient.outcome.notices.size(), 1u) << c.program;
+    EXPECT_EQ(lenient.outcome.notices[0].line, c.line) << c.program;
+    EXPECT_NE(lenient.outcome.notices[0].message.find(c.notice), std::string::npos) << lenient.outcome.notices[0].message;
+  }
+  // Lines are still counted however they end when the lenient reader takes lone returns.
+  auto counted = RunProgram("G0 X1\rG0 X2\rG0 L1\r", kDefaultLineLimit, true);
+  EXPECT_EQ(counted.outcome.error.line, 3);
+  EXPECT_NE(counted.outcome.error.message.find("an L word needs"), std::string::npos);
+}
+
+// Words of axes a three-axis mill lacks are read (a fault in them is still one) and passed
+// over with one notice at the first line that has them.
+TEST(GcodeInterpreter, RotaryAndExtraAxesArePassedOverWithANotice) {
+  auto run = RunProgram("G0 X1\nG0 X2 B90 A[10*2]\nG1 X3 W1 F60\nG0 C5\n");
+  ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << run.outcome.error.message;
+  EXPECT_TRUE(Near(run.end, {3.0, 0.0, 0.0}));
+  ASSERT_EQ(run.outcome.notices.size(), 1u);
+  EXPECT_EQ(run.outcome.notices[0].line, 2);
+  EXPECT_NE(run.outcome.notices[0].message.find("the A and B words are passed over"), std::string::npos)
+      << run.outcome.notices[0].message;
+  EXPECT_EQ(RunProgram("G0 A1 A2").outcome.error.message, "two A words on one line");
+  EXPECT_EQ(RunProgram("G0 B[1/0]").outcome.end, GcodeEnd::kFailed);
 }
 
 TEST(GcodeInterpreter, WhatRanBeforeAFaultStays) {
@@ -400,6 +594,32 @@ TEST(GcodeInterpreter, EndlessLoopsAreBoundedAndPolled) {
   GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
   EXPECT_EQ(interpreter.Run().end, GcodeEnd::kStopped);
   EXPECT_EQ(sink.polls, 3);
+}
+
+// #5410 tells the diameter of the tool in the spindle, in the program's unit: from the table,
+// or the tool of Tool Setup for a tool the table lacks.
+TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
+  std::string text = "G0 X#5410\nT2 M6\nG0 Y#5410\nT9 M6 G20\nG0 Z#5410\n";
+  ToolTable table;
+  table[2].diameter = 6.35f;
+  testing::RecordingMotionSink sink;
+  GcodeOptions options;
+  options.toolTable = &table;
+  options.setupToolDiameter = 3.0;
+  GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+  ASSERT_EQ(interpreter.Run().end, GcodeEnd::kFinished);
+  EXPECT_TRUE(Near(interpreter.position(), {3.0, static_cast<double>(6.35f), 3.0}, 1e-6));
+
+  // G10 L1, L10 and L11 set a tool's radius in the controller's table; a tool the table
+  // lacks cannot be set.
+  std::string set = "T2 M6\nG10 L1 P2 R2\nG0 X#5410\nG10 L10 P2 R1.5 Z0\nG0 Y#5410\nG20 G10 L11 P2 R.5\nG0 Z#5410\n";
+  GcodeInterpreter setting(set.data(), static_cast<int32_t>(set.size()), options, sink);
+  ASSERT_EQ(setting.Run().end, GcodeEnd::kFinished);
+  EXPECT_TRUE(Near(setting.position(), {4.0, 3.0, 25.4}, 1e-9));
+  std::string missing = "G10 L1 P5 R1\n";
+  GcodeInterpreter refusing(missing.data(), static_cast<int32_t>(missing.size()), options, sink);
+  const GcodeOutcome outcome = refusing.Run();
+  EXPECT_EQ(outcome.error, (GcodeError{1, "tool 5 is not in the tool table"}));
 }
 
 TEST(GcodeInterpreter, ToolChanges) {

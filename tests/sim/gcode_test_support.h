@@ -54,13 +54,14 @@ struct ProgramRun {
 };
 
 // Runs `text` (upper-cased first, as the loader does) from home (0, 0, 0).
-inline ProgramRun RunProgram(std::string text, int64_t lineLimit = kDefaultLineLimit) {
+inline ProgramRun RunProgram(std::string text, int64_t lineLimit = kDefaultLineLimit, bool lenient = false) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   ProgramRun run;
   GcodeOptions options;
   options.lineLimit = lineLimit;
+  options.lenient = lenient;
   options.motion.rapidSpeed = 50.0;
   GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, run.sink);
   run.outcome = interpreter.Run();

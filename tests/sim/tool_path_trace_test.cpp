@@ -83,13 +83,13 @@ TEST(ToolPathTrace, NamesKindsInTheToolPathsOwnMillimetres) {
   const FullTrace inch = Trace(h, "G20 G90\nG92 X0.5\nG1 X1.5 Y0.25 Z-0.125 F30\n", true);
   ASSERT_EQ(inch.moves.size(), 1u);
   EXPECT_EQ(inch.moves[0].kind, TraceKind::kFeed);
-  // Home is the origin: machine X 1 mm is program X 0.5 in after the G92.
-  EXPECT_DOUBLE_EQ(inch.moves[0].toMm.x, 1.0 + 25.4);
+  // The tool starts at machine zero: after the G92 machine X 0 is program X 0.5 in.
+  EXPECT_DOUBLE_EQ(inch.moves[0].toMm.x, 25.4);
   EXPECT_DOUBLE_EQ(inch.moves[0].toMm.y, 6.35);
   EXPECT_DOUBLE_EQ(inch.moves[0].toMm.z, -3.175);
-  EXPECT_EQ(inch.moves[0].fromMm, (TracePoint{1.0, 0.0, 0.0}));
+  EXPECT_EQ(inch.moves[0].fromMm, (TracePoint{0.0, 0.0, 0.0}));
   EXPECT_DOUBLE_EQ(inch.moves[0].feed, 30.0 * 25.4 / 60.0);
-  EXPECT_EQ(inch.moves[0].steps.x1, 1056 - 40);
+  EXPECT_EQ(inch.moves[0].steps.x1, 1016 - 40);
   EXPECT_EQ(inch.moves[0].steps.z1, 800 - 127);
 }
 

@@ -24,25 +24,47 @@ std::string Millimetres(double value) {
   return text;
 }
 
+// "start=(X0.0000,Y0.0000) center=(...) end=(...) r1=... r2=...", in program unit and coordinates.
+std::string ArcPoints(const PlanePoint& start, const PlanePoint& end, double cu, double cv, double r0, double r1,
+                      const ArcTolerances& t) {
+  const double k = t.unit > 0.0 ? 1.0 / t.unit : 1.0;
+  char text[320];
+  std::snprintf(text, sizeof text, "start=(%c%.4f,%c%.4f) center=(%c%.4f,%c%.4f) end=(%c%.4f,%c%.4f) r1=%.4f r2=%.4f",
+                t.uLetter, (start.u - t.uOffset) * k, t.vLetter, (start.v - t.vOffset) * k, t.uLetter,
+                (cu - t.uOffset) * k, t.vLetter, (cv - t.vOffset) * k, t.uLetter, (end.u - t.uOffset) * k, t.vLetter,
+                (end.v - t.vOffset) * k, r0 * k, r1 * k);
+  return text;
+}
+
 }  // namespace
 
 ArcTolerances ArcTolerancesFor(bool inches) {
-  if (inches) return {0.05 * 25.4, 0.0005 * 25.4};
-  return {0.5, 0.005};
+  ArcTolerances t;
+  if (inches) {
+    t.spiralAbsolute = 2.0 * 0.001 * 1.4142135623730951 * 25.4;
+    t.radius = 0.00005 * 25.4;
+    t.unit = 25.4;
+  }
+  return t;
 }
 
 bool MakeCentreArc(const PlanePoint& start, const PlanePoint& end, double cu, double cv, bool clockwise, int64_t turns,
                    const ArcTolerances& tolerances, Arc& arc, std::string& error) {
   const double r0 = std::hypot(start.u - cu, start.v - cv);
   const double r1 = std::hypot(end.u - cu, end.v - cv);
-  if (!(r0 > kSamePoint)) {
-    error = "the arc's centre is its start point";
+  if (!(r0 >= tolerances.radius) || !(r1 >= tolerances.radius)) {
+    error = "zero-radius arc: " + ArcPoints(start, end, cu, cv, r0, r1, tolerances);
     return false;
   }
   const double difference = std::fabs(r1 - r0);
-  if (difference > tolerances.tolerance || (difference > tolerances.smallTolerance && difference > 0.001 * r0)) {
-    error = "the arc's end is not on its circle (radius " + Millimetres(r0) + " at the start, " + Millimetres(r1) +
-            " at the end)";
+  const double relative = difference / std::max(r0, r1);
+  if (difference > tolerances.spiralAbsolute * 100.0 ||
+      (relative > tolerances.spiralRelative && difference > tolerances.spiralAbsolute)) {
+    char figures[96];
+    std::snprintf(figures, sizeof figures, " abs_err=%.4g rel_err=%.4f%%",
+                  difference / (tolerances.unit > 0.0 ? tolerances.unit : 1.0), relative * 100.0);
+    error = "the arc's end is not on its circle: radius to end of arc differs from radius to start: " +
+            ArcPoints(start, end, cu, cv, r0, r1, tolerances) + figures;
     return false;
   }
   const double a0 = std::atan2(start.v - cv, start.u - cu);
@@ -80,7 +102,7 @@ bool MakeRadiusArc(const PlanePoint& start, const PlanePoint& end, double radius
   double r = std::fabs(radius);
   const double half = d / 2.0;
   if (r < half) {
-    if (half - r > tolerances.smallTolerance) {
+    if (half - r > tolerances.radius) {
       error = "the arc's radius R " + Millimetres(r) + " is too small to reach its end point";
       return false;
     }

@@ -24,12 +24,21 @@ struct Arc {
   double sweep = 0.0;
 };
 
-// Accepted difference of the start and end radii: `tolerance`, or `smallTolerance` when that
-// is also within 0.1 % of the radius. A program in inches has tighter numbers than one in mm.
+// How far an arc's end may stray from the circle of its start, as the controller's interpreter
+// allows it (lengths in mm): refused when the radii differ by more than 100 x `spiralAbsolute`,
+// or by more than `spiralAbsolute` and more than `spiralRelative` of the larger radius. A
+// radius below `radius` is no arc; an R arc may fall short of its end by `radius` as well.
+// `unit`, the plane's axis letters and its offsets say how the message writes the points: in
+// the program's unit and coordinates.
 struct ArcTolerances {
-  double tolerance = 0.5;
-  double smallTolerance = 0.005;
+  double spiralAbsolute = 2.0 * 0.01 * 1.4142135623730951;
+  double spiralRelative = 0.001;
+  double radius = 0.00005 * 25.4;
+  double unit = 1.0;
+  char uLetter = 'X', vLetter = 'Y';
+  double uOffset = 0.0, vOffset = 0.0;
 };
+// The tolerances of a program in inches (0.001 inch rounding) or in mm (0.01 mm rounding).
 ArcTolerances ArcTolerancesFor(bool inches);
 
 // Centre format: the centre given, start == end (in the plane) a full circle; `turns` >= 1

@@ -101,6 +101,10 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   block.settingCount = 0;
   block.percent = false;
   block.isOword = false;
+  block.lateLineNumber = false;
+  block.otherAxes = 0;
+  block.hasPolarRadius = false;
+  block.hasPolarAngle = false;
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -125,7 +129,7 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   for (;;) {
     c = cursor.Peek();
     if (c == 0 && cursor.AtEnd()) break;
-    if (IsLetter(c)) {
+    if (IsLetter(c) || c == '@' || c == '^') {
       cursor.Skip();
       if (!ReadWord(cursor, c, block)) return false;
     } else if (c == '#') {
@@ -142,14 +146,10 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
 
 bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (letter == 'O') return Fail("an O word must begin its line");
-  const bool known =
-      letter == 'G' || letter == 'M' || letter == 'N' || kValueWords.find(letter) != std::string_view::npos;
-  if (!known) {
-    if (kOtherAxes.find(letter) != std::string_view::npos) {
-      return Fail(std::string("the ") + letter + " axis is not simulated (only X, Y and Z)");
-    }
-    return Fail(std::string("unknown word \"") + letter + "\"");
-  }
+  const bool otherAxis = kOtherAxes.find(letter) != std::string_view::npos;
+  const bool known = letter == 'G' || letter == 'M' || letter == 'N' || letter == '@' || letter == '^' || otherAxis ||
+                     kValueWords.find(letter) != std::string_view::npos;
+  if (!known) return Fail(std::string("unknown word \"") + letter + "\"");
   double value = 0.0;
   // Most words are plain numbers: read them without the expression reader.
   const char first = cursor.Peek();
@@ -173,6 +173,14 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
     return Fail(std::string("the ") + letter + " word's value is too large");
   }
   switch (letter) {
+    case '@':
+    case '^': {
+      bool& has = letter == '@' ? block.hasPolarRadius : block.hasPolarAngle;
+      if (has) return Fail(std::string("two ") + letter + " words on one line");
+      has = true;
+      (letter == '@' ? block.polarRadius : block.polarAngle) = value;
+      return true;
+    }
     case 'G': {
       const double tenths = std::round(value * 10.0);
       if (std::fabs(value * 10.0 - tenths) > 0.001 || tenths < 0.0 || tenths > 10000.0) {
@@ -189,8 +197,20 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
       block.mCodes[block.mCount++] = static_cast<int32_t>(whole);
       return true;
     }
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'U':
+    case 'V':
+    case 'W':
+      // Axes a three-axis mill does not have: read, so that the line is checked, and passed over.
+      if ((block.otherAxes >> (letter - 'A')) & 1u) return Fail(std::string("two ") + letter + " words on one line");
+      block.otherAxes |= 1u << (letter - 'A');
+      return true;
     case 'N':
-      return true;  // a line number later in the line labels nothing
+      if (!lenient_) return Fail("an N word (a line number) must begin its line");
+      block.lateLineNumber = true;
+      return true;
     default:
       break;
   }

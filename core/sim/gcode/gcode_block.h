@@ -68,9 +68,17 @@ struct Block {
   int32_t settingCount = 0;
   bool percent = false;  // the line holds only '%'
   bool isOword = false;
+  bool lateLineNumber = false;  // an N word after other words (read only when lenient)
+  uint32_t otherAxes = 0;       // A, B, C, U, V, W words read and passed over: a bit per letter
+  // Polar coordinates of the end point in the XY plane: '@' the radius, '^' the angle in degrees.
+  bool hasPolarRadius = false, hasPolarAngle = false;
+  double polarRadius = 0.0, polarAngle = 0.0;
   OwordHead oword;
 
   bool Has(char letter) const { return (words >> (letter - 'A')) & 1u; }
+  bool HasPolar() const { return hasPolarRadius || hasPolarAngle; }
+  // X, Y, Z or a polar coordinate: the block says where to go.
+  bool HasAxisWords() const { return Has('X') || Has('Y') || Has('Z') || HasPolar(); }
   double Value(char letter) const { return value[letter - 'A']; }
   bool HasG(int32_t code) const {
     for (int32_t i = 0; i < gCount; ++i)
@@ -95,6 +103,9 @@ class BlockParser {
   // Reads the line [begin, end) into `block`. False with error() set when it is malformed.
   bool Parse(const char* begin, const char* end, Block& block);
   const std::string& error() const { return error_; }
+  // Lenient: an N word after other words labels nothing, as old files write it; otherwise it
+  // is refused as the controller refuses it.
+  void SetLenient(bool lenient) { lenient_ = lenient; }
 
  private:
   bool Fail(std::string message);
@@ -103,6 +114,7 @@ class BlockParser {
 
   ExpressionReader& expressions_;
   std::string error_;
+  bool lenient_ = false;
 };
 
 }  // namespace kelvora::gcode

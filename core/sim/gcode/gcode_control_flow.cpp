@@ -158,12 +158,13 @@ void ControlFlow::Scan(const char* data, int32_t length, int32_t firstLine) {
       case OwordKind::kBreak:
       case OwordKind::kContinue:
       case OwordKind::kReturn: {
-        // The innermost loop (or, for return, sub) of the same label, not beyond the sub
-        // the line stands in.
+        // The innermost loop of the same label, not beyond the sub the line stands in; a
+        // return leaves the sub it stands in whatever its label (LinuxCNC's own programs
+        // label it with the if that holds it).
         for (auto it = open.rbegin(); it != open.rend(); ++it) {
           const Entry& o = entries_[*it];
           const bool wanted = e.kind == OwordKind::kReturn ? o.kind == OwordKind::kSub : IsLoop(o.kind);
-          if (wanted && SameLabel(o, e)) {
+          if (wanted && (e.kind == OwordKind::kReturn || SameLabel(o, e))) {
             e.partner = *it;
             break;
           }
@@ -365,7 +366,8 @@ bool ControlFlow::LeaveSub(Line& l) {
   int32_t count = 0;
   if (!ReadValues(l.entry, l.rest, l.expressions, &value, 1, count, l.error)) return false;
   l.parameters.PopCall();
-  if (count == 1) l.parameters.SetNamed("_VALUE", value);
+  // Without a value the call returns 0, as on the controller.
+  l.parameters.SetNamed("_VALUE", count == 1 ? value : 0.0);
   l.parameters.SetNamed("_VALUE_RETURNED", count == 1 ? 1.0 : 0.0);
   l.next = calls_.back().back;
   repeats_.resize(calls_.back().repeatDepth);

@@ -38,6 +38,8 @@ class ControlFlow {
                ProgramPosition& next, std::string& error);
 
   bool InCall() const { return !calls_.empty(); }
+  // Subroutine calls open: 0 in the main program.
+  size_t CallDepth() const { return calls_.size(); }
   size_t entryCount() const { return entries_.size(); }
 
  private:

@@ -110,7 +110,7 @@ class FrameMotionSink final : public gcode::MotionSink {
 
 }  // namespace
 
-std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
+gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run) {
   const char* data = frame.stream().cursor;
   const int32_t length = frame.length();
   CuttingRunState& state = frame.state();
@@ -118,8 +118,11 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
 
   const gcode::StepMapping steps = gcode::StepMappingOf(state.stepsPerMm, state.originStepsX, state.originStepsY,
                                                         state.originStepsZ, workpiece.matZ);
-  const gcode::GcodeOptions options =
+  gcode::GcodeOptions options =
       gcode::OptionsFor(steps, workpiece.scale, workpiece.zoom, run.rapidSpeed, run.lineLimit, run.firstLine);
+  options.lenient = run.lenient;
+  options.toolTable = run.toolTable;
+  options.setupToolDiameter = run.setupToolDiameter;
 
   frame.Begin();
   int64_t skip = 0;
@@ -129,7 +132,7 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
       frame.FinishStart();
       frame.stream().remaining = 0;
       frame.End();
-      return std::nullopt;
+      return {};
     }
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
@@ -138,9 +141,10 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
   const gcode::GcodeOutcome outcome = interpreter.Run();
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
-  std::optional<gcode::GcodeError> error;
-  if (outcome.end == gcode::GcodeEnd::kFailed) error = outcome.error;
-  if (sink.overLimit()) error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
+  gcode::StandardGcodeEnd end;
+  end.notices = outcome.notices;
+  if (outcome.end == gcode::GcodeEnd::kFailed) end.error = outcome.error;
+  if (sink.overLimit()) end.error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
   if (outcome.end == gcode::GcodeEnd::kStopped && !sink.overLimit()) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.
@@ -151,7 +155,7 @@ std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::
     frame.stream().remaining = 0;
   }
   frame.End();
-  return error;
+  return end;
 }
 
 }  // namespace kelvora

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "sim/cutting_run.h"
 #include "sim/gcode/gcode_error.h"
@@ -33,12 +34,20 @@ struct StandardGcodeRun {
   int64_t lineLimit = kDefaultLineLimit;
   int64_t moveLimit = kDefaultMoveLimit;  // moves from the program's start, fast-forward included
   int32_t firstLine = 1;
+  bool lenient = false;
+  const ToolTable* toolTable = nullptr;  // what the tool parameters tell
+  double setupToolDiameter = 0.0;         // mm, the tool of Tool Setup
+};
+
+struct StandardGcodeEnd {
+  std::optional<GcodeError> error;   // the fault the program stopped at
+  std::vector<GcodeError> notices;  // what was taken differently from the controller
 };
 }  // namespace gcode
 
 // Runs the frame's stream as standard G-code (the rest of it when resuming). Returns the
-// fault the program stopped at, if any; what was cut before it stays, and a later resume
-// has nothing left to run.
-std::optional<gcode::GcodeError> RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run);
+// fault the program stopped at, if any (what was cut before it stays, and a later resume has
+// nothing left to run), and the notices of the run.
+gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardGcodeRun& run);
 
 }  // namespace kelvora

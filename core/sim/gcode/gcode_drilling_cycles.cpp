@@ -28,33 +28,35 @@ class Path {
   CycleMoves& moves_;
 };
 
-// Pecks down to the bottom: after each peck G83 goes back up to R and rapids down again to
-// just above the depth reached, G73 only lifts a little to break the chip.
+// Pecks down to the bottom from R: each peck Q deeper (the depths counted down from R as the
+// controller counts them), G83 back up to R after each and down again to just above the depth
+// reached, G73 only lifting a little to break the chip; the last feed to the bottom itself.
 bool Peck(const DrillHole& hole, Path& path) {
-  double depth = hole.r;
-  for (;;) {
-    // A peck too small to change the depth at all (a Q of 1e-20) goes straight to the bottom.
-    double next = depth - hole.peck;
-    if (!(next < depth) || next < hole.bottom) next = hole.bottom;
-    if (path.FeedTo(next)) return true;
-    depth = next;
-    if (depth <= hole.bottom) return false;
-    if (hole.cycle == Motion::kPeckDrill) {
-      if (path.RapidToLevel(hole.r)) return true;
-      if (path.RapidToLevel(std::min(depth + hole.backOff, hole.r))) return true;
-    } else {
-      if (path.RapidToLevel(std::min(depth + hole.backOff, hole.r))) return true;
-    }
+  for (double depth = hole.r - hole.peck; depth > hole.bottom; depth -= hole.peck) {
+    if (path.FeedTo(depth)) return true;
+    if (hole.cycle == Motion::kPeckDrill && path.RapidToLevel(hole.r)) return true;
+    if (path.RapidToLevel(depth + hole.backOff)) return true;
+    // A peck too small to change the depth (the caller bounds the number of pecks, so this
+    // only guards against rounding) goes on to the bottom.
+    if (!(depth - hole.peck < depth)) break;
   }
+  return path.FeedTo(hole.bottom);
 }
 
 }  // namespace
 
-bool DrillOneHole(const DrillHole& hole, Point3& position, CycleMoves& moves) {
+bool DrillOneHole(const DrillHole& hole, bool firstOfBlock, Point3& position, CycleMoves& moves) {
   Path path(position, moves);
-  // From below the R level the tool first rises to it, then moves over.
+  // From below the R level the tool first rises to it.
   if (position.z < hole.r && path.RapidToLevel(hole.r)) return true;
-  if (path.RapidTo(hole.x, hole.y, position.z)) return true;
+  if (firstOfBlock && position.z > hole.r) {
+    // Over at the level the tool is at, then down to R.
+    if (path.RapidTo(hole.x, hole.y, position.z)) return true;
+  } else {
+    // The tool stands at the clearance level or at R: straight to the hole at the clearance
+    // level (a slant when G98 follows G99), then down to R.
+    if (path.RapidTo(hole.x, hole.y, hole.clearance)) return true;
+  }
   if (path.RapidToLevel(hole.r)) return true;
   switch (hole.cycle) {
     case Motion::kPeckDrill:
@@ -62,12 +64,15 @@ bool DrillOneHole(const DrillHole& hole, Point3& position, CycleMoves& moves) {
       if (Peck(hole, path)) return true;
       break;
     case Motion::kBore:
-    case Motion::kBoreDwell:
-      if (path.FeedTo(hole.bottom)) return true;
-      if (hole.cycle == Motion::kBoreDwell) path.Dwell(hole.dwell);
       // Out at feed to R, then up to the clearance level.
+      if (path.FeedTo(hole.bottom)) return true;
       if (path.FeedTo(hole.r)) return true;
       break;
+    case Motion::kBoreDwell:
+      // Out at feed all the way to the clearance level.
+      if (path.FeedTo(hole.bottom)) return true;
+      path.Dwell(hole.dwell);
+      return path.FeedTo(hole.clearance);
     default:
       if (path.FeedTo(hole.bottom)) return true;
       if (hole.cycle == Motion::kDrillDwell) path.Dwell(hole.dwell);

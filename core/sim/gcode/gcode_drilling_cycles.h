@@ -35,8 +35,10 @@ struct DrillHole {
   double backOff = 0.0;  // G73: lift between pecks; G83: the stop short of the last depth
 };
 
-// One hole from `position` (which follows the tool): up to R if below it, over to (x, y) at
-// the current level, down to R, the cycle's cut, and back to the clearance level. True when the run was stopped.
-bool DrillOneHole(const DrillHole& hole, Point3& position, CycleMoves& moves);
+// One hole from `position` (which follows the tool), as the controller drills it: up to R if
+// below it; for the first hole of a block from above R over at the current level, otherwise
+// over at the clearance level; down to R, the cycle's cut, and back to the clearance level.
+// True when the run was stopped.
+bool DrillOneHole(const DrillHole& hole, bool firstOfBlock, Point3& position, CycleMoves& moves);
 
 }  // namespace kelvora::gcode

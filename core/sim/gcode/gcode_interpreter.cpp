@@ -1,7 +1,9 @@
 #include "sim/gcode/gcode_interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace kelvora::gcode {
 namespace {
@@ -12,7 +14,41 @@ bool WholeNumber(double value, double& whole) {
 }
 
 bool UsesAxisWords(int32_t nonModal) {
-  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 920;
+  return nonModal == 100 || nonModal == 280 || nonModal == 300 || nonModal == 520 || nonModal == 920;
+}
+
+// Kinds of notices, one bit each.
+enum NoticeKind : uint32_t {
+  kLateLineNumberNotice = 1u << 0,
+  kLoneClosingPercentNotice = 1u << 1,
+  kCarriageReturnNotice = 1u << 2,
+  kOtherAxesNotice = 1u << 3,
+};
+
+// "A", "A and B", "A, B and W": the letters of the bits set in `axes`.
+std::string AxisLetters(uint32_t axes) {
+  std::string letters;
+  int32_t count = 0;
+  for (char c : std::string_view("ABCUVW")) count += (axes >> (c - 'A')) & 1u;
+  int32_t written = 0;
+  for (char c : std::string_view("ABCUVW")) {
+    if (((axes >> (c - 'A')) & 1u) == 0) continue;
+    if (written > 0) letters += written + 1 == count ? " and " : ", ";
+    letters += c;
+    ++written;
+  }
+  return letters;
+}
+
+// The offset of the first carriage return that no line feed follows, or -1.
+int32_t FirstLoneCarriageReturn(const char* data, int32_t length) {
+  for (const char* p = data; p != nullptr && p < data + length;) {
+    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(data + length - p)));
+    if (p == nullptr) break;
+    if (p + 1 == data + length || p[1] != '\n') return static_cast<int32_t>(p - data);
+    p += 2;
+  }
+  return -1;
 }
 
 bool IsArc(Motion m) { return m == Motion::kArcClockwise || m == Motion::kArcCounterClockwise; }
@@ -29,6 +65,12 @@ int32_t MotionCodeOf(Motion m) {
       return 20;
     case Motion::kArcCounterClockwise:
       return 30;
+    case Motion::kCubicSpline:
+      return 50;
+    case Motion::kQuadraticSpline:
+      return 51;
+    case Motion::kNurbs:
+      return 52;
     case Motion::kDrill:
       return 810;
     case Motion::kDrillDwell:
@@ -59,11 +101,89 @@ GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const Gcode
   returns_ = length_ > 0 && std::memchr(data_, '\r', static_cast<size_t>(length_)) != nullptr;
 }
 
+double GcodeInterpreter::ToolDiameter(int32_t number) const {
+  if (const auto set = setDiameters_.find(number); set != setDiameters_.end()) return set->second;
+  if (options_.toolTable != nullptr) {
+    const auto tool = options_.toolTable->find(number);
+    if (tool != options_.toolTable->end()) return tool->second.diameter;
+  }
+  return options_.setupToolDiameter;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
+  // G10 L1, L10 and L11 write the controller's tool table: of what they set, only the radius R
+  // matters to a simulation of the tool tip (#5410 and compensation). The cutter itself stays
+  // the tool the table describes, as the physical tool in the spindle does.
+  double tool = 0.0;
+  if (!block_.Has('P') || !WholeNumber(block_.Value('P'), tool) || tool < 0.0 || tool > 2147483647.0) {
+    return Fail("G10 L1, L10 and L11 need the tool number as a whole P word of 0 or more");
+  }
+  const auto number = static_cast<int32_t>(tool);
+  if (options_.toolTable != nullptr && !options_.toolTable->empty() && options_.toolTable->count(number) == 0 &&
+      setDiameters_.count(number) == 0) {
+    return Fail("tool " + std::to_string(number) + " is not in the tool table");
+  }
+  if (block_.Has('R')) {
+    if (block_.Value('R') < 0.0) return Fail("a tool's radius R cannot be negative");
+    setDiameters_[number] = 2.0 * block_.Value('R') * modal_.unit;
+  }
+  return Step::kGoOn;
+}
+
 bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   if (name.size() < 2 || name[0] != '_') return false;
   const std::string_view n = name.substr(1);
+  auto flag = [&value](bool on) { value = on ? 1.0 : 0.0; };
   if (n == "X" || n == "Y" || n == "Z") {
     value = motion_.ProgramCoordinate(n[0] - 'X');
+  } else if (n == "ABS_X" || n == "ABS_Y" || n == "ABS_Z") {
+    const int32_t axis = n[4] - 'X';
+    value = (axis == 0 ? motion_.position().x : axis == 1 ? motion_.position().y : motion_.position().z) / modal_.unit;
+  } else if (n == "A" || n == "B" || n == "C" || n == "U" || n == "V" || n == "W") {
+    value = 0.0;  // axes a three-axis mill does not have
+  } else if (n == "INVERSE_TIME") {
+    flag(modal_.feedMode == FeedMode::kInverseTime);
+  } else if (n == "UNITS_PER_MINUTE") {
+    flag(modal_.feedMode == FeedMode::kPerMinute);
+  } else if (n == "UNITS_PER_REV") {
+    flag(modal_.feedMode == FeedMode::kPerRevolution);
+  } else if (n == "CURRENT_POCKET") {
+    value = modal_.currentTool;
+  } else if (n == "SELECTED_POCKET") {
+    value = modal_.selectedTool;
+  } else if (n == "TOOL_OFFSET") {
+    flag(modal_.toolLengthOffset);
+  } else if (n == "RETRACT_R_PLANE") {
+    flag(modal_.retractToR);
+  } else if (n == "RETRACT_OLD_Z") {
+    flag(!modal_.retractToR);
+  } else if (n == "SPINDLE_RPM_MODE") {
+    flag(modal_.speedPerMinute);
+  } else if (n == "SPINDLE_CSS_MODE") {
+    flag(!modal_.speedPerMinute);
+  } else if (n == "IJK_ABSOLUTE_MODE") {
+    flag(modal_.arcAbsolute);
+  } else if (n == "LATHE_DIAMETER_MODE") {
+    flag(modal_.latheDiameter);
+  } else if (n == "LATHE_RADIUS_MODE") {
+    flag(!modal_.latheDiameter);
+  } else if (n == "SPINDLE_ON") {
+    flag(modal_.spindle == 3 || modal_.spindle == 4);
+  } else if (n == "SPINDLE_CW") {
+    flag(modal_.spindle != 4);
+  } else if (n == "MIST") {
+    flag(modal_.mist);
+  } else if (n == "FLOOD") {
+    flag(modal_.flood);
+  } else if (n == "SPEED_OVERRIDE" || n == "FEED_OVERRIDE" || n == "FEED_HOLD") {
+    value = 1.0;  // enabled, as on a controller after start-up
+  } else if (n == "ADAPTIVE_FEED" || n == "TASK" || n == "REMAP_LEVEL") {
+    value = 0.0;  // no adaptive feed, a preview rather than the machine, no remapped codes
+  } else if (n == "CALL_LEVEL") {
+    value = static_cast<double>(control_.CallDepth());
+  } else if (n == "CCOMP") {
+    const CutterCompensation& c = motion_.compensation();
+    value = !c.on() ? 400 : c.leftSide() ? 410 : 420;
   } else if (n == "METRIC") {
     value = modal_.unit == 1.0 ? 1.0 : 0.0;
   } else if (n == "IMPERIAL") {
@@ -100,9 +220,22 @@ void GcodeInterpreter::BeforeReading(int32_t number) {
     parameters_.SetNumbered(number, modal_.coordinateSystem);
   } else if (number == kCurrentTool) {
     parameters_.SetNumbered(number, modal_.currentTool);
+  } else if (number == kCurrentToolDiameter) {
+    parameters_.SetNumbered(number, ToolDiameter(modal_.currentTool) / modal_.unit);
+  } else if (number > kCurrentTool && number <= kCurrentTool + 13) {
+    // Offsets, angles and orientation of the tool: none on a three-axis mill's tools.
+    parameters_.SetNumbered(number, 0.0);
   } else if (number >= kCurrentPosition && number < kCurrentPosition + 3) {
     parameters_.SetNumbered(number, motion_.ProgramCoordinate(number - kCurrentPosition));
+  } else if (number >= kCurrentPosition + 3 && number < kCurrentPosition + 9) {
+    parameters_.SetNumbered(number, 0.0);  // A, B, C, U, V, W
   }
+}
+
+void GcodeInterpreter::Notice(uint32_t kind, std::string message) {
+  if ((noticesGiven_ & kind) != 0) return;
+  noticesGiven_ |= kind;
+  notices_.push_back({line_, std::move(message)});
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
@@ -117,6 +250,11 @@ GcodeOutcome GcodeInterpreter::Run() {
   control_.Reset();
   modal_ = ModalState{};
   motion_.Reset();
+  savedModes_.clear();
+  setDiameters_.clear();
+  notices_.clear();
+  noticesGiven_ = 0;
+  parser_.SetLenient(options_.lenient);
   GcodeOutcome outcome;
   ProgramPosition at{0, options_.firstLine};
   bool contentSeen = false;
@@ -124,24 +262,52 @@ GcodeOutcome GcodeInterpreter::Run() {
   auto failed = [&](std::string message) {
     outcome.end = GcodeEnd::kFailed;
     outcome.error = {line_, std::move(message)};
+    outcome.notices = notices_;
     return outcome;
   };
+  auto ended = [&](GcodeEnd end) {
+    // The program ends: compensated moves that wait are made.
+    if (end == GcodeEnd::kFinished) {
+      const MotionResult flushed = motion_.FlushCompensation(true, error_);
+      if (flushed == MotionResult::kFailed) return failed(error_);
+      if (flushed == MotionResult::kStopped) end = GcodeEnd::kStopped;
+    }
+    outcome.end = end;
+    outcome.notices = notices_;
+    return outcome;
+  };
+  // A controller takes a carriage return alone for no line end at all and so reads such a
+  // file as one line.
+  if (const int32_t cr = FirstLoneCarriageReturn(data_, length_); cr >= 0) {
+    line_ = options_.firstLine;
+    for (int32_t offset = 0; offset < length_;) {
+      const ProgramLine span = LineAt(data_, length_, offset, returns_);
+      if (span.next > cr) break;
+      offset = span.next;
+      ++line_;
+    }
+    constexpr const char* kWhat = "a line ends with a carriage return alone, which the controller does not take for a line end";
+    if (!options_.lenient) return failed(std::string(kWhat) + " (save the file with LF or CR LF line ends)");
+    Notice(kCarriageReturnNotice, std::string(kWhat) + "; read as separate lines");
+  }
   while (at.offset < length_) {
     line_ = at.line;
     if (++outcome.lines > options_.lineLimit) {
       return failed("more than " + std::to_string(options_.lineLimit) +
                     " lines have run: the program seems to loop without end");
     }
-    if (outcome.lines % kPollInterval == 0 && sink_.Poll()) {
-      outcome.end = GcodeEnd::kStopped;
-      return outcome;
-    }
+    if (outcome.lines % kPollInterval == 0 && sink_.Poll()) return ended(GcodeEnd::kStopped);
     const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
     sink_.LineStarted(span.begin, span.next);
     ProgramPosition next{span.next, at.line + 1};
     if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
     if (block_.percent) {
-      if (contentSeen && percentOpened) return outcome;  // the closing '%'
+      if (contentSeen && percentOpened) return ended(GcodeEnd::kFinished);  // the closing '%'
+      if (contentSeen) {
+        constexpr const char* kWhat = "a closing '%' without an opening '%' on the program's first line";
+        if (!options_.lenient) return failed(kWhat);
+        Notice(kLoneClosingPercentNotice, std::string(kWhat) + " is passed over");
+      }
       percentOpened = !contentSeen;
       contentSeen = true;
       at = next;
@@ -151,11 +317,26 @@ GcodeOutcome GcodeInterpreter::Run() {
       contentSeen = true;
       const int32_t entry = control_.EntryAt(span.begin);
       if (entry < 0) return failed("this O-word line was not found by the program scan");
+      const size_t depth = control_.CallDepth();
       if (!control_.Execute(entry, block_.oword, expressions_, parameters_, next, error_)) return failed(error_);
+      if (control_.CallDepth() != depth && depth < savedModes_.size()) {
+        // Back from a subroutine: modes it saved with M73 come back; a new call starts with none saved.
+        if (control_.CallDepth() < depth && savedModes_[depth].valid && savedModes_[depth].restoreOnReturn) {
+          RestoreModes(depth);
+        }
+        const size_t level = std::max(depth, control_.CallDepth());
+        if (level < savedModes_.size()) savedModes_[level] = SavedModes{};
+      }
       at = next;
       continue;
     }
     if (block_.words != 0 || block_.gCount != 0 || block_.mCount != 0 || block_.settingCount != 0) contentSeen = true;
+    if (block_.otherAxes != 0) {
+      Notice(kOtherAxesNotice, "the " + AxisLetters(block_.otherAxes) +
+                                   " words are passed over: a three-axis mill moves only X, Y and Z (rotary and "
+                                   "extra axes are not simulated)");
+    }
+    if (block_.lateLineNumber) Notice(kLateLineNumberNotice, "an N word after other words labels nothing (the controller refuses it)");
     // Settings take effect once the whole line has been read, in the order written.
     for (int32_t i = 0; i < block_.settingCount; ++i) {
       const ParameterSetting& s = block_.settings[i];
@@ -171,23 +352,22 @@ GcodeOutcome GcodeInterpreter::Run() {
       case Step::kGoOn:
         break;
       case Step::kStopped:
-        outcome.end = GcodeEnd::kStopped;
-        return outcome;
+        return ended(GcodeEnd::kStopped);
       case Step::kEnd:
-        return outcome;
+        return ended(GcodeEnd::kFinished);
       case Step::kFailed:
         return failed(error_);
     }
     at = next;
   }
-  return outcome;
+  return ended(GcodeEnd::kFinished);
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Execute() {
   const Block& b = block_;
   BlockCodes codes;
   if (!ClassifyCodes(b, codes, error_)) return Step::kFailed;
-  const bool axisWords = b.Has('X') || b.Has('Y') || b.Has('Z');
+  const bool axisWords = b.HasAxisWords();
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const int32_t motionCode = codes.G(GGroup::kMotion);
   const bool axesTaken = UsesAxisWords(nonModal) && axisWords;
@@ -211,11 +391,36 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   }
   if (Step s = CheckWords(codes, motion, runsMotion); s != Step::kGoOn) return s;
   if (Step s = SetModes(codes); s != Step::kGoOn) return s;
+  if (motion_.compensation().on() && !CheckCompensationLocks(b, codes, modal_, motion, runsMotion, error_)) {
+    return Step::kFailed;
+  }
+  const Motion previousMotion = modal_.motion;
   if (motionCode >= 0) modal_.motion = motion;
+  // A motion that is no drilling cycle (G80 included) ends a series of cycles.
+  if ((runsMotion || motionCode == 800) && !IsDrillingCycle(motion)) modal_.hasCycleInitialLevel = false;
 
   switch (nonModal) {
     case 100:
-      if (!motion_.SetWorkOffsets(b, error_)) return Step::kFailed;
+      if (b.Has('L') && (b.Value('L') == 1.0 || b.Value('L') == 10.0 || b.Value('L') == 11.0)) {
+        if (Step s = SetToolEntry(); s != Step::kGoOn) return s;
+      } else if (!motion_.SetWorkOffsets(b, error_)) {
+        return Step::kFailed;
+      }
+      break;
+    case 520:
+      motion_.SetLocalOffsets(b);
+      break;
+    case 53:
+      if (modal_.motion != Motion::kNurbs) return Fail("G5.3 ends a NURBS curve that G5.2 began: there is none");
+      switch (motion_.FinishNurbs(b, error_)) {
+        case MotionResult::kDone:
+          break;
+        case MotionResult::kStopped:
+          return Step::kStopped;
+        case MotionResult::kFailed:
+          return Step::kFailed;
+      }
+      modal_.motion = Motion::kNone;
       break;
     case 280:
     case 300:
@@ -244,9 +449,13 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
       break;
   }
   if (runsMotion) {
-    if (Step s = RunMotion(codes, motion); s != Step::kGoOn) return s;
+    if (Step s = RunMotion(codes, motion, motion != previousMotion); s != Step::kGoOn) return s;
   }
   const int32_t stop = codes.M(MGroup::kStop);
+  // Every stop sends the compensated moves that wait; M2 and M30 also end compensation.
+  if (stop >= 0) {
+    if (Step s = StepOf(motion_.FlushCompensation(stop == 2 || stop == 30, error_)); s != Step::kGoOn) return s;
+  }
   // M0, M1 and M60 would wait for the operator; the simulation goes on.
   if (stop == 2 || stop == 30) return Step::kEnd;
   return Step::kGoOn;
@@ -255,21 +464,34 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
 GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion) {
   const Block& b = block_;
   const bool arc = runsMotion && IsArc(motion);
+  const bool spline = runsMotion && (motion == Motion::kCubicSpline || motion == Motion::kQuadraticSpline);
   const bool cycle = runsMotion && IsDrillingCycle(motion);
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const bool g10 = nonModal == 100;
   const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
-  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc) return Fail("I, J and K words belong to an arc (G2, G3)");
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K'))) {
+    return Fail("I, J and K words belong to an arc (G2, G3)");
+  }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+      codes.M(MGroup::kOverride) < 0 &&
+      !(spline && motion == Motion::kCubicSpline) && !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
-    return Fail("a P word needs G4, G10, G82, G89, G64 or an arc");
+    return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
   }
   if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 &&
+      !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
-  if (b.Has('L') && !g10 && !cycle) return Fail("an L word needs G10 or a drilling cycle");
+  const int32_t compensation = codes.G(GGroup::kCutterCompensation);
+  const bool turnsOn = compensation > 400;
+  if (b.Has('L') && !g10 && !cycle && !turnsOn && !(runsMotion && motion == Motion::kNurbs)) {
+    return Fail("an L word needs G10, G5.2, G41, G42 or a drilling cycle");
+  }
+  if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {
+    return Fail("a D word needs G41, G41.1, G42, G42.1 or G96");
+  }
   return Step::kGoOn;
 }
 
@@ -299,9 +521,24 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
   if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
+  if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m;
+  if (const int32_t m = codes.M(MGroup::kCoolant); m >= 0) {
+    if (m == 9) {
+      modal_.mist = modal_.flood = false;
+    } else {
+      if (m == 7 || codes.mistCoolant) modal_.mist = true;
+      if (m == 8) modal_.flood = true;
+    }
+  }
+  if (Step s = SaveOrRestoreModes(codes); s != Step::kGoOn) return s;
   if (codes.G(GGroup::kNonModal) == 40) {
     if (!b.Has('P') || b.Value('P') < 0.0) return Fail("G4 needs its dwell time in seconds as a P word of 0 or more");
-    sink_.Dwell(b.Value('P'));
+    motion_.ProgramDwell(b.Value('P'));
+  }
+  if (const int32_t g = codes.G(GGroup::kPlane); g >= 0 && motion_.compensation().on()) {
+    const Plane plane = g == 170 ? Plane::kXY : g == 180 ? Plane::kZX : Plane::kYZ;
+    if (plane != modal_.plane) return Fail("cannot change planes with cutter radius compensation on");
+    if (plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
   }
   switch (codes.G(GGroup::kPlane)) {
     case 170:
@@ -317,18 +554,28 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
       break;
   }
   if (const int32_t g = codes.G(GGroup::kUnits); g >= 0) modal_.unit = g == 200 ? 25.4 : 1.0;
+  if (Step s = SetCompensation(codes); s != Step::kGoOn) return s;
   if (const int32_t g = codes.G(GGroup::kCoordinateSystem); g >= 0) {
     modal_.coordinateSystem = g < 591 ? (g - 540) / 10 + 1 : g - 591 + 7;
   }
   if (const int32_t g = codes.G(GGroup::kDistance); g >= 0) modal_.absolute = g == 900;
   if (const int32_t g = codes.G(GGroup::kArcDistance); g >= 0) modal_.arcAbsolute = g == 901;
   if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
+  if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) modal_.toolLengthOffset = g != 490;
+  if (const int32_t g = codes.G(GGroup::kSpindleMode); g >= 0) modal_.speedPerMinute = g == 970;
+  if (const int32_t g = codes.G(GGroup::kLatheMode); g >= 0) modal_.latheDiameter = g == 70;
+  // Lathe diameter mode halves X words; a mill has no such axis, so only where it changes
+  // nothing is it taken.
+  if (modal_.latheDiameter && (b.Has('X') || b.Has('I'))) {
+    return Fail("X and I words in lathe diameter mode (G7) are not simulated: a mill reads them as they stand (G8)");
+  }
   return Step::kGoOn;
 }
 
 GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
   const int32_t change = codes.M(MGroup::kToolChange);
   if (change < 0) return Step::kGoOn;
+  if (motion_.compensation().on()) return Fail("cannot change tools with cutter radius compensation on");
   if (change == 61) {
     double tool = 0.0;
     if (!block_.Has('Q') || !WholeNumber(block_.Value('Q'), tool) || tool < 0.0 || tool > 2147483647.0) {
@@ -338,10 +585,103 @@ GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
   }
   modal_.currentTool = modal_.selectedTool;
   if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  motion_.ToolChanged();
   return Step::kGoOn;
 }
 
-GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion) {
+GcodeInterpreter::Step GcodeInterpreter::SaveOrRestoreModes(const BlockCodes& codes) {
+  const int32_t code = codes.M(MGroup::kModalState);
+  if (code < 0) return Step::kGoOn;
+  const size_t level = control_.CallDepth();
+  if (savedModes_.size() <= level) savedModes_.resize(level + 1);
+  SavedModes& saved = savedModes_[level];
+  switch (code) {
+    case 70:
+    case 73:
+      saved.valid = true;
+      // At the top level there is no return to restore at: the modes are only kept for M72.
+      saved.restoreOnReturn = code == 73 && level > 0;
+      saved.modes = modal_;
+      saved.g92Applied = parameters_.Numbered(kG92Applied);
+      break;
+    case 71:
+      saved.valid = false;
+      break;
+    default:
+      if (!saved.valid) return Fail("M72 has no modes to restore: no M70 or M73 saved them at this level");
+      RestoreModes(level);
+      break;
+  }
+  return Step::kGoOn;
+}
+
+void GcodeInterpreter::RestoreModes(size_t level) {
+  const SavedModes& saved = savedModes_[level];
+  const ModalState& m = saved.modes;
+  // As the controller restores them: the unit first, then the modes, the feed written again
+  // with one decimal and the speed as a whole number, each only where it differs. The motion
+  // mode, the tool and the cycle values stay as they are.
+  const bool feedDiffers = m.feed != modal_.feed;
+  const bool speedDiffers = m.spindleSpeed != modal_.spindleSpeed;
+  modal_.unit = m.unit;
+  modal_.plane = m.plane;
+  modal_.absolute = m.absolute;
+  modal_.arcAbsolute = m.arcAbsolute;
+  if (m.feedMode != modal_.feedMode) modal_.feed = 0.0;
+  modal_.feedMode = m.feedMode;
+  modal_.coordinateSystem = m.coordinateSystem;
+  modal_.retractToR = m.retractToR;
+  if (feedDiffers) modal_.feed = std::round(m.feed * 10.0) / 10.0;
+  if (speedDiffers) modal_.spindleSpeed = std::round(m.spindleSpeed);
+  parameters_.SetNumbered(kG92Applied, saved.g92Applied);
+}
+
+GcodeInterpreter::Step GcodeInterpreter::StepOf(MotionResult result) {
+  return result == MotionResult::kDone      ? Step::kGoOn
+         : result == MotionResult::kStopped ? Step::kStopped
+                                            : Step::kFailed;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes) {
+  const int32_t g = codes.G(GGroup::kCutterCompensation);
+  if (g < 0) return Step::kGoOn;
+  CutterCompensation& compensation = motion_.compensation();
+  if (g == 400) return StepOf(motion_.TurnOffCompensation(error_));
+  if (modal_.plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
+  if (compensation.on()) return Fail("cannot turn cutter radius comp on when on");
+  const Block& b = block_;
+  const std::string code = GCodeText(g);
+  double diameter = 0.0;
+  if (g == 411 || g == 421) {
+    // G41.1 and G42.1 give the diameter itself.
+    if (!b.Has('D')) return Fail(code + " with no D word");
+    if (b.Has('L')) {
+      if (modal_.plane != Plane::kZX) return Fail(code + " with L word, but plane is not G18");
+      return Fail(code + " with L word: lathe tool orientations are not simulated");
+    }
+    diameter = b.Value('D') * modal_.unit;
+  } else {
+    // G41 and G42 take the diameter of tool D, or of the tool in the spindle.
+    int32_t tool = modal_.currentTool;
+    if (b.Has('D')) {
+      // Rounded up from half as the controller does, which makes any negative number no whole one.
+      const double d = b.Value('D');
+      const double whole = std::trunc(d + 0.5);
+      if (!(std::fabs(whole - d) < 0.0001)) return Fail(code + " requires D word to be a whole number");
+      if (whole > 2147483647.0) return Fail("requested tool not found in the tool table");
+      tool = static_cast<int32_t>(whole);
+      const ToolTable* table = options_.toolTable;
+      if (tool != 0 && table != nullptr && !table->empty() && table->find(tool) == table->end()) {
+        return Fail("requested tool " + std::to_string(tool) + " not found in the tool table");
+      }
+    }
+    diameter = ToolDiameter(tool);
+  }
+  compensation.TurnOn(g < 420, diameter / 2.0, modal_.plane);
+  return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion, bool newMode) {
   MotionResult result = MotionResult::kDone;
   switch (motion) {
     case Motion::kNone:
@@ -354,19 +694,18 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
     case Motion::kArcCounterClockwise:
       result = motion_.ArcMove(block_, motion == Motion::kArcClockwise, error_);
       break;
+    case Motion::kCubicSpline:
+    case Motion::kQuadraticSpline:
+      result = motion_.SplineMove(block_, motion == Motion::kCubicSpline, error_);
+      break;
+    case Motion::kNurbs:
+      result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
+      break;
     default:
-      result = motion_.DrillingCycle(block_, motion, modal_, error_);
+      result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);
       break;
   }
-  switch (result) {
-    case MotionResult::kDone:
-      return Step::kGoOn;
-    case MotionResult::kStopped:
-      return Step::kStopped;
-    case MotionResult::kFailed:
-      return Step::kFailed;
-  }
-  return Step::kGoOn;
+  return StepOf(result);
 }
 
 }  // namespace kelvora::gcode

@@ -9,6 +9,8 @@
 // Shared by the cutting run and the estimate; each gives its own sink.
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "sim/gcode/gcode_block.h"
 #include "sim/gcode/gcode_control_flow.h"
@@ -17,6 +19,7 @@
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_motion.h"
 #include "sim/gcode/gcode_parameters.h"
+#include "sim/gcode/gcode_tool_table.h"
 
 namespace kelvora::gcode {
 
@@ -28,8 +31,16 @@ inline constexpr int64_t kPollInterval = 1024;
 
 struct GcodeOptions {
   MotionSettings motion;
+  // The tools #5410 and the named tool parameters tell of: the table's, or every tool the
+  // tool of Tool Setup (`setupToolDiameter` mm) when there is none or it lacks the number.
+  const ToolTable* toolTable = nullptr;
+  double setupToolDiameter = 0.0;
   int64_t lineLimit = kDefaultLineLimit;
   int32_t firstLine = 1;  // number of the data's first line in its file
+  // Accept what the controller refuses but older readers took (an N word after other words, a
+  // closing '%' that nothing opened, lines ended by a carriage return alone), each with a
+  // notice; otherwise each is a fault at its line.
+  bool lenient = false;
 };
 
 enum class GcodeEnd : uint8_t { kFinished, kStopped, kFailed };
@@ -38,6 +49,9 @@ struct GcodeOutcome {
   GcodeEnd end = GcodeEnd::kFinished;
   GcodeError error;   // kFailed only
   int64_t lines = 0;  // lines run, loops counted each time
+  // What the program does that the simulation takes differently from the controller, each
+  // kind once, at the first line it happens.
+  std::vector<GcodeError> notices;
 };
 
 class GcodeInterpreter final : private PredefinedValues {
@@ -62,11 +76,26 @@ class GcodeInterpreter final : private PredefinedValues {
   // The numbered parameters that mirror the state (coordinate system, tool, position).
   void BeforeReading(int32_t number) override;
   Step Fail(std::string message);
+  // Millimetres across tool `number`.
+  double ToolDiameter(int32_t number) const;
+  // G10 L1, L10, L11.
+  Step SetToolEntry();
+  // Records `message` at the running line unless a notice of this kind was given already.
+  void Notice(uint32_t kind, std::string message);
   Step Execute();
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
   Step SetModes(const BlockCodes& codes);
   Step ChangeTool(const BlockCodes& codes);
-  Step RunMotion(const BlockCodes& codes, Motion motion);
+  // M70 to M73.
+  Step SaveOrRestoreModes(const BlockCodes& codes);
+  // The modes saved at call level `level` become the program's (a restore of M72, or the
+  // return from a subroutine that saved them with M73).
+  void RestoreModes(size_t level);
+  // G40, G41, G42, G41.1, G42.1: the diameter from the D word or the tool table.
+  Step SetCompensation(const BlockCodes& codes);
+  static Step StepOf(MotionResult result);
+  // `newMode`: the block changes the motion mode.
+  Step RunMotion(const BlockCodes& codes, Motion motion, bool newMode);
 
   const char* data_;
   int32_t length_;
@@ -82,6 +111,17 @@ class GcodeInterpreter final : private PredefinedValues {
   Block block_;
   int32_t line_ = 0;
   std::string error_;
+  // The modes M70 and M73 saved, by call level (0 the main program).
+  struct SavedModes {
+    bool valid = false;
+    bool restoreOnReturn = false;  // M73
+    ModalState modes;
+    double g92Applied = 0.0;
+  };
+  std::vector<SavedModes> savedModes_;
+  std::map<int32_t, double> setDiameters_;  // mm, tools whose radius G10 L1/L10/L11 set
+  std::vector<GcodeError> notices_;
+  uint32_t noticesGiven_ = 0;  // a bit per kind
 };
 
 }  // namespace kelvora::gcode

@@ -12,6 +12,10 @@ constexpr GCodeInfo kGCodes[] = {
     {10, GGroup::kMotion},
     {20, GGroup::kMotion},
     {30, GGroup::kMotion},
+    {50, GGroup::kMotion},
+    {51, GGroup::kMotion},
+    {52, GGroup::kMotion},
+    {53, GGroup::kNonModal},
     {730, GGroup::kMotion},
     {800, GGroup::kMotion},
     {810, GGroup::kMotion},
@@ -25,6 +29,7 @@ constexpr GCodeInfo kGCodes[] = {
     {281, GGroup::kNonModal},
     {300, GGroup::kNonModal},
     {301, GGroup::kNonModal},
+    {520, GGroup::kNonModal},
     {530, GGroup::kNonModal},
     {920, GGroup::kNonModal},
     {921, GGroup::kNonModal},
@@ -43,6 +48,10 @@ constexpr GCodeInfo kGCodes[] = {
     {200, GGroup::kUnits},
     {210, GGroup::kUnits},
     {400, GGroup::kCutterCompensation},
+    {410, GGroup::kCutterCompensation},
+    {411, GGroup::kCutterCompensation},
+    {420, GGroup::kCutterCompensation},
+    {421, GGroup::kCutterCompensation},
     {430, GGroup::kToolLength},
     {431, GGroup::kToolLength},
     {490, GGroup::kToolLength},
@@ -61,6 +70,8 @@ constexpr GCodeInfo kGCodes[] = {
     {611, GGroup::kPathControl},
     {640, GGroup::kPathControl},
     {960, GGroup::kSpindleMode},
+    {70, GGroup::kLatheMode},
+    {80, GGroup::kLatheMode},
     {970, GGroup::kSpindleMode},
 };
 
@@ -71,23 +82,13 @@ struct Refused {
   const char* what;
 };
 constexpr Refused kRefusedGCodes[] = {
-    {50, "cubic splines"},
-    {51, "quadratic splines"},
-    {52, "NURBS curves"},
-    {70, "lathe diameter mode"},
-    {80, "lathe radius mode"},
     {330, "spindle-synchronised motion"},
     {331, "rigid tapping"},
     {382, "probing"},
     {383, "probing"},
     {384, "probing"},
     {385, "probing"},
-    {410, "cutter radius compensation"},
-    {411, "cutter radius compensation"},
-    {420, "cutter radius compensation"},
-    {421, "cutter radius compensation"},
     {432, "added tool length offsets"},
-    {520, "local coordinate systems"},
     {680, "coordinate rotation"},
     {690, "coordinate rotation"},
     {760, "lathe threading cycles"},
@@ -123,6 +124,11 @@ MGroup GroupOfM(int32_t m) {
     case 52:
     case 53:
       return MGroup::kOverride;
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      return MGroup::kModalState;
     case 62:
     case 63:
     case 64:
@@ -165,6 +171,13 @@ bool ClassifyCodes(const Block& block, BlockCodes& codes, std::string& error) {
       return false;
     }
     int32_t& slot = codes.g[static_cast<int>(group)];
+    // G80 beside another motion code (a "safe start" line such as G0 G17 G40 G80 G90) gives
+    // way to it, whichever is written first, as on the controller.
+    if (group == GGroup::kMotion && (code == 800 || slot == 800)) {
+      if (code != 800) slot = code;
+      else if (slot < 0) slot = code;
+      continue;
+    }
     if (slot >= 0) {
       error = GCodeText(slot) + " and " + GCodeText(code) + " are of one modal group";
       return false;
@@ -203,6 +216,12 @@ Motion MotionOfCode(int32_t tenths) {
       return Motion::kArcClockwise;
     case 30:
       return Motion::kArcCounterClockwise;
+    case 50:
+      return Motion::kCubicSpline;
+    case 51:
+      return Motion::kQuadraticSpline;
+    case 52:
+      return Motion::kNurbs;
     case 730:
       return Motion::kChipBreak;
     case 810:

@@ -2,7 +2,7 @@
 // The modal state of a standard G-code program and the G and M codes this reader knows: which
 // modal group each belongs to, which are read without effect on the simulation (spindle,
 // coolant, path control, tool length offsets) and which it refuses because their motion is not
-// simulated (cutter compensation, threading, probing, lathe modes). A line may name at most
+// simulated (threading, probing, lathe modes). A line may name at most
 // one code of each group.
 
 #include <cstdint>
@@ -18,6 +18,9 @@ enum class Motion : uint8_t {
   kFeed,
   kArcClockwise,
   kArcCounterClockwise,
+  kCubicSpline,      // G5
+  kQuadraticSpline,  // G5.1
+  kNurbs,            // G5.2: each block adds a control point; G5.3 cuts the curve
   kDrill,       // G81
   kDrillDwell,  // G82
   kPeckDrill,   // G83
@@ -43,9 +46,19 @@ struct ModalState {
   double spindleSpeed = 0.0;     // S, turns per minute
   int32_t selectedTool = 0;      // T
   int32_t currentTool = 0;       // in the spindle after M6 or M61
+  // Read without effect on the cut, kept for the parameters that tell them.
+  int32_t spindle = 5;             // M3, M4 or M5
+  bool mist = false, flood = false;  // M7, M8 (M9 both off)
+  bool toolLengthOffset = false;   // G43 / G43.1 in force (G49 off)
+  bool speedPerMinute = true;      // G97 (G96: constant surface speed)
+  bool latheDiameter = false;      // G7: read, but X words then are refused
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;
+  // The tool's level (machine mm) when a series of cycles began: G98 returns there and G91
+  // measures R from there, for every block of the series, until a motion that is no cycle.
+  double cycleInitialLevel = 0.0;
+  bool hasCycleInitialLevel = false;
 };
 
 enum class GGroup : int8_t {
@@ -63,10 +76,21 @@ enum class GGroup : int8_t {
   kCoordinateSystem,
   kPathControl,
   kSpindleMode,
+  kLatheMode,  // G7 diameter, G8 radius: a mill's X is always a radius
   kCount,
 };
 
-enum class MGroup : int8_t { kUnknown = -1, kStop, kToolChange, kSpindle, kCoolant, kOverride, kOutput, kCount };
+enum class MGroup : int8_t {
+  kUnknown = -1,
+  kStop,
+  kToolChange,
+  kSpindle,
+  kCoolant,
+  kOverride,
+  kOutput,
+  kModalState,  // M70 save, M71 forget, M72 restore, M73 save until the subroutine returns
+  kCount,
+};
 
 // The codes of one line sorted by group: the code (ten times the G number; the M number) or -1.
 struct BlockCodes {

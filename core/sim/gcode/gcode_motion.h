@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/gcode/gcode_arcs.h"
 #include "sim/gcode/gcode_block.h"
+#include "sim/gcode/gcode_cutter_compensation.h"
 #include "sim/gcode/gcode_drilling_cycles.h"
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_parameters.h"
+#include "sim/gcode/gcode_splines.h"
 
 namespace kelvora::gcode {
 
@@ -70,10 +73,33 @@ class GcodeMotion final : private CycleMoves {
   // Work offset plus G92 offset of an axis (0 X, 1 Y, 2 Z), mm.
   double Offset(int32_t axis) const;
 
+  CutterCompensation& compensation() { return compensation_; }
+  const CutterCompensation& compensation() const { return compensation_; }
+  // G40: the compensated moves waiting go to the sink; the program goes on from the
+  // programmed point.
+  MotionResult TurnOffCompensation(std::string& error);
+  // M0, M1, M2, M30, M60 and the program's end: what waits goes to the sink (`ends`: and
+  // compensation is off).
+  MotionResult FlushCompensation(bool ends, std::string& error);
+  // M6, M61: the controller reads the position back from the machine, which puts the
+  // program where the tool is (after G40 it stays beside the last programmed point).
+  void ToolChanged() { position_ = sent_; }
+  // G4: waits behind compensated moves that wait.
+  void ProgramDwell(double seconds);
+
   // G0 (rapid) or G1; with G53 the X, Y, Z words are machine coordinates.
   MotionResult Straight(const Block& block, bool rapid, bool machine, std::string& error);
   MotionResult ArcMove(const Block& block, bool clockwise, std::string& error);
-  MotionResult DrillingCycle(const Block& block, Motion cycle, ModalState& modal, std::string& error);
+  // G5 (cubic) or G5.1 (quadratic) in the XY plane; a G5 without I and J leaves in the
+  // direction the last G5 arrived in.
+  MotionResult SplineMove(const Block& block, bool cubic, std::string& error);
+  // A block of G5.2: a control point (X, Y, weight P; L the order); `first`: the block begins
+  // the curve, whose first control point is the tool's position. Nothing moves yet.
+  bool AddNurbsPoint(const Block& block, bool first, std::string& error);
+  // G5.3: the curve to its last control point.
+  MotionResult FinishNurbs(const Block& block, std::string& error);
+  // `entering`: the block switches to this cycle from another motion mode.
+  MotionResult DrillingCycle(const Block& block, Motion cycle, bool entering, ModalState& modal, std::string& error);
   // G28 (parameter kG28Home) or G30 (kG30Home): through the point of the axis words, if any,
   // to the stored position.
   MotionResult GoHome(const Block& block, int32_t homeParameter, std::string& error);
@@ -81,6 +107,8 @@ class GcodeMotion final : private CycleMoves {
   void StoreHome(int32_t homeParameter);
   // G10 L2 and L20.
   bool SetWorkOffsets(const Block& block, std::string& error);
+  // G52: the axis offsets (those G92 also sets) become the block's values.
+  void SetLocalOffsets(const Block& block);
   // G92, and G92.1 / G92.2 / G92.3 (921, 922, 923).
   bool SetAxisOffsets(const Block& block, std::string& error);
   void ChangeAxisOffsets(int32_t code);
@@ -99,8 +127,11 @@ class GcodeMotion final : private CycleMoves {
   bool OutOfReach(const Point3& to);
   // An arc's chord, timed by its share of the arc's length; stops as MoveTo does.
   bool ChordTo(const Point3& to, double speed, double arcLength);
-  // The target of the block's axis words in the current distance mode.
+  // The target of the block's axis words (polar ones included) in the current distance mode.
   Point3 Target(const Block& block) const;
+  // False with a message when the block's polar coordinates say nothing (beside X or Y, or a
+  // missing angle at the origin).
+  bool CheckPolar(const Block& block, std::string& error) const;
   // mm/s of a feed move of `length` mm; false with a message when no feed is in force.
   bool FeedSpeed(const Block& block, double length, double& speed, std::string& error) const;
 
@@ -109,7 +140,16 @@ class GcodeMotion final : private CycleMoves {
   Parameters& parameters_;
   MotionSink& sink_;
   Point3 position_;
+  // Where the sink's tool is: the position but while compensated moves wait or after G40.
+  Point3 sent_;
+  CutterCompensation compensation_{settings_, sink_, sent_};
   double cycleFeed_ = 0.0;
+  // The end's control offset (P, Q in mm) of the last G5.
+  double lastSplineP_ = 0.0, lastSplineQ_ = 0.0;
+  // The NURBS curve being given by G5.2 blocks, and the chord ends of the one being cut.
+  std::vector<NurbsPoint> nurbs_;
+  int32_t nurbsOrder_ = 3;
+  std::vector<SplinePoint> chordEnds_;
   std::string reachFault_;  // set by MoveTo for a position out of reach
 };
 

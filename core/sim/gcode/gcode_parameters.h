@@ -27,7 +27,8 @@ inline constexpr int32_t kG92Offset = 5211;
 inline constexpr int32_t kG92Applied = 5210;
 inline constexpr int32_t kCoordinateSystem = 5220;
 inline constexpr int32_t kWorkOffsets = 5221;  // X of G54; + 20 * (system - 1) + axis
-inline constexpr int32_t kCurrentTool = 5400;
+inline constexpr int32_t kCurrentTool = 5400;  // then its X..W offsets, 5410 its diameter, 5411..5413
+inline constexpr int32_t kCurrentToolDiameter = 5410;
 inline constexpr int32_t kCurrentPosition = 5420;
 
 class Parameters {

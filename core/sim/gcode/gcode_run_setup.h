@@ -1,8 +1,9 @@
 #pragma once
 // How a standard G-code program meets the simulator: machine millimetres become whole machine
 // steps exactly as the running coordinates of NC code do (the profile's origin at the block's
-// corner on its top surface), the tool starts there, rapids run at the machine's speed and
-// arcs are divided finely enough that no chord strays by a visible amount.
+// corner on its top surface), the tool starts at machine zero as on a controller, rapids run at
+// the machine's speed and arcs are divided finely enough that no chord strays by a visible
+// amount.
 
 #include <cmath>
 #include <cstdint>
@@ -50,8 +51,10 @@ struct StepMapping {
   int32_t X(double mm) const { return Clamp(Nearest(mm * stepsPerMm) - originX); }
   int32_t Y(double mm) const { return Clamp(Nearest(mm * stepsPerMm) - originY); }
   int32_t Z(double mm) const { return Clamp(Nearest(mm * stepsPerMm) + matZ - originZ); }
-  // The block's corner on its top surface, where every run starts.
-  Point3 Home() const { return {originX / stepsPerMm, originY / stepsPerMm, originZ / stepsPerMm}; }
+  // Where every run starts: machine zero, which is also program zero until an offset moves it.
+  // A controller's interpreter starts there, and CAM programs assume it (their first G91 move,
+  // a G28 before anything was stored).
+  static Point3 Home() { return {0.0, 0.0, 0.0}; }
 };
 
 // The mapping of a run with these origin steps over a block matZ steps thick; a resolution

@@ -29,6 +29,12 @@ FootprintToolChanger::FootprintToolChanger(const ToolTable& table, const Cutting
 bool FootprintToolChanger::ChangeTool(int32_t number, std::string& error) {
   if (table_.empty()) return true;
   auto entry = table_.find(number);
+  if (entry == table_.end() && number == 0) {
+    // T0 empties the spindle on a controller, whatever the table holds: the cut goes on with
+    // the tool of Tool Setup, as without a table.
+    removal_.UseFootprint(setupFootprint_);
+    return true;
+  }
   if (entry == table_.end()) {
     error = "tool " + std::to_string(number) + " is not in the tool table";
     return false;
