@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 #include "doc/document_text.h"
 
 namespace kelvora::cli {
