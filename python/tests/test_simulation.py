@@ -269,7 +269,7 @@ data = long_tool_path(4000)
 top = float(sim.heights.max())
 print("cutting", flush=True)
 try:
-    sim.cut(data)
+    sim.cut(data, threads=2)  # seconds on two cutting threads
     print("finished")
 except KeyboardInterrupt:
     cut = float(sim.heights.min()) < top
