@@ -156,7 +156,7 @@ def test_a_tool_that_cuts_nothing_is_said_and_not_refused():
 
 def test_a_cut_releases_the_interpreter_lock():
     sim = kelvora.Simulation(kelvora.Workpiece(**LONG_WORKPIECE), kelvora.Tool.square(3.0))
-    data = long_tool_path(1000)
+    data = long_tool_path(2000)  # about a second
     started = threading.Event()
     results = []
 
@@ -167,13 +167,15 @@ def test_a_cut_releases_the_interpreter_lock():
     worker = threading.Thread(target=cut)
     worker.start()
     started.wait()
+    # Each tick sleeps and then needs the lock back: with the lock held for the whole cut this
+    # thread would wake only once the cut was over, a tick or two.
     ticks = 0
     while worker.is_alive():
+        time.sleep(0.001)
         ticks += 1
     worker.join()
-    # With the lock held for the whole cut this thread would not have run in between.
-    assert ticks > 1000
-    assert results[0].moves == 2002
+    assert ticks > 100
+    assert results[0].moves == 4002
 
 
 def test_a_stopped_cut_goes_on_to_the_same_block():
