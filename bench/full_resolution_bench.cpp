@@ -2,15 +2,22 @@
 // inch, a 3 mm square end mill, 401 passes along X of 500 moves of 0.2 mm each, 0.2 mm apart,
 // the depth following a relief on every move (200,901 moves in NC code). Generated here, not
 // read from a file. Args: scale, accounting (0/1), threads (0: every hardware thread).
+//
+// BM_ReliefScaling cuts the same raster at 0.2, 0.1, 0.05, 0.02 and 0.01 mm cells (scale 20 to
+// 1 at 2540 steps per inch) on 1, 2, 4, 8 and every thread, and gives the peak resident memory
+// of each case and the time per cell beside the time: the scaling curve in cells.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+
 
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
@@ -124,6 +131,87 @@ void BM_ReliefRaster(benchmark::State& state) {
   state.counters["moves"] = static_cast<double>(moves);
   state.counters["cells"] = static_cast<double>(workpiece.heights.size());
 }
+
+// The peak resident memory of the process since the last ResetPeakResident, in MB (Linux
+// keeps it as VmHWM and sets it back to the current size on "5" in clear_refs); 0 elsewhere.
+void ResetPeakResident() {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
+double PeakResidentMegabytes() {
+  double kilobytes = 0.0;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+      if (std::strncmp(line, "VmHWM:", 6) == 0) kilobytes = std::atof(line + 6);
+    }
+    std::fclose(status);
+  }
+  return kilobytes / 1000.0;
+}
+
+void BM_ReliefScaling(benchmark::State& state) {
+  static const std::string raster = ReliefRaster();
+  const auto scale = static_cast<int32_t>(state.range(0));
+  const auto threads = state.range(1) == 0 ? static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()))
+                                           : static_cast<int32_t>(state.range(1));
+  CuttingProfile profile;
+  profile.resolution = 2540;
+  profile.toolDiameter = 3.0f;
+  profile.toolKind = kSquareEndMill;
+  const int32_t stepsPerMm = StepsPerMm(profile.resolution);
+  Workpiece workpiece;
+  workpiece.scale = scale;
+  workpiece.matX = GridCells(stepsPerMm, 100.0f, scale);
+  workpiece.matY = GridCells(stepsPerMm, 80.0f, scale);
+  workpiece.matZ = ThicknessSteps(stepsPerMm, 20.0f);
+  Footprint footprint;
+  footprint.Build(profile, stepsPerMm, scale, 1);
+  MaterialRemoval removal(workpiece, footprint);
+  NullRunObserver observer;
+  double peak = 0.0, seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetPeakResident();
+    workpiece.heights.assign(static_cast<size_t>(workpiece.matX) * workpiece.matY, workpiece.TopHeight());
+    CuttingRunState run;
+    run.ResetForToolPath(profile.resolution, static_cast<int32_t>(raster.size()));
+    run.animateCutting = 0;
+    state.ResumeTiming();
+    CuttingRunRequest request{.workpiece = workpiece,
+                              .profile = profile,
+                              .data = raster.data(),
+                              .length = static_cast<int32_t>(raster.size()),
+                              .accounting = false,
+                              .threads = threads,
+                              .sink = removal,
+                              .observer = observer};
+    const auto start = std::chrono::steady_clock::now();
+    RunCutting(run, request);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(workpiece.heights.data());
+    state.PauseTiming();
+    peak = std::max(peak, PeakResidentMegabytes());
+    workpiece.heights = {};  // back to the system before the next case
+    state.ResumeTiming();
+  }
+  const double cells = static_cast<double>(static_cast<size_t>(workpiece.matX) * workpiece.matY);
+  state.counters["cells"] = cells;
+  state.counters["threads"] = threads;
+  state.counters["peak_MB"] = peak;
+  // Time per cell of the grid: flat where the run grows with the cells.
+  state.counters["ns_per_cell"] = seconds * 1e9 / cells;
+}
+
+BENCHMARK(BM_ReliefScaling)
+    ->ArgNames({"scale", "threads"})
+    ->ArgsProduct({{20, 10, 5, 2, 1}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK(BM_ReliefRaster)
     ->ArgNames({"scale", "accounting", "threads"})

@@ -1,6 +1,8 @@
 // A cutting run in the real window, offscreen: the 2D view with its status bar, event pump and
 // repaints, over a raster of 200,000 moves on the default block, with "Animate" on and off.
-// The headless run of the same tool path (no window, no pump) is the reference.
+// The headless run of the same tool path (no window, no pump) is the reference. Arg: the grid
+// of the 40 x 30 mm block, 0 the default 402 x 302 cells, 1 802 x 602 (1016 steps per inch,
+// scale 2), 2 4002 x 3002 (2540 steps per inch, scale 1).
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +65,9 @@ struct Window {
   kelvora::CKelvoraApp app{QLocale::MetricSystem};
   SilentPrompts prompts;
   std::unique_ptr<kelvora::CMainFrame> frame;
+  int64_t grid = 0;
 
-  Window() {
+  explicit Window(int64_t gridKind) : grid(gridKind) {
     store = std::make_unique<kelvora::QtSettingsStore>(folder.filePath(QStringLiteral("kelvora.ini")));
     store->SetInt("OPTION", "BEGINCUT", kelvora::kWaitForInstructions);
     doc = kelvora::StartDocument(*store, kelvora::QtPictureReader{});
@@ -74,6 +77,15 @@ struct Window {
     QApplication::processEvents();
     app.SetStartupComplete();
     frame->OpenFileInDocument(QString::fromStdString(WriteRaster(folder.path())));
+    if (grid != 0) {
+      // The Workpiece Setup dialog's own step, as kelvora-cli's --resolution and --scale take it.
+      kelvora::WorkpieceSetupValues setup = doc->SetupValues();
+      setup.resolutionChoice = grid == 1 ? 0 : 1;
+      setup.scale = grid == 1 ? 2 : 1;
+      doc->ApplyWorkpieceSetup(setup, prompts);
+      frame->view()->InitialiseForDocument();
+      QApplication::processEvents();
+    }
   }
 };
 
@@ -83,14 +95,15 @@ std::unique_ptr<Window>& WindowSlot() {
   return window;
 }
 
-Window& TheWindow() {
+Window& TheWindow(int64_t grid) {
   std::unique_ptr<Window>& window = WindowSlot();
-  if (!window) window = std::make_unique<Window>();
+  if (window && window->grid != grid) window.reset();
+  if (!window) window = std::make_unique<Window>(grid);
   return *window;
 }
 
 void RunInWindow(benchmark::State& state, bool animate) {
-  Window& w = TheWindow();
+  Window& w = TheWindow(state.range(0));
   kelvora::CKelvoraView& view = *w.frame->view();
   if (view.animateCutting() != animate) view.ToggleAnimate();
   for (auto _ : state) {
@@ -102,6 +115,8 @@ void RunInWindow(benchmark::State& state, bool animate) {
     QApplication::processEvents();
     state.counters["moves"] = static_cast<double>(view.lastRun().movesExecuted);
   }
+  const kelvora::Workpiece& wp = w.doc->data().workpiece;
+  state.counters["cells"] = static_cast<double>(wp.matX) * wp.matY;
 }
 
 void WindowAnimated(benchmark::State& state) { RunInWindow(state, true); }
@@ -109,7 +124,7 @@ void WindowNotAnimated(benchmark::State& state) { RunInWindow(state, false); }
 
 // The same run without a window: the session and its picture alone, nobody pumping events.
 void Headless(benchmark::State& state) {
-  Window& w = TheWindow();
+  Window& w = TheWindow(state.range(0));
   SilentPrompts prompts;
   kelvora::CuttingSession session(*w.doc);
   kelvora::NoRepaintTarget nobody;
@@ -128,9 +143,14 @@ void Headless(benchmark::State& state) {
   session.RemoveListener(picture);
 }
 
-BENCHMARK(WindowAnimated)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WindowNotAnimated)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Headless)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Grouped by grid, so that each window is made once.
+BENCHMARK(WindowAnimated)->ArgName("grid")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WindowNotAnimated)->ArgName("grid")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Headless)->ArgName("grid")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WindowAnimated)->ArgName("grid")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowNotAnimated)->ArgName("grid")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowAnimated)->ArgName("grid")->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowNotAnimated)->ArgName("grid")->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -221,7 +221,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   CuttingSession session(doc);
   NoRepaintTarget offScreen;
   SimulationPicture picture(offScreen);
-  session.AddListener(picture);
+  // The 2D picture is three bytes a cell: drawn only when a file shows it, or when the run is
+  // animated (where drawing it is the point). The 3D views draw from the heights alone.
+  const bool picture2D = o.animate || ((o.picture.picture || o.pdf) && !o.picture.view3D);
+  if (picture2D) session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
   session.SetAnimateCutting(o.animate);
@@ -244,10 +247,10 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
         Fail(cli.Prompts(), kExitFileProblem, std::string(kOutOfMemory) + " There is no workpiece to cut.");
     return outcome;
   }
-  picture.Rebuild(d.workpiece, session.Look());
+  if (picture2D) picture.Rebuild(d.workpiece, session.Look());
   if (o.redo) {
     session.RedoCutting(cli.Prompts());
-    picture.Rebuild(d.workpiece, session.Look());
+    if (picture2D) picture.Rebuild(d.workpiece, session.Look());
   }
 
   CutFigures& f = outcome.figures;

@@ -17,4 +17,8 @@ std::string FullPath(const std::string& path);
 
 // CheckReadableFile and FolderMessage are the document's (doc/file_errors.h).
 
+// True when `text` ends in `suffix` (lower case), whatever the case of its letters: ".PNG" is a
+// PNG file as ".png" is.
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
+
 }  // namespace kelvora::cli

@@ -8,20 +8,12 @@
 #include <optional>
 #include <string_view>
 
+#include "file_paths.h"
+
 namespace kelvora::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 std::string ExtensionList(const std::vector<const char*>& extensions) {
   std::string list;

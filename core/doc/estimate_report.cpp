@@ -12,9 +12,9 @@ ToolPathEstimate EstimateDocument(const DocumentData& data) {
   estimate.stepsPerMm = setup.stepsPerMm;
   const char* commands = data.ToolPathCommands();
   const int32_t length = commands != nullptr ? data.toolPathLength : 0;
-  estimate.commandSet = DetectCommandSet(commands, length);
-  if (setup.standardGcode)
-    estimate.commandSet = length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt;
+  // Standard G-code needs no detection, which would read the whole program once more.
+  estimate.commandSet = setup.standardGcode ? (length > 0 ? std::optional<CommandSet>(kStandardGcodeSet) : std::nullopt)
+                                            : DetectCommandSet(commands, length);
   if (estimate.commandSet) estimate.result = EstimateToolPath(*estimate.commandSet, commands, length, setup);
   return estimate;
 }

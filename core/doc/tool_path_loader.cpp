@@ -187,7 +187,22 @@ bool LenientSettingOn(const SettingsStore& store) { return ReadSetting(store, se
 void UpperCaseToolPath(char* data, size_t size) {
   // Text here is UTF-8 or Latin-1: no byte leads a double-byte character, so every byte is
   // looked at on its own.
-  for (size_t i = 0; i < size; ++i) {
+  // Eight bytes at a time: per byte, the top bit of `lower` is set exactly for 'a' to 'z'
+  // (seven-bit sums that cannot carry into the next byte), and clearing bit 5 upper-cases.
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    const uint64_t low7 = word & ~kTops;
+    const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;
+    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;
+    const uint64_t lower = fromA & ~pastZ & ~word & kTops;
+    if (lower == 0) continue;
+    word ^= lower >> 2;
+    std::memcpy(data + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) {
     if (data[i] >= 'a' && data[i] <= 'z') data[i] = static_cast<char>(data[i] - 32);
   }
 }

@@ -19,6 +19,14 @@ void SimulationPicture::Rebuild(const Workpiece& workpiece, const SurfaceLook& l
 void SimulationPicture::FullRedraw(const Workpiece& workpiece, const SurfaceLook& look) {
   inputs_ = MakeRenderInputs(workpiece, look, orientation_);
   RedrawShadedImage(inputs_, picture_, redrawThreads_);
+  pendingValid_ = false;  // drawn with everything
+}
+
+void SimulationPicture::RenderPendingRegion() {
+  if (!pendingValid_) return;
+  pendingValid_ = false;
+  if (ramp_ != nullptr && inputs_.workpiece != nullptr)
+    RenderCellRegion(inputs_, picture_, pending_, *ramp_, horizon_.data());
 }
 
 void SimulationPicture::RunStarting(const Workpiece& workpiece, const SurfaceLook& look) {
@@ -28,6 +36,7 @@ void SimulationPicture::RunStarting(const Workpiece& workpiece, const SurfaceLoo
   BuildShadingRamp(s.objR, s.objG, s.objB, s.shadingThreshold, *ramp_);
   horizon_.assign(
       static_cast<size_t>(std::max(workpiece.matX, 0)) + static_cast<size_t>(std::max(workpiece.matY, 0)) + 1, 0);
+  pendingValid_ = false;
 }
 
 void SimulationPicture::MoveDone(const MoveChange& change) {
@@ -36,8 +45,18 @@ void SimulationPicture::MoveDone(const MoveChange& change) {
     return;
   }
   const PictureRegion region = MapMoveToPicture(change, *inputs_.workpiece, orientation_);
-  if (change.cellsChanged && ramp_ != nullptr)
-    RenderCellRegion(inputs_, picture_, change.cells, *ramp_, horizon_.data());
+  if (change.cellsChanged && ramp_ != nullptr) {
+    // A region render draws every cell of its rectangle from the heights as they are, so the
+    // bounding rectangle of several moves' regions draws what their renders one by one draw.
+    const IntRect& c = change.cells;
+    if (!pendingValid_) {
+      pending_ = c;
+      pendingValid_ = true;
+    } else {
+      pending_ = {std::min(pending_.left, c.left), std::min(pending_.top, c.top), std::max(pending_.right, c.right),
+                  std::max(pending_.bottom, c.bottom)};
+    }
+  }
   markerParked_ = false;
   markerX_ = region.markerX;
   markerY_ = region.markerY;
@@ -45,6 +64,7 @@ void SimulationPicture::MoveDone(const MoveChange& change) {
 }
 
 void SimulationPicture::RunFinished(bool animated) {
+  RenderPendingRegion();
   ramp_.reset();
   horizon_ = {};
   markerParked_ = true;

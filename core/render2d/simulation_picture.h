@@ -1,7 +1,8 @@
 #pragma once
 // The 2D view's picture of the workpiece: the picture buffer of the current orientation, its
 // full redraw, and, as a listener of cutting runs, the region repaint and the tool marker of
-// every move. Headless callers (the CLI, tests) own one exactly like the window does.
+// every move. The region of every move is noted; it is drawn when the screen is refreshed
+// (RenderPendingRegion), so a run of many small moves draws once per refresh, not per move. Headless callers (the CLI, tests) own one exactly like the window does.
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,12 @@ class SimulationPicture final : public RunListener {
   int32_t toolMarkerY() const { return markerY_; }
   void ParkToolMarker() { markerParked_ = true; }
 
+  // The cells the moves of an animated run lowered since the last call, drawn in one region
+  // render of their bounding rectangle: the same pixels as one render per move, or a full
+  // redraw. The window calls it when it refreshes the screen; the end of a run calls it too.
+  void RenderPendingRegion();
+  bool HasPendingRegion() const { return pendingValid_; }
+
   void RunStarting(const Workpiece& workpiece, const SurfaceLook& look) override;
   void MoveDone(const MoveChange& change) override;
   void RunFinished(bool animated) override;
@@ -70,6 +77,9 @@ class SimulationPicture final : public RunListener {
   // horizon (matX + matY ints). Nothing is allocated per move.
   std::unique_ptr<ShadingRamp> ramp_;
   std::vector<int32_t> horizon_;
+  // Cells lowered since the last region render (unclamped, right and bottom exclusive).
+  bool pendingValid_ = false;
+  IntRect pending_;
   bool markerParked_ = true;
   int32_t markerX_ = 0;
   int32_t markerY_ = 0;

@@ -67,12 +67,13 @@ int64_t FootprintCutter::RepeatPlungeSteps(int32_t x, int32_t y, int64_t z0, int
   const Placement deeper{left, bottom, 0, w, 0, w, zd1};
   SpanFrame frame;
   if (!FrameOf(deeper, frame)) return done;
-  const int32_t count = PlanSpans(deeper);
+  const CellSpan* spans = nullptr;
+  const int32_t count = PlanSpans(deeper, spans);
   const float* values = footprint_->Row(0);
   double lowest = zdRef, highest = zdRef;
   double smallestGap = std::numeric_limits<double>::infinity();  // of the cells below the surface
   for (int32_t s = 0; s < count; ++s) {
-    const CellSpan& span = plan_[static_cast<size_t>(s)];
+    const CellSpan& span = spans[s];
     if (span.row < frame.rowFirst || span.row >= frame.rowEnd) continue;
     const int32_t first = std::max(span.column, frame.columnFirst);
     const int32_t end = std::min(span.column + span.count, frame.columnEnd);

@@ -15,7 +15,7 @@ FootprintCutter::FootprintCutter(Workpiece& workpiece, const Footprint& footprin
 bool FootprintCutter::Ready() const {
   const Workpiece& wp = workpiece_;
   // The zoom bound keeps 2 * position * zoom of any int32 position within int64.
-  return footprint_->Built() && plan_.size() >= static_cast<size_t>(footprint_->w()) && wp.matX > 0 && wp.matY > 0 &&
+  return footprint_->Built() && fillSpans_.size() >= static_cast<size_t>(footprint_->w()) && wp.matX > 0 && wp.matY > 0 &&
          wp.scale > 0 && wp.zoom > 0 && wp.zoom <= (1 << 24) &&
          wp.heights.size() == static_cast<size_t>(wp.matX) * static_cast<size_t>(wp.matY);
 }
@@ -28,7 +28,7 @@ void FootprintCutter::BeginRun(bool zSmoothing, float highestHeight) {
   cachedDepth_ = static_cast<float>(workpiece_.matZ);
   rowWindow_.valid = columnWindow_.valid = false;
   previousValid_ = false;
-  planValid_ = false;
+  ForgetPlans();
   cellsChanged_ = false;
   cellsSinceStopCheck_ = 0;
   FitFootprint();
@@ -50,8 +50,14 @@ void FootprintCutter::FitFootprint(const FootprintSpans& spans) {
 }
 
 void FootprintCutter::FitFootprint() {
-  plan_.resize(static_cast<size_t>(std::max(footprint_->w(), 1)));
-  planValid_ = false;
+  const auto rows = static_cast<size_t>(std::max(footprint_->w(), 1));
+  for (Plan& plan : plans_) plan.spans.resize(rows);
+  fillSpans_.resize(rows);
+  ForgetPlans();
+}
+
+void FootprintCutter::ForgetPlans() {
+  for (Plan& plan : plans_) plan.valid = false;
 }
 
 void FootprintCutter::CopyDecisions(const FootprintCutter& other) {
@@ -66,7 +72,7 @@ void FootprintCutter::CopyDecisions(const FootprintCutter& other) {
   columnWindow_ = other.columnWindow_;
   previousValid_ = other.previousValid_;
   previous_ = other.previous_;
-  planValid_ = false;  // planned for another clip
+  ForgetPlans();  // planned for another clip
 }
 
 bool FootprintCutter::SameDecisions(const FootprintCutter& other) const {
@@ -108,7 +114,7 @@ void FootprintCutter::SetCache(int64_t column, int64_t row, float z) {
   cachedDepth_ = z;
 }
 
-int32_t FootprintCutter::PlanSpans(const Placement& p) {
+int32_t FootprintCutter::PlanSpans(const Placement& p, const CellSpan*& spans) {
   // The plan is cut to the grid only; the clip is left to the cell loops, so that the strips
   // of several threads share the plans of one.
   const int64_t rLo = std::max<int64_t>(p.r0, -p.bottom);
@@ -133,7 +139,16 @@ int32_t FootprintCutter::PlanSpans(const Placement& p) {
     key.previousR0 = previous_.r0, key.previousR1 = previous_.r1;
     key.previousC0 = previous_.c0, key.previousC1 = previous_.c1;
   }
-  if (planValid_ && key == planKey_) return planCount_;
+  // The plan made last is the likeliest, then the others in turn.
+  for (int32_t k = 0; k < kKeptPlans; ++k) {
+    const Plan& kept = plans_[(lastPlan_ + k) % kKeptPlans];
+    if (kept.valid && kept.key == key) {
+      spans = kept.spans.data();
+      return kept.count;
+    }
+  }
+  lastPlan_ = (lastPlan_ + kKeptPlans - 1) % kKeptPlans;
+  Plan& plan = plans_[lastPlan_];
 
   const int64_t coveredFirst = std::max<int64_t>(p.c0, previous_.c0 - dx);
   const int64_t coveredEnd = std::min<int64_t>(p.c1, previous_.c1 - dx);
@@ -161,12 +176,13 @@ int32_t FootprintCutter::PlanSpans(const Placement& p) {
       end = std::min(end, hullEnd);
     }
     if (first >= end) continue;
-    plan_[static_cast<size_t>(count++)] = {static_cast<int32_t>(r), static_cast<int32_t>(first),
-                                           static_cast<int32_t>(end - first), static_cast<int32_t>(r * w + first)};
+    plan.spans[static_cast<size_t>(count++)] = {static_cast<int32_t>(r), static_cast<int32_t>(first),
+                                                static_cast<int32_t>(end - first), static_cast<int32_t>(r * w + first)};
   }
-  planKey_ = key;
-  planValid_ = true;
-  planCount_ = count;
+  plan.key = key;
+  plan.valid = true;
+  plan.count = count;
+  spans = plan.spans.data();
   return count;
 }
 
@@ -186,8 +202,9 @@ bool FootprintCutter::FrameOf(const Placement& p, SpanFrame& frame) const {
 void FootprintCutter::Apply(const Placement& p) {
   SpanFrame frame;
   if (FrameOf(p, frame)) {
-    const int32_t count = PlanSpans(p);
-    if (count > 0 && LowerSpans(workpiece_.heights.data(), frame, footprint_->Row(0), plan_.data(), count, p.zd)) {
+    const CellSpan* spans = nullptr;
+    const int32_t count = PlanSpans(p, spans);
+    if (count > 0 && LowerSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd)) {
       cellsChanged_ = true;
     }
   }
@@ -199,8 +216,9 @@ StampAccount FootprintCutter::ApplyWithAccounting(const Placement& p) {
   StampAccount account;
   SpanFrame frame;
   if (FrameOf(p, frame)) {
-    const int32_t count = PlanSpans(p);
-    if (count > 0 && AccountSpans(workpiece_.heights.data(), frame, footprint_->Row(0), plan_.data(), count, p.zd,
+    const CellSpan* spans = nullptr;
+    const int32_t count = PlanSpans(p, spans);
+    if (count > 0 && AccountSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd,
                                   account.volume, account.usedLength)) {
       cellsChanged_ = true;
     }
@@ -316,31 +334,31 @@ void FootprintCutter::Fill(bool alongY, int32_t a, int32_t b) {
   const int64_t stretchEnd = std::min(to + 1, alongY ? clip_.top : clip_.right);
   if (windowFirst >= windowEnd || stretchFirst >= stretchEnd) return;
   const auto skip = static_cast<int32_t>(windowFirst - window.firstGrid);
-  const auto capacity = static_cast<int32_t>(plan_.size());
-  planValid_ = false;  // the fill's spans take the plan's place
+  const auto capacity = static_cast<int32_t>(fillSpans_.size());
   int32_t count = 0;
   bool changed = false;
   // Spans in grid rows and columns, already inside the clip.
   const SpanFrame grid{0, matX, 0, workpiece_.matY, 0, workpiece_.matX};
   auto flush = [&] {
     if (count == 0) return;
-    changed |= alongY ? LowerSpans(heights, grid, cross, plan_.data(), count, zc)
-                      : LowerSpansTo(heights, grid, cross, plan_.data(), count, zc);
+    changed |= alongY ? LowerSpans(heights, grid, cross, fillSpans_.data(), count, zc)
+                      : LowerSpansTo(heights, grid, cross, fillSpans_.data(), count, zc);
     count = 0;
   };
   if (alongY) {
     // Grid rows of the stretch, each over the window's columns with the raster columns' minima.
     for (int64_t p = stretchFirst; p < stretchEnd; ++p) {
-      plan_[static_cast<size_t>(count++)] = {static_cast<int32_t>(p), static_cast<int32_t>(windowFirst),
-                                             static_cast<int32_t>(windowEnd - windowFirst), window.firstRaster + skip};
+      fillSpans_[static_cast<size_t>(count++)] = {static_cast<int32_t>(p), static_cast<int32_t>(windowFirst),
+                                                  static_cast<int32_t>(windowEnd - windowFirst),
+                                                  window.firstRaster + skip};
       if (count == capacity) flush();
     }
   } else {
     // Each window row to one depth over the grid columns of the stretch.
     for (int64_t g = windowFirst; g < windowEnd; ++g) {
-      plan_[static_cast<size_t>(count++)] = {static_cast<int32_t>(g), static_cast<int32_t>(stretchFirst),
-                                             static_cast<int32_t>(stretchEnd - stretchFirst),
-                                             window.firstRaster + static_cast<int32_t>(g - window.firstGrid)};
+      fillSpans_[static_cast<size_t>(count++)] = {static_cast<int32_t>(g), static_cast<int32_t>(stretchFirst),
+                                                  static_cast<int32_t>(stretchEnd - stretchFirst),
+                                                  window.firstRaster + static_cast<int32_t>(g - window.firstGrid)};
       if (count == capacity) flush();
     }
   }

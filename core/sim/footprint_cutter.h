@@ -147,8 +147,10 @@ class FootprintCutter {
   bool CacheHit(int64_t column, int64_t row, float z);
   void SetCache(int64_t column, int64_t row, float z);
   void RangeOf(SweepRange range, int32_t& first, int32_t& end) const;
-  // The spans of the cells a placement can lower, inside the grid; returns their count.
-  int32_t PlanSpans(const Placement& p);
+  // The spans of the cells a placement can lower, inside the grid; returns their count and
+  // points `spans` at them.
+  int32_t PlanSpans(const Placement& p, const CellSpan*& spans);
+  void ForgetPlans();
   // The frame of the placement's spans, cut to the clip; false when it misses the clip.
   bool FrameOf(const Placement& p, SpanFrame& frame) const;
   void Apply(const Placement& p);
@@ -194,11 +196,20 @@ class FootprintCutter {
   bool previousValid_ = false;
   Placement previous_{};
 
-  // One span per raster row of a placement, in its raster rows and columns.
-  std::vector<CellSpan> plan_;
-  bool planValid_ = false;
-  PlanKey planKey_{};
-  int32_t planCount_ = 0;
+  // One span per raster row of a placement, in its raster rows and columns. A move places
+  // the footprint in a few shapes in turn (the stamp, the sweeps' halves and bands, deeper or
+  // not than the step before), so the last few plans are kept, each with its key.
+  struct Plan {
+    bool valid = false;
+    PlanKey key{};
+    int32_t count = 0;
+    std::vector<CellSpan> spans;
+  };
+  static constexpr int32_t kKeptPlans = 4;
+  Plan plans_[kKeptPlans];
+  int32_t lastPlan_ = 0;
+  // The cross-section fill's spans, apart from the plans.
+  std::vector<CellSpan> fillSpans_;
 };
 
 }  // namespace kelvora

@@ -11,9 +11,8 @@ RapidCutMeter::RapidCutMeter(const Workpiece& workpiece, CuttingSink& removal)
 void RapidCutMeter::Reset() {
   volumeDots_ = 0.0;
   firstBytesRead_.reset();
-  const size_t cellCount =
-      workpiece_.HasHeights() ? static_cast<size_t>(workpiece_.matX) * static_cast<size_t>(workpiece_.matY) : 0;
-  cells_.assign(cellCount, 0);
+  // The marks are taken when a rapid move first lowers a cell: most runs never need them.
+  cells_.clear();
   spans_.reserve(static_cast<size_t>(std::max(workpiece_.matY, 0)));
 }
 
@@ -93,8 +92,10 @@ bool RapidCutMeter::FindSpans(const StraightMove& move) {
 void RapidCutMeter::CopyBefore() {
   // The cells as every move before this one left them.
   next().BringInHeldMoves();
-  // Once for the grid: the spans of one move never hold more than every cell.
-  if (before_.size() < workpiece_.heights.size()) before_.resize(workpiece_.heights.size());
+  // Grown to the widest band so far, not to the grid: a short plunge copies a few rows.
+  size_t cells = 0;
+  for (const Span& span : spans_) cells += static_cast<size_t>(span.end - span.first);
+  if (before_.size() < cells) before_.resize(cells);
   size_t at = 0;
   for (const Span& span : spans_) {
     const float* row = &workpiece_.heights[static_cast<size_t>(span.row) * workpiece_.matX];
@@ -107,7 +108,6 @@ void RapidCutMeter::CompareAfter() {
   next().BringInHeldMoves();
   double taken = 0.0;
   size_t at = 0;
-  if (cells_.size() != workpiece_.heights.size()) cells_.assign(workpiece_.heights.size(), 0);
   for (const Span& span : spans_) {
     const size_t rowStart = static_cast<size_t>(span.row) * workpiece_.matX;
     for (int32_t x = span.first; x < span.end; ++x, ++at) {
@@ -115,6 +115,7 @@ void RapidCutMeter::CompareAfter() {
       const float now = std::max(workpiece_.heights[rowStart + x], 0.0f);
       if (now < was) {
         taken += static_cast<double>(was) - now;
+        if (cells_.size() != workpiece_.heights.size()) cells_.assign(workpiece_.heights.size(), 0);
         cells_[rowStart + x] = 1;
       }
     }

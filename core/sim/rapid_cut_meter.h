@@ -7,8 +7,9 @@
 // cells they lowered.
 //
 // Feed moves cost nothing extra. A rapid move costs one copy and one comparison of the cells
-// within reach of its path (a band along the move, not its bounding box); the copy buffer is
-// taken at the first rapid move that can cut and kept for the grid's size.
+// within reach of its path (a band along the move, not its bounding box); the copy buffer
+// grows to the widest band a rapid move has had, and the cell marks are taken only when a
+// rapid move first lowers a cell.
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +33,8 @@ class RapidCutMeter final : public ForwardingCuttingSink {
   double volumeDots() const { return volumeDots_; }
   // Bytes of the tool path read when the first rapid move that took material was decided.
   std::optional<int32_t> firstBytesRead() const { return firstBytesRead_; }
-  // One byte per cell (x + y * matX): 1 where a rapid move lowered the cell, else 0.
+  // One byte per cell (x + y * matX): 1 where a rapid move lowered the cell, else 0; empty
+  // while no rapid move has lowered one.
   const std::vector<uint8_t>& cells() const { return cells_; }
 
   // CuttingSink: everything goes on to the removal; rapid moves are measured on the way.

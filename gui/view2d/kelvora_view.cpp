@@ -551,6 +551,8 @@ void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
 void CKelvoraView::FlushRepaints() {
   repaintTimer_.stop();
   sinceLastRepaint_.start();
+  // The moves since the last refresh are drawn into the picture once, for all of them.
+  picture_.RenderPendingRegion();
   if (pendingRepaint_.isEmpty()) return;
   viewport()->update(pendingRepaint_.translated(ImageOrigin()));
   pendingRepaint_ = QRect();

@@ -29,6 +29,8 @@ QPen GridPenOf(GridPen pen) {
 }  // namespace
 
 void CKelvoraView::paintEvent(QPaintEvent* event) {
+  // A paint the window system asks for mid-run shows the moves not yet drawn as well.
+  picture_.RenderPendingRegion();
   QPainter painter(viewport());
   const PixelBuffer& picture = picture_.picture();
   const QRect image(ImageOrigin(), QSize(picture.width, picture.height));

@@ -55,6 +55,22 @@ class LoadTest : public ::testing::Test {
   }
 };
 
+// The loader upper-cases eight bytes at a time: every byte value, at every place within a
+// word and in the tail that is shorter than one, comes out as the byte-wise rule has it.
+TEST(UpperCaseToolPath, EveryByteAtEveryPlaceAsTheByteWiseRule) {
+  std::string all;
+  for (int round = 0; round < 3; ++round) {
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  }
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t size : {all.size() - start, size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{15}}) {
+      std::string text = all.substr(start, size);
+      UpperCaseToolPath(text.data(), text.size());
+      EXPECT_EQ(text, Upper(all.substr(start, size))) << "from " << start << ", " << size << " bytes";
+    }
+  }
+}
+
 TEST_F(LoadTest, OpeningsAreComparedIgnoringCase) {
   struct Case {
     std::string opening;

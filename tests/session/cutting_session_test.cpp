@@ -19,20 +19,25 @@
 namespace kelvora {
 namespace {
 
-// After every move: the region-updated picture must equal a full redraw of the same heights.
+// A screen refresh after every `refreshEvery` moves: the picture with the regions of the moves
+// since the last refresh drawn must equal a full redraw of the same heights.
 class ComparingObserver : public NullRunObserver {
  public:
   CuttingSession* session = nullptr;
   SimulationPicture* picture = nullptr;
+  int64_t refreshEvery = 1;
   int64_t moves = 0;
   int64_t mismatches = 0;
   int64_t stopAfter = 0;
 
   int CheckStopRequest() override {
     ++moves;
-    const std::vector<uint8_t> updated = picture->picture().bytes;
-    picture->FullRedraw(session->document().data().workpiece, session->Look());
-    if (updated != picture->picture().bytes) ++mismatches;
+    if (moves % refreshEvery == 0) {
+      picture->RenderPendingRegion();
+      const std::vector<uint8_t> updated = picture->picture().bytes;
+      picture->FullRedraw(session->document().data().workpiece, session->Look());
+      if (updated != picture->picture().bytes) ++mismatches;
+    }
     return stopAfter > 0 && moves >= stopAfter ? 1 : 0;
   }
 };
@@ -72,10 +77,12 @@ constexpr Case kRegionCases[] = {
 
 // Each tool path with each tool, in every orientation and look: one case each, so that they
 // run side by side and a failure names its combination.
-class RegionUpdates : public ::testing::TestWithParam<std::tuple<Case, int32_t, Mode>> {};
+// Refreshed after every move, or after every seventh with the regions of seven moves drawn as
+// one.
+class RegionUpdates : public ::testing::TestWithParam<std::tuple<Case, int32_t, Mode, int64_t>> {};
 
-TEST_P(RegionUpdates, EqualAFullRedrawAfterEveryMove) {
-  const auto& [c, orientation, mode] = GetParam();
+TEST_P(RegionUpdates, EqualAFullRedrawAfterEveryRefresh) {
+  const auto& [c, orientation, mode, refreshEvery] = GetParam();
   MemorySettingsStore store;
   // A smaller block than the default keeps the per-move redraws quick.
   store.SetString("MATERIAL", "FMATX", "40.0");
@@ -106,22 +113,29 @@ TEST_P(RegionUpdates, EqualAFullRedrawAfterEveryMove) {
   observer.session = &session;
   observer.picture = &picture;
   observer.stopAfter = c.stopAfter;
+  observer.refreshEvery = refreshEvery;
   const CuttingRunResult result = session.StartResumeCutting(observer);
   ASSERT_TRUE(result.commandSet.has_value());
   EXPECT_GT(observer.moves, 10);
   EXPECT_EQ(observer.mismatches, 0);
+  // The end of the run draws what is still pending.
+  const std::vector<uint8_t> finished = picture.picture().bytes;
+  picture.FullRedraw(d.workpiece, session.Look());
+  EXPECT_EQ(finished, picture.picture().bytes);
 }
 
 std::string RegionCaseName(const ::testing::TestParamInfo<RegionUpdates::ParamType>& info) {
-  const auto& [c, orientation, mode] = info.param;
+  const auto& [c, orientation, mode, refreshEvery] = info.param;
   std::string name = std::string(c.example).substr(0, std::string(c.example).find('.')) + "_tool" +
                      std::to_string(c.toolKind) + "_orientation" + std::to_string(orientation);
-  return name + (mode == kPlain ? "_plain" : mode == kColorSurface ? "_surface" : "_texture");
+  return name + (mode == kPlain ? "_plain" : mode == kColorSurface ? "_surface" : "_texture") + "_refresh" +
+         std::to_string(refreshEvery);
 }
 
 INSTANTIATE_TEST_SUITE_P(CuttingSession, RegionUpdates,
                          ::testing::Combine(::testing::ValuesIn(kRegionCases), ::testing::Values(0, 1, 2, 3, 7),
-                                            ::testing::Values(kPlain, kColorSurface, kTexture)),
+                                            ::testing::Values(kPlain, kColorSurface, kTexture),
+                                            ::testing::Values(int64_t{1}, int64_t{7})),
                          RegionCaseName);
 
 TEST(CuttingSession, NewWorkpieceAndToolSetupRebuildTheFootprint) {

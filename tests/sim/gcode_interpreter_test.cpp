@@ -100,6 +100,9 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G20 G0 @1 ^90 Z-1", {0.0, 25.4, -25.4}},
       // G7 and G8 where they change nothing for a mill.
       {"G8 G0 X1\nG7\nG0 Z2\nG8\nG0 X3", {3.0, 0.0, 2.0}},
+      // A probe feeds all the way to its point (nothing trips it) and #5061.. tell where it ended.
+      {"G0 Z5\nF100 G38.2 Z-10\nG0 Z[#5063+1] X[#5070+2]", {2.0, 0.0, -9.0}},
+      {"G20 F10 G38.3 X1\nG0 Y#5061\nG38.5 X1", {25.4, 25.4, 0.0}},
       // G52 sets the offsets G92 sets, to the values given.
       {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
       {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},
@@ -467,7 +470,7 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 G1 X1", 1, "one modal group"},
       {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
-      {"G38.2 Z-5 F60", 1, "probing"},
+      {"G33 Z-5 K1", 1, "spindle-synchronised motion"},
       {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},
       {"F60 G5.1 X1 Y1 I1", 1, "both I and J, or neither"},
       {"G5.3", 1, "there is none"},
@@ -479,6 +482,8 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"M98 P100", 1, "unknown M code M98"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
       {"G0 X1 @2", 1, "X or Y words cannot stand with polar coordinates"},
+      {"F60 G38.2 X0", 1, "start point too close to probe point"},
+      {"G38.4 X1", 1, "cannot probe with zero feed rate"},
       {"G0 @2", 1, "needs its angle ^ at the origin"},
       {"G91 G0 ^10", 1, "say nothing at the origin"},
       {"G53 G0 @1 ^2", 1, "cannot stand with G53"},

@@ -1,5 +1,6 @@
 #include "sim/gcode/gcode_block.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelvora::gcode {
@@ -31,6 +32,14 @@ constexpr OwordKeyword kOwordKeywords[] = {
 // have no effect; the others carry values of the commands.
 constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
 constexpr std::string_view kOtherAxes = "ABCUVW";
+// Every letter a word may have, as a table by letter: looked up for every word of every line.
+constexpr auto kKnownWord = [] {
+  std::array<bool, 26> known{};
+  for (char c : kValueWords) known[static_cast<size_t>(c - 'A')] = true;
+  for (char c : kOtherAxes) known[static_cast<size_t>(c - 'A')] = true;
+  for (char c : {'G', 'M', 'N'}) known[static_cast<size_t>(c - 'A')] = true;
+  return known;
+}();
 
 }  // namespace
 
@@ -146,9 +155,9 @@ bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
 
 bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (letter == 'O') return Fail("an O word must begin its line");
-  const bool otherAxis = kOtherAxes.find(letter) != std::string_view::npos;
-  const bool known = letter == 'G' || letter == 'M' || letter == 'N' || letter == '@' || letter == '^' || otherAxis ||
-                     kValueWords.find(letter) != std::string_view::npos;
+  // G, M, N, the value words and the other axes (refused later, as not simulated) by letter, in
+  // a table; then the polar words.
+  const bool known = IsLetter(letter) ? kKnownWord[static_cast<size_t>(letter - 'A')] : letter == '@' || letter == '^';
   if (!known) return Fail(std::string("unknown word \"") + letter + "\"");
   double value = 0.0;
   // Most words are plain numbers: read them without the expression reader.

@@ -69,6 +69,8 @@ int32_t MotionCodeOf(Motion m) {
       return 50;
     case Motion::kQuadraticSpline:
       return 51;
+    case Motion::kProbe:
+      return 382;
     case Motion::kNurbs:
       return 52;
     case Motion::kDrill:
@@ -700,6 +702,12 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       break;
     case Motion::kNurbs:
       result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
+      break;
+    case Motion::kProbe:
+      result = motion_.ProbeMove(block_, codes.G(GGroup::kMotion) == 382 || codes.G(GGroup::kMotion) == 384 ||
+                                             (codes.G(GGroup::kMotion) < 0 && !modal_.probeQuiet),
+                                 error_);
+      if (const int32_t g = codes.G(GGroup::kMotion); g >= 0) modal_.probeQuiet = g == 383 || g == 385;
       break;
     default:
       result = motion_.DrillingCycle(block_, motion, newMode, modal_, error_);

@@ -15,6 +15,10 @@ constexpr GCodeInfo kGCodes[] = {
     {50, GGroup::kMotion},
     {51, GGroup::kMotion},
     {52, GGroup::kMotion},
+    {382, GGroup::kMotion},
+    {383, GGroup::kMotion},
+    {384, GGroup::kMotion},
+    {385, GGroup::kMotion},
     {53, GGroup::kNonModal},
     {730, GGroup::kMotion},
     {800, GGroup::kMotion},
@@ -84,10 +88,6 @@ struct Refused {
 constexpr Refused kRefusedGCodes[] = {
     {330, "spindle-synchronised motion"},
     {331, "rigid tapping"},
-    {382, "probing"},
-    {383, "probing"},
-    {384, "probing"},
-    {385, "probing"},
     {432, "added tool length offsets"},
     {680, "coordinate rotation"},
     {690, "coordinate rotation"},
@@ -222,6 +222,11 @@ Motion MotionOfCode(int32_t tenths) {
       return Motion::kQuadraticSpline;
     case 52:
       return Motion::kNurbs;
+    case 382:
+    case 383:
+    case 384:
+    case 385:
+      return Motion::kProbe;
     case 730:
       return Motion::kChipBreak;
     case 810:

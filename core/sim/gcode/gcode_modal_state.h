@@ -21,6 +21,7 @@ enum class Motion : uint8_t {
   kCubicSpline,      // G5
   kQuadraticSpline,  // G5.1
   kNurbs,            // G5.2: each block adds a control point; G5.3 cuts the curve
+  kProbe,            // G38.2 to G38.5: a feed towards the point; no probe trips in a simulation
   kDrill,       // G81
   kDrillDwell,  // G82
   kPeckDrill,   // G83
@@ -52,6 +53,7 @@ struct ModalState {
   bool toolLengthOffset = false;   // G43 / G43.1 in force (G49 off)
   bool speedPerMinute = true;      // G97 (G96: constant surface speed)
   bool latheDiameter = false;      // G7: read, but X words then are refused
+  bool probeQuiet = false;         // G38.3 / G38.5: a probe that does not trip is no fault
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;

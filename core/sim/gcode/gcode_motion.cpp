@@ -405,6 +405,35 @@ MotionResult GcodeMotion::SplineMove(const Block& block, bool cubic, std::string
   return MotionResult::kDone;
 }
 
+MotionResult GcodeMotion::ProbeMove(const Block& block, bool mustMove, std::string& error) {
+  if (compensation_.offsetting()) {
+    error = "cannot probe with cutter radius compensation on";
+    return MotionResult::kFailed;
+  }
+  if (modal_.feedMode == FeedMode::kPerRevolution) {
+    error = "cannot probe with feed per turn (G95)";
+    return MotionResult::kFailed;
+  }
+  if (!(modal_.feed > 0.0)) {
+    error = "cannot probe with zero feed rate";
+    return MotionResult::kFailed;
+  }
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
+  const Point3 target = Target(block);
+  if (mustMove && target == position_) {
+    error = "start point too close to probe point";
+    return MotionResult::kFailed;
+  }
+  const double length = std::hypot(target.x - position_.x, target.y - position_.y, target.z - position_.z);
+  double speed = 0.0;
+  if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  if (MoveTo(target, speed)) return Halted(error);
+  for (int32_t a = 0; a < 3; ++a) parameters_.SetNumbered(kProbePosition + a, ProgramCoordinate(a));
+  for (int32_t a = 3; a < 9; ++a) parameters_.SetNumbered(kProbePosition + a, 0.0);
+  parameters_.SetNumbered(kProbeTripped, 0.0);
+  return MotionResult::kDone;
+}
+
 bool GcodeMotion::AddNurbsPoint(const Block& block, bool first, std::string& error) {
   if (modal_.plane != Plane::kXY) {
     error = "splines lie in the XY plane (G17)";

@@ -96,6 +96,10 @@ class GcodeMotion final : private CycleMoves {
   // A block of G5.2: a control point (X, Y, weight P; L the order); `first`: the block begins
   // the curve, whose first control point is the tool's position. Nothing moves yet.
   bool AddNurbsPoint(const Block& block, bool first, std::string& error);
+  // G38.2 to G38.5: a feed to the point, as far as a controller's preview takes it (no probe
+  // trips), after which #5061..#5069 hold that point and #5070 says the probe did not trip.
+  // `mustMove`: G38.2 and G38.4 refuse a probe that would not move.
+  MotionResult ProbeMove(const Block& block, bool mustMove, std::string& error);
   // G5.3: the curve to its last control point.
   MotionResult FinishNurbs(const Block& block, std::string& error);
   // `entering`: the block switches to this cycle from another motion mode.

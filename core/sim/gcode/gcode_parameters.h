@@ -30,6 +30,8 @@ inline constexpr int32_t kWorkOffsets = 5221;  // X of G54; + 20 * (system - 1) 
 inline constexpr int32_t kCurrentTool = 5400;  // then its X..W offsets, 5410 its diameter, 5411..5413
 inline constexpr int32_t kCurrentToolDiameter = 5410;
 inline constexpr int32_t kCurrentPosition = 5420;
+inline constexpr int32_t kProbePosition = 5061;  // X..W where the last G38 probe ended
+inline constexpr int32_t kProbeTripped = 5070;
 
 class Parameters {
  public:
