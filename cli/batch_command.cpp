@@ -17,6 +17,7 @@
 #include "json_report.h"
 #include "memory_budget.h"
 #include "output_targets.h"
+#include "qt/pixel_image.h"
 #include "sim/units.h"
 
 namespace kelvora::cli {
@@ -31,6 +32,7 @@ struct FileOutcome {
   bool ok = false;
   std::string message;  // the failures, one per line
   bool ran = false;
+  bool checkFound = false;  // a check named by --fail-on found something
   CutFigures figures;
   Json report;
 };
@@ -72,6 +74,11 @@ void CutOne(const BatchOptions& batch, const MemorySettingsStore& settings, File
   file.ran = outcome.ran;
   file.figures = outcome.figures;
   int status = outcome.exitStatus;
+  // A finding is not a failure of the file: its picture and report are written as ever.
+  if (status == kExitCheckFound) {
+    file.checkFound = true;
+    status = kExitDone;
+  }
   if (outcome.ran) {
     file.report = CutReportJson(o, outcome.figures, session.Doc().data());
     file.report["file"] = file.toolPath;
@@ -140,6 +147,13 @@ Json SummaryJson(const std::vector<FileOutcome>& files, const BatchOptions& batc
       row["volume_mm3"] = f.figures.after.volumeMm3;
       row["rapid_cut_mm3"] = f.figures.rapidCutMm3;
       row["rapid_cut_first_line"] = f.figures.rapidCutFirst ? Json(f.figures.rapidCutFirst->line) : Json(nullptr);
+      // The checks' columns of the kinds checked.
+      for (const CheckSummary& c : f.figures.checks) {
+        const std::string kind = CheckKindName(c.kind);
+        row[kind + "_moves"] = c.moves;
+        row[kind + "_volume_mm3"] = c.volumeMm3;
+        row[kind + "_first_line"] = c.first ? Json(c.first->line) : Json(nullptr);
+      }
       row["picture"] = f.name + (batch.bmp ? ".bmp" : ".png");
       row["report"] = f.name + ".json";
       row["stl"] = batch.stl ? Json(f.name + ".stl") : Json(nullptr);
@@ -155,16 +169,24 @@ Json SummaryJson(const std::vector<FileOutcome>& files, const BatchOptions& batc
 }
 
 std::string SummaryCsv(const Json& summary) {
-  const char* columns[] = {"file",    "status",      "message",    "command_set",   "moves",
-                           "seconds", "removed_mm3", "volume_mm3", "rapid_cut_mm3", "rapid_cut_first_line",
-                           "picture", "report",      "stl"};
+  std::vector<std::string> columns = {"file",    "status",      "message",    "command_set",   "moves",
+                                      "seconds", "removed_mm3", "volume_mm3", "rapid_cut_mm3", "rapid_cut_first_line",
+                                      "picture", "report",      "stl"};
+  // The checks' columns follow, those of every kind some file was checked for.
+  for (CheckKind kind : kCheckKinds) {
+    const std::string name = CheckKindName(kind);
+    bool used = false;
+    for (const Json& row : summary["results"]) used = used || row.contains(name + "_moves");
+    if (!used) continue;
+    for (const char* figure : {"_moves", "_volume_mm3", "_first_line"}) columns.push_back(name + figure);
+  }
   std::string csv;
-  for (const char* column : columns) csv += std::string(csv.empty() ? "" : ",") + column;
+  for (const std::string& column : columns) csv += std::string(csv.empty() ? "" : ",") + column;
   csv += "\n";
   for (const Json& row : summary["results"]) {
     std::string line;
     bool first = true;
-    for (const char* column : columns) {
+    for (const std::string& column : columns) {
       if (!first) line += ",";
       first = false;
       const auto it = row.find(column);
@@ -237,6 +259,11 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   const Result targets = CheckOutputTargets(BatchOutputs(options, names), BatchInputs(options));
   if (!targets.ok) return Fail(targets.message);
+  // Qt's picture writers take their format plugins at the first picture written; taken by a
+  // worker thread, they are torn down at exit after that thread's data and the process may
+  // crash on its way out. One small picture here has them taken on the main thread.
+  PixelBuffer dot{1, 1, StrideForWidth(1), std::vector<uint8_t>(static_cast<size_t>(StrideForWidth(1)), 0)};
+  (void)EncodePng(dot);
   // Each file has a session of its own; they share nothing but the settings they copy.
   const auto cores = static_cast<int64_t>(UsableProcessors());
   const int64_t asked = options.jobs ? *options.jobs : cores;
@@ -268,7 +295,9 @@ int RunBatchCommand(const BatchOptions& options) {
   }
 
   int status = kExitDone;
+  bool checkFound = false;
   for (const FileOutcome& f : files) {
+    checkFound = checkFound || f.checkFound;
     if (f.ok) {
       std::printf("ok      %s\n", f.toolPath.c_str());
     } else {
@@ -291,6 +320,7 @@ int RunBatchCommand(const BatchOptions& options) {
     const Result written = WriteFileAtomically((folder / name).string(), text.data(), text.size());
     if (!written.ok) status = Fail(written.message);
   }
+  if (status == kExitDone && checkFound) status = kExitCheckFound;
   std::printf("%d %s, %d failed\n", static_cast<int>(files.size()), files.size() == 1 ? "file" : "files",
               summary["failed"].get<int>());
   return status;

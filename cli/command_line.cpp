@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "check_options.h"
 #include "cli_version.h"
 #include "file_paths.h"
 #include "option_numbers.h"
@@ -190,6 +191,18 @@ void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
       ->transform(Choice(kGcodeReaderNames));
 }
 
+// Standard G-code: folders with the files of subs a program calls but does not define, after
+// the program's own folder; may be given more than once.
+void AddSubroutinePathOption(CLI::App& command, std::vector<std::string>& folders) {
+  command
+      .add_option("--subroutine-path", folders,
+                  "standard G-code: a folder of subroutine files (NAME.ngc) searched after the program's own")
+      ->option_text("DIR")
+      ->take_all()
+      ->allow_extra_args(false)
+      ->transform(kFullPath);
+}
+
 // How the picture looks, wherever it is written.
 void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
   command
@@ -288,7 +301,9 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
   command.add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 (JSON, or LinuxCNC's .tbl)")
       ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
+  AddSubroutinePathOption(command, o.subroutinePath);
   command.add_flag("--accounting", o.accounting, "the accounting form (as with a cutting graph shown)");
+  AddCheckOptions(command, o.checks);
   command
       .add_option("--max-moves", o.maxMoves,
                   "standard G-code: end the run with a fault after N moves (default 200000000)")
@@ -298,6 +313,9 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
 
 // What is drawn over the plan view after the run.
 void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
+  command.add_flag("--overlay-checks", o.overlayChecks,
+                   "mark the cells where the checks found something (shank red, holder yellow, fixture green, table "
+                   "brown, rapid magenta), in the plan view");
   command.add_flag("--overlay-rapid-cuts", o.overlayRapidCuts,
                    "mark the cells that rapid moves (pen-up, G0) cut, in the plan view");
   command.add_flag("--overlay-path", o.overlayPath,
@@ -369,10 +387,11 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
   cut->callback([&o] {
     if (!o.toolPath && !o.config) throw CLI::ValidationError("expected one tool-path file (or --config IN.kvd)");
     CheckCameraOptions(o.picture);
-    if ((o.picture.overlayPath || o.picture.overlayRapidCuts) && !o.picture.picture) {
+    CheckCheckOptions(o.checks);
+    if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) && !o.picture.picture) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the picture: give --picture too");
     }
-    if ((o.picture.overlayPath || o.picture.overlayRapidCuts) &&
+    if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) &&
         (o.picture.orientation != kPlanView || o.picture.view3D)) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
     }
@@ -405,7 +424,8 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
       throw CLI::ValidationError("FILE: standard input (-) can be read only once");
     }
     CheckCameraOptions(o.cut.picture);
-    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts) &&
+    CheckCheckOptions(o.cut.checks);
+    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts || o.cut.picture.overlayChecks) &&
         (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
     }
@@ -421,9 +441,10 @@ CLI::App* AddEstimateCommand(CLI::App& app, EstimateOptions& o) {
   estimate->add_flag("--json", o.json, "machine-readable report");
   estimate->add_flag("--inch", o.inch, "lengths in inches");
   AddGcodeReaderOption(*estimate, o.gcodeReader);
-  estimate->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 and G41/G42 as JSON")
-      ->option_text("FILE.json")
+  estimate->add_option("--tool-table", o.toolTable, "standard G-code: the tools of M6 and G41/G42 (JSON, or .tbl)")
+      ->option_text("FILE.json|FILE.tbl")
       ->transform(kFullPath);
+  AddSubroutinePathOption(*estimate, o.subroutinePath);
   AddSessionOptions(*estimate, o.session, true);
   return estimate;
 }
@@ -489,7 +510,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   const CLI::App* renderCommand = AddRenderCommand(app, render);
   const CLI::App* traceCommand = AddTraceCommand(app, trace);
   const std::string exitStatuses =
-      "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error.";
+      "Exit status: 0 done, 1 a file could not be read, was refused or could not be written, 2 a usage error, "
+      "3 a check named by --fail-on found something.";
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) command->footer(exitStatuses);
   app.footer(exitStatuses + "\nRun 'kelvora-cli COMMAND --help' for the options of a command.");
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "check_options.h"
 #include "doc/document_json.h"
 #include "json_report.h"
 
@@ -67,6 +68,7 @@ void PrintTextReport(const CutOptions& o, const CutFigures& f, const DocumentDat
     if (f.rapidCutFirst) std::printf(", first at line %d", f.rapidCutFirst->line);
     std::printf("\n");
   }
+  PrintChecksText(f.checks);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "check_options.h"
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
 #include "doc/setup_request.h"
@@ -20,6 +21,7 @@
 #include "qt/picture_file.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
+#include "render2d/check_overlay.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -124,6 +126,7 @@ bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSe
   drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
+  if (o.overlayChecks) MarkCheckCells(drawn, workpiece, session.runChecks().cells(), session.RapidCutCells());
   if (o.overlayPath) {
     const std::vector<TracedMove> moves = session.TraceToolPath();
     DrawToolPath(drawn, workpiece, moves,
@@ -152,7 +155,8 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   if (o.picture.picture && drawn) {
     PixelBuffer overlaid;
     const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
-    const bool overlays = !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath);
+    const bool overlays =
+        !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath || o.picture.overlayChecks);
     if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
     if (overlays && shown != &overlaid) {
       status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");
@@ -198,6 +202,7 @@ int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command
   CKelvoraDoc& doc = cli.Doc();
   // The reader decides whether the load accepts a file without the classic opening.
   if (o.gcodeReader) doc.SetGcodeReader(*o.gcodeReader);
+  if (!o.subroutinePath.empty()) doc.SetSubroutineFolders(o.subroutinePath);
   if (o.toolTable) {
     const int status = ReadToolTableOption(*o.toolTable, doc, cli.Prompts(), command);
     if (status != kExitDone) return status;
@@ -240,6 +245,12 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   if (o.maxMoves) session.SetMoveLimit(*o.maxMoves);
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
+  session.SetRunChecks(ChecksSetupOf(o.checks));
+  const std::string failOnProblem = FailOnProblem(o.checks, session);
+  if (!failOnProblem.empty()) {
+    outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, failOnProblem);
+    return outcome;
+  }
   session.InitialiseForDocument(cli.Prompts());
   // Only a document whose first workpiece could not be allocated gets here without one.
   if (!d.workpiece.HasHeights()) {
@@ -276,6 +287,9 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   MeasureAfterRun(session, before, f);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
+  // A pipeline stops a program that would break something; a file problem says more.
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves))
+    outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.
   if (f.gcodeError) outcome.exitStatus = Fail(cli.Prompts(), kExitFileProblem, gcode::FormatGcodeError(*f.gcodeError));

@@ -1,5 +1,8 @@
 // kelvora-cli: the simulator without windows, for batch work and scripts.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <variant>
 
 #include "batch_command.h"
@@ -23,6 +26,11 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 int main(int argc, char** argv) {
   using namespace kelvora::cli;
+  // Into a file or a pipe, reports and help texts stay in the buffer until the close, which
+  // tells why a write failed; a failure within a write to a smaller buffer loses its cause.
+  // A terminal keeps its lines as they come.
+  static char outputBuffer[1 << 16];
+  if (isatty(fileno(stdout)) == 0) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.command) {
     if (!CloseStandardOutput(parsed.commandName.c_str()) && parsed.exitStatus == kExitDone) return kExitFileProblem;

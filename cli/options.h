@@ -11,6 +11,8 @@
 #include "doc/option_words.h"
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
+#include "sim/run_checks.h"
+#include "sim/tool_assembly.h"
 
 namespace kelvora::cli {
 
@@ -18,6 +20,7 @@ namespace kelvora::cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitCheckFound = 3;  // a check named by --fail-on found something
 
 // The words of --tool, --view and --gcode are the core's (doc/option_words.h).
 
@@ -49,7 +52,17 @@ struct PictureOptions {
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores
   // Drawn over the plan view after the run.
   bool overlayRapidCuts = false;  // the cells rapid moves cut
+  bool overlayChecks = false;     // the cells where the checks found something, one colour per kind
   bool overlayPath = false;       // the tool path and the tool's position
+};
+
+// The checks before the machine; nothing given, nothing is checked.
+struct CheckOptions {
+  ToolAssembly assembly;                       // --flute-length, --shank-dia, --stick-out, --holder
+  std::vector<FixtureBox> fixtures;            // --fixture, several allowed
+  std::optional<std::array<float, 3>> travel;  // --travel
+  bool table = false;                          // --check-table
+  std::vector<CheckKind> failOn;               // --fail-on
 };
 
 struct CutOptions {
@@ -72,6 +85,7 @@ struct CutOptions {
   // Standard G-code: the reader of NC files (GcodeReaderChoice) and the tool table of M6.
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;  // FILE.json
+  std::vector<std::string> subroutinePath;  // folders of subroutine files
   // The run.
   bool accounting = false;
   bool animate = false;
@@ -92,6 +106,7 @@ struct CutOptions {
   std::vector<int32_t> printOffset;  // X, Y, or empty
   std::optional<float> printScale;
   std::optional<std::string> stl;  // OUT.stl: the cut workpiece as a closed mesh in mm
+  CheckOptions checks;
   bool json = false;
   bool quiet = false;
 };
@@ -112,6 +127,7 @@ struct EstimateOptions {
   std::string toolPath;
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;
+  std::vector<std::string> subroutinePath;
   bool json = false;
   bool inch = false;
 };

@@ -67,6 +67,12 @@ struct DocumentData {
   // The tool path was opened with "OPTION" "LENIENT" on: standard G-code then takes what the
   // controller refuses but older readers accepted, with a notice.
   int32_t toolPathLenient = 0;
+  // Standard G-code: folders searched for the files of subs a program calls but does not
+  // define, after the program's own folder (kelvora-cli --subroutine-path).
+  std::vector<std::string> subroutineFolders;
+  // The full path of the file the document was last opened from (its path name becomes the
+  // configuration's TITLE.kvd): the tool path's subroutine files are looked for beside it.
+  std::string openedFrom;
   std::string textureFile;
 
   const char* ToolPathCommands() const {

@@ -175,6 +175,8 @@ class CKelvoraDoc {
 
   // "OPTION" "GCODE": which reader NC files get (GcodeReaderChoice).
   void SetGcodeReader(int32_t choice) { data_.gcodeReader = choice; }
+  // Where standard G-code finds the files of the subs it calls, besides the program's folder.
+  void SetSubroutineFolders(std::vector<std::string> folders) { data_.subroutineFolders = std::move(folders); }
   // The table of M6 from now on (the Tool Table dialog's, a --tool-table file's); it replaces
   // a stored table that did not read, and is written at exit.
   void SetToolTable(gcode::ToolTable table) {

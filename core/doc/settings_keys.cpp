@@ -70,6 +70,14 @@ constexpr const SettingKey* kAllKeys[] = {
     &kToolKind,
     &kToolProfile,
     &kToolTable,
+    &kCheckFluteLength,
+    &kCheckShankDiameter,
+    &kCheckStickOut,
+    &kCheckHolder,
+    &kCheckFixtures,
+    &kCheckTravel,
+    &kCheckTable,
+    &kShowChecks,
 };
 
 // The shortest text of the number; to_chars keeps the '.' whatever the process locale.

@@ -140,6 +140,19 @@ inline constexpr SettingKey kToolProfile = Text("TOOL", "PROFILE");
 // The tool table of standard G-code as JSON (doc/tool_table_json.h); "" for none.
 inline constexpr SettingKey kToolTable = Text("TOOL", "TABLE");
 
+// The checks before the machine (setup/checks_setup.h), as the Checks Setup dialog's texts;
+// "" leaves a check off. Kept with the settings, not in a configuration: the holder and the
+// fixtures belong to the machine, not to the part.
+inline constexpr SettingKey kCheckFluteLength = Text("CHECKS", "FLUTE");
+inline constexpr SettingKey kCheckShankDiameter = Text("CHECKS", "SHANK");
+inline constexpr SettingKey kCheckStickOut = Text("CHECKS", "STICKOUT");
+inline constexpr SettingKey kCheckHolder = Text("CHECKS", "HOLDER");
+inline constexpr SettingKey kCheckFixtures = Text("CHECKS", "FIXTURES");
+inline constexpr SettingKey kCheckTravel = Text("CHECKS", "TRAVEL");
+inline constexpr SettingKey kCheckTable = Flag("CHECKS", "TABLE", 0);
+// View > Show Check Findings.
+inline constexpr SettingKey kShowChecks = Flag("CHECKS", "SHOW", 0);
+
 }  // namespace settings
 
 // Every key above, in the order of the sections.

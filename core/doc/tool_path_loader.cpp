@@ -166,6 +166,7 @@ void KeepGridStorage(std::vector<float>& current, std::vector<float>& loaded, st
 
 void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData& doc) {
   doc.pathName = fullPath;
+  doc.openedFrom = fullPath;
   doc.title = std::string(FileNameOf(fullPath));
   doc.modified = false;
   if (EqualsIgnoringCase(doc.title, kHandOverFileName)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "doc/subroutine_files.h"
 #include "sim/gcode/gcode_line_reader.h"
 
 namespace kelvora {
@@ -23,6 +24,10 @@ int32_t ToolPathFirstLine(const DocumentData& doc) {
   return line;
 }
 
+gcode::SubroutineFinder SubroutineFinderOf(const DocumentData& doc) {
+  return SubroutineFinderFor(doc.openedFrom, doc.subroutineFolders);
+}
+
 EstimateSetup EstimateSetupFor(const DocumentData& doc) {
   const Workpiece& w = doc.workpiece;
   EstimateSetup setup = MakeEstimateSetup(doc.profile, w.matZ, w.zoomOffsetX, w.zoomOffsetY);
@@ -33,6 +38,7 @@ EstimateSetup EstimateSetupFor(const DocumentData& doc) {
   setup.gcodeLenient = doc.toolPathLenient != 0;
   setup.toolTable = &doc.toolTable;
   setup.setupToolDiameter = doc.profile.toolDiameter;
+  setup.gcodeSubroutines = SubroutineFinderOf(doc);
   return setup;
 }
 

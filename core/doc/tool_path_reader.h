@@ -16,6 +16,10 @@ bool ToolPathIsStandardGcode(const DocumentData& doc);
 // 1, or one more than the lines of the integrated header.
 int32_t ToolPathFirstLine(const DocumentData& doc);
 
+// The files of subs the tool path calls: beside the file it came from, then in the document's
+// subroutine folders.
+gcode::SubroutineFinder SubroutineFinderOf(const DocumentData& doc);
+
 // The estimate's setup for the document: origin and machine from the profile, the grid's scale
 // and zoom for the division of arcs, the reader of the tool path.
 EstimateSetup EstimateSetupFor(const DocumentData& doc);

@@ -33,6 +33,7 @@ std::vector<ToolTableRow> ToolTableRows(const gcode::ToolTable& table) {
     row.tipDiameter = fields.tipDiameter ? entry.tipDiameter : gcode::ToolTableEntry{}.tipDiameter;
     row.tipAngle = fields.tipAngle ? entry.tipAngle : gcode::ToolTableEntry{}.tipAngle;
     row.profile = fields.profile ? entry.profile : std::string();
+    row.assembly = entry.assembly;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -66,6 +67,7 @@ std::vector<ToolTableFields> FieldsOf(std::span<const ToolTableRow> rows) {
     if (fields.tipDiameter) tool.tipDiameter = row.tipDiameter;
     if (fields.tipAngle) tool.tipAngle = row.tipAngle;
     if (fields.profile) tool.profile = row.profile;
+    tool.assembly = row.assembly;
     tools.push_back(std::move(tool));
   }
   return tools;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doc/tool_table_json.h"
+#include "sim/tool_assembly.h"
 
 namespace kelvora {
 
@@ -21,6 +22,8 @@ struct ToolTableRow {
   std::optional<float> tipDiameter;
   std::optional<float> tipAngle;
   std::string profile;
+  // Not shown in the rows; kept so that editing a row does not lose the tool's holder.
+  ToolAssembly assembly;
   bool operator==(const ToolTableRow&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doc/echoed_text.h"
+#include "doc/tool_assembly_json.h"
 #include "sim/footprint.h"
 
 namespace kelvora {
@@ -126,9 +127,15 @@ bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry&
         return false;
       }
       entry.profile = field.get<std::string>();
+    } else if (IsToolAssemblyKey(name)) {
+      if (!ReadToolAssemblyKey(name, field, entry.assembly, message)) {
+        message = tool + message;
+        return false;
+      }
     } else {
       message = tool + "unknown field \"" + EchoedText(name) +
-                "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile)";
+                "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile, flute_length_mm, "
+                "shank_diameter_mm, stick_out_mm, holder)";
       return false;
     }
   }
@@ -269,6 +276,8 @@ ToolTableRead ToolTableFromEntries(std::span<const ToolTableFields> tools) {
     if (tool.tipAngle) fields["tip_angle_deg"] = *tool.tipAngle;
     if (tool.profile) fields["profile"] = *tool.profile;
     if (!AddTool(std::to_string(tool.number), fields, read)) return Refused(std::move(read.message));
+    // Not a field of the form: kept as it came.
+    read.table[tool.number].assembly = tool.assembly;
   }
   read.ok = true;
   return read;
@@ -288,6 +297,7 @@ std::string WriteToolTableJson(const gcode::ToolTable& table) {
            ", \"tip_diameter_mm\": " + JsonNumberText(entry.tipDiameter) +
            ", \"tip_angle_deg\": " + JsonNumberText(entry.tipAngle);
     if (!entry.profile.empty()) out += ", \"profile\": " + JsonQuotedText(entry.profile);
+    out += ToolAssemblyJsonKeys(entry.assembly);
     out += "}";
   }
   return out + "}";

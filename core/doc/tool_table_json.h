@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "sim/gcode/gcode_tool_table.h"
+#include "sim/tool_assembly.h"
 
 namespace kelvora {
 
@@ -40,6 +41,7 @@ struct ToolTableFields {
   std::optional<float> tipDiameter;
   std::optional<float> tipAngle;
   std::optional<std::string> profile;
+  ToolAssembly assembly;  // flutes, shank and holder: not a field of the form, kept as it is
 };
 // The table of these tools under exactly the checks and messages of ReadToolTableJson.
 ToolTableRead ToolTableFromEntries(std::span<const ToolTableFields> tools);

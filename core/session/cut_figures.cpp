@@ -33,6 +33,19 @@ void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before
   const RapidCutReport rapid = session.RapidCuts();
   f.rapidCutMm3 = rapid.volumeMm3;
   f.rapidCutFirst = rapid.first;
+  f.rapidCutMoves = rapid.moves;
+  f.checks = SummariseChecks(session);
+}
+
+ReportJson ChecksJson(const std::vector<CheckSummary>& summaries) {
+  ReportJson checks = ReportJson::object();
+  for (const CheckSummary& s : summaries) {
+    checks[CheckKindName(s.kind)] = {{"moves", s.moves},
+                                     {"volume_mm3", s.volumeMm3},
+                                     {"first_line", s.first ? ReportJson(s.first->line) : ReportJson(nullptr)},
+                                     {"first_offset", s.first ? ReportJson(s.first->offset) : ReportJson(nullptr)}};
+  }
+  return checks;
 }
 
 ReportJson CutReportJson(const CutFigures& f, const DocumentData& d, const CutReportFields& fields) {
@@ -73,6 +86,8 @@ ReportJson CutReportJson(const CutFigures& f, const DocumentData& d, const CutRe
     report["rapid_cut_mm3"] = f.rapidCutMm3;
     report["rapid_cut_first_line"] = f.rapidCutFirst ? ReportJson(f.rapidCutFirst->line) : ReportJson(nullptr);
   }
+  // Only when checks were asked for: the kinds checked, found or not.
+  if (!f.checks.empty()) report["checks"] = ChecksJson(f.checks);
   AddWorkpieceAndProfile(report, d);
   report["zsmooth"] = d.zSmoothing != 0;
   report["accounting"] = f.accounting;

@@ -10,6 +10,7 @@
 
 #include "doc/document_data.h"
 #include "doc/document_json.h"
+#include "session/checks_report.h"
 #include "session/cutting_session.h"
 #include "sim/cutting_run.h"
 #include "sim/detection.h"
@@ -41,6 +42,9 @@ struct CutFigures {
   // Material that rapid moves (pen-up, G0) took, and where the first of them is.
   double rapidCutMm3 = 0.0;
   std::optional<FilePlace> rapidCutFirst;
+  int64_t rapidCutMoves = 0;
+  // The checks before the machine, the kinds checked; empty when none was asked for.
+  std::vector<CheckSummary> checks;
 };
 
 // The run before a stop at a line (`run` nothing when that line is before the first move).
@@ -53,6 +57,9 @@ void MeasureAfterRun(const CuttingSession& session, const WorkpieceStats& before
 struct CutReportFields {
   bool stopAtLine = false;  // a stop at a line was asked for: where the run stopped is reported
 };
+
+// {"shank": {"moves", "volume_mm3", "first_line", "first_offset"}, ...}: the kinds checked.
+ReportJson ChecksJson(const std::vector<CheckSummary>& summaries);
 
 // The JSON report of one cut, key for key as kelvora-cli cut --json prints it.
 ReportJson CutReportJson(const CutFigures& figures, const DocumentData& data, const CutReportFields& fields);

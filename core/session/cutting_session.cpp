@@ -31,7 +31,31 @@ class DocumentRunHooks : public CuttingRunHooks {
 }  // namespace
 
 CuttingSession::CuttingSession(CKelvoraDoc& doc)
-    : doc_(doc), removal_(doc.EditData().workpiece, footprint_), meter_(doc.EditData().workpiece, removal_) {}
+    : doc_(doc),
+      removal_(doc.EditData().workpiece, footprint_),
+      meter_(doc.EditData().workpiece, removal_),
+      checks_(doc.EditData().workpiece, runState_, removal_, meter_) {
+  checks_.WatchRapidCuts(&meter_);
+}
+
+void CuttingSession::ResetFindings() {
+  meter_.Reset();
+  checks_.Reset();
+}
+
+void CuttingSession::SetRunChecks(const RunChecksSetup& setup) {
+  checks_.Configure(setup);
+  NoteTableTools();
+}
+
+void CuttingSession::NoteTableTools() {
+  bool shank = false, holder = false;
+  for (const auto& [number, entry] : doc_.data().toolTable) {
+    shank = shank || entry.assembly.ChecksShank();
+    holder = holder || entry.assembly.ChecksHolder();
+  }
+  checks_.SetTableTools(shank, holder);
+}
 
 void CuttingSession::AddListener(RunListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
@@ -122,7 +146,7 @@ void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.configLoaded != 0 ? 0 : d.toolPathLength;
   runState_.resumePending = 0;
-  meter_.Reset();
+  ResetFindings();
 }
 
 void CuttingSession::SetCuttingThreads(int32_t threads) {
@@ -140,11 +164,17 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
   if (!HasToolPath()) return {};
   runState_.RequestResume(d.toolPathLength);
   // A resumed run adds to the figures of the run it continues.
-  if (runState_.resumePending == 0) meter_.Reset();
+  if (runState_.resumePending == 0) {
+    // The tool table may have changed since the checks were set up.
+    NoteTableTools();
+    ResetFindings();
+  }
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
-  gcode::FootprintToolChanger toolChanger(d.toolTable, d.profile, footprint_, removal_,
-                                          StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
+  gcode::FootprintToolChanger footprintChanger(d.toolTable, d.profile, footprint_, removal_,
+                                               StepsPerMm(d.profile.resolution), d.workpiece.scale, d.workpiece.zoom);
+  // The checks follow the tool that cuts: its shank and holder.
+  CheckedToolChanger toolChanger(footprintChanger, d.toolTable, checks_);
   CuttingRunRequest request{.workpiece = d.workpiece,
                             .profile = d.profile,
                             .data = d.ToolPathCommands(),
@@ -153,7 +183,7 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .look = Look(),
                             .accounting = accounting_,
                             .threads = cuttingThreads_,
-                            .sink = meter_,
+                            .sink = checks_,
                             .observer = observer,
                             .listeners = listeners_,
                             .hooks = &hooks,
@@ -162,7 +192,8 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
                             .gcodeMoveLimit = moveLimit_,
                             .firstLine = ToolPathFirstLine(d),
                             .gcodeLenient = d.toolPathLenient != 0,
-                            .toolTable = &d.toolTable};
+                            .toolTable = &d.toolTable,
+                            .gcodeSubroutines = SubroutineFinderOf(d)};
   return RunCutting(runState_, request);
 }
 
@@ -173,7 +204,7 @@ void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
-  meter_.Reset();
+  ResetFindings();
 }
 
 CuttingRunResult CuttingSession::RunMoves(int64_t moves, RunObserver& observer) {
@@ -224,7 +255,8 @@ DryRunInput CuttingSession::DryInput() const {
           .standardGcode = ToolPathIsStandardGcode(d),
           .firstLine = ToolPathFirstLine(d),
           .gcodeLenient = d.toolPathLenient != 0,
-          .toolTable = &d.toolTable};
+          .toolTable = &d.toolTable,
+          .gcodeSubroutines = SubroutineFinderOf(d)};
 }
 
 std::optional<int64_t> CuttingSession::MovesBeforeLine(int32_t line) const {
@@ -266,6 +298,7 @@ RapidCutReport CuttingSession::RapidCuts() const {
   const DocumentData& d = doc_.data();
   const double dot = DotSizeMm(d.workpiece, runState_.stepsPerMm);
   report.volumeMm3 = meter_.volumeDots() * dot * dot * dot;
+  report.moves = meter_.moves();
   if (meter_.firstBytesRead() && HasToolPath()) report.first = PlaceOfBytesRead(*meter_.firstBytesRead());
   return report;
 }
@@ -278,7 +311,7 @@ int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {
   RebuildFootprint();
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
-  meter_.Reset();
+  ResetFindings();
   return result;
 }
 

@@ -22,6 +22,7 @@
 #include "sim/line_counter.h"
 #include "sim/material_removal.h"
 #include "sim/rapid_cut_meter.h"
+#include "sim/run_checks.h"
 #include "sim/run_listener.h"
 #include "sim/shown_block.h"
 #include "sim/surface_look.h"
@@ -32,6 +33,7 @@ namespace kelvora {
 struct RapidCutReport {
   double volumeMm3 = 0.0;
   std::optional<FilePlace> first;  // where the first such move's command ends in the file
+  int64_t moves = 0;               // rapid moves that took material
 };
 
 // Why Tool Setup's tool lowers no cell, said before such a tool cuts (a front end adds where
@@ -91,6 +93,13 @@ class CuttingSession {
   RapidCutReport RapidCuts() const;
   // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.
   const std::vector<uint8_t>& RapidCutCells() const { return meter_.cells(); }
+
+  // The checks before the machine (shank, holder, fixture, table, travel) for every run from
+  // now on; the figures start afresh. The tool table's tools bring their own shank and holder.
+  void SetRunChecks(const RunChecksSetup& setup);
+  const RunChecks& runChecks() const { return checks_; }
+  // Where the command read when `bytesRead` bytes of the tool path had been read ends in the file.
+  FilePlace PlaceOfBytesRead(int32_t bytesRead) const;
 
   // "Redo Cutting": the workpiece as before the current tool path and the footprint rebuilt;
   // resumeRemaining set to the whole tool path. The caller then rebuilds its pictures and
@@ -162,13 +171,17 @@ class CuttingSession {
 
  private:
   DryRunInput DryInput() const;
-  FilePlace PlaceOfBytesRead(int32_t bytesRead) const;
+  // The rapid-cut meter's and the checks' figures forgotten: the tool path starts afresh.
+  void ResetFindings();
+  // Whether the tool table's tools bring shanks or holders to check.
+  void NoteTableTools();
 
   CKelvoraDoc& doc_;
   CuttingRunState runState_;
   Footprint footprint_;
   MaterialRemoval removal_;
   RapidCutMeter meter_;  // in front of removal_: every run's moves pass through it
+  RunChecks checks_;     // in front of meter_, watching what it does not
   std::vector<RunListener*> listeners_;
   bool accounting_ = false;
   bool colorSurface_ = false;

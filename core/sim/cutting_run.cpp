@@ -292,6 +292,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.firstLine = request.firstLine;
     run.lenient = request.gcodeLenient;
     run.toolTable = request.toolTable;
+    run.findSubroutine = request.gcodeSubroutines;
     run.setupToolDiameter = profile.toolDiameter;
     gcode::StandardGcodeEnd end = RunStandardGcode(frame, run);
     result.gcodeError = std::move(end.error);

@@ -14,6 +14,7 @@
 #include "sim/cutting_sink.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_subroutine_finder.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/run_listener.h"
 #include "sim/run_observer.h"
@@ -268,6 +269,7 @@ struct CuttingRunRequest {
   int32_t firstLine = 1;                 // number in its file of the first line of `data`
   bool gcodeLenient = false;             // standard G-code: accept what the controller refuses, with a notice
   const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools its parameters tell of
+  gcode::SubroutineFinder gcodeSubroutines;      // standard G-code: files of the subs it calls
 };
 
 struct CuttingRunResult {

@@ -179,7 +179,8 @@ CuttingRunResult Run(CuttingRunState& copy, const DryRunInput& input, CuttingSin
                             .gcodeWatcher = extras.watcher,
                             .firstLine = input.firstLine,
                             .gcodeLenient = input.gcodeLenient,
-                            .toolTable = input.toolTable};
+                            .toolTable = input.toolTable,
+                            .gcodeSubroutines = input.gcodeSubroutines};
   return RunCutting(copy, request);
 }
 

@@ -10,6 +10,7 @@
 
 #include "sim/cutting_profile.h"
 #include "sim/cutting_run.h"
+#include "sim/gcode/gcode_subroutine_finder.h"
 #include "sim/cutting_sink.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/gcode/gcode_tool_table.h"
@@ -29,6 +30,7 @@ struct DryRunInput {
   int32_t firstLine = 1;       // standard G-code: the file line of the commands' first line
   bool gcodeLenient = false;   // standard G-code: accept what the controller refuses
   const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools of #5410 and compensation
+  gcode::SubroutineFinder gcodeSubroutines;      // standard G-code: files of the subs it calls
 };
 
 // One move of the tool path in whole machine steps (x, y relative to the grid corner, z

@@ -217,6 +217,7 @@ EstimateResult ScanStandardGcode(const char* data, int32_t length, const Estimat
       gcode::OptionsFor(steps, setup.scale, setup.zoom, setup.rapidSpeed, setup.gcodeLineLimit, setup.firstLine);
   options.lenient = setup.gcodeLenient;
   options.toolTable = setup.toolTable;
+  options.findSubroutine = setup.gcodeSubroutines;
   options.setupToolDiameter = setup.setupToolDiameter;
   GcodeTally tally(steps, setup);
   gcode::GcodeInterpreter interpreter(data, length, options, tally);

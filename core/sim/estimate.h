@@ -11,6 +11,7 @@
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_subroutine_finder.h"
 #include "sim/gcode/gcode_tool_table.h"
 
 namespace kelvora {
@@ -36,6 +37,7 @@ struct EstimateSetup {
   bool gcodeLenient = false;  // accept what the controller refuses, with a notice
   const gcode::ToolTable* toolTable = nullptr;  // the tools the program's parameters tell of
   double setupToolDiameter = 0.0;               // mm, the tool of Tool Setup
+  gcode::SubroutineFinder gcodeSubroutines;     // files of the subs the program calls
 };
 
 // Totals of a scan: T in seconds, D in steps, extremes in steps (X and Y as the set places

@@ -10,6 +10,7 @@ RapidCutMeter::RapidCutMeter(const Workpiece& workpiece, CuttingSink& removal)
 
 void RapidCutMeter::Reset() {
   volumeDots_ = 0.0;
+  moves_ = 0;
   firstBytesRead_.reset();
   // The marks are taken when a rapid move first lowers a cell: most runs never need them.
   cells_.clear();
@@ -122,6 +123,7 @@ void RapidCutMeter::CompareAfter() {
   }
   if (taken > 0.0) {
     volumeDots_ += taken;
+    ++moves_;
     if (!firstBytesRead_) firstBytesRead_ = bytesRead_;
   }
 }

@@ -31,6 +31,8 @@ class RapidCutMeter final : public ForwardingCuttingSink {
 
   // Material taken by rapid moves, in dots^3 (material below the bottom does not count).
   double volumeDots() const { return volumeDots_; }
+  // Rapid moves that took material.
+  int64_t moves() const { return moves_; }
   // Bytes of the tool path read when the first rapid move that took material was decided.
   std::optional<int32_t> firstBytesRead() const { return firstBytesRead_; }
   // One byte per cell (x + y * matX): 1 where a rapid move lowered the cell, else 0; empty
@@ -60,6 +62,7 @@ class RapidCutMeter final : public ForwardingCuttingSink {
   int32_t bytesRead_ = 0;
 
   double volumeDots_ = 0.0;
+  int64_t moves_ = 0;
   std::optional<int32_t> firstBytesRead_;
   std::vector<uint8_t> cells_;
   std::vector<Span> spans_;    // at most one per row

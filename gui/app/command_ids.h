@@ -81,6 +81,9 @@ inline constexpr int kWorkpieceColor = 32813;
 inline constexpr int kSurfaceColor = 32814;
 inline constexpr int kLightSetup = 32815;
 inline constexpr int kToolTable = 32923;
+inline constexpr int kChecksSetup = 32950;  // the checks before the machine
+inline constexpr int kChecksWindow = 32951;
+inline constexpr int kShowChecks = 32952;  // the cells the checks found, in the plan view
 
 // Graph
 inline constexpr int kCuttingVolume = 32781;

@@ -168,6 +168,11 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::ToggleShowToolPath);
   onView(AddCommand(kShowRapidCuts, "Show Rapi&d Cuts", "Marks where rapid moves cut material in the plan view"),
          &CKelvoraView::ToggleShowRapidCuts);
+  onView(AddCommand(kShowChecks, "Show Chec&k Findings",
+                    "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),
+         &CKelvoraView::ToggleShowChecks);
+  onView(AddCommand(kChecksWindow, "C&hecks", "Lists what the checks found, line by line"),
+         &CKelvoraView::ShowChecksWindow);
   onView(AddCommand(kEffectiveRange, "Set &Effective Range", "Specifies the area for printing and 3D display",
                     "effective-range"),
          &CKelvoraView::ToggleEffectiveRange);
@@ -197,8 +202,8 @@ void CMainFrame::CreateCommands() {
     palettes->addAction(palette);
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
-  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange,
-                 kColorSurface, kTextureMapping})
+  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks,
+                 kEffectiveRange, kColorSurface, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
@@ -227,6 +232,10 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::LightSourceSetup);
   on(AddCommand(kToolTable, "Tool T&able...", "Sets up the tools that M6 changes to in standard G-code"),
      &CMainFrame::EditToolTable);
+  onView(
+      AddCommand(kChecksSetup, "Chec&ks Setup...",
+                 "Sets the tool's flutes, shank and holder, the fixtures and the machine's travel to check runs for"),
+      &CKelvoraView::ChecksSetup);
 
   // Graph
   onView(AddCommand(kCuttingVolume, "Cutting &Volume", "Shows the volume cut per interval"),
@@ -292,6 +301,8 @@ void CMainFrame::CreateMenus() {
   add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
              kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
              kTextureMapping});
+  // The checks' drawing and window, after the other drawings over the plan view.
+  view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -300,8 +311,8 @@ void CMainFrame::CreateMenus() {
   add(view->addMenu(QStringLiteral("Draw &While Moving")), {kMovingWireFrame, kMovingQuick});
 
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
-  add(settings,
-      {kToolSetup, kToolTable, kLoadingPosition, 0, kTextureSetup, kWorkpieceColor, kSurfaceColor, kLightSetup});
+  add(settings, {kToolSetup, kToolTable, kChecksSetup, kLoadingPosition, 0, kTextureSetup, kWorkpieceColor,
+                 kSurfaceColor, kLightSetup});
 
   QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
   add(graph, {kCuttingVolume, kBladeLength, 0});
@@ -417,6 +428,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   mark(kShowToolPath, v.toolPathShown());
   set(kShowRapidCuts, v.IsPlanView());
   mark(kShowRapidCuts, v.rapidCutsShown());
+  set(kShowChecks, v.IsPlanView());
+  mark(kShowChecks, v.checksShown());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());
   set(kEffectiveRange, idle && v.IsPlanView());
   mark(kEffectiveRange, doc_.data().effectiveRangeState != 0);

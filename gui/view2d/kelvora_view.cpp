@@ -20,10 +20,13 @@
 #include "doc/tool_path_reader.h"
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
+#include "render2d/check_overlay.h"
 #include "render2d/grid_title.h"
 #include "render2d/view_geometry.h"
+#include "session/checks_report.h"
 #include "session/print_source.h"
 #include "session/run_notice.h"
+#include "setup/checks_setup.h"
 #include "setup/texture_setup.h"
 #include "sim/estimate.h"
 #include "view2d/view_cursors.h"
@@ -71,8 +74,10 @@ CKelvoraView::~CKelvoraView() {
 
 void CKelvoraView::ReadSettings(const SettingsStore& store) {
   session_.ReadSettings(store);
+  session_.SetRunChecks(ReadChecksSetupTexts(ReadChecksSettings(store)).setup);
   showToolPath_ = ReadSetting(store, settings::kShowToolPath) != 0;
   showRapidCuts_ = ReadSetting(store, settings::kShowRapidCuts) != 0;
+  showChecks_ = ReadSetting(store, settings::kShowChecks) != 0;
   overlayStale_ = true;
 }
 
@@ -80,6 +85,7 @@ void CKelvoraView::WriteSettings(SettingsStore& store) const {
   session_.WriteSettings(store);
   WriteSetting(store, settings::kShowToolPath, showToolPath_ ? 1 : 0);
   WriteSetting(store, settings::kShowRapidCuts, showRapidCuts_ ? 1 : 0);
+  WriteSetting(store, settings::kShowChecks, showChecks_ ? 1 : 0);
 }
 
 void CKelvoraView::RebuildPicture() {
@@ -188,7 +194,7 @@ void CKelvoraView::StartResumeCutting() { RunCutting(false); }
 
 void CKelvoraView::StepMove() { RunCutting(true); }
 
-void CKelvoraView::RunCutting(bool oneMove) {
+void CKelvoraView::RunCutting(bool oneMove, std::optional<int32_t> toLine) {
   if (!app_.idle() || !session_.HasToolPath()) return;
   EndProbe();
   EndZoomMode();
@@ -205,13 +211,21 @@ void CKelvoraView::RunCutting(bool oneMove) {
   // The accounting form serves the graphs shown when the run starts, for the whole run.
   session_.AttachGraphs(&volumeGraph_, &bladeLengthGraph_, GraphIntervalSeconds(graphInterval_));
   session_.SetAccounting(volumeGraph_.IsVisible() || bladeLengthGraph_.IsVisible());
-  lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
+  if (toLine) {
+    lastRun_ = session_.RunToLine(*toLine, observer_).value_or(CuttingRunResult{});
+  } else {
+    lastRun_ = oneMove ? session_.StepMove(observer_) : session_.StartResumeCutting(observer_);
+  }
   overlayStale_ = true;
   // The run drew its moves into the picture as it went (or once at its end).
   shownRevision_ = doc_.revision();
   // Said only when there is something to say; otherwise the status bar says "Ready" as ever.
   // A G-code fault comes first: it is why the run ended.
-  std::string notice = RunNotice(session_.RapidCuts(), oneMove ? session_.StopPlace() : std::optional<FilePlace>());
+  std::string notice =
+      RunNotice(session_.RapidCuts(), oneMove || toLine ? session_.StopPlace() : std::optional<FilePlace>());
+  const std::string checks = ChecksNotice(SummariseChecks(session_));
+  if (!checks.empty()) notice = notice.empty() ? checks : notice + "; " + checks;
+  AfterRunChecks(toLine.has_value());
   const std::string fault = lastRun_.gcodeError ? gcode::FormatGcodeError(*lastRun_.gcodeError) : std::string();
   if (!fault.empty()) notice = notice.empty() ? fault : fault + "; " + notice;
   for (const gcode::GcodeError& n : lastRun_.gcodeNotices) {
@@ -346,7 +360,7 @@ CKelvoraView::TraceKey CKelvoraView::CurrentTraceKey() const {
 
 const PixelBuffer& CKelvoraView::ShownPicture() {
   const PixelBuffer& picture = picture_.picture();
-  if ((!showToolPath_ && !showRapidCuts_) || !IsPlanView() || picture.Empty()) return picture;
+  if ((!showToolPath_ && !showRapidCuts_ && !showChecks_) || !IsPlanView() || picture.Empty()) return picture;
   if (!overlayStale_) return overlayPicture_;
   overlayPicture_.width = picture.width;
   overlayPicture_.height = picture.height;
@@ -354,6 +368,7 @@ const PixelBuffer& CKelvoraView::ShownPicture() {
   overlayPicture_.bytes.assign(picture.bytes.begin(), picture.bytes.end());  // keeps its block when the size stays
   const Workpiece& w = doc_.data().workpiece;
   if (showRapidCuts_) MarkRapidCutCells(overlayPicture_, w, session_.RapidCutCells());
+  if (showChecks_) MarkCheckCells(overlayPicture_, w, session_.runChecks().cells(), session_.RapidCutCells());
   if (showToolPath_) {
     const TraceKey key = CurrentTraceKey();
     if (!tracedPathValid_ || !(key == tracedKey_)) {

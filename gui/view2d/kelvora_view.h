@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "session/cutting_session.h"
 #include "setup/texture_setup.h"
 #include "sim/run_observer.h"
+#include "view2d/checks_window.h"
 #include "view2d/cutting_graph_window.h"
 #include "view2d/view_frame.h"
 
@@ -79,6 +81,15 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   // "Show Tool Path" and "Show Rapid Cuts": drawings over the plan view.
   void ToggleShowToolPath();
   void ToggleShowRapidCuts();
+  // The checks before the machine, in kelvora_view_checks.cpp: "Checks Setup...", the
+  // "Checks" window, "Show Check Findings" over the plan view, and the run to a file line
+  // that a double click in the window asks for (from the uncut block, as Redo Cutting starts).
+  void ChecksSetup();
+  void ShowChecksWindow();
+  void ToggleShowChecks();
+  bool checksShown() const { return showChecks_; }
+  void RunToFileLine(int32_t line);
+  CChecksWindow* checksWindow() const { return checksWindow_; }
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
   // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
@@ -190,7 +201,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
  private:
   void StartAutomatically(bool invalidate);
   // Start/Resume or Step Move, and what the status bar is told afterwards.
-  void RunCutting(bool oneMove);
+  void RunCutting(bool oneMove, std::optional<int32_t> toLine = std::nullopt);
+  // After a run: the Checks window shows the findings, unless the run went to a line it chose.
+  void AfterRunChecks(bool toLine);
   void Redraw();
   void RebuildPicture();
   void RedrawPicture();
@@ -284,6 +297,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   TraceKey CurrentTraceKey() const;
   bool showToolPath_ = false;
   bool showRapidCuts_ = false;
+  bool showChecks_ = false;
+  QPointer<CChecksWindow> checksWindow_;
   PixelBuffer overlayPicture_;
   bool overlayStale_ = true;
   std::vector<TracedMove> tracedPath_;

@@ -169,3 +169,45 @@ TEST(ToolTableJson, WrittenTableReadsBackTheSame) {
 
 }  // namespace
 }  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+TEST(ToolTableJson, TheWholeToolIsReadWrittenAndRefusedByItsKeys) {
+  const ToolTableRead read = ReadToolTableJson(R"({"1": {"diameter_mm": 3, "flute_length_mm": 12,
+      "shank_diameter_mm": 6, "stick_out_mm": 25,
+      "holder": [{"bottom_diameter_mm": 20, "top_diameter_mm": 32, "height_mm": 18}, {"bottom_diameter_mm": 40, "height_mm": 30}]},
+      "2": {"diameter_mm": 2}})");
+  ASSERT_TRUE(read.ok) << read.message;
+  const ToolAssembly& a = read.table.at(1).assembly;
+  EXPECT_EQ(a.fluteLength, 12.0f);
+  EXPECT_EQ(a.shankDiameter, 6.0f);
+  EXPECT_EQ(a.stickOut, 25.0f);
+  // A section with one diameter is a cylinder.
+  EXPECT_EQ(a.holder, (std::vector<HolderSection>{{20, 32, 18}, {40, 40, 30}}));
+  EXPECT_TRUE(read.table.at(2).assembly.Empty());
+  // Written and read back to the same table; a tool without them writes none of the keys.
+  const std::string text = WriteToolTableJson(read.table);
+  EXPECT_EQ(ReadToolTableJson(text).table, read.table);
+  EXPECT_EQ(text.find("flute_length_mm", text.find("\"2\"")), std::string::npos);
+
+  const struct {
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {R"({"1": {"diameter_mm": 3, "flute_length_mm": 0}})", "tool \"1\": \"flute_length_mm\" must be a length"},
+      {R"({"1": {"diameter_mm": 3, "stick_out_mm": "long"}})", "tool \"1\": \"stick_out_mm\" must be a length"},
+      {R"({"1": {"diameter_mm": 3, "holder": {"height_mm": 3}}})", "\"holder\" is a list of sections"},
+      {R"({"1": {"diameter_mm": 3, "holder": [{"bottom_diameter_mm": 3, "height_mm": 3, "colour": 1}]}})",
+       "\"holder\" section 1: unknown field \"colour\""},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    const ToolTableRead bad = ReadToolTableJson(c.text);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.message.find(c.message), std::string::npos) << bad.message;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -5,6 +5,7 @@
 #include <array>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,7 @@ TEST(GcodeInterpreter, ParametersAndControlFlow) {
       {"G93\nG0 X[#<_inverse_time>*100+#<_units_per_minute>*10+#<_units_per_rev>]", 100},
       {"G98 G43 G96\nG0 X[#<_retract_old_z>*100+#<_tool_offset>*10+#<_spindle_css_mode>]", 111},
       {"T7 M6\nG0 X[#5400*100+#<_current_pocket>+#5401+#5413]", 707},
+      {"M66 P0 L1 Q5\nG0 X[#5399+4]", 4},  // no input comes in a simulation: the wait reads 0
       {"o<d> sub\nG0 X#<_call_level>\no<d> endsub\no<d> call", 1},
       {"G0 X1\nM2\nG0 X5", 1},
       {"%\nG0 X1\n%\nG0 X5", 1},  // the program ends at its closing '%'
@@ -625,6 +627,41 @@ TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
   GcodeInterpreter refusing(missing.data(), static_cast<int32_t>(missing.size()), options, sink);
   const GcodeOutcome outcome = refusing.Run();
   EXPECT_EQ(outcome.error, (GcodeError{1, "tool 5 is not in the tool table"}));
+}
+
+// A sub the program calls but does not define comes from its file (NAME.ngc beside the
+// program or on the search path): it runs when called and only then, it may call further
+// files, and a fault in it names the file and its line at the line that called it.
+TEST(GcodeInterpreter, SubroutinesFromFilesOfTheirOwn) {
+  const std::map<std::string, std::string> files = {
+      {"TRIPLE", "o<triple> sub\no<triple> return [#1*3]\no<triple> endsub\nG0 X99\n"},
+      {"OUTER", "(calls another file)\no<outer> sub\no<triple> call [#1+1]\nG0 Y#<_value>\no<outer> endsub\n"},
+      {"BROKEN", "o<broken> sub\nG1 X1 E2\no<broken> endsub\n"},
+  };
+  GcodeOptions options;
+  std::vector<std::string> asked;
+  options.findSubroutine = [&](std::string_view name, std::string& text, std::string& file) {
+    asked.emplace_back(name);
+    const auto found = files.find(std::string(name));
+    if (found == files.end()) return false;
+    text = found->second;
+    file = "x.ngc";
+    return true;
+  };
+  auto run = [&](std::string text) {
+    testing::RecordingMotionSink sink;
+    GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+    const GcodeOutcome outcome = interpreter.Run();
+    return std::make_pair(outcome, interpreter.position());
+  };
+  auto [called, at] = run("O<TRIPLE> CALL [2]\nG0 X#<_VALUE>\nO<OUTER> CALL [4]\n");
+  EXPECT_EQ(called.end, GcodeEnd::kFinished) << called.error.message;
+  EXPECT_TRUE(Near(at, {6.0, 15.0, 0.0}));  // and no X99 after the last line of the program
+  auto [broken, ignored] = run("G0 X1\nO<BROKEN> CALL\n");
+  EXPECT_EQ(broken.error, (GcodeError{2, "x.ngc line 2: unknown word \"E\""}));
+  auto [missing, nowhere] = run("O<NOWHERE> CALL\n");
+  EXPECT_EQ(missing.end, GcodeEnd::kFailed);
+  EXPECT_NE(missing.error.message.find("no O<NOWHERE> sub"), std::string::npos) << missing.error.message;
 }
 
 TEST(GcodeInterpreter, ToolChanges) {

@@ -75,8 +75,8 @@ std::string ToolPath(CommandSet set, const std::vector<Point>& points) {
 }
 
 // The tool table of the standard G-code runs.
-const gcode::ToolTable kTools = {{1, {kBallEndMill, 1.2f, 0.32f, 24.2f, ""}},
-                                 {2, {kSquareEndMill, 0.7f, 0.32f, 24.2f, ""}}};
+const gcode::ToolTable kTools = {{1, {kBallEndMill, 1.2f, 0.32f, 24.2f, "", {}}},
+                                 {2, {kSquareEndMill, 0.7f, 0.32f, 24.2f, "", {}}}};
 
 std::vector<CuttingProfile> ToolKinds() {
   std::vector<CuttingProfile> tools(5);

@@ -58,6 +58,15 @@ std::string ControlFlow::Label(const Entry& e) const {
   return "O<" + e.name + ">";
 }
 
+std::vector<std::string> ControlFlow::UndefinedNamedCalls() const {
+  std::vector<std::string> names;
+  for (const Entry& e : entries_) {
+    if (e.kind != OwordKind::kCall || e.number >= 0 || namedSubs_.count(e.name) != 0) continue;
+    if (std::find(names.begin(), names.end(), e.name) == names.end()) names.push_back(e.name);
+  }
+  return names;
+}
+
 void ControlFlow::Scan(const char* data, int32_t length, int32_t firstLine) {
   data_ = data;
   entries_.clear();

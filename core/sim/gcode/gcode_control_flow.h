@@ -40,6 +40,8 @@ class ControlFlow {
   bool InCall() const { return !calls_.empty(); }
   // Subroutine calls open: 0 in the main program.
   size_t CallDepth() const { return calls_.size(); }
+  // The names of O<name> calls whose sub the scanned text does not define.
+  std::vector<std::string> UndefinedNamedCalls() const;
   size_t entryCount() const { return entries_.size(); }
 
  private:

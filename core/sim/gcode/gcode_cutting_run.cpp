@@ -122,6 +122,7 @@ gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardG
       gcode::OptionsFor(steps, workpiece.scale, workpiece.zoom, run.rapidSpeed, run.lineLimit, run.firstLine);
   options.lenient = run.lenient;
   options.toolTable = run.toolTable;
+  options.findSubroutine = run.findSubroutine;
   options.setupToolDiameter = run.setupToolDiameter;
 
   frame.Begin();

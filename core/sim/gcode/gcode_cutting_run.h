@@ -36,6 +36,7 @@ struct StandardGcodeRun {
   int32_t firstLine = 1;
   bool lenient = false;
   const ToolTable* toolTable = nullptr;  // what the tool parameters tell
+  SubroutineFinder findSubroutine;        // files of subs the program calls
   double setupToolDiameter = 0.0;         // mm, the tool of Tool Setup
 };
 

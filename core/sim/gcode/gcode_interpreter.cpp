@@ -1,7 +1,9 @@
 #include "sim/gcode/gcode_interpreter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -99,8 +101,65 @@ GcodeInterpreter::GcodeInterpreter(const char* data, int32_t length, const Gcode
       expressions_(parameters_, *this),
       parser_(expressions_),
       motion_(options_.motion, modal_, parameters_, sink_) {
+  mainLength_ = length_;
   control_.Scan(data_, length_, options_.firstLine);
+  if (options_.findSubroutine) JoinSubroutineFiles();
   returns_ = length_ > 0 && std::memchr(data_, '\r', static_cast<size_t>(length_)) != nullptr;
+}
+
+void GcodeInterpreter::JoinSubroutineFiles() {
+  // Files may call further files; each is taken once, and only so many.
+  constexpr size_t kMostFiles = 256;
+  std::vector<std::string> wanted = control_.UndefinedNamedCalls();
+  if (wanted.empty()) return;
+  std::vector<std::string> tried;
+  int32_t lines = options_.firstLine;
+  for (int32_t offset = 0; offset < length_; ++lines) offset = LineAt(data_, length_, offset).next;
+  joined_.assign(data_, static_cast<size_t>(length_));
+  bool added = false;
+  while (!wanted.empty() && tried.size() < kMostFiles) {
+    const std::string name = wanted.back();
+    wanted.pop_back();
+    if (std::find(tried.begin(), tried.end(), name) != tried.end()) continue;
+    tried.push_back(name);
+    std::string text, file;
+    if (!options_.findSubroutine(name, text, file)) continue;
+    // The program's bytes are upper-cased by the loader; a file's are here.
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    if (!joined_.empty() && joined_.back() != '\n') {
+      joined_ += '\n';
+      ++lines;
+    }
+    files_.push_back({static_cast<int32_t>(joined_.size()), lines, file});
+    joined_ += text;
+    for (int32_t offset = 0; offset < static_cast<int32_t>(text.size()); ++lines) {
+      offset = LineAt(text.data(), static_cast<int32_t>(text.size()), offset).next;
+    }
+    added = true;
+    if (joined_.size() > static_cast<size_t>(INT32_MAX)) break;
+    control_.Scan(joined_.data(), static_cast<int32_t>(joined_.size()), options_.firstLine);
+    for (std::string& more : control_.UndefinedNamedCalls()) wanted.push_back(std::move(more));
+  }
+  if (!added || joined_.size() > static_cast<size_t>(INT32_MAX)) {
+    files_.clear();
+    joined_.clear();
+    control_.Scan(data_, length_, options_.firstLine);
+    return;
+  }
+  data_ = joined_.data();
+  length_ = static_cast<int32_t>(joined_.size());
+  control_.Scan(data_, length_, options_.firstLine);
+}
+
+GcodeError GcodeInterpreter::InItsFile(int32_t line, std::string message) const {
+  for (auto f = files_.rbegin(); f != files_.rend(); ++f) {
+    if (line >= f->firstLine) {
+      return {callerLine_, f->name + " line " + std::to_string(line - f->firstLine + 1) + ": " + message};
+    }
+  }
+  return {line, std::move(message)};
 }
 
 double GcodeInterpreter::ToolDiameter(int32_t number) const {
@@ -237,7 +296,7 @@ void GcodeInterpreter::BeforeReading(int32_t number) {
 void GcodeInterpreter::Notice(uint32_t kind, std::string message) {
   if ((noticesGiven_ & kind) != 0) return;
   noticesGiven_ |= kind;
-  notices_.push_back({line_, std::move(message)});
+  notices_.push_back(files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message)));
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
@@ -263,7 +322,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   bool percentOpened = false;
   auto failed = [&](std::string message) {
     outcome.end = GcodeEnd::kFailed;
-    outcome.error = {line_, std::move(message)};
+    outcome.error = files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message));
     outcome.notices = notices_;
     return outcome;
   };
@@ -293,6 +352,8 @@ GcodeOutcome GcodeInterpreter::Run() {
     Notice(kCarriageReturnNotice, std::string(kWhat) + "; read as separate lines");
   }
   while (at.offset < length_) {
+    // Past the program's own text only subroutine files follow: run only when called.
+    if (at.offset >= mainLength_ && !control_.InCall()) break;
     line_ = at.line;
     if (++outcome.lines > options_.lineLimit) {
       return failed("more than " + std::to_string(options_.lineLimit) +
@@ -300,7 +361,15 @@ GcodeOutcome GcodeInterpreter::Run() {
     }
     if (outcome.lines % kPollInterval == 0 && sink_.Poll()) return ended(GcodeEnd::kStopped);
     const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
-    sink_.LineStarted(span.begin, span.next);
+    if (span.begin < mainLength_) {
+      callerLine_ = at.line;
+      callerBegin_ = span.begin;
+      callerNext_ = span.next;
+      sink_.LineStarted(span.begin, span.next);
+    } else {
+      // Inside a subroutine file the program stands at the line that called it.
+      sink_.LineStarted(callerBegin_, callerNext_);
+    }
     ProgramPosition next{span.next, at.line + 1};
     if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
     if (block_.percent) {
@@ -481,14 +550,15 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
     return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
   }
-  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 &&
+  const bool waits = codes.M(MGroup::kOutput) == 66;
+  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits &&
       !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
   const int32_t compensation = codes.G(GGroup::kCutterCompensation);
   const bool turnsOn = compensation > 400;
-  if (b.Has('L') && !g10 && !cycle && !turnsOn && !(runsMotion && motion == Motion::kNurbs)) {
+  if (b.Has('L') && !g10 && !cycle && !turnsOn && !waits && !(runsMotion && motion == Motion::kNurbs)) {
     return Fail("an L word needs G10, G5.2, G41, G42 or a drilling cycle");
   }
   if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {
@@ -524,6 +594,8 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   }
   if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
   if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m;
+  // M66 reads an input; a preview reads 0, which #5399 then holds.
+  if (codes.M(MGroup::kOutput) == 66) parameters_.SetNumbered(kInputResult, 0.0);
   if (const int32_t m = codes.M(MGroup::kCoolant); m >= 0) {
     if (m == 9) {
       modal_.mist = modal_.flood = false;

@@ -9,6 +9,9 @@
 // Shared by the cutting run and the estimate; each gives its own sink.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <map>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "sim/gcode/gcode_modal_state.h"
 #include "sim/gcode/gcode_motion.h"
 #include "sim/gcode/gcode_parameters.h"
+#include "sim/gcode/gcode_subroutine_finder.h"
 #include "sim/gcode/gcode_tool_table.h"
 
 namespace kelvora::gcode {
@@ -41,6 +45,9 @@ struct GcodeOptions {
   // closing '%' that nothing opened, lines ended by a carriage return alone), each with a
   // notice; otherwise each is a fault at its line.
   bool lenient = false;
+  // Finds the file of a subroutine the program calls but does not define (O<name> call): its
+  // text and its name for messages; false when there is none. Without it such a call is a fault.
+  SubroutineFinder findSubroutine;
 };
 
 enum class GcodeEnd : uint8_t { kFinished, kStopped, kFailed };
@@ -97,8 +104,25 @@ class GcodeInterpreter final : private PredefinedValues {
   // `newMode`: the block changes the motion mode.
   Step RunMotion(const BlockCodes& codes, Motion motion, bool newMode);
 
+  // The subroutine files the program calls, appended to a copy of the program (only when it
+  // calls any): `data_` then points into `joined_`, and lines past `mainLength_` are theirs.
+  void JoinSubroutineFiles();
+  // The fault or notice text of a line in a subroutine file: "FILE line N: ...", at the line
+  // of the main program that called into it.
+  GcodeError InItsFile(int32_t line, std::string message) const;
+  struct SubroutineFile {
+    int32_t offset = 0;     // where its text begins in joined_
+    int32_t firstLine = 0;  // the number its first line runs under
+    std::string name;
+  };
+
   const char* data_;
   int32_t length_;
+  int32_t mainLength_ = 0;
+  std::string joined_;
+  std::vector<SubroutineFile> files_;
+  int32_t callerLine_ = 0;                      // the main program's line that led into a file
+  int32_t callerBegin_ = 0, callerNext_ = 0;  // and its bytes, for the sink's progress
   bool returns_ = true;  // the data holds a carriage return
   GcodeOptions options_;
   MotionSink& sink_;

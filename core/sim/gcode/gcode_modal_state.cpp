@@ -133,6 +133,7 @@ MGroup GroupOfM(int32_t m) {
     case 63:
     case 64:
     case 65:
+    case 66:  // waits for an input: in a simulation no input comes, and the program goes on
       return MGroup::kOutput;
     default:
       return MGroup::kUnknown;

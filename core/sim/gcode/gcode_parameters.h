@@ -32,6 +32,7 @@ inline constexpr int32_t kCurrentToolDiameter = 5410;
 inline constexpr int32_t kCurrentPosition = 5420;
 inline constexpr int32_t kProbePosition = 5061;  // X..W where the last G38 probe ended
 inline constexpr int32_t kProbeTripped = 5070;
+inline constexpr int32_t kInputResult = 5399;  // what M66 read
 
 class Parameters {
  public:

@@ -12,6 +12,7 @@
 #include "sim/cutting_profile.h"
 #include "sim/footprint.h"
 #include "sim/material_removal.h"
+#include "sim/tool_assembly.h"
 
 namespace kelvora::gcode {
 
@@ -22,6 +23,7 @@ struct ToolTableEntry {
   float tipDiameter = 0.32f;  // engraving tool
   float tipAngle = 24.2f;     // engraving tool
   std::string profile;        // custom tool: "radius,height;" entries
+  ToolAssembly assembly;      // flutes, shank and holder, for the run's checks
   bool operator==(const ToolTableEntry&) const = default;
 };
 
