@@ -179,7 +179,10 @@ std::optional<std::array<int32_t, 2>> ReadPictureSize(const std::string& text) {
 void CheckCameraOptions(const PictureOptions& o) {
   if (o.camera.Any() && !o.view3D) {
     throw CLI::ValidationError(
-        "--elevation, --azimuth, --view-zoom, --size and --fit need --view wire, quick or detail");
+        "--elevation, --azimuth, --view-zoom, --size and --fit need --view wire, quick, detail or realistic");
+  }
+  if (o.depthColors && o.view3D.value_or(kView3DRealistic) != kView3DRealistic) {
+    throw CLI::ValidationError("--depth-colors draws the plan, relief and realistic views, not wire, quick or detail");
   }
 }
 
@@ -216,7 +219,7 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
               o.view3D.reset();
             }
           },
-          "the view the picture shows (default plan); wire, quick and detail draw the 3D view")
+          "the view the picture shows (default plan); wire, quick, detail and realistic draw the 3D view")
       ->option_text(Names(kViewNames, false))
       ->transform(Choice(kViewNames));
   CameraOptions& c = o.camera;
@@ -244,6 +247,8 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
           ""));
   command.add_flag("--fit", c.fitToScreen, "3D view: Fit to Screen before drawing");
   command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
+  command.add_flag("--depth-colors", o.depthColors,
+                   "colour cut surfaces by depth, with a legend in mm (plan, relief and realistic views)");
   command.add_option("--texture", o.texture, "map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
       ->option_text("IMAGE.bmp")
       ->transform(kFullPath);

@@ -22,6 +22,7 @@
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
 #include "render2d/check_overlay.h"
+#include "render2d/depth_colors.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -76,6 +77,7 @@ int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSessio
   // Taken before the session draws the document for the first time.
   if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
+  picture.SetDepthColors(o.depthColors);
   picture.SetOrientation(o.orientation);
   return kExitDone;
 }
@@ -125,6 +127,9 @@ bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSe
                   PixelBuffer& drawn) try {
   drawn = picture;
   const Workpiece& workpiece = session.document().data().workpiece;
+  if (o.depthColors) {
+    DrawDepthLegend(drawn, DepthColorRange(workpiece) * MmPerDot(workpiece, session.runState().stepsPerMm));
+  }
   if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
   if (o.overlayChecks) MarkCheckCells(drawn, workpiece, session.runChecks().cells(), session.RapidCutCells());
   if (o.overlayPath) {
@@ -149,14 +154,15 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   const PixelBuffer& picture2D = simulationPicture.picture();
   PixelBuffer picture3D;
   std::string message;
-  const bool drawn = !o.picture.view3D || !(o.picture.picture || o.pdf) ||
-                     Render3DPicture(o.picture, session.Shown(), picture3D, message);
+  const bool drawn =
+      !o.picture.view3D || !(o.picture.picture || o.pdf) || Render3DPicture(o.picture, session, picture3D, message);
   if (!drawn) status = Fail(prompts, kExitFileProblem, message);
   if (o.picture.picture && drawn) {
     PixelBuffer overlaid;
     const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
     const bool overlays =
-        !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath || o.picture.overlayChecks);
+        !o.picture.view3D &&
+        (o.picture.overlayRapidCuts || o.picture.overlayPath || o.picture.overlayChecks || o.picture.depthColors);
     if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
     if (overlays && shown != &overlaid) {
       status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");

@@ -44,9 +44,10 @@ struct CameraOptions {
 struct PictureOptions {
   std::optional<std::string> picture;  // OUT.bmp or OUT.png
   int32_t orientation = kPlanView;     // the 2D view's, unless view3D is set
-  std::optional<int32_t> view3D;       // kView3DWireFrame, kView3DQuick or kView3DDetail
+  std::optional<int32_t> view3D;       // kView3DWireFrame, kView3DQuick, kView3DDetail or kView3DRealistic
   CameraOptions camera;
   bool colorSurface = false;
+  bool depthColors = false;            // cut depth as a colour ramp with a legend in mm
   std::optional<std::string> texture;  // a picture file, mapped onto the surface
   std::optional<int32_t> textureFlags;
   std::optional<int32_t> threads;  // picture redraw threads; cut also cuts on them, by default on all cores

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "options.h"
+#include "session/cutting_session.h"
 #include "sim/pixel_buffer.h"
-#include "sim/shown_block.h"
 
 namespace kelvora::cli {
 
 // Draws into `picture` (made anew at the --size, 640 x 480 by default). False with the
 // message when the picture cannot be made ("Could not perform 3D display.") or a drawing's
-// buffers cannot be had. Detail rendering shows its progress on a terminal.
-bool Render3DPicture(const PictureOptions& options, const ShownBlock& block, PixelBuffer& picture,
+// buffers cannot be had. Detail rendering shows its progress on a terminal; the realistic
+// rendering draws the tool where the session left it.
+bool Render3DPicture(const PictureOptions& options, const CuttingSession& session, PixelBuffer& picture,
                      std::string& message);
 
 }  // namespace kelvora::cli

@@ -24,16 +24,23 @@ inline constexpr NamedValue kToolKindNames[] = {
 
 // The 2D view's orientations (0..3 the relief views, 7 the plan view as the application
 // starts it), or the 3D view drawn with one of its confirmation drawings (the "3D" "REND"
-// bits 16, 32, 64).
+// bits 16, 32, 64 and 128, the realistic rendering).
 inline constexpr int32_t kPlanView = 7;
 inline constexpr int32_t kView3DWireFrame = 16;
 inline constexpr int32_t kView3DQuick = 32;
 inline constexpr int32_t kView3DDetail = 64;
-inline constexpr NamedValue kViewNames[] = {
-    {"plan", kPlanView},        {"relief0", 0},          {"relief1", 1},           {"relief2", 2}, {"relief3", 3},
-    {"wire", kView3DWireFrame}, {"quick", kView3DQuick}, {"detail", kView3DDetail}};
+inline constexpr int32_t kView3DRealistic = 128;
+inline constexpr NamedValue kViewNames[] = {{"plan", kPlanView},
+                                            {"relief0", 0},
+                                            {"relief1", 1},
+                                            {"relief2", 2},
+                                            {"relief3", 3},
+                                            {"wire", kView3DWireFrame},
+                                            {"quick", kView3DQuick},
+                                            {"detail", kView3DDetail},
+                                            {"realistic", kView3DRealistic}};
 inline constexpr bool Is3DView(int32_t view) {
-  return view == kView3DWireFrame || view == kView3DQuick || view == kView3DDetail;
+  return view == kView3DWireFrame || view == kView3DQuick || view == kView3DDetail || view == kView3DRealistic;
 }
 
 // The reader of NC files, instead of the one their name and opening give them.

@@ -113,7 +113,7 @@ inline constexpr SettingKey kTextureFolder = Text("FOLDER", "TEXTURE");
 inline constexpr SettingKey kHandOverPath = Text("COMMON", "FILEPATH");
 
 // The 3D view.
-inline constexpr SettingKey kRenderFlags = Integer("3D", "REND", 33, 0, 0xffff);
+inline constexpr SettingKey kRenderFlags = Integer("3D", "REND", 129, 0, 0xffff);
 inline constexpr SettingKey kDrawingWidth = Integer("3D", "SIZE_X", 640, 1, 1000000);
 inline constexpr SettingKey kDrawingHeight = Integer("3D", "SIZE_Y", 480, 1, 1000000);
 inline constexpr SettingKey kFit = Integer("3D", "FIT", 0, INT32_MIN, INT32_MAX);

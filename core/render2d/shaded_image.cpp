@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "render2d/depth_colors.h"
 #include "sim/units.h"
 
 namespace kelvora {
@@ -22,6 +23,10 @@ RenderInputs MakeRenderInputs(const Workpiece& workpiece, const SurfaceLook& loo
   return in;
 }
 
+uint32_t PixelRules::DepthBase(float c) const {
+  return DepthRampWord(depthRange > 0.0f ? (topHeight - c) / depthRange : 0.0f);
+}
+
 uint32_t PixelRules::PlanColor(int32_t x, int32_t y) const {
   const float c = H(x, y);
   if (c < 0.0f) return kCutThroughRed;
@@ -29,6 +34,9 @@ uint32_t PixelRules::PlanColor(int32_t x, int32_t y) const {
   const float l = H(x - 1, y + 1);
   const float r = H(x + 1, y + 1);
   const bool flat = IsFlat(c, l, r);
+  if (depthColors && c < topHeight) {
+    return ShadedColor(DepthBase(c), flat ? flatLevel : ShadingLevel(c, l, r, shading), threshold);
+  }
   if (texture) {
     return ShadedColor(texel.Color(x, y, c), flat ? flatLevel : ShadingLevel(c, l, r, shading), threshold);
   }
@@ -40,12 +48,16 @@ uint32_t PixelRules::ReliefColor(int32_t lx, int32_t ly, int32_t cx, int32_t cy)
   const float c = H(cx, cy);
   const float l = H(cx - 1, cy + 1);
   const float r = H(cx + 1, cy + 1);
+  // The grid's outer cells give the block's side walls their colour: they are not cut.
+  const bool depth = depthColors && c < topHeight && cx > 0 && cy > 0 && cx < matX - 1 && cy < matY - 1;
   if (IsFlat(c, l, r)) {
     if (colorSurface && c >= topHeight) return surfaceColor;
+    if (depth) return ShadedColor(DepthBase(c), flatLevel, threshold);
     if (texture) return ShadedColor(texel.Color(lx, ly, c), flatLevel, threshold);
     return flatColor;
   }
   const int32_t level = ShadingLevel(c, l, r, shading);
+  if (depth) return ShadedColor(DepthBase(c), level, threshold);
   if (texture) return ShadedColor(texel.Color(lx, ly, c), level, threshold);
   return (*ramp)[static_cast<size_t>(level)];
 }
@@ -69,6 +81,8 @@ PixelRules MakePixelRules(const RenderInputs& inputs, const ShadingRamp& ramp) {
     rules.texel = TexelLookup(*inputs.textureBitmap, inputs.textureFlags, wp.matX, wp.matY, rules.topHeight);
   }
   rules.ramp = &ramp;
+  rules.depthColors = inputs.depthColors;
+  rules.depthRange = inputs.depthRange;
   return rules;
 }
 

@@ -28,6 +28,10 @@ struct RenderInputs {
   int32_t textureFlags = 0;
   const PixelBuffer* textureBitmap = nullptr;  // null or empty: no picture
   int32_t orientation = 7;                     // 0..3 relief views, 4..7 plan view
+  // "Depth Colours": cut cells (below the top) in the depth ramp, shaded as the texture is,
+  // the ramp's deep end at depthRange dots below the top.
+  bool depthColors = false;
+  float depthRange = 0.0f;
 };
 
 RenderInputs MakeRenderInputs(const Workpiece& workpiece, const SurfaceLook& look, int32_t orientation);
@@ -48,6 +52,11 @@ struct PixelRules {
   bool texture = false;
   TexelLookup texel;
   const ShadingRamp* ramp = nullptr;  // plain-mode colours of sloped cells
+  bool depthColors = false;
+  float depthRange = 0.0f;
+
+  // The depth ramp's colour of a cut cell of height c.
+  uint32_t DepthBase(float c) const;
 
   float H(int32_t x, int32_t y) const { return heights[x + static_cast<int64_t>(y) * matX]; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render2d/depth_colors.h"
 #include "render2d/image_buffer.h"
 #include "render2d/picture_region.h"
 #include "render2d/region_renderers.h"
@@ -16,8 +17,17 @@ void SimulationPicture::Rebuild(const Workpiece& workpiece, const SurfaceLook& l
   FullRedraw(workpiece, look);
 }
 
+RenderInputs SimulationPicture::InputsOf(const Workpiece& workpiece, const SurfaceLook& look) const {
+  RenderInputs inputs = MakeRenderInputs(workpiece, look, orientation_);
+  if (depthColors_) {
+    inputs.depthColors = true;
+    inputs.depthRange = DepthColorRange(workpiece);
+  }
+  return inputs;
+}
+
 void SimulationPicture::FullRedraw(const Workpiece& workpiece, const SurfaceLook& look) {
-  inputs_ = MakeRenderInputs(workpiece, look, orientation_);
+  inputs_ = InputsOf(workpiece, look);
   RedrawShadedImage(inputs_, picture_, redrawThreads_);
   pendingValid_ = false;  // drawn with everything
 }
@@ -30,7 +40,7 @@ void SimulationPicture::RenderPendingRegion() {
 }
 
 void SimulationPicture::RunStarting(const Workpiece& workpiece, const SurfaceLook& look) {
-  inputs_ = MakeRenderInputs(workpiece, look, orientation_);
+  inputs_ = InputsOf(workpiece, look);
   ramp_ = std::make_unique<ShadingRamp>();
   const ShadingSettings& s = look.shading;
   BuildShadingRamp(s.objR, s.objG, s.objB, s.shadingThreshold, *ramp_);
@@ -68,8 +78,12 @@ void SimulationPicture::RunFinished(bool animated) {
   ramp_.reset();
   horizon_ = {};
   markerParked_ = true;
-  // Without the animation no region was repainted: the picture catches up in one go.
-  if (!animated && inputs_.workpiece != nullptr) RedrawShadedImage(inputs_, picture_, redrawThreads_);
+  // Without the animation no region was repainted: the picture catches up in one go. Depth
+  // colours take the run's deepest cut as their range.
+  if ((!animated || depthColors_) && inputs_.workpiece != nullptr) {
+    if (depthColors_) inputs_.depthRange = DepthColorRange(*inputs_.workpiece);
+    RedrawShadedImage(inputs_, picture_, redrawThreads_);
+  }
 }
 
 }  // namespace kelvora

@@ -48,6 +48,13 @@ class SimulationPicture final : public RunListener {
   // Draws the whole picture again into the existing buffer.
   void FullRedraw(const Workpiece& workpiece, const SurfaceLook& look);
   void SetRedrawThreads(int32_t threads) { redrawThreads_ = threads < 1 ? 1 : threads; }
+  // "Depth Colours": cut cells in the depth ramp from the top to the deepest cut of the last
+  // full redraw (of the run's start during a run; an animated run ends with a full redraw).
+  // Takes effect at the next redraw.
+  void SetDepthColors(bool on) { depthColors_ = on; }
+  bool depthColors() const { return depthColors_; }
+  // The ramp's deepest end in dots, as the legend labels it.
+  float depthRange() const { return inputs_.depthRange; }
 
   const PixelBuffer& picture() const { return picture_; }
 
@@ -73,6 +80,8 @@ class SimulationPicture final : public RunListener {
   PixelBuffer picture_;
   RenderInputs inputs_;  // of the last redraw or run; the region renderers read it
   int32_t redrawThreads_ = 1;
+  bool depthColors_ = false;
+  RenderInputs InputsOf(const Workpiece& workpiece, const SurfaceLook& look) const;
   // Both exist for one run only: the shading ramp of the run's colours and the relief
   // horizon (matX + matY ints). Nothing is allocated per move.
   std::unique_ptr<ShadingRamp> ramp_;

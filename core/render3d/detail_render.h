@@ -38,4 +38,11 @@ bool BeginDetailRendering(const Scene3D& scene, const Camera& camera, PixelBuffe
 // EndProgress, SetBusy(false). An empty region draws nothing and shows no progress.
 RenderOutcome DetailRender(const Scene3D& scene, const Camera& camera, PixelBuffer& picture, RunObserver& observer);
 
+// The same on `threads` threads: the picture's rows are cut into that many bands, each drawn
+// by a mesh of its own that paints only its band, so the bytes are those of one thread. The
+// passes run in groups (about 64 in all): progress and Stop are seen once per group, before it.
+// One thread (or fewer) is DetailRender.
+RenderOutcome DetailRender(const Scene3D& scene, const Camera& camera, PixelBuffer& picture, RunObserver& observer,
+                           int32_t threads);
+
 }  // namespace kelvora

@@ -34,34 +34,34 @@ struct DirectColor {
 
 template <typename ColorOf>
 void FillIfFacing(const Vec3& n, const ViewPoint& a, const ViewPoint& b, const ViewPoint& c, const ViewPoint* d,
-                  const FacetLight& light, const ColorOf& colorOf, PixelBuffer& picture) {
+                  const FacetLight& light, const ColorOf& colorOf, PixelBuffer& picture, const RowBand& band) {
   if (!(n.z > 0.0f)) return;
   const ScreenPoint corners[4] = {a.screen, b.screen, c.screen, d != nullptr ? d->screen : ScreenPoint{}};
   const int32_t count = d != nullptr ? 4 : 3;
-  if (!PolygonCanPaint(corners, count, picture.width, picture.height)) return;
+  if (!PolygonCanPaint(corners, count, picture.width, picture.height, band)) return;
   const int32_t level = FacetLevel(n.x, n.y, n.z, light);
-  FillPolygon(picture, corners, count, colorOf(level, light.threshold));
+  FillPolygon(picture, corners, count, colorOf(level, light.threshold), band);
 }
 
 template <typename ColorOf>
 void ShadeAndFill(const ViewPoint& c0, const ViewPoint& c1, const ViewPoint& c2, const ViewPoint& c3, float sign,
-                  const FacetLight& light, const ColorOf& colorOf, PixelBuffer& picture) {
+                  const FacetLight& light, const ColorOf& colorOf, PixelBuffer& picture, const RowBand& band) {
   const Vec3 d1 = Minus(c2, c0);
   const Vec3 d2 = Minus(c3, c1);
   const float l1 = LengthSquared(d1);
   const float l2 = LengthSquared(d2);
   if (l2 <= 2.0f * l1 && l1 <= 2.0f * l2) {
-    FillIfFacing(SignedCross(d1, d2, sign), c0, c1, c2, &c3, light, colorOf, picture);
+    FillIfFacing(SignedCross(d1, d2, sign), c0, c1, c2, &c3, light, colorOf, picture, band);
     return;
   }
   const Vec3 e = Minus(c0, c1);
   const Vec3 f = Minus(c2, c3);
   if (2.0f * l1 < l2) {
-    FillIfFacing(SignedCross(d1, e, sign), c1, c2, c0, nullptr, light, colorOf, picture);
-    FillIfFacing(SignedCross(f, d1, sign), c0, c3, c2, nullptr, light, colorOf, picture);
+    FillIfFacing(SignedCross(d1, e, sign), c1, c2, c0, nullptr, light, colorOf, picture, band);
+    FillIfFacing(SignedCross(f, d1, sign), c0, c3, c2, nullptr, light, colorOf, picture, band);
   } else {
-    FillIfFacing(SignedCross(d2, e, sign), c1, c3, c0, nullptr, light, colorOf, picture);
-    FillIfFacing(SignedCross(f, d2, sign), c1, c3, c2, nullptr, light, colorOf, picture);
+    FillIfFacing(SignedCross(d2, e, sign), c1, c3, c0, nullptr, light, colorOf, picture, band);
+    FillIfFacing(SignedCross(f, d2, sign), c1, c3, c2, nullptr, light, colorOf, picture, band);
   }
 }
 
@@ -88,13 +88,14 @@ void FacetPalette::Build(uint32_t base, int32_t threshold) {
 }
 
 void ShadeAndFillFacet(const ViewPoint& c0, const ViewPoint& c1, const ViewPoint& c2, const ViewPoint& c3, float sign,
-                       const FacetLight& light, const FacetPalette& palette, PixelBuffer& picture) {
-  ShadeAndFill(c0, c1, c2, c3, sign, light, TableColor{palette}, picture);
+                       const FacetLight& light, const FacetPalette& palette, PixelBuffer& picture,
+                       const RowBand& band) {
+  ShadeAndFill(c0, c1, c2, c3, sign, light, TableColor{palette}, picture, band);
 }
 
 void ShadeAndFillFacet(const ViewPoint& c0, const ViewPoint& c1, const ViewPoint& c2, const ViewPoint& c3, float sign,
-                       const FacetLight& light, uint32_t base, PixelBuffer& picture) {
-  ShadeAndFill(c0, c1, c2, c3, sign, light, DirectColor{base}, picture);
+                       const FacetLight& light, uint32_t base, PixelBuffer& picture, const RowBand& band) {
+  ShadeAndFill(c0, c1, c2, c3, sign, light, DirectColor{base}, picture, band);
 }
 
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "render3d/polygon_fill.h"
 #include "render3d/projection.h"
 #include "sim/pixel_buffer.h"
 
@@ -36,12 +37,14 @@ struct FacetPalette {
 
 // Shades and fills the facet c0 = previous[k], c1 = previous[k+1], c2 = current[k+1],
 // c3 = current[k] with normals multiplied by `sign` (the strip plan's normal sign). Paints
-// zero, one or two polygons. `palette` holds the colours of the facet's base colour.
+// zero, one or two polygons. `palette` holds the colours of the facet's base colour. Only the
+// rows of `band` are painted (and a facet wholly outside it is not shaded).
 void ShadeAndFillFacet(const ViewPoint& c0, const ViewPoint& c1, const ViewPoint& c2, const ViewPoint& c3, float sign,
-                       const FacetLight& light, const FacetPalette& palette, PixelBuffer& picture);
+                       const FacetLight& light, const FacetPalette& palette, PixelBuffer& picture,
+                       const RowBand& band = {});
 
 // The same with a base colour of its own (the textured rendering: one texel per facet).
 void ShadeAndFillFacet(const ViewPoint& c0, const ViewPoint& c1, const ViewPoint& c2, const ViewPoint& c3, float sign,
-                       const FacetLight& light, uint32_t base, PixelBuffer& picture);
+                       const FacetLight& light, uint32_t base, PixelBuffer& picture, const RowBand& band = {});
 
 }  // namespace kelvora

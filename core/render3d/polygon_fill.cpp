@@ -38,7 +38,7 @@ void PaintSpan(PixelBuffer& picture, int32_t row, int32_t from, int32_t to, uint
 
 }  // namespace
 
-bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, int32_t height) {
+bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, int32_t height, const RowBand& band) {
   int32_t lowest = corners[0].r, highest = corners[0].r;
   int32_t left = corners[0].x, right = corners[0].x;
   for (int32_t i = 1; i < count; ++i) {
@@ -48,10 +48,11 @@ bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, i
     right = std::max(right, corners[i].x);
   }
   // Every crossing lies between the x of its edge's ends, so within left..right.
-  return lowest != highest && highest >= 0 && lowest < height && right >= 0 && left < width;
+  return lowest != highest && highest >= std::max(band.low, 0) && lowest < std::min(height, band.high) && right >= 0 &&
+         left < width;
 }
 
-void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color) {
+void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color, const RowBand& band) {
   if (picture.Empty() || count < 3 || count > 4) return;
   Edge edges[4];
   int32_t edgeCount = 0;
@@ -70,8 +71,8 @@ void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count
   const auto blue = static_cast<uint8_t>(color >> 16);
   const auto green = static_cast<uint8_t>(color >> 8);
   const auto red = static_cast<uint8_t>(color);
-  const int32_t rowFrom = std::max(lowest, 0);
-  const int32_t rowTo = std::min(highest, picture.height - 1);
+  const int32_t rowFrom = std::max({lowest, 0, band.low});
+  const int32_t rowTo = std::min({highest, picture.height - 1, band.high - 1});
   for (int32_t y = rowFrom; y <= rowTo; ++y) {
     Crossing crossings[4];
     int32_t n = 0;

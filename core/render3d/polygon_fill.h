@@ -12,14 +12,24 @@
 
 namespace kelvora {
 
+// Rows low..high-1 of a picture that one painter owns, so that several threads may paint one
+// picture in bands; the default covers every row.
+struct RowBand {
+  int32_t low = 0;
+  int32_t high = INT32_MAX;
+};
+
 // Paints the polygon through `count` (3 or 4) corners, in order, with colour 0x00BBGGRR into
 // the bottom-up picture, clipped to it row by row and span by span. Rows r run from the lowest
 // to the highest corner; a crossing is x0 + round(dx * (r - y0) / dy), halves away from zero.
-void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color);
+// Only the rows of `band` are painted; they come out as without the band.
+void FillPolygon(PixelBuffer& picture, const ScreenPoint* corners, int32_t count, uint32_t color,
+                 const RowBand& band = {});
 
 // False when FillPolygon would paint no pixel of a width x height picture whatever the
 // colour: all corners on one row (every edge horizontal), or all beyond one side of the
 // picture. Lets a renderer skip the shading of facets smaller than a pixel row.
-bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, int32_t height);
+bool PolygonCanPaint(const ScreenPoint* corners, int32_t count, int32_t width, int32_t height,
+                     const RowBand& band = {});
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #include "render3d/shaded_mesh.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -75,20 +76,26 @@ void ShadedMesh::FillStrip(std::vector<ViewPoint>& strip, int32_t position, bool
   strip.back() = floor ? strip[static_cast<size_t>(m)] : ModelPoint(plan_.samples.At(m - 1), position, true);
 }
 
-void ShadedMesh::VisitFacets(int32_t position) {
-  const int32_t pairs = static_cast<int32_t>(current_.size()) - 1;
+void ShadedMesh::VisitFacets(int32_t position, const std::vector<ViewPoint>& previous,
+                             const std::vector<ViewPoint>& current) {
+  const int32_t pairs = static_cast<int32_t>(current.size()) - 1;
   const float sign = plan_.normalSign;
   const bool rows = plan_.axis == StripAxis::kRows;
   const Workpiece& wp = *workpiece_;
   for (int32_t n = 0; n < pairs; ++n) {
     const int32_t k = plan_.facetsFromLow ? n : pairs - 1 - n;
     const auto a = static_cast<size_t>(k);
-    const ViewPoint& c0 = previous_[a];
-    const ViewPoint& c1 = previous_[a + 1];
-    const ViewPoint& c2 = current_[a + 1];
-    const ViewPoint& c3 = current_[a];
+    const ViewPoint& c0 = previous[a];
+    const ViewPoint& c1 = previous[a + 1];
+    const ViewPoint& c2 = current[a + 1];
+    const ViewPoint& c3 = current[a];
+    // A band painter passes over facets wholly above or below its rows at the cost of four
+    // comparisons; PolygonCanPaint would skip them too, but only after the shading.
+    const int32_t lowest = std::min({c0.screen.r, c1.screen.r, c2.screen.r, c3.screen.r});
+    const int32_t highest = std::max({c0.screen.r, c1.screen.r, c2.screen.r, c3.screen.r});
+    if (highest < band_.low || lowest >= band_.high) continue;
     if (!textured_) {
-      ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, palette_, *picture_);
+      ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, palette_, *picture_, band_);
       continue;
     }
     // The texel of the cell at corner c2; the facet at the high-end skirt samples the cell just
@@ -98,17 +105,31 @@ void ShadedMesh::VisitFacets(int32_t position) {
     const int32_t y = rows ? position : along;
     const bool onGrid = x >= 0 && x < wp.matX && y >= 0 && y < wp.matY;
     const float h = onGrid ? wp.At(x, y) : 0.0f;
-    ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, texel_.Color(x, y, h), *picture_);
+    ShadeAndFillFacet(c0, c1, c2, c3, sign, light_, texel_.Color(x, y, h), *picture_, band_);
   }
+}
+
+int32_t ShadedMesh::PositionOfPass(int32_t pass) const {
+  return plan_.Position(pass == plan_.count ? plan_.count - 1 : pass);
 }
 
 void ShadedMesh::Step() {
   if (Done()) return;
   std::swap(previous_, current_);
-  const bool closing = pass_ == plan_.count;
-  const int32_t position = plan_.Position(closing ? plan_.count - 1 : pass_);
-  FillStrip(current_, position, closing);
-  VisitFacets(position);
+  const int32_t position = PositionOfPass(pass_);
+  FillStrip(current_, position, pass_ == plan_.count);
+  VisitFacets(position, previous_, current_);
+  ++pass_;
+}
+
+void ShadedMesh::ProjectPass(int32_t pass, std::vector<ViewPoint>& strip) const {
+  strip.resize(current_.size());
+  FillStrip(strip, PositionOfPass(pass), pass == plan_.count);
+}
+
+void ShadedMesh::StepWith(const std::vector<ViewPoint>& previous, const std::vector<ViewPoint>& current) {
+  if (Done()) return;
+  VisitFacets(PositionOfPass(pass_), previous, current);
   ++pass_;
 }
 

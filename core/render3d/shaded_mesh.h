@@ -45,15 +45,29 @@ class ShadedMesh {
   // Draws every remaining pass.
   void Finish();
 
+  // For painters that share their strips (several meshes of one drawing, each with a row
+  // band): the points of pass `pass` (0..Passes()-1) as Step() would compute them, the points
+  // Step() starts from (the opening floor strip), and Step() with the two strips given. Every
+  // strip has StripPoints() points.
+  size_t StripPoints() const { return current_.size(); }
+  void ProjectPass(int32_t pass, std::vector<ViewPoint>& strip) const;
+  const std::vector<ViewPoint>& OpeningStrip() const { return current_; }
+  void StepWith(const std::vector<ViewPoint>& previous, const std::vector<ViewPoint>& current);
+
   // The strip order of the current drawing.
   const StripPlan& Plan() const { return plan_; }
+
+  // Paints only these rows from now on (all rows by default), so that meshes on several
+  // threads can share one picture; each row comes out as a drawing of all rows paints it.
+  void SetRowBand(const RowBand& band) { band_ = band; }
 
   // Releases the strips; the next Begin allocates them again.
   void Release();
 
  private:
   void FillStrip(std::vector<ViewPoint>& strip, int32_t position, bool floor) const;
-  void VisitFacets(int32_t position);
+  void VisitFacets(int32_t position, const std::vector<ViewPoint>& previous, const std::vector<ViewPoint>& current);
+  int32_t PositionOfPass(int32_t pass) const;
   ViewPoint ModelPoint(int32_t along, int32_t across, bool floor) const;
 
   const Workpiece* workpiece_ = nullptr;
@@ -66,6 +80,7 @@ class ShadedMesh {
   int32_t paletteThreshold_ = 0;
   bool paletteBuilt_ = false;
   bool textured_ = false;
+  RowBand band_;
   TexelLookup texel_;
   int32_t centreX_ = 0;
   int32_t centreY_ = 0;

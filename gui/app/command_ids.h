@@ -54,6 +54,7 @@ inline constexpr int kEffectiveRange = 32841;
 inline constexpr int kPartialZoom = 32801;
 inline constexpr int kOriginalScale = 32802;
 inline constexpr int kTextureMapping = 32857;
+inline constexpr int kDepthColors = 32945;    // cut depth as a colour ramp, plan and relief views
 inline constexpr int kShowToolPath = 32911;   // the tool path over the plan view
 inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in the plan view
 inline constexpr int kPaletteModeDoNotUse = kPaletteDoNotUse;
@@ -72,6 +73,12 @@ inline constexpr int kMovingQuick = 32809;
 inline constexpr int kMouseZoom = 32855;
 inline constexpr int kMouseMovement = 32856;
 inline constexpr int kMouseRotation = 32858;
+inline constexpr int kConfirmRealistic = 32940;  // "Realistic" confirmation drawing
+// View presets of the 3D view (keys 7, 1, 3, 0).
+inline constexpr int kViewTop = 32941;
+inline constexpr int kViewFront = 32942;
+inline constexpr int kViewRight = 32943;
+inline constexpr int kViewIsometric = 32944;
 
 // Settings
 inline constexpr int kToolSetup = 32811;

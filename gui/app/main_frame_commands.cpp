@@ -183,6 +183,8 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::OriginalReducedScale);
   onView(AddCommand(kColorSurface, "Color Su&rface", "Shows the uncut surface in the surface colour"),
          &CKelvoraView::ToggleColorSurface);
+  onView(AddCommand(kDepthColors, "&Depth Colours", "Shows the cut depth in colours, with a legend in mm"),
+         &CKelvoraView::ToggleDepthColors);
   onView(
       AddCommand(kTextureMapping, "Te&xture Mapping", "Shows the texture picture on the workpiece", "texture-mapping"),
       &CKelvoraView::ToggleTextureMapping);
@@ -203,7 +205,7 @@ void CMainFrame::CreateCommands() {
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
   for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks,
-                 kEffectiveRange, kColorSurface, kTextureMapping})
+                 kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
@@ -214,6 +216,11 @@ void CMainFrame::CreateCommands() {
   AddCommand(kConfirmWireFrame, "&Wire Frame", "Draws the 3D view as a wire frame", "wire-frame");
   AddCommand(kConfirmQuick, "&Quick Rendering", "Draws the 3D view quickly", "quick-rendering");
   AddCommand(kConfirmDetail, "&Detail Rendering", "Draws the 3D view in detail", "detail-rendering");
+  AddCommand(kConfirmRealistic, "&Realistic", "Draws the 3D view lit per pixel, with the tool");
+  AddCommand(kViewTop, "&Top\t7", "Looks at the 3D view from above");
+  AddCommand(kViewFront, "&Front\t1", "Looks at the 3D view from the front");
+  AddCommand(kViewRight, "&Right\t3", "Looks at the 3D view from the right");
+  AddCommand(kViewIsometric, "&Isometric\t0", "Looks at the 3D view from above the front right corner");
   AddCommand(kMovingWireFrame, "&Wire Frame", "Draws a wire frame while the 3D view moves");
   AddCommand(kMovingQuick, "&Quick Rendering", "Draws quickly while the 3D view moves");
 
@@ -298,8 +305,25 @@ void CMainFrame::CreateMenus() {
       {kGcodeReaderByFile, kGcodeReaderClassic, kGcodeReaderStandard});
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  add(view, {kToolbar, kStatusBar, 0, kPlanView, kReliefView, kView3D, 0, kRotateClockwise, kRotateCounterclockwise, 0,
-             kShowGrid, kShowToolPath, kShowRapidCuts, kEffectiveRange, kPartialZoom, kOriginalScale, 0, kColorSurface,
+  add(view, {kToolbar,
+             kStatusBar,
+             0,
+             kPlanView,
+             kReliefView,
+             kView3D,
+             0,
+             kRotateClockwise,
+             kRotateCounterclockwise,
+             0,
+             kShowGrid,
+             kShowToolPath,
+             kShowRapidCuts,
+             kEffectiveRange,
+             kPartialZoom,
+             kOriginalScale,
+             0,
+             kColorSurface,
+             kDepthColors,
              kTextureMapping});
   // The checks' drawing and window, after the other drawings over the plan view.
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
@@ -307,7 +331,9 @@ void CMainFrame::CreateMenus() {
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
   add(view, {kFitToScreen, kFitToWindow, kSpecifySize});
-  add(view->addMenu(QStringLiteral("Co&nfirmation Drawing")), {kConfirmWireFrame, kConfirmQuick, kConfirmDetail});
+  add(view->addMenu(QStringLiteral("Co&nfirmation Drawing")),
+      {kConfirmWireFrame, kConfirmQuick, kConfirmDetail, kConfirmRealistic});
+  add(view->addMenu(QStringLiteral("3D View &Presets")), {kViewTop, kViewFront, kViewRight, kViewIsometric});
   add(view->addMenu(QStringLiteral("Draw &While Moving")), {kMovingWireFrame, kMovingQuick});
 
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
@@ -438,6 +464,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kOriginalScale, idle && v.CanRestoreScale());
   set(kColorSurface, idle);
   mark(kColorSurface, v.colorSurface());
+  set(kDepthColors, idle);
+  mark(kDepthColors, v.depthColors());
   set(kTextureMapping, idle && v.CanMapTexture());
   mark(kTextureMapping, v.textureMapping());
   for (int id : {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized}) mark(id, v.paletteMode() == id);

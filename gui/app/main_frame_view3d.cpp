@@ -55,11 +55,16 @@ void CMainFrame::ConnectView3DCommands() {
   on3D(command::kConfirmWireFrame, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmWireFrame); });
   on3D(command::kConfirmQuick, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmQuick); });
   on3D(command::kConfirmDetail, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmDetail); });
+  on3D(command::kConfirmRealistic, [](CKelvora3DView& v) { v.ChooseConfirmationMode(kConfirmRealisticBit); });
+  on3D(command::kViewTop, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kTop); });
+  on3D(command::kViewFront, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kFront); });
+  on3D(command::kViewRight, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kRight); });
+  on3D(command::kViewIsometric, [](CKelvora3DView& v) { v.ShowPreset(ViewPreset::kIsometric); });
   on3D(command::kMovingWireFrame, [](CKelvora3DView& v) { v.ChooseMovingMode(kMovingWireFrame); });
   on3D(command::kMovingQuick, [](CKelvora3DView& v) { v.ChooseMovingMode(kMovingQuick); });
   for (int id : {command::kView3D, command::kMouseRotation, command::kMouseZoom, command::kMouseMovement,
-                 command::kConfirmWireFrame, command::kConfirmQuick, command::kConfirmDetail, command::kMovingWireFrame,
-                 command::kMovingQuick}) {
+                 command::kConfirmWireFrame, command::kConfirmQuick, command::kConfirmDetail,
+                 command::kConfirmRealistic, command::kMovingWireFrame, command::kMovingQuick}) {
     command(id)->setCheckable(true);
   }
 
@@ -120,6 +125,9 @@ void CMainFrame::ConnectView3DCommands() {
           if (view_->SelectPaletteMode(id)) v.RedrawAfterChange();
         });
   }
+  // Each view keeps its own switch; the 3D view's colours its realistic drawing.
+  routed(
+      command::kDepthColors, [this] { view_->ToggleDepthColors(); }, [](CKelvora3DView& v) { v.ToggleDepthColors(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {
@@ -140,6 +148,11 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
                 {command::kConfirmWireFrame, (flags & kConfirmWireFrame) != 0},
                 {command::kConfirmQuick, (flags & kConfirmQuick) != 0},
                 {command::kConfirmDetail, (flags & kConfirmDetail) != 0},
+                {command::kConfirmRealistic, ConfirmationMode(flags) == Render3DMode::kRealistic},
+                {command::kViewTop, false},
+                {command::kViewFront, false},
+                {command::kViewRight, false},
+                {command::kViewIsometric, false},
                 {command::kMovingWireFrame, (flags & kMovingWireFrame) != 0},
                 {command::kMovingQuick, (flags & kMovingQuick) != 0}};
   for (const auto& s : states) {
@@ -148,6 +161,9 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
   }
   if (!show3D_) return;
   for (int id : k2DViewOnly) command(id)->setEnabled(false);
+  command(command::kDepthColors)
+      ->setEnabled(idle && v != nullptr && ConfirmationMode(flags) == Render3DMode::kRealistic);
+  command(command::kDepthColors)->setChecked(v != nullptr && v->depthColors());
   command(command::kPlanView)->setChecked(false);
   command(command::kReliefView)->setChecked(false);
 }

@@ -76,6 +76,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void ToggleZSmoothing();
   void ToggleShowGrid();
   void ToggleColorSurface();
+  // "Depth Colours": cut cells in the depth ramp, the legend in the window's top right corner.
+  void ToggleDepthColors();
   void ToggleEffectiveRange();
   void ToggleTextureMapping();
   // "Show Tool Path" and "Show Rapid Cuts": drawings over the plan view.
@@ -141,6 +143,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool IsReliefView() const { return picture_.orientation() < 4; }
   bool animateCutting() const { return session_.animateCutting(); }
   bool colorSurface() const { return session_.colorSurface(); }
+  bool depthColors() const { return picture_.depthColors(); }
   bool zSmoothing() const { return doc_.data().zSmoothing != 0; }
   bool gridOn() const { return gridOn_; }
   bool toolPathShown() const { return showToolPath_; }
@@ -220,6 +223,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty);
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);
+  void PaintDepthLegend(QPainter& painter);
+  // Middle-button drag scrolls the picture (press, move, release); true when it took the event.
+  bool PanWithMiddleButton(QMouseEvent* event);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
   void PaintRubberBands(QPainter& painter, const QRect& image);
 
@@ -251,6 +257,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   CCuttingGraph bladeLengthGraph_;
   CuttingSession session_;
   SimulationPicture picture_;
+  bool panning_ = false;  // a middle-button drag scrolls the picture
+  QPoint panLast_;
   std::vector<PaletteEntry> palette_;
   SilentViewFrame silentFrame_;
   ViewFrame* frame_ = &silentFrame_;

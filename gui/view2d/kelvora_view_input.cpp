@@ -112,6 +112,7 @@ bool CKelvoraView::AutoScroll(const QPoint& viewportPoint) {
 
 void CKelvoraView::mouseMoveEvent(QMouseEvent* event) {
   ignoreNextPress_ = false;
+  if (PanWithMiddleButton(event)) return;
   if (!IsPlanView()) return;
   const QPoint point = event->position().toPoint();
   ShowCoordinates(point);
@@ -134,6 +135,7 @@ void CKelvoraView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKelvoraView::mousePressEvent(QMouseEvent* event) {
+  if (PanWithMiddleButton(event)) return;
   if (!IsPlanView() || !app_.idle()) return;
   if (ignoreNextPress_) {
     ignoreNextPress_ = false;
@@ -173,6 +175,7 @@ void CKelvoraView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CKelvoraView::mouseReleaseEvent(QMouseEvent* event) {
+  if (PanWithMiddleButton(event)) return;
   if (event->button() != Qt::LeftButton || !captured_) return;
   if (doc_.data().effectiveRangeState == kRangeOff || probing_) return;
   FinishRangeDrag();

@@ -53,6 +53,7 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
       PaintRubberBands(painter, image);
     }
     painter.restore();
+    if (depthColors()) PaintDepthLegend(painter);
   }
   if (firstDisplay_) {
     firstDisplay_ = false;

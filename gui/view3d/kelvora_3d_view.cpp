@@ -93,6 +93,22 @@ CKelvora3DView::CKelvora3DView(CKelvoraApp& app, CKelvoraDoc& doc, CuttingSessio
   // Every move clears the ignore-next-press flag, also without a button held.
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  restTimer_ = new QTimer(this);
+  restTimer_->setSingleShot(true);
+  restTimer_->setInterval(200);
+  connect(restTimer_, &QTimer::timeout, this, [this] {
+    if (!capturing_ || !RealisticShown()) return;
+    DrawRealistic();
+    viewport()->repaint();
+  });
+  settleTimer_ = new QTimer(this);
+  settleTimer_->setSingleShot(true);
+  settleTimer_->setInterval(200);
+  connect(settleTimer_, &QTimer::timeout, this, [this] {
+    if (capturing_ || panning_ || !app_.idle()) return;
+    Draw();
+    viewport()->update();
+  });
   UpdateCursor();
   session_.AddListener(*this);
 }
@@ -120,6 +136,13 @@ void CKelvora3DView::InitialUpdate() {
   stale_ = false;
   RecomputeBaseHeight();
   SizeUpdate();
+  // The realistic view's first picture shows the whole block, whatever the window's size.
+  if (!fittedOnce_ && !picture_.Empty() && RealisticShown()) {
+    fittedOnce_ = true;
+    camera_ = kelvora::FitToScreen(MakeScene(), camera_, picture_.width, picture_.height);
+    Draw();
+    viewport()->update();
+  }
   ShowCameraStatus();
 }
 
@@ -155,7 +178,11 @@ void CKelvora3DView::Draw() {
   if (drawing_) return;
   drawing_ = true;
   DetailProgress progress(statusBar_, *viewport());
-  lastOutcome_ = Draw3D(ConfirmationMode(renderingFlags_), MakeScene(), camera_, picture_, progress);
+  if (ConfirmationMode(renderingFlags_) == Render3DMode::kRealistic) {
+    DrawRealistic();
+  } else {
+    lastOutcome_ = Draw3D(ConfirmationMode(renderingFlags_), MakeScene(), camera_, picture_, progress);
+  }
   drawnAzimuth_ = camera_.azimuth;
   stale_ = false;
   drawing_ = false;
@@ -310,6 +337,7 @@ void CKelvora3DView::EndDrag() {
   }
   points_.Release();
   movingMesh_.Release();
+  restTimer_->stop();
   capturing_ = false;
   leftDown_ = rightDown_ = false;
   movingFramePending_ = false;
@@ -318,6 +346,7 @@ void CKelvora3DView::EndDrag() {
 
 void CKelvora3DView::mousePressEvent(QMouseEvent* event) {
   if (!app_.idle()) return;
+  if (PanWithMiddleButton(event, true, false)) return;
   const Qt::MouseButton button = event->button();
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   if (ignoreNextPress_) {
@@ -340,6 +369,7 @@ void CKelvora3DView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent
 
 void CKelvora3DView::mouseMoveEvent(QMouseEvent* event) {
   ignoreNextPress_ = false;
+  if (PanWithMiddleButton(event, false, false)) return;
   if (!capturing_ || discardingMoves_) return;
   const Qt::MouseButtons held = event->buttons();
   // Only a release that went elsewhere leaves a drag without a button; the next press starts anew.
@@ -374,6 +404,7 @@ void CKelvora3DView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKelvora3DView::mouseReleaseEvent(QMouseEvent* event) {
+  if (PanWithMiddleButton(event, false, true)) return;
   if (!capturing_) return;
   const Qt::MouseButton button = event->button();
   const Qt::MouseButtons held = event->buttons();
@@ -403,7 +434,9 @@ void CKelvora3DView::RequestMovingFrame() {
 void CKelvora3DView::DrawMovingFrame() {
   if (picture_.Empty()) return;
   const Scene3D scene = MakeScene();
-  if (MovesWithQuickRendering(renderingFlags_) || rightDown_) {
+  if (RealisticShown()) {
+    DrawRealisticMovingFrame();
+  } else if (MovesWithQuickRendering(renderingFlags_) || rightDown_) {
     // Only the light moved: the facets cover the same pixels as before.
     if (leftDown_) ClearPicture(picture_);
     QuickRender(scene, camera_, picture_, movingMesh_);
@@ -429,6 +462,7 @@ bool CKelvora3DView::event(QEvent* event) {
 }
 
 void CKelvora3DView::keyPressEvent(QKeyEvent* event) {
+  if (PresetKey(event)) return;
   if (event->key() == Qt::Key_Shift) modifierBits_ |= kShiftBit;
   if (event->key() == Qt::Key_Control) modifierBits_ |= kCtrlBit;
   UpdateCursor();

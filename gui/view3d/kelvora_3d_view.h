@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdint>
 
 #include "doc/document_prompts.h"
@@ -18,8 +19,10 @@
 #include "render3d/camera.h"
 #include "render3d/detail_render.h"
 #include "render3d/drawing_size.h"
+#include "render3d/realistic_render.h"
 #include "render3d/scene.h"
 #include "render3d/shaded_mesh.h"
+#include "render3d/view_presets.h"
 #include "render3d/wire_frame.h"
 #include "session/cutting_session.h"
 #include "sim/pixel_buffer.h"
@@ -65,6 +68,11 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   void SpecifySize();
   void ApplySpecifiedSize(int32_t width, int32_t height);
   void SetMouseTool(int32_t tool);
+  // "Depth Colours" of the realistic drawing (cut surfaces by depth, with the legend).
+  void ToggleDepthColors();
+  bool depthColors() const { return depthColors_; }
+  // A view preset (keys 7, 1, 3, 0), fitted to the picture.
+  void ShowPreset(ViewPreset preset);
   // Bit 16, 32 or 64: redrawn unless that mode is the present one.
   void ChooseConfirmationMode(int32_t bit);
   // Bit 1 or 2: takes effect at the next drag.
@@ -113,6 +121,7 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:
@@ -127,6 +136,16 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   void EndDrag();
   void RequestMovingFrame();
   void DrawMovingFrame();
+  // The realistic picture: the options of the document and the session (tool, mm per dot,
+  // every core), the finished picture, and the drag's picture at a reduced resolution
+  // enlarged into the picture.
+  RealisticOptions RealisticOptionsNow() const;
+  void DrawRealistic();
+  void DrawRealisticMovingFrame();
+  bool RealisticShown() const;
+  // Middle-button pan and the presets' keys; true when the event was taken.
+  bool PanWithMiddleButton(QMouseEvent* event, bool press, bool release);
+  bool PresetKey(QKeyEvent* event);
   void ShowCameraStatus();
   void UpdateCursor();
   void UpdateScrollGeometry();
@@ -166,6 +185,14 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   int64_t dragFramesAtStart_ = 0;
   WireFramePoints points_;
   ShadedMesh movingMesh_;  // kept through a drag, so its frames allocate nothing
+  PixelBuffer reduced_;    // the realistic drag frame before it is enlarged
+  bool panning_ = false;   // a middle-button pan is going on
+  QPoint panLast_;
+  QTimer* restTimer_ = nullptr;    // the pointer rested during a drag: the finished picture
+  QTimer* settleTimer_ = nullptr;  // the wheel came to rest: the confirmation drawing
+  bool fittedOnce_ = false;
+  bool depthColors_ = false;
+  RealisticTool realisticTool_;  // where the tool stood at the last finished picture
 
   PrintPlacement printPlacement_;
   bool drawing_ = false;

@@ -41,7 +41,8 @@ __all__ = [
 ]
 
 #: The picture views: "plan", "relief0".."relief3" (the 2D view), "wire", "quick", "detail" (3D).
-VIEWS = tuple(_kelvora.VIEWS)
+#: kelvora-cli's "realistic" view is not drawn from Python yet.
+VIEWS = tuple(view for view in _kelvora.VIEWS if view != "realistic")
 
 PathOrBytes = Union[str, os.PathLike, bytes, bytearray, memoryview]
 
@@ -284,7 +285,7 @@ class Simulation:
 
     @staticmethod
     def _view_code(view: str, camera: dict) -> int:
-        if view not in _kelvora.VIEWS:
+        if view not in VIEWS:
             raise ValueError(f"view: must be one of {', '.join(VIEWS)}")
         unknown = set(camera) - {"elevation", "azimuth", "zoom", "size", "fit_to_screen"}
         if unknown:

@@ -215,6 +215,13 @@ std::string HeadlessSimulation::Estimate(const CutRequest& request) const {
 }
 
 const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest& camera, RunObserver& observer) {
+  if (view == kView3DRealistic) {
+    throw Failure{"Error",
+                  "the realistic view is drawn by kelvora-cli --view realistic, not yet from Python",
+                  std::nullopt,
+                  {},
+                  {}};
+  }
   if (Is3DView(view)) {
     std::string message;
     if (!DrawViewPicture(view, camera, session_->Shown(), observer, picture3D_, message)) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cli_fixture.h"
+#include "../address_sanitizer.h"
 
 namespace kelvora::cli_test {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(CliTest, APictureSizeWhoseBytesOverflowIsRefused) {
   EXPECT_FALSE(fs::exists(Path("p.png")));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KELVORA_ADDRESS_SANITIZER
 constexpr bool kSanitized = true;  // the sanitizer's shadow memory needs more address space than any limit here
 #else
 constexpr bool kSanitized = false;

@@ -66,6 +66,33 @@ TEST_F(CliTest, TheThreeRenderersOfThe3DViewAtTheDefaultCamera) {
   EXPECT_NE(pictures[1], pictures[2]);
 }
 
+TEST_F(CliTest, RealisticAndDetailPicturesAreTheSameOnAnyThreadCount) {
+  for (const char* view : {"realistic", "detail"}) {
+    std::string first;
+    for (const char* threads : {"1", "3", "8"}) {
+      const std::string out = Path(std::string(view) + threads + ".bmp");
+      const CliRun r = Cli(Expand("cut {prn} --quiet --fit --size 160,120 --view ") + view + " --threads " + threads +
+                           " --picture " + out);
+      ASSERT_EQ(r.status, 0) << view << r.err;
+      if (first.empty()) first = ReadFile(out);
+      EXPECT_EQ(ReadFile(out), first) << view << " on " << threads << " threads";
+    }
+    const Bmp bmp(first);
+    EXPECT_GT(bmp.Shaded(), 5000) << view;
+    EXPECT_EQ(bmp.Rgb(0, 0), 0xffffffu) << view;  // fitted: white around the block
+  }
+  // Depth colours change the cut surfaces and add the legend; the realistic and the plan
+  // pictures take them.
+  for (const char* view : {"realistic", "plan"}) {
+    const std::string plain = Path("plain.bmp"), coloured = Path("coloured.bmp");
+    const std::string base = Expand("cut {prn} --quiet --view ") + view + " --picture ";
+    ASSERT_EQ(Cli(base + plain).status, 0);
+    const CliRun r = Cli(base + coloured + " --depth-colors");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(plain), ReadFile(coloured)) << view;
+  }
+}
+
 TEST_F(CliTest, CameraOptionsTurnZoomAndSizeThePicture) {
   // From straight above the flat top faces the viewer: level round(0.8167 * 950 + 50) = 826
   // under the default light, so the workpiece colour (0, 128, 255) is brightened to

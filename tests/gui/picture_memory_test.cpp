@@ -13,11 +13,12 @@
 
 #include "qt/picture_print.h"
 #include "qt/pixel_image.h"
+#include "../address_sanitizer.h"
 
 namespace kelvora {
 namespace {
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !KELVORA_ADDRESS_SANITIZER
 size_t AddressSpace() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {

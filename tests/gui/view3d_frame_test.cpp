@@ -31,6 +31,7 @@ class Frame3DTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     Create(kWaitForInstructions);
+    store->SetInt("3D", "REND", 33);  // the quick rendering these tests check
   }
   QAction* Command(int id) { return Cmd(id); }
 };

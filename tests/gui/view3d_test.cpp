@@ -34,6 +34,9 @@ class View3DTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store = std::make_unique<QtSettingsStore>(QString::fromStdString((folder.path() / "kelvora.ini").string()));
+    // The drawings as first specified (quick rendering, the default camera); the realistic
+    // rendering that a fresh view starts with has tests of its own.
+    store->SetInt("3D", "REND", 33);
   }
 
   // A view over a small bowl-shaped block, shown and drawn once.

@@ -14,7 +14,10 @@ using testing::RecordingObserver;
 using testing::WhitePicture;
 
 TEST(RenderingFlags3D, ConfirmationAndMovingModes) {
-  EXPECT_EQ(kDefaultRenderingFlags, 33);
+  EXPECT_EQ(kDefaultRenderingFlags, 129);  // realistic, wire frame while moving
+  EXPECT_EQ(ConfirmationMode(129), Render3DMode::kRealistic);
+  EXPECT_EQ(ConfirmationMode(128 | 32), Render3DMode::kQuick);  // stored values keep their meaning
+  EXPECT_EQ(WithMovingMode(129, kMovingQuick), 130);
   EXPECT_EQ(ConfirmationMode(33), Render3DMode::kQuick);
   EXPECT_EQ(ConfirmationMode(64 | 2), Render3DMode::kDetail);
   EXPECT_EQ(ConfirmationMode(16), Render3DMode::kWireFrame);

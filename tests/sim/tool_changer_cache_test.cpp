@@ -13,6 +13,7 @@
 #include "sim/cutting_run.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/units.h"
+#include "../address_sanitizer.h"
 
 namespace kelvora {
 namespace {
@@ -108,7 +109,7 @@ TEST(ToolChangerCache, AFootprintThatCannotBeBuiltIsNamedForWhy) {
   EXPECT_EQ(&b.removal.footprint(), &b.footprint);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !KELVORA_ADDRESS_SANITIZER
 // Bytes of address space this process holds now.
 size_t AddressSpace() {
   std::ifstream status("/proc/self/status");
