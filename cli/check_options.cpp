@@ -199,17 +199,6 @@ bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summari
   return false;
 }
 
-Json ChecksJson(const std::vector<CheckSummary>& summaries) {
-  Json checks = Json::object();
-  for (const CheckSummary& s : summaries) {
-    checks[CheckKindName(s.kind)] = {{"moves", s.moves},
-                                     {"volume_mm3", s.volumeMm3},
-                                     {"first_line", s.first ? Json(s.first->line) : Json(nullptr)},
-                                     {"first_offset", s.first ? Json(s.first->offset) : Json(nullptr)}};
-  }
-  return checks;
-}
-
 void PrintChecksText(const std::vector<CheckSummary>& summaries) {
   for (const CheckSummary& s : summaries) {
     char label[32];

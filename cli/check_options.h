@@ -26,8 +26,7 @@ std::string FailOnProblem(const CheckOptions& o, const CuttingSession& session);
 // when no other check is on.
 bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries, int64_t rapidCuts);
 
-// {"shank": {"moves", "volume_mm3", "first_line", "first_offset"}, ...}: the kinds checked.
-Json ChecksJson(const std::vector<CheckSummary>& summaries);
+// ChecksJson (session/cut_figures.h) gives the report's "checks" object.
 // The report's text lines, "Shank:            2 moves, 12.500 mm^3, first at line 4, byte 31".
 void PrintChecksText(const std::vector<CheckSummary>& summaries);
 

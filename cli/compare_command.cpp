@@ -9,7 +9,7 @@
 #include "file_paths.h"
 #include "json_report.h"
 #include "output_targets.h"
-#include "picture_output.h"
+#include "qt/picture_file.h"
 #include "render2d/deviation_picture.h"
 #include "sim/surface_measure.h"
 

@@ -9,7 +9,7 @@
 #include "cut_command.h"
 #include "doc/archive.h"
 #include "doc/config_file.h"
-#include "document_report.h"
+#include "doc/document_json.h"
 #include "json_report.h"
 
 namespace kelvora::cli {

@@ -4,65 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "check_options.h"
-#include "document_report.h"
+#include "doc/document_json.h"
 #include "json_report.h"
 
 namespace kelvora::cli {
 
 Json CutReportJson(const CutOptions& o, const CutFigures& f, const DocumentData& d) {
-  Json report;
-  if (f.commandSet) {
-    report["command_set"] = CommandSetName(*f.commandSet);
-  } else {
-    report["command_set"] = nullptr;
-  }
-  report["simulated"] = f.commandSet.has_value();
-  report["moves"] = f.moves;
-  report["seconds"] = f.seconds;
-  report["stopped"] = f.stopped;
-  report["threads"] = f.threads;
-  if (f.gcodeError) {
-    report["gcode_error"] = {{"line", f.gcodeError->line}, {"message", f.gcodeError->message}};
-  } else {
-    report["gcode_error"] = nullptr;
-  }
-  // Only when there are any, like the rapid cuts.
-  if (!f.gcodeNotices.empty()) report["gcode_notices"] = GcodeNoticesJson(f.gcodeNotices);
-  report["removed_mm3"] = f.removedMm3;
-  report["volume_mm3"] = f.after.volumeMm3;
-  report["min_height_mm"] = f.after.minHeightMm;
-  report["cut_through_cells"] = f.after.cutThroughCells;
-  report["resume_remaining"] = f.resumeRemaining;
-  report["resume_x"] = f.resumeX;
-  report["resume_y"] = f.resumeY;
-  report["resume_z"] = f.resumeZ;
-  report["resume_seconds"] = f.resumeSeconds;
-  if (o.stopAtLine) {
-    // Where the stop is in the file: the last command cut (null when none was).
-    report["stopped_at_line"] = f.stopPlace ? Json(f.stopPlace->line) : Json(nullptr);
-    report["stopped_at_offset"] = f.stopPlace ? Json(f.stopPlace->offset) : Json(nullptr);
-  }
-  // Only when rapid moves cut material: a tool breaks there on the machine.
-  if (f.rapidCutMm3 > 0.0) {
-    report["rapid_cut_mm3"] = f.rapidCutMm3;
-    report["rapid_cut_first_line"] = f.rapidCutFirst ? Json(f.rapidCutFirst->line) : Json(nullptr);
-  }
-  if (o.measure) {
-    if (f.measure) {
-      const Measurement& m = *f.measure;
-      report["measure"] = {
-          {"distance_mm", m.distanceMm}, {"dx_mm", m.dxMm},         {"dy_mm", m.dyMm},
-          {"depth0_mm", m.depth0Mm},     {"depth1_mm", m.depth1Mm}, {"depth_difference_mm", m.depthDifferenceMm}};
-    } else {
-      report["measure"] = nullptr;
-    }
-  }
-  // Only when checks were asked for: the kinds checked, found or not.
-  if (!f.checks.empty()) report["checks"] = ChecksJson(f.checks);
-  AddWorkpieceAndProfile(report, d);
-  report["zsmooth"] = d.zSmoothing != 0;
-  report["accounting"] = f.accounting;
-  return report;
+  return kelvora::CutReportJson(f, d, {o.stopAtLine.has_value(), o.measure.has_value()});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "check_options.h"
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
+#include "doc/setup_request.h"
 #include "doc/tool_table_file.h"
 #include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
@@ -18,7 +19,7 @@
 #include "interrupt_stop.h"
 #include "output_targets.h"
 #include "picture3d.h"
-#include "picture_output.h"
+#include "qt/picture_file.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
 #include "render2d/check_overlay.h"
@@ -44,46 +45,17 @@ int Fail(CliPrompts& prompts, int exitStatus, const std::string& message, const 
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
 int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
-  const CuttingProfile& p = doc.data().profile;
-  // Block size, resolution and scale go through the Workpiece Setup dialog's own step.
-  if (o.workpieceSize || o.resolution || o.scale) {
-    WorkpieceSetupValues setup = doc.SetupValues();
-    if (o.workpieceSize) {
-      setup.materialSizeX = (*o.workpieceSize)[0];
-      setup.materialSizeY = (*o.workpieceSize)[1];
-      setup.materialSizeZ = (*o.workpieceSize)[2];
-    }
-    if (o.resolution) setup.resolutionChoice = *o.resolution == 1016 ? 0 : 1;
-    if (o.scale) setup.scale = *o.scale;
-    // The reason (a size below 0, or memory) has been shown; the previous workpiece stays.
-    if (!doc.ApplyWorkpieceSetup(setup, prompts)) {
-      return Fail(prompts, kExitFileProblem, "the workpiece was not set up", command);
-    }
+  const SetupRequest request{o.workpieceSize, o.resolution, o.scale,       o.toolKind, o.toolDiameter,
+                             o.tipDiameter,   o.tipAngle,   o.toolProfile, o.origin,   o.zSmoothing};
+  const SetupOutcome outcome = ApplySetupRequest(request, doc, prompts);
+  switch (outcome.kind) {
+    case SetupOutcome::kDone:
+      return kExitDone;
+    case SetupOutcome::kNotSetUp:
+      return Fail(prompts, kExitFileProblem, outcome.message, command);
+    case SetupOutcome::kOutOfRange:
+      return Fail(prompts, kExitUsage, "--" + outcome.message, command);
   }
-  ToolSetupValues tool = ToolSetupOf(p);
-  if (o.toolKind) tool.toolKind = *o.toolKind;
-  // The largest diameter is the loaded profile's.
-  const struct {
-    const char* name;
-    const std::optional<float>& value;
-    float* field;
-    float low, high;
-  } lengths[] = {{"tool-dia", o.toolDiameter, &tool.diameter, 0.001f, p.maxToolDiameter},
-                 {"tip-dia", o.tipDiameter, &tool.width, 0.0f, p.maxToolDiameter},
-                 {"tip-angle", o.tipAngle, &tool.angle, 0.1f, 89.0f}};
-  for (const auto& length : lengths) {
-    if (!length.value) continue;
-    if (*length.value < length.low || *length.value > length.high) {
-      char range[96];
-      std::snprintf(range, sizeof range, "--%s: must be a number from %g to %g", length.name, length.low, length.high);
-      return Fail(prompts, kExitUsage, range, command);
-    }
-    *length.field = *length.value;
-  }
-  if (o.toolProfile) tool.profileText = *o.toolProfile;
-  doc.SetTool(tool);
-  if (o.origin) doc.SetOrigin((*o.origin)[0], (*o.origin)[1], (*o.origin)[2]);
-  if (o.zSmoothing) doc.SetZSmoothing(true);
   return kExitDone;
 }
 
@@ -325,42 +297,15 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
     if (stopOnInterrupt) interruptStops.emplace();
     TerminalProgress progress(o.stopAfter);
     auto [run, ran] = FirstRun(o, session, progress);
-    if (!ran) {
-      // Stopped before the first move: the line is before any of them.
-      run.commandSet = DetectCommandSet(d.ToolPathCommands(), d.toolPathLength);
-      run.stopped = true;
-    }
-    f.moves = run.movesExecuted;
-    if (run.stopped && o.resume && !InterruptRequested()) {
-      run = session.StartResumeCutting(progress);
-      f.moves += run.movesExecuted;
-    }
-    f.commandSet = run.commandSet;
-    f.seconds = run.seconds;
-    f.stopped = run.stopped;
-    f.gcodeError = run.gcodeError;
-    f.gcodeNotices = run.gcodeNotices;
+    AddRun(ran ? std::optional<CuttingRunResult>(run) : std::nullopt, d, f);
+    if (f.stopped && o.resume && !InterruptRequested()) AddRun(session.StartResumeCutting(progress), d, f);
   }
-  f.accounting = session.accounting();
-  const CuttingRunState& rs = session.runState();
-  f.after = MeasureWorkpiece(d.workpiece, rs.stepsPerMm);
-  f.removedMm3 = before.volumeMm3 - f.after.volumeMm3;
-  f.resumeRemaining = rs.resumeRemaining;
-  f.resumeX = rs.resumeX;
-  f.resumeY = rs.resumeY;
-  f.resumeZ = rs.resumeZ;
-  f.resumeSeconds = rs.resumeSeconds;
-  if (f.stopped) f.stopPlace = session.StopPlace();
+  MeasureAfterRun(session, before, f);
   if (watch && watch->lastCutOffset()) {
     LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
     f.watchedCellLine = lines.LineOf(*watch->lastCutOffset());
   }
   if (watch) session.RemoveListener(*watch);
-  const RapidCutReport rapid = session.RapidCuts();
-  f.rapidCutMm3 = rapid.volumeMm3;
-  f.rapidCutFirst = rapid.first;
-  f.rapidCutMoves = rapid.moves;
-  f.checks = SummariseChecks(session);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   if (o.measure) {

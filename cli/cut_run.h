@@ -8,47 +8,15 @@
 
 #include "cli_session.h"
 #include "options.h"
-#include "session/checks_report.h"
-#include "sim/detection.h"
-#include "sim/gcode/gcode_error.h"
-#include "sim/line_counter.h"
-#include "sim/surface_measure.h"
-#include "sim/workpiece_stats.h"
+#include "session/cut_figures.h"
 
 namespace kelvora::cli {
 
 // --tool-table FILE: the file's tools replace the table of the settings. The exit status.
 int ReadToolTableOption(const std::string& path, CKelvoraDoc& doc, CliPrompts& prompts, const char* command);
 
-// What a report says about the run.
-struct CutFigures {
-  std::optional<CommandSet> commandSet;  // nothing: no command set recognised, or nothing cut
-  bool cut = false;                      // a tool path was run
-  bool hasToolPath = false;              // the document holds one (a configuration's, say)
-  int32_t threads = 1;                   // that cut and redrew the picture
-  int64_t moves = 0;
-  double seconds = 0.0;
-  bool stopped = false;
-  bool accounting = false;                      // the form the run took (also forced by the cutting graphs)
-  std::optional<gcode::GcodeError> gcodeError;  // standard G-code: the fault the run stopped at
-  std::vector<gcode::GcodeError> gcodeNotices;  // standard G-code: taken differently from the controller
-  double removedMm3 = 0.0;
-  WorkpieceStats after;
-  // Where a stopped run would resume.
-  int32_t resumeRemaining = 0;
-  int32_t resumeX = 0, resumeY = 0, resumeZ = 0;
-  float resumeSeconds = 0.0f;
-  // Where the stopped run's last command ends in the file; nothing before the first move.
-  std::optional<FilePlace> stopPlace;
-  // Material that rapid moves (pen-up, G0) took, and where the first of them is.
-  double rapidCutMm3 = 0.0;
-  std::optional<FilePlace> rapidCutFirst;
-  std::optional<Measurement> measure;      // --measure, when both points lie on the block
-  std::optional<int32_t> watchedCellLine;  // the file line that cut the watched cell last
-  int64_t rapidCutMoves = 0;
-  // The checks before the machine, the kinds checked; empty when none was asked for.
-  std::vector<CheckSummary> checks;
-};
+// What a report says about the run: the core's figures (session/cut_figures.h).
+using kelvora::CutFigures;
 
 struct CutOutcome {
   int exitStatus = 0;

@@ -1,11 +1,6 @@
 #include "file_paths.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 
 namespace kelvora::cli {
@@ -22,20 +17,6 @@ std::string FullPath(const std::string& path) {
   if (!climbs) return absolute.lexically_normal().string();
   const fs::path resolved = fs::weakly_canonical(absolute, error);
   return error ? absolute.string() : resolved.string();
-}
-
-std::string FolderMessage(const std::string& path) { return path + " is a folder, not a file."; }
-
-Result CheckReadableFile(const std::string& path) {
-  // Non-blocking, so that checking a FIFO does not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(errno), path));
-  struct stat info {};
-  const int error = ::fstat(fd, &info) != 0 ? errno : 0;
-  ::close(fd);
-  if (error == 0 && S_ISDIR(info.st_mode)) return Result::Failure(FolderMessage(path));
-  if (error != 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
-  return Result::Success();
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {

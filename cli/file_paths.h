@@ -15,12 +15,7 @@ inline constexpr const char* kStandardInputPath = "/dev/stdin";
 // user can find whatever folder a script ran in.
 std::string FullPath(const std::string& path);
 
-// Success when `path` opens for reading as a file; otherwise the file-error message for the
-// cause, or FolderMessage for a folder.
-Result CheckReadableFile(const std::string& path);
-
-// "PATH is a folder, not a file."
-std::string FolderMessage(const std::string& path);
+// CheckReadableFile and FolderMessage are the document's (doc/file_errors.h).
 
 // True when `text` ends in `suffix` (lower case), whatever the case of its letters: ".PNG" is a
 // PNG file as ".png" is.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "doc/atomic_file.h"
-#include "picture_output.h"
+#include "qt/picture_file.h"
 #include "render2d/section_picture.h"
 
 namespace kelvora::cli {

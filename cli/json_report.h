@@ -5,24 +5,18 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "sim/gcode/gcode_error.h"
+#include "doc/document_text.h"
 
 namespace kelvora::cli {
 
 // Keys stay in the order they were added.
 using Json = nlohmann::ordered_json;
 
-// Document text as UTF-8. Header strings are tool-path bytes in no declared encoding: text
-// that already is valid UTF-8 (a header written on a UTF-8 desktop, or a 16-bit string of a
-// configuration file, which the reader turned into UTF-8) stays as it is; anything else is
-// read byte by byte as Latin-1. Any byte sequence gives valid UTF-8.
-std::string DocumentText(std::string_view bytes);
+// DocumentText (doc/document_text.h) makes header strings UTF-8.
 
 void PrintJson(const Json& report);
 
-// [{"line": L, "message": "..."}, ...]
-Json GcodeNoticesJson(const std::vector<gcode::GcodeError>& notices);
+// GcodeNoticesJson (doc/document_json.h) lists G-code notices.
 
 }  // namespace kelvora::cli

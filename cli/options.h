@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/option_words.h"
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
 #include "sim/run_checks.h"
@@ -22,46 +23,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitGouge = 3;  // compare: the cut goes deeper than the model beyond the tolerance
 inline constexpr int kExitCheckFound = 3;  // a check named by --fail-on found something
 
-// A word on the command line and the value it stands for.
-struct NamedValue {
-  const char* name;
-  int32_t value;
-};
-
-inline constexpr NamedValue kToolKindNames[] = {
-    {"square", kSquareEndMill}, {"ball", kBallEndMill}, {"engraving", kEngravingTool}, {"custom", kCustomTool}};
-
-// --view: the 2D view's orientations (0..3 the relief views, 7 the plan view as the
-// application starts it), or the 3D view drawn with one of its confirmation drawings (the
-// "3D" "REND" bits 16, 32, 64 and 128, the realistic rendering).
-inline constexpr int32_t kPlanView = 7;
-inline constexpr int32_t kView3DWireFrame = 16;
-inline constexpr int32_t kView3DQuick = 32;
-inline constexpr int32_t kView3DDetail = 64;
-inline constexpr int32_t kView3DRealistic = 128;
-inline constexpr NamedValue kViewNames[] = {{"plan", kPlanView},
-                                            {"relief0", 0},
-                                            {"relief1", 1},
-                                            {"relief2", 2},
-                                            {"relief3", 3},
-                                            {"wire", kView3DWireFrame},
-                                            {"quick", kView3DQuick},
-                                            {"detail", kView3DDetail},
-                                            {"realistic", kView3DRealistic}};
-inline constexpr bool Is3DView(int32_t view) {
-  return view == kView3DWireFrame || view == kView3DQuick || view == kView3DDetail || view == kView3DRealistic;
-}
-
-// --gcode: the reader of NC files, instead of the one their name and opening give them.
-inline constexpr NamedValue kGcodeReaderNames[] = {{"standard", kGcodeStandard}, {"classic", kGcodeClassic}};
-
-// The name of a tool kind in reports; "unknown" for a kind without one.
-inline const char* ToolKindName(int32_t kind) {
-  for (const NamedValue& tool : kToolKindNames) {
-    if (tool.value == kind) return tool.name;
-  }
-  return "unknown";
-}
+// The words of --tool, --view and --gcode are the core's (doc/option_words.h).
 
 // Every command that opens a file starts a session from these.
 struct SessionOptions {

@@ -52,6 +52,16 @@ set(CPACK_STRIP_FILES ON)
 # them; the plugins Qt loads at run time (the SVG icon engine, the X11 platform) come in those
 # same packages, so nothing is named twice here.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils")
+# The Python module is an extension of the interpreter it was built for (its file name says
+# which), so the package needs that Python 3 version and NumPy, which holds the module's
+# arrays; Dask and distributed run kelvora.batch, Pillow saves the arrays as the README shows.
+if(KELVORA_BUILD_PYTHON)
+  math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "python3 (>= ${python_version}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-dask, python3-distributed, python3-pil")
+endif()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

@@ -24,7 +24,9 @@ for tag in hardening-no-relro hardening-no-bindnow hardening-no-pie hardening-no
   grep -q "$tag" <<<"$report" && fail "lintian: $tag"
 done
 
-depends=$(dpkg-deb -f "$package" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort)
+# A package named twice with the same version (or none) is a doubled entry; one named with a
+# lower and an upper bound (python3 (>= 3.11~), python3 (<< 3.12)) is a version range.
+depends=$(dpkg-deb -f "$package" Depends | tr ',' '\n' | sed 's/^ *//; s/ *$//; s/ *(\([<>=]*\).*/ \1/' | sort)
 duplicates=$(uniq -d <<<"$depends")
 [ -z "$duplicates" ] || fail "Depends names twice: $duplicates"
 
@@ -34,6 +36,10 @@ expected=(./usr/share/doc/kelvora/copyright ./usr/share/doc/kelvora/changelog.gz
           ./usr/share/metainfo/com.zerant.kelvora.metainfo.xml ./usr/share/mime/packages/kelvora.xml
           ./usr/share/icons/hicolor/scalable/apps/kelvora.svg)
 for size in 16 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/kelvora.png"); done
+# The Python module, where Debian's python3 finds it, when the build made one.
+if [ -d "$build/python/kelvora" ]; then
+  for file in __init__.py __init__.pyi batch.py; do expected+=("./usr/lib/python3/dist-packages/kelvora/$file"); done
+fi
 for file in "${expected[@]}"; do
   grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done

@@ -8,6 +8,10 @@ set -euo pipefail
 # numbers keep their decimal point.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev googletest
           libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils clang libclang-rt-dev python3 locales)
+# The Python module kelvora: pybind11 and the Python headers build it, NumPy holds its arrays,
+# Dask and distributed run batches on a cluster, pytest and Pillow (reading pictures) test it.
+packages+=(pybind11-dev python3-dev python3-pybind11 python3-numpy python3-pil python3-dask python3-distributed
+           python3-pytest)
 # Packaging and desktop integration: dpkg-dev and lintian make and check the Debian package,
 # man-db checks the manual pages, appstream and desktop-file-utils the metadata, shared-mime-info
 # and libglib2.0-bin (gio) type files with the MIME types, librsvg2-bin renders the PNG icons.

@@ -1,5 +1,9 @@
 #include "doc/file_errors.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace kelvora {
@@ -73,6 +77,20 @@ std::string FileErrorMessage(FileErrorCause cause, std::string_view path) {
       return "Disk full while accessing " + p + ".";
   }
   return "An unknown error occurred while accessing " + p + ".";
+}
+
+std::string FolderMessage(const std::string& path) { return path + " is a folder, not a file."; }
+
+Result CheckReadableFile(const std::string& path) {
+  // Non-blocking, so that checking a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(errno), path));
+  struct stat info {};
+  const int error = ::fstat(fd, &info) != 0 ? errno : 0;
+  ::close(fd);
+  if (error == 0 && S_ISDIR(info.st_mode)) return Result::Failure(FolderMessage(path));
+  if (error != 0) return Result::Failure(FileErrorMessage(FileErrorCauseFromErrno(error), path));
+  return Result::Success();
 }
 
 }  // namespace kelvora

@@ -30,6 +30,13 @@ FileErrorCause FileErrorCauseFromErrno(int error);
 // The message for a cause with `path` in place of %1.
 std::string FileErrorMessage(FileErrorCause cause, std::string_view path);
 
+// "PATH is a folder, not a file."
+std::string FolderMessage(const std::string& path);
+
+// Success when `path` opens for reading as a file (a FIFO is not waited for); otherwise the
+// file-error message for the cause, or FolderMessage for a folder.
+Result CheckReadableFile(const std::string& path);
+
 inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
 inline constexpr const char* kFailedToOpenDocument = "Failed to open document.";
 inline constexpr const char* kFailedToSaveDocument = "Failed to save document.";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -150,6 +151,19 @@ void ApplyHeaderSize(const LoadContext& context, DocumentData& doc) {
   doc.workpieceResized = 1;
 }
 
+// A grid of the same size that the load took over is copied into the document's storage,
+// which the loaded data then holds, so that whatever looks at the heights in place (the
+// Python module's array) still sees the document's grid after a load. A grid of another size
+// replaces the storage; the old one goes to `replaced`, for a caller that must keep it alive.
+void KeepGridStorage(std::vector<float>& current, std::vector<float>& loaded, std::vector<float>& replaced) {
+  if (current.empty() || current.size() != loaded.size()) {
+    replaced = std::move(current);
+    return;
+  }
+  std::copy(loaded.begin(), loaded.end(), current.begin());
+  current.swap(loaded);
+}
+
 void RecordPath(const std::string& fullPath, LoadOutcome& outcome, DocumentData& doc) {
   doc.pathName = fullPath;
   doc.openedFrom = fullPath;
@@ -259,15 +273,14 @@ Result LoadBytes(std::vector<char> bytes, const LoadContext& context, DocumentDa
   return Result::Success();
 }
 
-LoadOutcome LoadFile(const std::string& path, const LoadContext& context, DocumentData& doc) {
+namespace {
+
+// The part of a load after the file was read: the bytes go into a copy of the data, which
+// the document takes over only when the load succeeds.
+LoadOutcome LoadReadBytes(std::vector<char> bytes, std::string_view fileName, const LoadContext& context,
+                          DocumentData& doc) {
   LoadOutcome outcome;
-  const std::string fullPath = FullPath(path);
-  ReadResult read = ReadWholeFile(fullPath);
-  if (!read.ok) {
-    outcome.result = Result::Failure(read.message);
-    return outcome;
-  }
-  if (read.bytes.empty()) {
+  if (bytes.empty()) {
     // An empty file is an empty tool path: the document holds what its title will name, so the
     // last tool path is neither drawn nor cut again by Redo. The workpiece stays.
     doc.configLoaded = 0;
@@ -276,29 +289,58 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
     ReleaseToolPath(doc);
     doc.toolPathGcodeFile = 0;
     ClearHeaderStrings(doc.profile);
-  } else {
-    // A refused file must leave the document as it was before the open, tool path and
-    // snapshot included, so the load works on a copy.
-    Result loaded;
-    LoadContext named = context;
-    named.fileName = std::string(FileNameOf(fullPath));
-    try {
-      DocumentData staged = doc;
-      loaded = LoadBytes(std::move(read.bytes), named, staged);
-      if (loaded.ok) doc = std::move(staged);
-    } catch (const std::bad_alloc&) {
-      loaded = Result::Failure(kFailedToOpenDocument);
-    }
-    if (!loaded.ok) {
-      doc.title = kUntitled;
-      OnNewDocument(doc);
-      outcome.result = loaded;
-      outcome.refusedAfterOpen = true;
-      return outcome;
-    }
+    outcome.result = Result::Success();
+    return outcome;
   }
-  RecordPath(fullPath, outcome, doc);
-  outcome.result = Result::Success();
+  // A refused file must leave the document as it was before the open, tool path and
+  // snapshot included, so the load works on a copy.
+  Result loaded;
+  LoadContext named = context;
+  named.fileName = std::string(fileName);
+  try {
+    DocumentData staged = doc;
+    loaded = LoadBytes(std::move(bytes), named, staged);
+    if (loaded.ok) {
+      KeepGridStorage(doc.workpiece.heights, staged.workpiece.heights, outcome.replacedGrid);
+      doc = std::move(staged);
+    }
+  } catch (const std::bad_alloc&) {
+    loaded = Result::Failure(kFailedToOpenDocument);
+  }
+  if (!loaded.ok) {
+    doc.title = kUntitled;
+    OnNewDocument(doc);
+    outcome.refusedAfterOpen = true;
+  }
+  outcome.result = loaded;
+  return outcome;
+}
+
+}  // namespace
+
+LoadOutcome LoadFile(const std::string& path, const LoadContext& context, DocumentData& doc) {
+  const std::string fullPath = FullPath(path);
+  ReadResult read = ReadWholeFile(fullPath);
+  if (!read.ok) {
+    LoadOutcome outcome;
+    outcome.result = Result::Failure(read.message);
+    return outcome;
+  }
+  LoadOutcome outcome = LoadReadBytes(std::move(read.bytes), FileNameOf(fullPath), context, doc);
+  if (outcome.result.ok) RecordPath(fullPath, outcome, doc);
+  return outcome;
+}
+
+LoadOutcome LoadFileBytes(CKelvoraDoc& doc, std::vector<char> bytes, const std::string& fileName,
+                          const LoadContext& context, DocumentPrompts& prompts) {
+  DocumentData& data = doc.EditData();
+  LoadOutcome outcome = LoadReadBytes(std::move(bytes), fileName, context, data);
+  if (outcome.result.ok) {
+    data.title = fileName;
+    data.modified = false;
+  } else {
+    prompts.ShowMessage(outcome.result.message, MessageIcon::kExclamation);
+  }
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 // only when the load succeeds.
 
 #include <string>
+#include <vector>
 
 #include "doc/document_data.h"
 #include "doc/document_prompts.h"
@@ -46,6 +47,9 @@ struct LoadOutcome {
   bool refusedAfterOpen = false;
   // Add the path to the recent-file list (not for the hand-over file, nor after a failure).
   bool addToRecentList = false;
+  // The document's grid when the load gave the workpiece other storage (a grid of another
+  // size); empty otherwise. A caller that lent the heights out in place keeps it alive.
+  std::vector<float> replacedGrid;
 };
 
 // Loads the file at `path` into `doc`. On success the path is recorded (path name, title
@@ -57,6 +61,13 @@ LoadOutcome LoadFile(const std::string& path, const LoadContext& context, Docume
 
 // The same for the document, showing a failure's message with the exclamation icon.
 LoadOutcome LoadFile(CKelvoraDoc& doc, const std::string& path, const LoadContext& context, DocumentPrompts& prompts);
+
+// The same for bytes that a program hands over instead of a file (the Python module's
+// cut(bytes)): `fileName` stands for the file's name (its extension decides, as a file's
+// would, whether NC code without the classic opening is standard G-code) and becomes the
+// title; the document's path stays as it was.
+LoadOutcome LoadFileBytes(CKelvoraDoc& doc, std::vector<char> bytes, const std::string& fileName,
+                          const LoadContext& context, DocumentPrompts& prompts);
 
 // Loads bytes already read from a file (the part of the load step after reading) into
 // `doc`, which is left partly changed when the result is a failure.

@@ -154,6 +154,15 @@ TEST_F(LoadTest, LoadOfANewToolPathTakesTheSnapshotOfTheCutWorkpiece) {
   EXPECT_EQ(d.startMatZ, 2000);
 }
 
+TEST_F(LoadTest, LoadOfAToolPathKeepsTheGridWhereItWas) {
+  ASSERT_TRUE(Load("first.prn", ";;^IN;" + Body()).result.ok);
+  Cut(3.0f);
+  const float* storage = d.workpiece.heights.data();
+  ASSERT_TRUE(Load("second.prn", ";IN;" + Body()).result.ok);
+  EXPECT_EQ(d.workpiece.heights.data(), storage);
+  EXPECT_FLOAT_EQ(d.workpiece.heights[0], 497.0f);
+}
+
 TEST_F(LoadTest, DocumentOverloadShowsTheMessage) {
   ScriptedPrompts prompts;
   LoadOutcome outcome = LoadFile(doc, folder.Write("bad.prn", "IN;" + Body()), context, prompts);

@@ -1,12 +1,13 @@
-#include "document_report.h"
+#include "doc/document_json.h"
 
 #include <nlohmann/json.hpp>
 
-#include "options.h"
+#include "doc/document_text.h"
+#include "doc/option_words.h"
 
-namespace kelvora::cli {
+namespace kelvora {
 
-void AddWorkpieceAndProfile(Json& report, const DocumentData& data) {
+void AddWorkpieceAndProfile(ReportJson& report, const DocumentData& data) {
   const Workpiece& w = data.workpiece;
   const CuttingProfile& p = data.profile;
   report["matX"] = w.matX;
@@ -32,4 +33,10 @@ void AddWorkpieceAndProfile(Json& report, const DocumentData& data) {
   report["material"] = DocumentText(p.materialName);
 }
 
-}  // namespace kelvora::cli
+ReportJson GcodeNoticesJson(const std::vector<gcode::GcodeError>& notices) {
+  ReportJson list = ReportJson::array();
+  for (const gcode::GcodeError& n : notices) list.push_back({{"line", n.line}, {"message", n.message}});
+  return list;
+}
+
+}  // namespace kelvora

@@ -1,12 +1,22 @@
-#include "picture_output.h"
+#include "qt/picture_file.h"
 
 #include "doc/atomic_file.h"
 #include "doc/bmp_export.h"
 #include "doc/document_prompts.h"
-#include "file_paths.h"
 #include "qt/pixel_image.h"
 
-namespace kelvora::cli {
+namespace kelvora {
+namespace {
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[text.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+}  // namespace
 
 bool WritePicture(const PixelBuffer& picture, const std::string& path, std::string& message) {
   if (picture.Empty()) {
@@ -14,7 +24,7 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
     message = std::string(kOutOfMemory) + " There is no picture to write (the image buffer could not be created).";
     return false;
   }
-  if (EndsWithIgnoringCase(path, ".png")) {
+  if (EndsWith(path, ".png")) {
     const std::optional<std::vector<uint8_t>> png = EncodePng(picture);
     if (!png) {
       message = std::string(kOutOfMemory) + " The picture was not encoded as PNG.";
@@ -25,7 +35,7 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
     message = written.message;
     return false;
   }
-  if (!EndsWithIgnoringCase(path, ".bmp")) {
+  if (!EndsWith(path, ".bmp")) {
     message = "the picture name must end in .bmp or .png";
     return false;
   }
@@ -35,4 +45,4 @@ bool WritePicture(const PixelBuffer& picture, const std::string& path, std::stri
   return false;
 }
 
-}  // namespace kelvora::cli
+}  // namespace kelvora

@@ -1,0 +1,361 @@
+"""Kelvora, the simulator of small three-axis milling machines, from Python.
+
+A Simulation holds one block of material and one tool; each cut() runs a tool path into the
+block as kelvora-cli cut does and returns the same report::
+
+    import kelvora
+    sim = kelvora.Simulation(kelvora.Workpiece(size_mm=(40, 30, 20)), kelvora.Tool.square(3.0))
+    result = sim.cut("part.nc")
+    print(result.removed_mm3)
+    rgb = sim.picture("plan")           # H x W x 3 uint8, as kelvora-cli writes it
+
+Failures raise kelvora.Error subclasses: FileError, SetupError and GcodeError (with .line).
+The interpreter lock is released while a simulation cuts or draws, so other Python threads
+run meanwhile; Ctrl-C stops a cut after the current move and raises KeyboardInterrupt (the
+block keeps what was cut; cut() without a file goes on from there).
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import warnings
+from typing import Any, Callable, Iterable, Optional, Sequence, Tuple, Union
+
+from kelvora import _kelvora
+from kelvora._errors import Error, FileError, GcodeError, SetupError, ToolWarning
+
+__all__ = [
+    "Workpiece",
+    "Tool",
+    "Simulation",
+    "CutResult",
+    "EstimateResult",
+    "open_configuration",
+    "Error",
+    "FileError",
+    "SetupError",
+    "GcodeError",
+    "ToolWarning",
+    "VIEWS",
+]
+
+#: The picture views: "plan", "relief0".."relief3" (the 2D view), "wire", "quick", "detail" (3D).
+#: kelvora-cli's "realistic" view is not drawn from Python yet.
+VIEWS = tuple(view for view in _kelvora.VIEWS if view != "realistic")
+
+PathOrBytes = Union[str, os.PathLike, bytes, bytearray, memoryview]
+
+
+class Workpiece:
+    """The block of material: its size in mm (X, Y, Z), the machine's resolution in steps
+    per inch (1016 or 2540), and the scale (machine steps per cell of the height field).
+    Anything left out is the application's default set-up. ``origin_mm`` places the tool
+    path's origin in the block; ``z_smoothing`` turns on Z smoothing."""
+
+    def __init__(
+        self,
+        size_mm: Optional[Sequence[float]] = None,
+        resolution: Optional[int] = None,
+        scale: Optional[int] = None,
+        origin_mm: Optional[Sequence[float]] = None,
+        z_smoothing: bool = False,
+    ):
+        if size_mm is not None and len(size_mm) != 3:
+            raise SetupError("size_mm: three lengths (X, Y, Z) in mm")
+        if resolution is not None and resolution not in (1016, 2540):
+            raise SetupError("resolution: must be 1016 or 2540 steps per inch")
+        if scale is not None and not 1 <= int(scale) <= 1024:
+            raise SetupError("scale: must be a whole number from 1 to 1024")
+        if origin_mm is not None and len(origin_mm) != 3:
+            raise SetupError("origin_mm: three lengths (X, Y, Z) in mm")
+        self.size_mm = tuple(float(v) for v in size_mm) if size_mm is not None else None
+        self.resolution = resolution
+        self.scale = int(scale) if scale is not None else None
+        self.origin_mm = tuple(float(v) for v in origin_mm) if origin_mm is not None else None
+        self.z_smoothing = bool(z_smoothing)
+
+    def __repr__(self) -> str:
+        return (f"Workpiece(size_mm={self.size_mm}, resolution={self.resolution}, scale={self.scale}, "
+                f"origin_mm={self.origin_mm}, z_smoothing={self.z_smoothing})")
+
+
+class Tool:
+    """The cutting tool. Make one with Tool.square, Tool.ball, Tool.engraving or Tool.custom;
+    Tool() is the application's default tool."""
+
+    def __init__(self, kind: Optional[str] = None, diameter_mm: Optional[float] = None,
+                 tip_diameter_mm: Optional[float] = None, tip_angle_deg: Optional[float] = None,
+                 profile: Optional[str] = None):
+        if kind is not None and kind not in _kelvora.TOOL_KINDS:
+            raise SetupError(f"kind: must be one of {', '.join(_kelvora.TOOL_KINDS)}")
+        self.kind = kind
+        self.diameter_mm = diameter_mm
+        self.tip_diameter_mm = tip_diameter_mm
+        self.tip_angle_deg = tip_angle_deg
+        self.profile = profile
+
+    @classmethod
+    def square(cls, diameter_mm: float) -> "Tool":
+        """A square end mill of this diameter."""
+        return cls("square", diameter_mm)
+
+    @classmethod
+    def ball(cls, diameter_mm: float) -> "Tool":
+        """A ball end mill of this diameter."""
+        return cls("ball", diameter_mm)
+
+    @classmethod
+    def engraving(cls, diameter_mm: float, tip_diameter_mm: float, tip_angle_deg: float) -> "Tool":
+        """An engraving tool: its shank diameter, the flat tip's diameter and the angle."""
+        return cls("engraving", diameter_mm, tip_diameter_mm, tip_angle_deg)
+
+    @classmethod
+    def custom(cls, profile: Union[str, Iterable[Tuple[float, float]]],
+               diameter_mm: Optional[float] = None) -> "Tool":
+        """A tool of any shape: its profile as (radius, height) pairs in mm, or as the text
+        "radius,height;radius,height;" that kelvora-cli --tool-profile takes."""
+        if not isinstance(profile, str):
+            profile = "".join(f"{float(r):g},{float(h):g};" for r, h in profile)
+        return cls("custom", diameter_mm, profile=profile)
+
+    def __repr__(self) -> str:
+        return (f"Tool(kind={self.kind!r}, diameter_mm={self.diameter_mm}, tip_diameter_mm={self.tip_diameter_mm}, "
+                f"tip_angle_deg={self.tip_angle_deg}, profile={self.profile!r})")
+
+
+class _Report:
+    """A report of kelvora-cli's JSON form: each key is an attribute of the same name."""
+
+    def __init__(self, text: str):
+        #: The report as kelvora-cli --json prints it, to the byte.
+        self.json = text
+        #: The report as a dict, keys in kelvora-cli's order.
+        self.report = json.loads(text)
+        for key, value in self.report.items():
+            setattr(self, key, value)
+
+    def __repr__(self) -> str:
+        return f"{type(self).__name__}({self.json})"
+
+
+class CutResult(_Report):
+    """What a cut did, with the fields of kelvora-cli cut --json as attributes: command_set,
+    simulated, moves, seconds, stopped, threads, gcode_error, removed_mm3, volume_mm3,
+    min_height_mm, cut_through_cells, resume_remaining, resume_x/y/z, resume_seconds,
+    stopped_at_line / stopped_at_offset (with stop_at_line), rapid_cut_mm3 and
+    rapid_cut_first_line (when rapid moves cut material), gcode_notices (what standard G-code
+    took differently from the controller), matX, matY, matZ, scale, zoom, resolution,
+    material_size_mm, origin_mm, tool, tool_diameter_mm, ... and accounting. The keys the
+    report leaves out when they say nothing are attributes all the same."""
+
+    # What a report without these keys means.
+    stopped_at_line = None
+    stopped_at_offset = None
+    rapid_cut_mm3 = 0.0
+    rapid_cut_first_line = None
+    gcode_notices: tuple = ()
+
+
+class EstimateResult(_Report):
+    """The Cutting Data Information of kelvora-cli estimate --json: command_set, gcode_error,
+    gcode_notices, seconds, distance_mm and the x, y, z ranges in mm (Z relative to the top)."""
+
+    gcode_error = None
+    gcode_notices: tuple = ()
+
+
+def _source(path_or_bytes: Optional[PathOrBytes], name: Optional[str]):
+    if path_or_bytes is None:
+        return None, None, "toolpath"
+    if isinstance(path_or_bytes, (bytes, bytearray, memoryview)):
+        return None, bytes(path_or_bytes), name or "toolpath"
+    path = os.fspath(path_or_bytes)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    return path, None, name or os.path.basename(path)
+
+
+def _gcode_reader(gcode: str) -> Optional[int]:
+    if gcode == "auto":
+        return None
+    try:
+        return _kelvora.GCODE_READERS[gcode]
+    except KeyError:
+        raise ValueError('gcode: must be "auto", "standard" or "classic"') from None
+
+
+def _raise_with_result(error: Error, kind) -> None:
+    report = getattr(error, "_report", None)
+    if report is not None:
+        error.result = kind(report)
+    raise error
+
+
+class Simulation:
+    """One block of material and one tool; each cut() cuts into what the last one left.
+
+    ``Simulation(workpiece, tool, tool_table=None)`` sets the block and the tool up as
+    kelvora-cli's --workpiece, --resolution, --scale, --tool, ... do; they win over a
+    tool path's header on every cut. ``tool_table`` is a FILE.json (or LinuxCNC's FILE.tbl)
+    of the tools standard G-code changes to with M6 (kelvora-cli --tool-table). ``lenient`` lets in tool paths
+    without the usual opening (the setting OPTION/LENIENT, kelvora-cli --lenient). Raises
+    SetupError or FileError.
+
+    One simulation runs one operation at a time: threads that share it wait for each other.
+    """
+
+    def __init__(self, workpiece: Optional[Workpiece] = None, tool: Optional[Tool] = None,
+                 tool_table: Optional[Union[str, os.PathLike]] = None, *, lenient: bool = False):
+        w = workpiece or Workpiece()
+        t = tool or Tool()
+        table = os.fspath(tool_table) if tool_table is not None else None
+        self._core = _kelvora._Simulation(
+            size=w.size_mm, resolution=w.resolution, scale=w.scale, origin=w.origin_mm,
+            z_smoothing=w.z_smoothing, tool_kind=_kelvora.TOOL_KINDS[t.kind] if t.kind else None,
+            diameter=t.diameter_mm, tip_diameter=t.tip_diameter_mm, tip_angle=t.tip_angle_deg,
+            profile=t.profile, tool_table=table, lenient=lenient)
+
+    def cut(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto",
+            stop_at_line: Optional[int] = None, threads: Optional[int] = None,
+            progress: Optional[Callable[[float], Any]] = None, *, name: Optional[str] = None,
+            redo: bool = False) -> CutResult:
+        """Loads a tool path (a file's path, or its bytes) and cuts it into the block.
+
+        ``gcode``: "auto" (the file's name and opening decide), "standard" or "classic", as
+        kelvora-cli --gcode. ``stop_at_line``: stop before the first command on that file line
+        (kelvora-cli --stop-at-line). ``threads``: cutting threads, all usable cores by default;
+        the heights come out the same on any number. ``progress(fraction)`` is called now and
+        then during the run; returning False stops it. ``name`` stands for the file's name when
+        bytes are given (its extension, such as ".nc", decides as a file's would). Without a
+        tool path, a stopped run goes on; ``redo`` first puts the block back as it was before
+        the tool path ("Redo Cutting").
+
+        Returns a CutResult. Raises FileError when the file cannot be read or is refused,
+        GcodeError (with .line and .result) at a G-code fault, KeyboardInterrupt on Ctrl-C.
+        """
+        if threads is not None and not 1 <= threads <= 256:
+            raise ValueError("threads: must be a whole number from 1 to 256")
+        if stop_at_line is not None and stop_at_line < 1:
+            raise ValueError("stop_at_line: must be a line number from 1")
+        path, data, label = _source(path_or_bytes, name)
+        try:
+            text, notices = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
+                                           stop_at_line=stop_at_line, threads=threads, redo=redo,
+                                           progress=progress)
+        except GcodeError as error:
+            _raise_with_result(error, CutResult)
+        for notice in notices:
+            warnings.warn(notice, ToolWarning, stacklevel=2)
+        return CutResult(text)
+
+    def estimate(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,
+                 name: Optional[str] = None) -> EstimateResult:
+        """The Cutting Data Information (time, distance, ranges) of a tool path without cutting,
+        as kelvora-cli estimate --json reports it; the simulation is not changed. Without a
+        tool path, of the one this simulation holds (measured against its block)."""
+        path, data, label = _source(path_or_bytes, name)
+        try:
+            text = self._core.estimate(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode))
+        except GcodeError as error:
+            _raise_with_result(error, EstimateResult)
+        return EstimateResult(text)
+
+    def picture(self, view: str = "plan", *, elevation: Optional[int] = None, azimuth: Optional[int] = None,
+                zoom: Optional[float] = None, size: Optional[Tuple[int, int]] = None,
+                fit_to_screen: bool = False):
+        """The picture of the block as kelvora-cli --view VIEW writes it: a new H x W x 3 uint8
+        NumPy array, rows top-down, RGB. ``view`` is one of VIEWS. The camera (elevation and
+        azimuth in whole degrees, zoom, size (width, height) in pixels, fit_to_screen) is for
+        the 3D views ("wire", "quick", "detail") only, as on the command line."""
+        code = self._view_code(view, {"elevation": elevation, "azimuth": azimuth, "zoom": zoom, "size": size,
+                                      "fit_to_screen": fit_to_screen})
+        return self._core.picture(view=code, elevation=elevation, azimuth=azimuth, zoom=zoom,
+                                  size=tuple(size) if size is not None else None, fit=fit_to_screen)
+
+    def save_picture(self, path: Union[str, os.PathLike], view: str = "plan", **camera) -> None:
+        """Writes picture(view, **camera) as kelvora-cli --picture does, with the same bytes:
+        OUT.bmp or OUT.png, safely (a failure leaves any file there as it was). ``camera``
+        takes the keywords of picture(). Raises FileError."""
+        code = self._view_code(view, camera)
+        self._core.save_picture(path=os.path.abspath(os.fspath(path)), view=code, elevation=camera.get("elevation"),
+                                azimuth=camera.get("azimuth"), zoom=camera.get("zoom"),
+                                size=tuple(camera["size"]) if camera.get("size") is not None else None,
+                                fit=bool(camera.get("fit_to_screen", False)))
+
+    @staticmethod
+    def _view_code(view: str, camera: dict) -> int:
+        if view not in VIEWS:
+            raise ValueError(f"view: must be one of {', '.join(VIEWS)}")
+        unknown = set(camera) - {"elevation", "azimuth", "zoom", "size", "fit_to_screen"}
+        if unknown:
+            raise TypeError(f"unknown camera settings: {', '.join(sorted(unknown))}")
+        code = _kelvora.VIEWS[view]
+        given = any(camera.get(k) is not None for k in ("elevation", "azimuth", "zoom", "size"))
+        if code not in _kelvora.VIEWS_3D and (given or camera.get("fit_to_screen")):
+            raise ValueError("the camera is for the 3D views only (wire, quick, detail)")
+        return code
+
+    @property
+    def heights(self):
+        """The height field as a read-only NumPy view, no copy: float32, shape (matY, matX),
+        element [y, x] is cell (x, y) of the report's grid, in dots above the bottom (a dot is
+        dot_mm millimetres; ``sim.heights * sim.dot_mm`` gives mm). Kelvora keeps heights in
+        dots, so a view in mm would need a copy; heights_mm() makes that copy. The view follows
+        every later cut; one taken before a header re-dimensioned the block shows the old grid."""
+        return self._core.heights()
+
+    def heights_mm(self):
+        """A copy of the height field in mm above the block's bottom (float64)."""
+        return self._core.heights().astype("float64") * self.dot_mm
+
+    @property
+    def dot_mm(self) -> float:
+        """The size of one cell (and one height unit) in mm."""
+        return self._core.dot_mm
+
+    @property
+    def steps_per_mm(self) -> int:
+        """Machine steps per mm, the unit of trace()."""
+        return self._core.steps_per_mm
+
+    def save(self, path: Union[str, os.PathLike]) -> None:
+        """Saves the cutting configuration (block, tool, tool path) as a .kvd file, safely:
+        a failure leaves any file there as it was. Raises FileError."""
+        self._core.save(os.path.abspath(os.fspath(path)))
+
+    def stl(self, path: Union[str, os.PathLike]) -> None:
+        """Writes the block as it is now as a closed STL mesh in mm. Raises FileError."""
+        self._core.stl(os.path.abspath(os.fspath(path)))
+
+    def trace(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,
+              name: Optional[str] = None):
+        """Every straight move the cutting core gets from a tool path, in order and cutting
+        nothing, as kelvora-cli trace lists them. Without a file, of the tool path this
+        simulation holds; with one (a path or bytes, as cut() takes them), of that file over
+        this block and tool, the simulation untouched. The moves are a NumPy structured array with its CSV's
+        columns (index, line, kind "feed" / "rapid" / "plunge" / "pen-up", tool, start_x_mm ..
+        end_z_mm in the tool path's own mm, start_x_steps .. end_z_steps as the core gets them:
+        x, y from the grid corner, z above the bottom, and feed_mm_s). Raises GcodeError at a
+        fault, its .result the moves before it."""
+        path, data, label = _source(path_or_bytes, name)
+        moves, _, fault = self._core.trace(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode))
+        if fault is not None:
+            error = GcodeError(fault[1])
+            error.line = fault[0]
+            error.result = moves
+            raise error
+        return moves
+
+    def __repr__(self) -> str:
+        h = self._core.heights()
+        return f"<kelvora.Simulation {h.shape[1]} x {h.shape[0]} cells, {self.dot_mm:g} mm each>"
+
+
+def open_configuration(path: Union[str, os.PathLike]) -> Simulation:
+    """A Simulation of a saved cutting configuration (.kvd): its block, tool and tool path
+    as saved. cut(redo=True) cuts the tool path again from the block before it. Raises
+    FileError."""
+    sim = Simulation.__new__(Simulation)
+    sim._core = _kelvora._Simulation.open(os.fspath(path))
+    return sim

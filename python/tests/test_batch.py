@@ -1,0 +1,96 @@
+import json
+import os
+import signal
+import threading
+import time
+
+import pytest
+
+from conftest import example, long_tool_path
+
+distributed = pytest.importorskip("distributed")
+from kelvora import batch  # noqa: E402
+
+BAD_GCODE = b"G21\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG1 X20\nG1 X20 Y15 Q7\n"
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    # Loopback only, two worker processes of one thread each.
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
+                                  dashboard_address=None, silence_logs=50) as local:
+        with distributed.Client(local) as client:
+            yield local, client
+
+
+def options(**extra):
+    args = batch.parse_arguments(["x", *extra.pop("argv", [])])
+    return batch.options_of(args)
+
+
+def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster):
+    local, _ = cluster
+    (tmp_path / "bad.ngc").write_bytes(BAD_GCODE)
+    # Two files of one name, a G-code fault and a file that is not there.
+    (tmp_path / "again").mkdir()
+    (tmp_path / "again" / "pocket.prn").write_bytes(open(example("pocket.prn"), "rb").read())
+    files = [example("pocket.prn"), example("rosette.ngc"), str(tmp_path / "again" / "pocket.prn"),
+             str(tmp_path / "bad.ngc"), str(tmp_path / "missing.prn")]
+    argv = ["--stl", "--tool", "ball", "--tool-dia", "2"]
+    done = cli("batch", *files, "--out", str(tmp_path / "cli"), *argv, check=False)
+    assert done.returncode == 1
+    # The command line, pointed at the running cluster's scheduler.
+    status = batch.main([*files, "--out", str(tmp_path / "dask"), "--scheduler", local.scheduler_address, *argv])
+    assert status == 1
+    written = sorted(os.listdir(tmp_path / "cli"))
+    assert "pocket-2.json" in written and "bad.png" in written and "bad.stl" in written and "summary.csv" in written
+    assert sorted(os.listdir(tmp_path / "dask")) == written
+    for name in written:
+        assert (tmp_path / "dask" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes(), name
+
+
+def test_a_file_whose_worker_dies_is_cut_again_and_listed_once(tmp_path, cluster):
+    local, client = cluster
+    slow = tmp_path / "slow.prn"
+    slow.write_bytes(long_tool_path(1500))
+    files = [example("pocket.prn"), str(slow), example("engrave.prn")]
+    argv = ["--scale", "1"]
+    pids = client.run(os.getpid)
+    killed = []
+
+    def kill_the_worker_of_the_slow_file():
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not killed:
+            for worker, keys in client.processing().items():
+                if any("slow" in str(key) for key in keys) and worker in pids:
+                    os.kill(pids[worker], signal.SIGKILL)
+                    killed.append(worker)
+                    return
+            time.sleep(0.01)
+
+    killer = threading.Thread(target=kill_the_worker_of_the_slow_file)
+    killer.start()
+    status = batch.run_batch(files, str(tmp_path / "out"), client, options(argv=argv))
+    killer.join()
+    assert killed, "the slow file's worker was never seen at work"
+    assert status == 0
+    summary = json.loads((tmp_path / "out" / "summary.json").read_text())
+    assert [row["file"] for row in summary["results"]] == [os.path.abspath(f) for f in files]
+    assert summary["failed"] == 0 and all(row["status"] == "ok" for row in summary["results"])
+    report = json.loads((tmp_path / "out" / "slow.json").read_text())
+    assert report["moves"] == 3002 and not report["stopped"]
+    assert len((tmp_path / "out" / "summary.csv").read_text().splitlines()) == 1 + len(files)
+
+
+@pytest.mark.parametrize("argv,status,words", [
+    (["--out", "{file}"], 1, "it is a file, not a folder"),
+    (["--out", "{tmp}/out", "--tool-table", "{tmp}/missing.json"], 1, "missing.json"),
+    (["--out", "{tmp}/out", "--tool-dia", "0"], 2, "tool-dia"),
+])
+def test_a_batch_that_cannot_start_says_why(tmp_path, cluster, capsys, argv, status, words):
+    local, _ = cluster
+    (tmp_path / "file").write_text("")
+    argv = [a.format(file=tmp_path / "file", tmp=tmp_path) for a in argv]
+    assert batch.main([example("pocket.prn"), "--scheduler", local.scheduler_address, *argv]) == status
+    assert words in capsys.readouterr().err
+    assert not os.path.exists(tmp_path / "out" / "summary.json")
