@@ -361,18 +361,21 @@ void RunChecks::CheckPartAt(CheckKind kind, const PartRaster& part, int64_t cx, 
   const auto bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
   double met = 0.0;
   for (int64_t r = r0; r < r1; ++r) {
-    const float* raster = part.values.data() + r * part.w;
-    const size_t rowStart = static_cast<size_t>(bottom + r) * workpiece_.matX + static_cast<size_t>(left);
-    const float* height = workpiece_.heights.data() + rowStart;
+    const float* raster = part.values.data() + r * part.w + c0;
+    // The first cell of the row the raster reaches (a part may stand out over the left edge:
+    // no pointer is formed before the row).
+    const auto first = static_cast<size_t>((bottom + r) * workpiece_.matX + left + c0);
+    const float* height = workpiece_.heights.data() + first;
+    const int64_t n = c1 - c0;
     int32_t meets = 0;
-    for (int64_t c = c0; c < c1; ++c) meets |= static_cast<int32_t>(std::max(z + raster[c], 0.0f) < height[c]);
+    for (int64_t c = 0; c < n; ++c) meets |= static_cast<int32_t>(std::max(z + raster[c], 0.0f) < height[c]);
     if (meets == 0) continue;
-    for (int64_t c = c0; c < c1; ++c) {
+    for (int64_t c = 0; c < n; ++c) {
       const float l = std::max(z + raster[c], 0.0f);
       const float h = std::max(height[c], 0.0f);
       if (l < h) {
         met += static_cast<double>(h) - l;
-        cells_[rowStart + static_cast<size_t>(c)] |= bit;
+        cells_[first + static_cast<size_t>(c)] |= bit;
       }
     }
   }
