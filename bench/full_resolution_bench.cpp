@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
 #include "sim/material_removal.h"

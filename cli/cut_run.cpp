@@ -162,9 +162,8 @@ int WriteResults(const CutOptions& o, const SimulationPicture& simulationPicture
   if (o.picture.picture && drawn) {
     PixelBuffer overlaid;
     const PixelBuffer* shown = o.picture.view3D ? &picture3D : &picture2D;
-    const bool overlays =
-        !o.picture.view3D &&
-        (o.picture.overlayRapidCuts || o.picture.overlayPath || o.picture.overlayChecks || o.picture.depthColors);
+    const bool overlays = !o.picture.view3D && (o.picture.overlayRapidCuts || o.picture.overlayPath ||
+                                                o.picture.overlayChecks || o.picture.depthColors);
     if (overlays && DrawOverlays(o.picture, picture2D, session, overlaid)) shown = &overlaid;
     if (overlays && shown != &overlaid) {
       status = Fail(prompts, kExitFileProblem, std::string(kOutOfMemory) + " The overlays were not drawn.");

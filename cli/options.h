@@ -20,7 +20,7 @@ namespace kelvora::cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileProblem = 1;  // a file could not be read, was refused or could not be written
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitGouge = 3;  // compare: the cut goes deeper than the model beyond the tolerance
+inline constexpr int kExitGouge = 3;       // compare: the cut goes deeper than the model beyond the tolerance
 inline constexpr int kExitCheckFound = 3;  // a check named by --fail-on found something
 
 // The words of --tool, --view and --gcode are the core's (doc/option_words.h).
@@ -86,7 +86,7 @@ struct CutOptions {
   bool zSmoothing = false;
   // Standard G-code: the reader of NC files (GcodeReaderChoice) and the tool table of M6.
   std::optional<int32_t> gcodeReader;
-  std::optional<std::string> toolTable;  // FILE.json
+  std::optional<std::string> toolTable;     // FILE.json
   std::vector<std::string> subroutinePath;  // folders of subroutine files
   // The run.
   bool accounting = false;

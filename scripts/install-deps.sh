@@ -3,11 +3,12 @@
 # only missing packages are installed. Uses sudo when not run as root.
 set -euo pipefail
 
-# clang and its runtime libraries build the fuzz targets; python3 writes their seeds and the
-# manual page of kelvora-cli; locales gives the German locale in which the tests check that
-# numbers keep their decimal point.
+# clang and its runtime libraries build the fuzz targets, clang-format checks the sources'
+# layout; python3 writes their seeds and the manual page of kelvora-cli; locales gives the
+# German locale in which the tests check that numbers keep their decimal point.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev googletest
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils clang libclang-rt-dev python3 locales)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev poppler-utils clang libclang-rt-dev python3 locales
+          clang-format)
 # The Python module kelvora: pybind11 and the Python headers build it, NumPy holds its arrays,
 # Dask and distributed run batches on a cluster, pytest and Pillow (reading pictures) test it.
 packages+=(pybind11-dev python3-dev python3-pybind11 python3-numpy python3-pil python3-dask python3-distributed

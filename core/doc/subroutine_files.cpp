@@ -24,7 +24,8 @@ bool ReadRegularFile(const std::string& path, std::string& text) {
 
 gcode::SubroutineFinder SubroutineFinderFor(const std::string& programPath, std::vector<std::string> folders) {
   const size_t slash = programPath.rfind('/');
-  if (!programPath.empty()) folders.insert(folders.begin(), slash == std::string::npos ? "." : programPath.substr(0, slash));
+  if (!programPath.empty())
+    folders.insert(folders.begin(), slash == std::string::npos ? "." : programPath.substr(0, slash));
   if (folders.empty()) return {};
   return [folders = std::move(folders)](std::string_view name, std::string& text, std::string& file) {
     // A name that could leave the folder is no file name.

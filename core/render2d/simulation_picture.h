@@ -2,7 +2,8 @@
 // The 2D view's picture of the workpiece: the picture buffer of the current orientation, its
 // full redraw, and, as a listener of cutting runs, the region repaint and the tool marker of
 // every move. The region of every move is noted; it is drawn when the screen is refreshed
-// (RenderPendingRegion), so a run of many small moves draws once per refresh, not per move. Headless callers (the CLI, tests) own one exactly like the window does.
+// (RenderPendingRegion), so a run of many small moves draws once per refresh, not per move. Headless callers (the CLI,
+// tests) own one exactly like the window does.
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <span>
+#include <vector>
 
 #include "sim/byte_stream.h"
 #include "sim/cutting_profile.h"
@@ -264,12 +264,12 @@ struct CuttingRunRequest {
   gcode::ToolChanger* toolChanger = nullptr;
   // Standard G-code: told of every move in the program's terms before the sink gets it.
   gcode::MoveWatcher* gcodeWatcher = nullptr;
-  int64_t gcodeLineLimit = 100'000'000;  // lines a program may run before it counts as endless
+  int64_t gcodeLineLimit = 100'000'000;               // lines a program may run before it counts as endless
   int64_t gcodeMoveLimit = gcode::kDefaultMoveLimit;  // moves it may make before the run ends with a fault
-  int32_t firstLine = 1;                 // number in its file of the first line of `data`
-  bool gcodeLenient = false;             // standard G-code: accept what the controller refuses, with a notice
+  int32_t firstLine = 1;                              // number in its file of the first line of `data`
+  bool gcodeLenient = false;                    // standard G-code: accept what the controller refuses, with a notice
   const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools its parameters tell of
-  gcode::SubroutineFinder gcodeSubroutines;      // standard G-code: files of the subs it calls
+  gcode::SubroutineFinder gcodeSubroutines;     // standard G-code: files of the subs it calls
 };
 
 struct CuttingRunResult {

@@ -10,9 +10,9 @@
 
 #include "sim/cutting_profile.h"
 #include "sim/cutting_run.h"
-#include "sim/gcode/gcode_subroutine_finder.h"
 #include "sim/cutting_sink.h"
 #include "sim/gcode/gcode_error.h"
+#include "sim/gcode/gcode_subroutine_finder.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/line_counter.h"
 #include "sim/workpiece.h"
@@ -26,11 +26,11 @@ struct DryRunInput {
   const char* data = nullptr;  // the commands
   int32_t length = 0;
   bool zSmoothing = false;
-  bool standardGcode = false;  // read as standard G-code (M6 then keeps the tool)
-  int32_t firstLine = 1;       // standard G-code: the file line of the commands' first line
-  bool gcodeLenient = false;   // standard G-code: accept what the controller refuses
+  bool standardGcode = false;                   // read as standard G-code (M6 then keeps the tool)
+  int32_t firstLine = 1;                        // standard G-code: the file line of the commands' first line
+  bool gcodeLenient = false;                    // standard G-code: accept what the controller refuses
   const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools of #5410 and compensation
-  gcode::SubroutineFinder gcodeSubroutines;      // standard G-code: files of the subs it calls
+  gcode::SubroutineFinder gcodeSubroutines;     // standard G-code: files of the subs it calls
 };
 
 // One move of the tool path in whole machine steps (x, y relative to the grid corner, z

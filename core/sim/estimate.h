@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
@@ -34,7 +34,7 @@ struct EstimateSetup {
   // The estimate has no Stop: a program that makes more moves than this ends it with a fault.
   int64_t gcodeMoveLimit = 200'000'000;
   int32_t firstLine = 1;
-  bool gcodeLenient = false;  // accept what the controller refuses, with a notice
+  bool gcodeLenient = false;                    // accept what the controller refuses, with a notice
   const gcode::ToolTable* toolTable = nullptr;  // the tools the program's parameters tell of
   double setupToolDiameter = 0.0;               // mm, the tool of Tool Setup
   gcode::SubroutineFinder gcodeSubroutines;     // files of the subs the program calls

@@ -15,8 +15,8 @@ FootprintCutter::FootprintCutter(Workpiece& workpiece, const Footprint& footprin
 bool FootprintCutter::Ready() const {
   const Workpiece& wp = workpiece_;
   // The zoom bound keeps 2 * position * zoom of any int32 position within int64.
-  return footprint_->Built() && fillSpans_.size() >= static_cast<size_t>(footprint_->w()) && wp.matX > 0 && wp.matY > 0 &&
-         wp.scale > 0 && wp.zoom > 0 && wp.zoom <= (1 << 24) &&
+  return footprint_->Built() && fillSpans_.size() >= static_cast<size_t>(footprint_->w()) && wp.matX > 0 &&
+         wp.matY > 0 && wp.scale > 0 && wp.zoom > 0 && wp.zoom <= (1 << 24) &&
          wp.heights.size() == static_cast<size_t>(wp.matX) * static_cast<size_t>(wp.matY);
 }
 

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cli_fixture.h"
 #include "../address_sanitizer.h"
+#include "cli_fixture.h"
 
 namespace kelvora::cli_test {
 namespace {

@@ -3,8 +3,6 @@
 // dialog is open or a run is busy, the splash and the About box.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
+#include <map>
 
 #include "app/about_dialog.h"
 #include "app/command_ids.h"

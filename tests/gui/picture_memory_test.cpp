@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "../address_sanitizer.h"
 #include "qt/picture_print.h"
 #include "qt/pixel_image.h"
-#include "../address_sanitizer.h"
 
 namespace kelvora {
 namespace {

@@ -327,7 +327,7 @@ TEST_F(LayoutDialogTest, ShowsMillimetresAndKeepsTypedValuesOnThePaper) {
   Type(dialog->upperLeftXField(), "10,5");  // a decimal comma reads as the point
   EXPECT_EQ(dialog->upperLeftXField()->text(), QStringLiteral("10.5"));
   EXPECT_EQ(dialog->placement().printOffsetX, 248);  // 10.5 mm at 600 per inch, 248.03
-  Type(dialog->upperLeftYField(), "abc");  // no number: left for the user to correct
+  Type(dialog->upperLeftYField(), "abc");            // no number: left for the user to correct
   EXPECT_EQ(dialog->upperLeftYField()->text(), QStringLiteral("abc"));
 }
 

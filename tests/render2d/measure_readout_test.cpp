@@ -34,10 +34,8 @@ TEST(MeasureTool, TwoClicksMeasureAndTheThirdStartsAgain) {
   EXPECT_NEAR(m->dxMm, 0.6, 1e-9);
   EXPECT_NEAR(m->dyMm, 0.0, 1e-9);
   EXPECT_NEAR(m->depthDifferenceMm, 0.4, 1e-6);
-  EXPECT_EQ(FormatMeasurement(*m, false),
-            "dx 0.60, dy 0.00, dist 0.60; depth 0.0000, 0.4000, diff 0.4000 mm");
-  EXPECT_EQ(FormatMeasurement(*m, true),
-            "dx 0.024, dy 0.000, dist 0.024; depth 0.00000, 0.01575, diff 0.01575 in");
+  EXPECT_EQ(FormatMeasurement(*m, false), "dx 0.60, dy 0.00, dist 0.60; depth 0.0000, 0.4000, diff 0.4000 mm");
+  EXPECT_EQ(FormatMeasurement(*m, true), "dx 0.024, dy 0.000, dist 0.024; depth 0.00000, 0.01575, diff 0.01575 in");
   EXPECT_EQ(FormatMeasurementShort(*m, false), "0.60 mm, depth diff. 0.4000 mm");
   tool.Click({5, 5});
   EXPECT_FALSE(tool.complete());

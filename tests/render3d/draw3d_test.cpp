@@ -67,8 +67,8 @@ TEST(Picture3D, SizesThatCannotBeAPictureReportTheMessage) {
   struct Case {
     int32_t width, height;
   };
-  const Case failures[] = {{0, 480}, {640, 0}, {-5, 10}, {100000, 100000}, {2147483647, 1}, {30000, 30000},
-                           {2147483647, 2147483647}};
+  const Case failures[] = {
+      {0, 480}, {640, 0}, {-5, 10}, {100000, 100000}, {2147483647, 1}, {30000, 30000}, {2147483647, 2147483647}};
   for (const Case& c : failures) {
     PixelBuffer picture = WhitePicture(4, 4);
     const Result result = CreatePicture(picture, c.width, c.height);

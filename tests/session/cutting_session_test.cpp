@@ -128,8 +128,11 @@ std::string RegionCaseName(const ::testing::TestParamInfo<RegionUpdates::ParamTy
   const auto& [c, orientation, mode, refreshEvery] = info.param;
   std::string name = std::string(c.example).substr(0, std::string(c.example).find('.')) + "_tool" +
                      std::to_string(c.toolKind) + "_orientation" + std::to_string(orientation);
-  return name + (mode == kPlain ? "_plain" : mode == kColorSurface ? "_surface" : "_texture") + "_refresh" +
-         std::to_string(refreshEvery);
+  return name +
+         (mode == kPlain          ? "_plain"
+          : mode == kColorSurface ? "_surface"
+                                  : "_texture") +
+         "_refresh" + std::to_string(refreshEvery);
 }
 
 INSTANTIATE_TEST_SUITE_P(CuttingSession, RegionUpdates,

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -234,8 +234,9 @@ TEST(GcodeInterpreter, SplinesBecomeChordsOnTheirCurve) {
       const double u = 1.0 - t;
       std::array<double, 2> p{};
       for (int a = 0; a < 2; ++a) {
-        p[a] = k.size() == 4 ? u * u * u * k[0][a] + 3 * u * u * t * k[1][a] + 3 * u * t * t * k[2][a] + t * t * t * k[3][a]
-                             : u * u * k[0][a] + 2 * u * t * k[1][a] + t * t * k[2][a];
+        p[a] = k.size() == 4
+                   ? u * u * u * k[0][a] + 3 * u * u * t * k[1][a] + 3 * u * t * t * k[2][a] + t * t * t * k[3][a]
+                   : u * u * k[0][a] + 2 * u * t * k[1][a] + t * t * k[2][a];
       }
       return p;
     };
@@ -542,7 +543,8 @@ TEST(GcodeInterpreter, WhatTheControllerRefusesOnlyALenientReaderTakes) {
     double x;            // where the lenient reader ends
     const char* notice;  // a part of its notice
   } cases[] = {
-      {"G0 X1\nG0 X2 N20\nG0 X3 N30", 2, "an N word (a line number) must begin its line", 3, "N word after other words"},
+      {"G0 X1\nG0 X2 N20\nG0 X3 N30", 2, "an N word (a line number) must begin its line", 3,
+       "N word after other words"},
       {"G0 X1\n%\nG0 X5", 2, "a closing '%' without an opening '%'", 5, "is passed over"},
       {"G0 X1\r\nG0 X2\rG0 X3\r", 2, "carriage return alone", 3, "read as separate lines"},
       {"G0 X1\rG0 X2\rG0 L1\r", 1, "carriage return alone", 2, "read as separate lines"},
@@ -556,7 +558,8 @@ TEST(GcodeInterpreter, WhatTheControllerRefusesOnlyALenientReaderTakes) {
     EXPECT_NEAR(lenient.end.x, c.x, 1e-9) << c.program;
     ASSERT_EQ(lenient.outcome.notices.size(), 1u) << c.program;
     EXPECT_EQ(lenient.outcome.notices[0].line, c.line) << c.program;
-    EXPECT_NE(lenient.outcome.notices[0].message.find(c.notice), std::string::npos) << lenient.outcome.notices[0].message;
+    EXPECT_NE(lenient.outcome.notices[0].message.find(c.notice), std::string::npos)
+        << lenient.outcome.notices[0].message;
   }
   // Lines are still counted however they end when the lenient reader takes lone returns.
   auto counted = RunProgram("G0 X1\rG0 X2\rG0 L1\r", kDefaultLineLimit, true);

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "../address_sanitizer.h"
 #include "recording_fakes.h"
 #include "sim/cutting_run.h"
 #include "sim/gcode/gcode_tool_table.h"
 #include "sim/units.h"
-#include "../address_sanitizer.h"
 
 namespace kelvora {
 namespace {

@@ -36,12 +36,12 @@ struct StandardGcodeRun {
   int32_t firstLine = 1;
   bool lenient = false;
   const ToolTable* toolTable = nullptr;  // what the tool parameters tell
-  SubroutineFinder findSubroutine;        // files of subs the program calls
-  double setupToolDiameter = 0.0;         // mm, the tool of Tool Setup
+  SubroutineFinder findSubroutine;       // files of subs the program calls
+  double setupToolDiameter = 0.0;        // mm, the tool of Tool Setup
 };
 
 struct StandardGcodeEnd {
-  std::optional<GcodeError> error;   // the fault the program stopped at
+  std::optional<GcodeError> error;  // the fault the program stopped at
   std::vector<GcodeError> notices;  // what was taken differently from the controller
 };
 }  // namespace gcode

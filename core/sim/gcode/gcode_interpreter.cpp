@@ -347,7 +347,8 @@ GcodeOutcome GcodeInterpreter::Run() {
       offset = span.next;
       ++line_;
     }
-    constexpr const char* kWhat = "a line ends with a carriage return alone, which the controller does not take for a line end";
+    constexpr const char* kWhat =
+        "a line ends with a carriage return alone, which the controller does not take for a line end";
     if (!options_.lenient) return failed(std::string(kWhat) + " (save the file with LF or CR LF line ends)");
     Notice(kCarriageReturnNotice, std::string(kWhat) + "; read as separate lines");
   }
@@ -407,7 +408,8 @@ GcodeOutcome GcodeInterpreter::Run() {
                                    " words are passed over: a three-axis mill moves only X, Y and Z (rotary and "
                                    "extra axes are not simulated)");
     }
-    if (block_.lateLineNumber) Notice(kLateLineNumberNotice, "an N word after other words labels nothing (the controller refuses it)");
+    if (block_.lateLineNumber)
+      Notice(kLateLineNumberNotice, "an N word after other words labels nothing (the controller refuses it)");
     // Settings take effect once the whole line has been read, in the order written.
     for (int32_t i = 0; i < block_.settingCount; ++i) {
       const ParameterSetting& s = block_.settings[i];
@@ -545,8 +547,8 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
-      codes.M(MGroup::kOverride) < 0 &&
-      !(spline && motion == Motion::kCubicSpline) && !(runsMotion && motion == Motion::kNurbs) &&
+      codes.M(MGroup::kOverride) < 0 && !(spline && motion == Motion::kCubicSpline) &&
+      !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
     return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
   }
@@ -776,8 +778,9 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
       break;
     case Motion::kProbe:
-      result = motion_.ProbeMove(block_, codes.G(GGroup::kMotion) == 382 || codes.G(GGroup::kMotion) == 384 ||
-                                             (codes.G(GGroup::kMotion) < 0 && !modal_.probeQuiet),
+      result = motion_.ProbeMove(block_,
+                                 codes.G(GGroup::kMotion) == 382 || codes.G(GGroup::kMotion) == 384 ||
+                                     (codes.G(GGroup::kMotion) < 0 && !modal_.probeQuiet),
                                  error_);
       if (const int32_t g = codes.G(GGroup::kMotion); g >= 0) modal_.probeQuiet = g == 383 || g == 385;
       break;

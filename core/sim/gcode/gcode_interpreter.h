@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <map>
 #include <vector>
 
 #include "sim/gcode/gcode_block.h"
@@ -121,9 +121,9 @@ class GcodeInterpreter final : private PredefinedValues {
   int32_t mainLength_ = 0;
   std::string joined_;
   std::vector<SubroutineFile> files_;
-  int32_t callerLine_ = 0;                      // the main program's line that led into a file
+  int32_t callerLine_ = 0;                    // the main program's line that led into a file
   int32_t callerBegin_ = 0, callerNext_ = 0;  // and its bytes, for the sink's progress
-  bool returns_ = true;  // the data holds a carriage return
+  bool returns_ = true;                       // the data holds a carriage return
   GcodeOptions options_;
   MotionSink& sink_;
   Parameters parameters_;

@@ -175,8 +175,10 @@ bool ClassifyCodes(const Block& block, BlockCodes& codes, std::string& error) {
     // G80 beside another motion code (a "safe start" line such as G0 G17 G40 G80 G90) gives
     // way to it, whichever is written first, as on the controller.
     if (group == GGroup::kMotion && (code == 800 || slot == 800)) {
-      if (code != 800) slot = code;
-      else if (slot < 0) slot = code;
+      if (code != 800)
+        slot = code;
+      else if (slot < 0)
+        slot = code;
       continue;
     }
     if (slot >= 0) {

@@ -22,12 +22,12 @@ enum class Motion : uint8_t {
   kQuadraticSpline,  // G5.1
   kNurbs,            // G5.2: each block adds a control point; G5.3 cuts the curve
   kProbe,            // G38.2 to G38.5: a feed towards the point; no probe trips in a simulation
-  kDrill,       // G81
-  kDrillDwell,  // G82
-  kPeckDrill,   // G83
-  kChipBreak,   // G73
-  kBore,        // G85: feed in, feed out
-  kBoreDwell,   // G89: feed in, dwell, feed out
+  kDrill,            // G81
+  kDrillDwell,       // G82
+  kPeckDrill,        // G83
+  kChipBreak,        // G73
+  kBore,             // G85: feed in, feed out
+  kBoreDwell,        // G89: feed in, dwell, feed out
 };
 
 enum class Plane : uint8_t { kXY, kZX, kYZ };                                // G17, G18, G19
@@ -48,12 +48,12 @@ struct ModalState {
   int32_t selectedTool = 0;      // T
   int32_t currentTool = 0;       // in the spindle after M6 or M61
   // Read without effect on the cut, kept for the parameters that tell them.
-  int32_t spindle = 5;             // M3, M4 or M5
+  int32_t spindle = 5;               // M3, M4 or M5
   bool mist = false, flood = false;  // M7, M8 (M9 both off)
-  bool toolLengthOffset = false;   // G43 / G43.1 in force (G49 off)
-  bool speedPerMinute = true;      // G97 (G96: constant surface speed)
-  bool latheDiameter = false;      // G7: read, but X words then are refused
-  bool probeQuiet = false;         // G38.3 / G38.5: a probe that does not trip is no fault
+  bool toolLengthOffset = false;     // G43 / G43.1 in force (G49 off)
+  bool speedPerMinute = true;        // G97 (G96: constant surface speed)
+  bool latheDiameter = false;        // G7: read, but X words then are refused
+  bool probeQuiet = false;           // G38.3 / G38.5: a probe that does not trip is no fault
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;

@@ -564,7 +564,8 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
   for (int64_t k = 0; k < static_cast<int64_t>(repeats); ++k) {
     if (block.HasPolar()) {
       if (!modal.absolute) {
-        if (polarU == 0.0 && polarV == 0.0) return fail("incremental polar coordinates (G91) say nothing at the origin");
+        if (polarU == 0.0 && polarV == 0.0)
+          return fail("incremental polar coordinates (G91) say nothing at the origin");
         const double radius = std::hypot(polarU, polarV) + (block.hasPolarRadius ? block.polarRadius : 0.0);
         const double angle =
             std::atan2(polarV, polarU) + (block.hasPolarAngle ? block.polarAngle * kRadiansPerDegree : 0.0);

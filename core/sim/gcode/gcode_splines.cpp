@@ -19,7 +19,8 @@ int64_t SplineChordCount(const Spline& s, double deviation) {
   // differences for a cubic.
   double bend;
   if (s.cubic) {
-    const double a = Length(s.start.x - 2.0 * s.control1.x + s.control2.x, s.start.y - 2.0 * s.control1.y + s.control2.y);
+    const double a =
+        Length(s.start.x - 2.0 * s.control1.x + s.control2.x, s.start.y - 2.0 * s.control1.y + s.control2.y);
     const double b = Length(s.control1.x - 2.0 * s.control2.x + s.end.x, s.control1.y - 2.0 * s.control2.y + s.end.y);
     bend = 6.0 * std::max(a, b);
   } else {
