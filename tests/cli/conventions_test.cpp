@@ -44,7 +44,8 @@ TEST_F(CliTest, AReportThatCannotBeWrittenExitsOne) {
 TEST_F(CliTest, VersionAndHelpOfEachCommand) {
   const CliRun version = Cli("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("Kelvora ") + KELVORA_VERSION + "\n");
+  // As `kelvora --version`: the program's name and the one version of the project.
+  EXPECT_EQ(version.out, std::string("kelvora-cli ") + KELVORA_VERSION + "\n");
   for (const char* command : {"cut", "batch", "estimate", "info", "render"}) {
     const CliRun help = Cli(std::string("help ") + command);
     EXPECT_EQ(help.status, 0) << command;
