@@ -209,7 +209,8 @@ def check_program(cli, name):
             turned += step
             last = angle
             j += 1
-            if near(p, end, arc_tol) and abs(turned - sweep) < 1e-3:
+            # rs274's rounded centre turns the angles of a small arc by up to arc_tol / radius.
+            if near(p, end, arc_tol) and abs(turned - sweep) < max(1e-3, 4.0 * arc_tol / max(min(r0, r1), 1e-9)):
                 break
         if problems:
             break
