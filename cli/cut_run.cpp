@@ -45,9 +45,7 @@ int Fail(CliPrompts& prompts, int exitStatus, const std::string& message, const 
 // Applied after loading, so that the options win over the settings and over a header, as a
 // user's own set-up would.
 int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& prompts, const char* command) {
-  const SetupRequest request{o.workpieceSize, o.resolution, o.scale,       o.toolKind, o.toolDiameter,
-                             o.tipDiameter,   o.tipAngle,   o.toolProfile, o.origin,   o.zSmoothing};
-  const SetupOutcome outcome = ApplySetupRequest(request, doc, prompts);
+  const SetupOutcome outcome = ApplySetupRequest(o, doc, prompts);
   switch (outcome.kind) {
     case SetupOutcome::kDone:
       return kExitDone;

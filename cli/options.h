@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doc/option_words.h"
+#include "doc/setup_request.h"
 #include "sim/cutting_profile.h"
 #include "sim/detection.h"
 #include "sim/run_checks.h"
@@ -67,23 +68,12 @@ struct CheckOptions {
   std::vector<CheckKind> failOn;               // --fail-on
 };
 
-struct CutOptions {
+// The Workpiece and Tool Setup values (SetupRequest) come first: the core applies them as they are.
+struct CutOptions : SetupRequest {
   SessionOptions session;
   std::optional<std::string> toolPath;
   std::optional<std::string> config;  // start from a saved configuration
   bool redo = false;                  // cut the configuration's tool path again
-  // Workpiece Setup: block size in mm, machine resolution, scale.
-  std::optional<std::array<float, 3>> workpieceSize;
-  std::optional<int32_t> resolution;
-  std::optional<int32_t> scale;
-  // Tool Setup. The diameters are range-checked once the loaded profile's limit is known.
-  std::optional<int32_t> toolKind;
-  std::optional<float> toolDiameter;
-  std::optional<float> tipDiameter;
-  std::optional<float> tipAngle;
-  std::optional<std::string> toolProfile;
-  std::optional<std::array<float, 3>> origin;  // mm
-  bool zSmoothing = false;
   // Standard G-code: the reader of NC files (GcodeReaderChoice) and the tool table of M6.
   std::optional<int32_t> gcodeReader;
   std::optional<std::string> toolTable;     // FILE.json
