@@ -68,7 +68,7 @@ int64_t FootprintCutter::RepeatPlungeSteps(int32_t x, int32_t y, int64_t z0, int
   SpanFrame frame;
   if (!FrameOf(deeper, frame)) return done;
   const CellSpan* spans = nullptr;
-  const int32_t count = PlanSpans(deeper, spans);
+  const int32_t count = PlanSpans(deeper, previousValid_ ? &previous_ : nullptr, nullptr, spans);
   const float* values = footprint_->Row(0);
   double lowest = zdRef, highest = zdRef;
   double smallestGap = std::numeric_limits<double>::infinity();  // of the cells below the surface
@@ -110,7 +110,10 @@ int64_t FootprintCutter::RepeatPlungeSteps(int32_t x, int32_t y, int64_t z0, int
   float lastZf = zfRef, lastZd = zdRef;
   bool behind = false;  // steps counted whose cells are not lowered yet
   auto catchUp = [&] {
-    if (behind) Apply({left, bottom, 0, w, 0, w, lastZd});
+    if (behind) {
+      Apply({left, bottom, 0, w, 0, w, lastZd});
+      Settle();  // the next step measures these cells
+    }
     cachedDepth_ = lastZf;
     behind = false;
   };

@@ -58,7 +58,7 @@ bool RunFrame::StopRequested() { return state_.stopRequested != 0 || observer_.C
 void RunFrame::Begin() {
   sink_.SetStopCheck(this);
   // An animated run repaints after every move from the cells as they are then.
-  sink_.BeginRun(accounting_, zSmoothing_, state_.animateCutting ? 1 : threads_);
+  sink_.BeginRun(accounting_, zSmoothing_, state_.animateCutting ? 0 : threads_);
   shift_ = ProgressShift(length_);
   lastProgress_ = 0;
   observer_.BeginProgress("Cutting...", 0, length_ >> shift_, 1, 1);
@@ -136,7 +136,8 @@ void RunFrame::ShowMinuteMarks() {
 bool RunFrame::StraightToolMove(ToolPosition& previous, const ToolPosition& next, float speed, int32_t commandStart,
                                 std::optional<float> timedLength) {
   if (previous.x == kNoPosition || previous.y == kNoPosition) previous = next;
-  sink_.ClearCellsChanged();
+  // Only an animated run asks which moves changed cells; asking costs the removal its look ahead.
+  if (state_.animateCutting) sink_.ClearCellsChanged();
   const double dx = static_cast<double>(next.x) - previous.x;
   const double dy = static_cast<double>(next.y) - previous.y;
   const double dz = static_cast<double>(next.z) - previous.z;

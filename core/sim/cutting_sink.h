@@ -38,9 +38,10 @@ class CuttingSink {
 
   // Start of a cutting run: footprint cache keys and row/column windows to -1, cached depth
   // to matZ. accounting selects the accounting form for the whole run; graph state restarts.
-  // threads > 1 lets the sink hold moves back and apply them later in batches on that many
-  // threads: the run offers it only when nothing looks at the cells between moves (no
-  // animation), and FinishRun brings every move in.
+  // threads >= 1 lets the sink hold work back (threads > 1: whole moves, applied later in
+  // batches on that many threads): the run offers it only when nothing looks at the cells
+  // between moves (no animation) but through BringInHeldMoves, and FinishRun brings every
+  // move in. threads 0: every move has lowered its cells on return.
   virtual void BeginRun(bool accounting, bool zSmoothing, int32_t threads) = 0;
   // End of a run, also after a stop: every move handed over has lowered its cells on return.
   virtual void FinishRun() = 0;
@@ -50,7 +51,7 @@ class CuttingSink {
   // After the fast-forward of a resumed accounting run: hand the graphs their scale.
   virtual void SetGraphScales() = 0;
 
-  // cellsChanged: cleared before each move, set when any cell was lowered.
+  // cellsChanged: cleared before each move of an animated run, set when any cell was lowered.
   virtual void ClearCellsChanged() = 0;
   virtual bool CellsChanged() const = 0;
 

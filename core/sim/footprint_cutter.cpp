@@ -8,6 +8,12 @@
 #include "sim/units.h"
 
 namespace kelvora {
+namespace {
+
+// Spans shorter than this on average are not cut to the whole footprints around them.
+constexpr int64_t kCellsPerSpanWorthCutting = 8;
+
+}  // namespace
 
 FootprintCutter::FootprintCutter(Workpiece& workpiece, const Footprint& footprint, const FootprintSpans& spans)
     : workpiece_(workpiece), footprint_(&footprint), spans_(&spans) {}
@@ -28,6 +34,10 @@ void FootprintCutter::BeginRun(bool zSmoothing, float highestHeight) {
   cachedDepth_ = static_cast<float>(workpiece_.matZ);
   rowWindow_.valid = columnWindow_.valid = false;
   previousValid_ = false;
+  waitingCount_ = 0;  // what the run before left waiting was settled by its end
+  lastWaits_ = false;
+  holdLast_ = false;
+  earlierWholeValid_ = false;
   ForgetPlans();
   cellsChanged_ = false;
   cellsSinceStopCheck_ = 0;
@@ -36,6 +46,7 @@ void FootprintCutter::BeginRun(bool zSmoothing, float highestHeight) {
 }
 
 void FootprintCutter::UseFootprint(const Footprint& footprint, const FootprintSpans& spans) {
+  Settle();  // made with the footprint before
   footprint_ = &footprint;
   columnKeyValid_ = rowKeyValid_ = false;
   cacheColumn_ = cacheRow_ = -1;
@@ -44,8 +55,10 @@ void FootprintCutter::UseFootprint(const Footprint& footprint, const FootprintSp
 }
 
 void FootprintCutter::FitFootprint(const FootprintSpans& spans) {
+  Settle();
   spans_ = &spans;
   previousValid_ = false;  // placed with other values
+  earlierWholeValid_ = false;
   FitFootprint();
 }
 
@@ -53,6 +66,7 @@ void FootprintCutter::FitFootprint() {
   const auto rows = static_cast<size_t>(std::max(footprint_->w(), 1));
   for (Plan& plan : plans_) plan.spans.resize(rows);
   fillSpans_.resize(rows);
+  cutSpans_.resize(rows);
   ForgetPlans();
 }
 
@@ -61,6 +75,7 @@ void FootprintCutter::ForgetPlans() {
 }
 
 void FootprintCutter::CopyDecisions(const FootprintCutter& other) {
+  Settle();
   zSmoothing_ = other.zSmoothing_;
   highestHeight_ = other.highestHeight_;
   cacheColumn_ = other.cacheColumn_;
@@ -72,6 +87,8 @@ void FootprintCutter::CopyDecisions(const FootprintCutter& other) {
   columnWindow_ = other.columnWindow_;
   previousValid_ = other.previousValid_;
   previous_ = other.previous_;
+  earlierWholeValid_ = other.earlierWholeValid_;
+  earlierWhole_ = other.earlierWhole_;
   ForgetPlans();  // planned for another clip
 }
 
@@ -114,7 +131,8 @@ void FootprintCutter::SetCache(int64_t column, int64_t row, float z) {
   cachedDepth_ = z;
 }
 
-int32_t FootprintCutter::PlanSpans(const Placement& p, const CellSpan*& spans) {
+int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, const Placement* next,
+                                   const CellSpan*& spans) {
   // The plan is cut to the grid only; the clip is left to the cell loops, so that the strips
   // of several threads share the plans of one.
   const int64_t rLo = std::max<int64_t>(p.r0, -p.bottom);
@@ -129,31 +147,61 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const CellSpan*& spans) {
   // lowers nothing where the previous one put a value as low or lower: the columns of the
   // previous placement, in this placement's terms, are [coveredFirst, coveredEnd) and
   // outside them every column counts.
-  const int64_t dx = p.left - previous_.left, dy = p.bottom - previous_.bottom;
-  const bool nextToPrevious = previousValid_ && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && p.zd >= previous_.zd;
+  const int64_t dx = before != nullptr ? p.left - before->left : 0, dy = before != nullptr ? p.bottom - before->bottom : 0;
+  const bool nextToPrevious = before != nullptr && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && p.zd >= before->zd;
+  // Likewise the next placement, one cell away at most and deeper, lowers every cell where it
+  // puts a value as low or lower than this one would. Deeper, not as deep: two placements
+  // at one depth must not each leave a cell to the other.
+  const int64_t ndx = next != nullptr ? p.left - next->left : 0, ndy = next != nullptr ? p.bottom - next->bottom : 0;
+  const bool deeperNext = next != nullptr && ndx >= -1 && ndx <= 1 && ndy >= -1 && ndy <= 1 && next->zd < p.zd;
   // The spans are kept relative to the placement's corner: a placement like the last one
   // (same shape, cut by the grid alike, offset from and shape of its predecessor) reuses them.
-  PlanKey key{rLo, rHi, cLo, cHi, p.r0, p.r1, p.c0, p.c1, 0, 0, 0, 0, 0, 0, nextToPrevious, cuttingPartOnly};
+  PlanKey key{rLo, rHi, cLo, cHi, p.r0, p.r1, p.c0, p.c1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+              nextToPrevious, deeperNext, cuttingPartOnly};
   if (nextToPrevious) {
     key.dx = dx, key.dy = dy;
-    key.previousR0 = previous_.r0, key.previousR1 = previous_.r1;
-    key.previousC0 = previous_.c0, key.previousC1 = previous_.c1;
+    key.previousR0 = before->r0, key.previousR1 = before->r1;
+    key.previousC0 = before->c0, key.previousC1 = before->c1;
+  }
+  if (deeperNext) {
+    key.nextDx = ndx, key.nextDy = ndy;
+    key.nextR0 = next->r0, key.nextR1 = next->r1;
+    key.nextC0 = next->c0, key.nextC1 = next->c1;
   }
   // The plan made last is the likeliest, then the others in turn.
   for (int32_t k = 0; k < kKeptPlans; ++k) {
     const Plan& kept = plans_[(lastPlan_ + k) % kKeptPlans];
     if (kept.valid && kept.key == key) {
       spans = kept.spans.data();
+      plannedCells_ = kept.cells;
       return kept.count;
     }
   }
   lastPlan_ = (lastPlan_ + kKeptPlans - 1) % kKeptPlans;
   Plan& plan = plans_[lastPlan_];
 
-  const int64_t coveredFirst = std::max<int64_t>(p.c0, previous_.c0 - dx);
-  const int64_t coveredEnd = std::min<int64_t>(p.c1, previous_.c1 - dx);
+  // Cuts [first, end) of raster row r to the hull of what another placement, placed so that
+  // row r lies over its row r + oy and column c over c + ox, leaves open: the columns outside
+  // its own and those of its span Uncovered.
+  auto cutToOpen = [&](const Placement& other, int64_t ox, int64_t oy, int64_t r, int64_t& first, int64_t& end) {
+    const int64_t coveredFirst = std::max<int64_t>(p.c0, other.c0 - ox);
+    const int64_t coveredEnd = std::min<int64_t>(p.c1, other.c1 - ox);
+    const int64_t otherRow = r + oy;
+    if (first >= end || coveredFirst >= coveredEnd || otherRow < other.r0 || otherRow >= other.r1) return;
+    const ColumnSpan open =
+        spans_->Uncovered(static_cast<int32_t>(ox), static_cast<int32_t>(oy), static_cast<int32_t>(r));
+    const int64_t middleFirst = std::max<int64_t>(coveredFirst, open.first);
+    const int64_t middleEnd = std::min<int64_t>(coveredEnd, open.end);
+    const bool leftOpen = p.c0 < coveredFirst, rightOpen = coveredEnd < p.c1, middleOpen = middleFirst < middleEnd;
+    // The hull of the three parts that may still go lower.
+    const int64_t hullFirst = leftOpen ? p.c0 : (middleOpen ? middleFirst : coveredEnd);
+    const int64_t hullEnd = rightOpen ? p.c1 : (middleOpen ? middleEnd : coveredFirst);
+    first = std::max(first, hullFirst);
+    end = std::min(end, hullEnd);
+  };
   const int64_t w = footprint_->w();
   int32_t count = 0;
+  int64_t cells = 0;
   for (int64_t r = rLo; r < rHi; ++r) {
     int64_t first = cLo, end = cHi;
     if (cuttingPartOnly) {
@@ -161,27 +209,17 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const CellSpan*& spans) {
       first = std::max<int64_t>(first, cut.first);
       end = std::min<int64_t>(end, cut.end);
     }
-    const int64_t earlierRow = r + dy;
-    if (nextToPrevious && first < end && coveredFirst < coveredEnd && earlierRow >= previous_.r0 &&
-        earlierRow < previous_.r1) {
-      const ColumnSpan open =
-          spans_->Uncovered(static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(r));
-      const int64_t middleFirst = std::max<int64_t>(coveredFirst, open.first);
-      const int64_t middleEnd = std::min<int64_t>(coveredEnd, open.end);
-      const bool leftOpen = p.c0 < coveredFirst, rightOpen = coveredEnd < p.c1, middleOpen = middleFirst < middleEnd;
-      // The hull of the three parts that may still go lower.
-      const int64_t hullFirst = leftOpen ? p.c0 : (middleOpen ? middleFirst : coveredEnd);
-      const int64_t hullEnd = rightOpen ? p.c1 : (middleOpen ? middleEnd : coveredFirst);
-      first = std::max(first, hullFirst);
-      end = std::min(end, hullEnd);
-    }
+    if (nextToPrevious) cutToOpen(*before, dx, dy, r, first, end);
+    if (deeperNext) cutToOpen(*next, ndx, ndy, r, first, end);
     if (first >= end) continue;
+    cells += end - first;
     plan.spans[static_cast<size_t>(count++)] = {static_cast<int32_t>(r), static_cast<int32_t>(first),
                                                 static_cast<int32_t>(end - first), static_cast<int32_t>(r * w + first)};
   }
   plan.key = key;
   plan.valid = true;
   plan.count = count;
+  plan.cells = plannedCells_ = cells;
   spans = plan.spans.data();
   return count;
 }
@@ -200,24 +238,109 @@ bool FootprintCutter::FrameOf(const Placement& p, SpanFrame& frame) const {
 }
 
 void FootprintCutter::Apply(const Placement& p) {
-  SpanFrame frame;
-  if (FrameOf(p, frame)) {
-    const CellSpan* spans = nullptr;
-    const int32_t count = PlanSpans(p, spans);
-    if (count > 0 && LowerSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd)) {
-      cellsChanged_ = true;
-    }
+  // A footprint rebuilt in place has other rows; a caller that rebuilds it settles first.
+  if (waitingCount_ > 0 && waitingGeneration_ != footprint_->generation()) waitingCount_ = 0, lastWaits_ = false;
+  if (lastWaits_) {
+    Waiting& last = waiting_[waitingCount_ - 1];
+    last.after = p;
+    last.hasAfter = true;
   }
+  const Waiting made{p, previous_, {}, earlierWhole_, previousValid_, false, earlierWholeValid_};
   previous_ = p;
   previousValid_ = true;
+  if (Whole(p)) {
+    // Those it is deeper than are lowered now, the others wait on.
+    int32_t kept = 0;
+    for (int32_t k = 0; k < waitingCount_; ++k) {
+      if (waiting_[k].p.zd > p.zd) {
+        Place(waiting_[k], &p);
+      } else {
+        if (kept != k) waiting_[kept] = waiting_[k];
+        ++kept;
+      }
+    }
+    waitingCount_ = kept;
+    earlierWhole_ = p;
+    earlierWholeValid_ = true;
+  }
+  if (waitingCount_ == kMostWaiting) PlaceFirstWaiting(kMostWaiting / 2);
+  waiting_[waitingCount_++] = made;
+  lastWaits_ = true;
+  waitingGeneration_ = footprint_->generation();
+}
+
+void FootprintCutter::PlaceFirstWaiting(int32_t count) {
+  for (int32_t k = 0; k < count; ++k) Place(waiting_[k], nullptr);
+  std::copy(waiting_ + count, waiting_ + waitingCount_, waiting_);
+  waitingCount_ -= count;
+  if (waitingCount_ == 0) lastWaits_ = false;
+}
+
+void FootprintCutter::Settle() {
+  if (waitingCount_ == 0) return;
+  if (waitingGeneration_ == footprint_->generation()) {
+    PlaceFirstWaiting(waitingCount_);
+  } else {
+    waitingCount_ = 0;
+  }
+  lastWaits_ = false;
+}
+
+int32_t FootprintCutter::CutToLowest(const Placement& p, const Placement& o, const CellSpan*& spans, int32_t count) {
+  // Row r of p lies over row r + rowShift of o, column c over c + columnShift; o's run at
+  // its smallest value covers [first, end) of p's row, cut to o's columns.
+  const int64_t rowShift = p.bottom - o.bottom, columnShift = p.left - o.left;
+  const CellSpan* in = spans;
+  CellSpan* out = cutSpans_.data();
+  int32_t kept = 0;
+  for (int32_t s = 0; s < count; ++s) {
+    const CellSpan span = in[s];
+    int64_t first = span.column, end = first + span.count;
+    const int64_t row = span.row + rowShift;
+    if (row >= o.r0 && row < o.r1) {
+      const ColumnSpan lowest = spans_->Lowest(static_cast<int32_t>(row));
+      const int64_t a = std::max<int64_t>(lowest.first, o.c0) - columnShift;
+      const int64_t b = std::min<int64_t>(lowest.end, o.c1) - columnShift;
+      // What stays open is one piece only when the run reaches past either end.
+      if (a < b && a <= first && b > first) {
+        first = b;
+      } else if (a < b && b >= end && a < end) {
+        end = a;
+      }
+      if (first >= end) continue;
+    }
+    out[kept++] = {span.row, static_cast<int32_t>(first), static_cast<int32_t>(end - first),
+                   span.value + static_cast<int32_t>(first - span.column)};
+  }
+  spans = out;
+  return kept;
+}
+
+void FootprintCutter::Place(const Waiting& w, const Placement* laterWhole) {
+  const Placement& p = w.p;
+  SpanFrame frame;
+  if (!FrameOf(p, frame)) return;
+  const CellSpan* spans = nullptr;
+  int32_t count = PlanSpans(p, w.hasBefore ? &w.before : nullptr, w.hasAfter ? &w.after : nullptr, spans);
+  // A whole footprint no deeper before, or deeper after, puts its smallest value where its
+  // run lies: nothing there can go lower by this placement alone.
+  // Worth the look only where the spans are long: the edge of a step is a few cells a row.
+  if (count > 0 && plannedCells_ >= kCellsPerSpanWorthCutting * count) {
+    if (w.hasEarlierWhole && w.earlierWhole.zd <= p.zd) count = CutToLowest(p, w.earlierWhole, spans, count);
+    if (laterWhole != nullptr && laterWhole->zd < p.zd) count = CutToLowest(p, *laterWhole, spans, count);
+  }
+  if (count > 0 && LowerSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd)) {
+    cellsChanged_ = true;
+  }
 }
 
 StampAccount FootprintCutter::ApplyWithAccounting(const Placement& p) {
+  Settle();  // measured against the cells as every placement before left them
   StampAccount account;
   SpanFrame frame;
   if (FrameOf(p, frame)) {
     const CellSpan* spans = nullptr;
-    const int32_t count = PlanSpans(p, spans);
+    const int32_t count = PlanSpans(p, previousValid_ ? &previous_ : nullptr, nullptr, spans);
     if (count > 0 && AccountSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd,
                                   account.volume, account.usedLength)) {
       cellsChanged_ = true;
@@ -244,7 +367,12 @@ StampAccount FootprintCutter::StampImpl(int32_t x, int32_t y, float z) {
   }
 }
 
-void FootprintCutter::Stamp(int32_t x, int32_t y, float z) { StampImpl<false>(x, y, z); }
+template StampAccount FootprintCutter::StampImpl<false>(int32_t x, int32_t y, float z);
+
+void FootprintCutter::Stamp(int32_t x, int32_t y, float z) {
+  StampImpl<false>(x, y, z);
+  EndCall();
+}
 
 StampAccount FootprintCutter::StampWithAccounting(int32_t x, int32_t y, float z) { return StampImpl<true>(x, y, z); }
 
@@ -290,6 +418,11 @@ void FootprintCutter::RangeOf(SweepRange range, int32_t& first, int32_t& end) co
 // column offset a step at `position` covers; a column sweep is the same with rows and columns
 // exchanged.
 void FootprintCutter::Sweep(bool alongY, int32_t position, float z, SweepRange range) {
+  SweepImpl(alongY, position, z, range);
+  EndCall();
+}
+
+void FootprintCutter::SweepImpl(bool alongY, int32_t position, float z, SweepRange range) {
   if (!Ready()) return;
   const Window& window = alongY ? columnWindow_ : rowWindow_;
   const int64_t R = footprint_->R();

@@ -11,8 +11,15 @@
 // cell ends at the minimum of what is applied to it in any order.
 //
 // Every placement visits only the cells it can lower: those under a cutting part of the
-// footprint (when the kNoCut value cannot reach the highest cell) that the previous
-// placement, one cell away at most and no deeper, does not already cover as low.
+// footprint (when the kNoCut value cannot reach the highest cell) that no other placement
+// covers as low: the previous one, one cell away at most and no deeper; the next one, one
+// cell away at most and deeper; the last whole footprint before, no deeper, and the next
+// one after, deeper, where they put their smallest value. A cell left to another placement
+// is lowered by it, or left by it to one more, and so on: each such step goes to an earlier
+// placement no deeper or to a later one deeper, so it never comes back round to the first.
+// For the later ones, placements wait, from one whole footprint to the next (within a call
+// always, between calls when the caller says nothing looks at the cells in between); Settle
+// brings those waiting in.
 //
 // Between BeginRun and the end of a run, nothing but cutters may change the heights, and
 // they only lower them. Nothing is allocated after BeginRun but when the footprint changes.
@@ -66,8 +73,20 @@ class FootprintCutter {
   // Cuts with another footprint, with its spans, from now on (a tool change within a run): the
   // footprint cache and the row and column windows start afresh.
   void UseFootprint(const Footprint& footprint, const FootprintSpans& spans);
-  void SetClip(const CellClip& clip) { clip_ = clip; }
-  // The decisions taken so far (cache, windows, previous placement) from another cutter.
+  void SetClip(const CellClip& clip) {
+    Settle();  // planned for the clip before
+    clip_ = clip;
+  }
+  // Whether the last placement of a call may wait for the first of the next: only when
+  // nothing reads the cells between the calls but through Settle (or the accounting form).
+  void HoldLastPlacement(bool on) {
+    if (!on) Settle();
+    holdLast_ = on;
+  }
+  // Lowers the cells of the placements waiting for their successors, if any.
+  void Settle();
+  // The decisions taken so far (cache, windows, previous placement) from another cutter,
+  // which has no placement waiting.
   void CopyDecisions(const FootprintCutter& other);
   // Whether the footprint cache and the row and column windows are as another cutter's.
   bool SameDecisions(const FootprintCutter& other) const;
@@ -133,7 +152,9 @@ class FootprintCutter {
     int32_t r0, r1, c0, c1;
     int64_t dx, dy;
     int32_t previousR0, previousR1, previousC0, previousC1;
-    bool nextToPrevious, cuttingPartOnly;
+    int64_t nextDx, nextDy;
+    int32_t nextR0, nextR1, nextC0, nextC1;
+    bool nextToPrevious, deeperNext, cuttingPartOnly;
     bool operator==(const PlanKey&) const = default;
   };
   struct StepBounds {
@@ -147,13 +168,35 @@ class FootprintCutter {
   bool CacheHit(int64_t column, int64_t row, float z);
   void SetCache(int64_t column, int64_t row, float z);
   void RangeOf(SweepRange range, int32_t& first, int32_t& end) const;
-  // The spans of the cells a placement can lower, inside the grid; returns their count and
-  // points `spans` at them.
-  int32_t PlanSpans(const Placement& p, const CellSpan*& spans);
+  // A placement waiting, with those made just before and after it and the last whole
+  // footprint before it, as far as known.
+  struct Waiting {
+    Placement p, before, after, earlierWhole;
+    bool hasBefore, hasAfter, hasEarlierWhole;
+  };
+  // The spans of the cells a placement can lower, inside the grid, given the placements made
+  // just before and after it (null: none known); returns their count and points `spans` at them.
+  int32_t PlanSpans(const Placement& p, const Placement* before, const Placement* next, const CellSpan*& spans);
   void ForgetPlans();
   // The frame of the placement's spans, cut to the clip; false when it misses the clip.
   bool FrameOf(const Placement& p, SpanFrame& frame) const;
+  // A placement of the normal form: it waits for a whole footprint deeper than itself (at
+  // most kMostWaiting placements wait); a whole footprint lowers those it is deeper than.
   void Apply(const Placement& p);
+  // Lowers the cells of a waiting placement that the placements it knows and `laterWhole`, a
+  // whole footprint after it (null: none), do not cover as low.
+  void Place(const Waiting& w, const Placement* laterWhole);
+  // Lowers the first `count` placements waiting, keeps the others in order.
+  void PlaceFirstWaiting(int32_t count);
+  bool Whole(const Placement& p) const { return p.r0 == 0 && p.c0 == 0 && p.r1 == footprint_->w() && p.c1 == p.r1; }
+  // The spans cut to what the whole footprint o leaves open where it puts its smallest value;
+  // returns their count and points `spans` at them.
+  int32_t CutToLowest(const Placement& p, const Placement& o, const CellSpan*& spans, int32_t count);
+  // The calls of the normal form end here: the last placement waits only when allowed.
+  void EndCall() {
+    if (!holdLast_) Settle();
+  }
+  void SweepImpl(bool alongY, int32_t position, float z, SweepRange range);
   StampAccount ApplyWithAccounting(const Placement& p);
   void FitFootprint();
   template <bool kAccounting>
@@ -192,9 +235,20 @@ class FootprintCutter {
   float cachedDepth_ = 0.0f;
   Window rowWindow_;
   Window columnWindow_;
-  // The last placement applied in full, for the cells it already covers.
+  // The last placement made, for the cells it covers.
   bool previousValid_ = false;
   Placement previous_{};
+  // The placements waiting, in the order they were made, and the footprint they were made with.
+  static constexpr int32_t kMostWaiting = 64;
+  Waiting waiting_[kMostWaiting]{};
+  int32_t waitingCount_ = 0;
+  bool lastWaits_ = false;  // the last placement made is the last one waiting
+  uint64_t waitingGeneration_ = 0;
+  bool holdLast_ = false;
+  // The last whole footprint made, for the cells it covers at its smallest value.
+  bool earlierWholeValid_ = false;
+  Placement earlierWhole_{};
+  std::vector<CellSpan> cutSpans_;  // spans of a placement cut to the whole footprints
 
   // One span per raster row of a placement, in its raster rows and columns. A move places
   // the footprint in a few shapes in turn (the stamp, the sweeps' halves and bands, deeper or
@@ -203,11 +257,13 @@ class FootprintCutter {
     bool valid = false;
     PlanKey key{};
     int32_t count = 0;
+    int64_t cells = 0;
     std::vector<CellSpan> spans;
   };
   static constexpr int32_t kKeptPlans = 4;
   Plan plans_[kKeptPlans];
   int32_t lastPlan_ = 0;
+  int64_t plannedCells_ = 0;  // cells of the spans PlanSpans gave last
   // The cross-section fill's spans, apart from the plans.
   std::vector<CellSpan> fillSpans_;
 };

@@ -8,6 +8,21 @@ void FootprintSpans::Update(const Footprint& footprint) {
   w_ = w;
   cut_.assign(static_cast<size_t>(w), ColumnSpan{});
   uncovered_.assign(static_cast<size_t>(w) * 9, ColumnSpan{});
+  lowest_.assign(static_cast<size_t>(w), ColumnSpan{});
+  const float smallest = footprint.SmallestValue();
+  for (int32_t r = 0; r < w; ++r) {
+    const float* row = footprint.Row(r);
+    ColumnSpan& best = lowest_[static_cast<size_t>(r)];
+    for (int32_t c = 0; c < w;) {
+      if (row[c] != smallest) {
+        ++c;
+        continue;
+      }
+      const int32_t first = c;
+      while (c < w && row[c] == smallest) ++c;
+      if (c - first > best.end - best.first) best = {first, c};
+    }
+  }
   for (int32_t r = 0; r < w; ++r) {
     const float* row = footprint.Row(r);
     ColumnSpan& cut = cut_[static_cast<size_t>(r)];

@@ -6,7 +6,9 @@
 //   applied, the span of each raster row that the earlier placement does not already
 //   cover with a value as low or lower. Cells outside that span cannot go lower when the
 //   footprint comes back no deeper than before: float addition is monotone, so
-//   zd + v >= zd' + v' whenever zd >= zd' and v >= v'.
+//   zd + v >= zd' + v' whenever zd >= zd' and v >= v';
+// - the longest run of each raster row at the footprint's smallest value: a placement
+//   anywhere else, no higher, is no lower there than this one.
 // Built from the raster once per footprint; nothing is allocated while cutting.
 
 #include <cstdint>
@@ -37,12 +39,15 @@ class FootprintSpans {
   ColumnSpan Uncovered(int32_t dx, int32_t dy, int32_t r) const {
     return uncovered_[static_cast<size_t>((dy + 1) * 3 + dx + 1) * w_ + static_cast<size_t>(r)];
   }
+  // The longest run of columns of row r whose value is the footprint's smallest.
+  ColumnSpan Lowest(int32_t r) const { return lowest_[static_cast<size_t>(r)]; }
 
  private:
   uint64_t generation_ = 0;  // of the footprint the spans were built from; 0: none
   int32_t w_ = 0;
   std::vector<ColumnSpan> cut_;
   std::vector<ColumnSpan> uncovered_;  // 9 shifts x w rows
+  std::vector<ColumnSpan> lowest_;
 };
 
 }  // namespace kelvora

@@ -49,7 +49,7 @@ void MaterialRemoval::Prepare() {
 }
 
 void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
-  if (holding_) FinishRun();
+  FinishRun();
   fitted_ = 0;  // the footprint may have been rebuilt in place
   Prepare();
   accounting_ = accounting;
@@ -62,6 +62,9 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing, int32_t threads
 
   const int32_t wanted = std::clamp(threads, 1, kMostCuttingThreads);
   holding_ = !accounting && wanted > 1;
+  // Nothing reads the cells between the moves but through BringInHeldMoves: a placement may
+  // wait for the next move's first one.
+  const bool holdLast = !accounting && threads >= 1;
   if (holding_) {
     const int32_t parts = pool_.Start(wanted) * kStripsPerThread;
     while (static_cast<int32_t>(cutters_.size()) < parts) {
@@ -71,7 +74,10 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing, int32_t threads
     held_.clear();
     heldSteps_ = 0;
   }
-  for (auto& cutter : cutters_) cutter->BeginRun(zSmoothing, highest);
+  for (auto& cutter : cutters_) {
+    cutter->BeginRun(zSmoothing, highest);
+    cutter->HoldLastPlacement(holdLast);
+  }
   heldChanged_ = false;
 }
 
@@ -99,10 +105,17 @@ void MaterialRemoval::UseFootprint(const Footprint& footprint) {
 }
 
 void MaterialRemoval::FinishRun() {
-  if (!holding_) return;
+  if (holding_) {
+    CutHeld();
+    pool_.Stop();
+    holding_ = false;
+  }
+  main().Settle();
+}
+
+void MaterialRemoval::BringInHeldMoves() {
   CutHeld();
-  pool_.Stop();
-  holding_ = false;
+  main().Settle();
 }
 
 void MaterialRemoval::SetGraphScales() {
@@ -111,11 +124,17 @@ void MaterialRemoval::SetGraphScales() {
 
 void MaterialRemoval::ClearCellsChanged() {
   if (holding_) return;  // held moves report their changes late
+  main().Settle();       // its changes belong to the moves before
   main().ClearCellsChanged();
   heldChanged_ = false;
 }
 
-bool MaterialRemoval::CellsChanged() const { return heldChanged_ || main().cellsChanged(); }
+bool MaterialRemoval::CellsChanged() const {
+  // The placement waiting for the next move is how the cells are lowered, not what: asking
+  // brings it in (the cutter is not part of this object's constant state).
+  if (!holding_) cutters_.front()->Settle();
+  return heldChanged_ || main().cellsChanged();
+}
 
 void MaterialRemoval::Move(const StraightMove& move) {
   Prepare();
@@ -258,6 +277,7 @@ void MaterialRemoval::CutHeld() {
           reaches ? cutter.Move(held.move) : cutter.PassOver(held.move);
         }
       }
+      cutter.Settle();
     }
   };
   pool_.Run(std::min(strips, pool_.parts()), work);

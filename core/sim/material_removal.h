@@ -54,11 +54,12 @@ class MaterialRemoval final : public CuttingSink {
 
   // CuttingSink. With more than one thread in the normal form, moves are held back until a
   // batch is full or the run finishes, and CellsChanged tells whether anything changed since
-  // the run began.
+  // the run began. With one, only the last placement of a move waits for the next move.
   void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override;
-  void BeginRun(bool accounting, bool zSmoothing) { BeginRun(accounting, zSmoothing, 1); }
+  // Every move lowers its cells on return (as for an animated run).
+  void BeginRun(bool accounting, bool zSmoothing) { BeginRun(accounting, zSmoothing, 0); }
   void FinishRun() override;
-  void BringInHeldMoves() override { CutHeld(); }
+  void BringInHeldMoves() override;
   void SetGraphScales() override;
   void ClearCellsChanged() override;
   bool CellsChanged() const override;

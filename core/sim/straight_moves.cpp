@@ -81,7 +81,7 @@ void FootprintCutter::Move(const StraightMove& move) {
   if (!(move.z0 < workpiece_.matZ || move.z1 < workpiece_.matZ)) return;
   const bool still = move.x0 == move.x1, level = move.y0 == move.y1;
   if (still && level) {
-    if (move.z1 < move.z0) Stamp(move.x1, move.y1, static_cast<float>(move.z1));
+    if (move.z1 < move.z0) StampImpl<false>(move.x1, move.y1, static_cast<float>(move.z1));
   } else if (level) {
     AxisMove(false, move);
   } else if (still) {
@@ -89,6 +89,7 @@ void FootprintCutter::Move(const StraightMove& move) {
   } else {
     LineSteps(move, false, 0.0f);
   }
+  EndCall();
 }
 
 bool FootprintCutter::Reaches(const StraightMove& move) const {
@@ -167,26 +168,26 @@ void FootprintCutter::AxisMove(bool alongY, const StraightMove& move) {
       return;
     }
     if (first > from) skipTo(first - 1);
-    for (int64_t i = first; i <= last; ++i) Sweep(alongY, static_cast<int32_t>(at(i)), depth(i), range);
+    for (int64_t i = first; i <= last; ++i) SweepImpl(alongY, static_cast<int32_t>(at(i)), depth(i), range);
     if (last < to) skipTo(to);
   };
 
   using enum SweepRange;
   if (dz == 0) {
     clearKey();
-    Sweep(alongY, static_cast<int32_t>(a0), static_cast<float>(z0), forward ? kLowerHalf : kUpperHalf);
+    SweepImpl(alongY, static_cast<int32_t>(a0), static_cast<float>(z0), forward ? kLowerHalf : kUpperHalf);
     const auto lowEnd = static_cast<int32_t>(std::min(a0, a1)), highEnd = static_cast<int32_t>(std::max(a0, a1));
     Fill(alongY, lowEnd, highEnd);
-    Sweep(alongY, static_cast<int32_t>(a1), static_cast<float>(z1), forward ? kUpperHalf : kLowerHalf);
+    SweepImpl(alongY, static_cast<int32_t>(a1), static_cast<float>(z1), forward ? kUpperHalf : kLowerHalf);
   } else if (dz < 0) {
     const bool steep = static_cast<float>(-dz) > static_cast<float>(n) * slope;
     sweeps(0, n - 1, forward ? (steep ? kLowerHalf : kLowerBand) : (steep ? kUpperHalf : kUpperBand));
     clearKey();
-    Sweep(alongY, static_cast<int32_t>(a1), static_cast<float>(z1), kFull);
+    SweepImpl(alongY, static_cast<int32_t>(a1), static_cast<float>(z1), kFull);
   } else {
     const bool steep = static_cast<float>(dz) > static_cast<float>(n) * slope;
     clearKey();
-    Sweep(alongY, static_cast<int32_t>(a0), static_cast<float>(z0), kFull);
+    SweepImpl(alongY, static_cast<int32_t>(a0), static_cast<float>(z0), kFull);
     sweeps(1, n, forward ? (steep ? kUpperHalf : kUpperBand) : (steep ? kLowerHalf : kLowerBand));
   }
 }
@@ -231,7 +232,7 @@ void FootprintCutter::LineSteps(const StraightMove& move, bool accounting, float
   }
   for (int64_t i = first; i <= last; ++i) {
     if (!accounting) {
-      Stamp(xAt(i), yAt(i), depth(i));
+      StampImpl<false>(xAt(i), yAt(i), depth(i));
       continue;
     }
     if (i > 0 && StopBetweenSteps()) {
@@ -247,6 +248,7 @@ void FootprintCutter::LineSteps(const StraightMove& move, bool accounting, float
 }
 
 int64_t FootprintCutter::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
+  Settle();  // the accounting form reads the cells
   firstStep_ = firstStep;
   stoppedAtStep_ = -1;
   if (!Ready()) return -1;

@@ -214,7 +214,7 @@ TEST(CuttingRun, ThreadsReachTheSinkOnlyWithoutAnimation) {
     int32_t animate;
     int32_t threads;
     int32_t given;
-  } cases[] = {{0, 8, 8}, {1, 8, 1}, {0, 1, 1}, {0, 0, 1}};
+  } cases[] = {{0, 8, 8}, {1, 8, 0}, {0, 1, 1}, {0, 0, 1}};
   for (const auto& c : cases) {
     for (int stopAt : {0, 1}) {
       RunHarness h;
