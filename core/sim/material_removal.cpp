@@ -251,7 +251,11 @@ void MaterialRemoval::CutHeld() {
       std::min<int64_t>(static_cast<int64_t>(pool_.parts()) * kStripsPerThread, static_cast<int64_t>(cutters_.size()));
   // A strip narrower than twice the footprint would share most placements with its neighbours.
   const int64_t narrowest = std::max<int64_t>(kStripCells, 2 * static_cast<int64_t>(footprint_->w()));
-  const auto strips = static_cast<int32_t>(std::clamp<int64_t>(extent / narrowest, 1, most));
+  int64_t fitting = std::clamp<int64_t>(extent / narrowest, 1, most);
+  // Whole rounds of strips: one strip over would keep one thread busy for twice as long.
+  const int64_t parts = pool_.parts();
+  if (fitting > parts) fitting -= fitting % parts;
+  const auto strips = static_cast<int32_t>(fitting);
   for (int32_t t = 0; t < strips; ++t) {
     const int64_t from = t == 0 ? 0 : first + extent * t / strips;
     const int64_t to = t == strips - 1 ? (alongX ? matX : matY) : first + extent * (t + 1) / strips;
