@@ -218,7 +218,9 @@ TEST_F(ThreadedCutting, MixedMovesCutLikeTheLiteralRulesOnEveryThreadCount) {
           if (i % 13 == 5) reference.Stamp(path[i].x0, path[i].y0, static_cast<float>(path[i].z0 - 3));
           reference.Move(path[i]);
         }
-        for (int32_t threads : {2, 7}) {
+        // One thread too: nothing looks at the cells between the moves, so the last
+        // placements of a move wait for the next move's.
+        for (int32_t threads : {1, 2, 7}) {
           Workpiece workpiece = fresh;
           MaterialRemoval removal(workpiece, footprint);
           removal.BeginRun(false, smoothing, threads);
@@ -226,6 +228,65 @@ TEST_F(ThreadedCutting, MixedMovesCutLikeTheLiteralRulesOnEveryThreadCount) {
             if (i % 13 == 5) removal.Stamp(path[i].x0, path[i].y0, static_cast<float>(path[i].z0 - 3));
             removal.Move(path[i]);
           }
+          removal.FinishRun();
+          EXPECT_TRUE(SameBits(workpiece.heights, literal.heights)) << threads;
+        }
+      }
+    }
+  }
+}
+
+// A relief raster like the finest grids see: short moves along X one after the other, the
+// depth going down for a stretch and up for the next, passes a fraction of the tool apart. The
+// steps of a move going down leave most cells to the whole footprint it ends with, and that
+// one to the next move's going deeper; a move going up leaves its start to the footprint
+// before. Every such hand-over must come out as the literal rules do.
+TEST_F(ThreadedCutting, ReliefRastersCutLikeTheLiteralRules) {
+  struct Case {
+    int32_t step;      // length of a move in steps
+    int32_t period;    // moves from one crest of the relief to the next
+    int32_t fall;      // steps the depth changes by at most per move
+    int32_t scale;
+  } cases[] = {{5, 12, 2, 1}, {8, 6, 5, 1}, {3, 20, 1, 1}, {8, 10, 4, 4}};
+  for (const Case& c : cases) {
+    for (const CuttingProfile& tool : ToolKinds()) {
+      Footprint footprint;
+      ASSERT_TRUE(footprint.Build(tool, 40, c.scale, 1));
+      Workpiece fresh;
+      fresh.scale = c.scale;
+      fresh.matX = 260;
+      fresh.matY = 90;
+      fresh.matZ = 200;
+      fresh.heights.assign(static_cast<size_t>(fresh.matX) * fresh.matY, fresh.TopHeight());
+      std::vector<StraightMove> path;
+      const int32_t spanX = fresh.matX * c.scale, spanY = fresh.matY * c.scale;
+      auto depth = [&](int32_t k) {
+        const int32_t phase = k % (2 * c.period);
+        return fresh.matZ - 4 - c.fall * (phase < c.period ? phase : 2 * c.period - phase);
+      };
+      int32_t x = -footprint.R() * c.scale, y = 0, z = depth(0), k = 0;
+      for (int32_t pass = 0; y <= spanY; ++pass, y += footprint.R() * c.scale / 3 + 1) {
+        const int32_t sign = pass % 2 == 0 ? 1 : -1;
+        path.push_back({x, y - (pass > 0 ? footprint.R() * c.scale / 3 + 1 : 0), z, x, y, z});
+        while (sign > 0 ? x < spanX + footprint.R() * c.scale : x > -footprint.R() * c.scale) {
+          const int32_t nz = depth(++k);
+          path.push_back({x, y, z, x + sign * c.step, y, nz});
+          x += sign * c.step, z = nz;
+        }
+      }
+      for (bool smoothing : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "move " << c.step << " period " << c.period << " fall " << c.fall
+                                          << " scale " << c.scale << " tool " << tool.toolKind << " tip "
+                                          << tool.tipAngle << (smoothing ? " smooth" : ""));
+        Workpiece literal = fresh;
+        testing::ReferenceRemoval reference(literal, footprint);
+        reference.BeginRun(false, smoothing, 1);
+        for (const StraightMove& move : path) reference.Move(move);
+        for (int32_t threads : {0, 1, 3}) {
+          Workpiece workpiece = fresh;
+          MaterialRemoval removal(workpiece, footprint);
+          removal.BeginRun(false, smoothing, threads);
+          for (const StraightMove& move : path) removal.Move(move);
           removal.FinishRun();
           EXPECT_TRUE(SameBits(workpiece.heights, literal.heights)) << threads;
         }
