@@ -12,7 +12,6 @@
 #include "doc/settings_keys.h"
 #include "doc/tool_table_file.h"
 #include "doc/tool_table_json.h"
-#include "sim/large_pages.h"
 #include "sim/units.h"
 
 namespace kelvora {
@@ -178,8 +177,6 @@ bool AllocateFlatHeights(Workpiece& workpiece) {
   // The new grid is made before the old one goes, so a failure keeps the old workpiece.
   std::vector<float> fresh;
   try {
-    fresh.reserve(cells);
-    PreferLargePages(fresh.data(), cells * sizeof(float));
     fresh.assign(cells, top);
   } catch (const std::bad_alloc&) {
     return false;
