@@ -174,6 +174,7 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, 
     if (kept.valid && kept.key == key) {
       spans = kept.spans.data();
       plannedCells_ = kept.cells;
+      plannedFirst_ = kept.hullFirst, plannedEnd_ = kept.hullEnd;
       return kept.count;
     }
   }
@@ -201,7 +202,7 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, 
   };
   const int64_t w = footprint_->w();
   int32_t count = 0;
-  int64_t cells = 0;
+  int64_t cells = 0, hullFirst = w, hullEnd = 0;
   for (int64_t r = rLo; r < rHi; ++r) {
     int64_t first = cLo, end = cHi;
     if (cuttingPartOnly) {
@@ -213,6 +214,7 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, 
     if (deeperNext) cutToOpen(*next, ndx, ndy, r, first, end);
     if (first >= end) continue;
     cells += end - first;
+    hullFirst = std::min(hullFirst, first), hullEnd = std::max(hullEnd, end);
     plan.spans[static_cast<size_t>(count++)] = {static_cast<int32_t>(r), static_cast<int32_t>(first),
                                                 static_cast<int32_t>(end - first), static_cast<int32_t>(r * w + first)};
   }
@@ -220,6 +222,8 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, 
   plan.valid = true;
   plan.count = count;
   plan.cells = plannedCells_ = cells;
+  plan.hullFirst = plannedFirst_ = static_cast<int32_t>(hullFirst);
+  plan.hullEnd = plannedEnd_ = static_cast<int32_t>(hullEnd);
   spans = plan.spans.data();
   return count;
 }
@@ -322,6 +326,11 @@ void FootprintCutter::Place(const Waiting& w, const Placement* laterWhole) {
   if (!FrameOf(p, frame)) return;
   const CellSpan* spans = nullptr;
   int32_t count = PlanSpans(p, w.hasBefore ? &w.before : nullptr, w.hasAfter ? &w.after : nullptr, spans);
+  // The spans may lie wholly beside the clip that the placement meets (a strip next to it).
+  if (count == 0 || p.left + plannedEnd_ <= clip_.left || p.left + plannedFirst_ >= clip_.right ||
+      p.bottom + spans[count - 1].row < clip_.bottom || p.bottom + spans[0].row >= clip_.top) {
+    return;
+  }
   // A whole footprint no deeper before, or deeper after, puts its smallest value where its
   // run lies: nothing there can go lower by this placement alone.
   // Worth the look only where the spans are long: the edge of a step is a few cells a row.

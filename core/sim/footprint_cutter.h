@@ -258,12 +258,14 @@ class FootprintCutter {
     PlanKey key{};
     int32_t count = 0;
     int64_t cells = 0;
+    int32_t hullFirst = 0, hullEnd = 0;  // raster columns the spans lie in
     std::vector<CellSpan> spans;
   };
   static constexpr int32_t kKeptPlans = 4;
   Plan plans_[kKeptPlans];
   int32_t lastPlan_ = 0;
   int64_t plannedCells_ = 0;  // cells of the spans PlanSpans gave last
+  int32_t plannedFirst_ = 0, plannedEnd_ = 0;  // and the raster columns they lie in
   // The cross-section fill's spans, apart from the plans.
   std::vector<CellSpan> fillSpans_;
 };
