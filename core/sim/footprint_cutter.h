@@ -261,7 +261,7 @@ class FootprintCutter {
     int32_t hullFirst = 0, hullEnd = 0;  // raster columns the spans lie in
     std::vector<CellSpan> spans;
   };
-  static constexpr int32_t kKeptPlans = 8;
+  static constexpr int32_t kKeptPlans = 4;
   Plan plans_[kKeptPlans];
   int32_t lastPlan_ = 0;
   int64_t plannedCells_ = 0;  // cells of the spans PlanSpans gave last
