@@ -147,7 +147,8 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, 
   // lowers nothing where the previous one put a value as low or lower: the columns of the
   // previous placement, in this placement's terms, are [coveredFirst, coveredEnd) and
   // outside them every column counts.
-  const int64_t dx = before != nullptr ? p.left - before->left : 0, dy = before != nullptr ? p.bottom - before->bottom : 0;
+  const int64_t dx = before != nullptr ? p.left - before->left : 0,
+                dy = before != nullptr ? p.bottom - before->bottom : 0;
   const bool nextToPrevious = before != nullptr && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && p.zd >= before->zd;
   // Likewise the next placement, one cell away at most and deeper, lowers every cell where it
   // puts a value as low or lower than this one would. Deeper, not as deep: two placements
@@ -156,8 +157,8 @@ int32_t FootprintCutter::PlanSpans(const Placement& p, const Placement* before, 
   const bool deeperNext = next != nullptr && ndx >= -1 && ndx <= 1 && ndy >= -1 && ndy <= 1 && next->zd < p.zd;
   // The spans are kept relative to the placement's corner: a placement like the last one
   // (same shape, cut by the grid alike, offset from and shape of its predecessor) reuses them.
-  PlanKey key{rLo, rHi, cLo, cHi, p.r0, p.r1, p.c0, p.c1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-              nextToPrevious, deeperNext, cuttingPartOnly};
+  PlanKey key{rLo, rHi, cLo, cHi, p.r0, p.r1,           p.c0,       p.c1,           0, 0, 0, 0, 0, 0, 0,
+              0,   0,   0,   0,   0,    nextToPrevious, deeperNext, cuttingPartOnly};
   if (nextToPrevious) {
     key.dx = dx, key.dy = dy;
     key.previousR0 = before->r0, key.previousR1 = before->r1;

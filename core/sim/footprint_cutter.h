@@ -264,7 +264,7 @@ class FootprintCutter {
   static constexpr int32_t kKeptPlans = 4;
   Plan plans_[kKeptPlans];
   int32_t lastPlan_ = 0;
-  int64_t plannedCells_ = 0;  // cells of the spans PlanSpans gave last
+  int64_t plannedCells_ = 0;                   // cells of the spans PlanSpans gave last
   int32_t plannedFirst_ = 0, plannedEnd_ = 0;  // and the raster columns they lie in
   // The cross-section fill's spans, apart from the plans.
   std::vector<CellSpan> fillSpans_;

@@ -243,9 +243,9 @@ TEST_F(ThreadedCutting, MixedMovesCutLikeTheLiteralRulesOnEveryThreadCount) {
 // before. Every such hand-over must come out as the literal rules do.
 TEST_F(ThreadedCutting, ReliefRastersCutLikeTheLiteralRules) {
   struct Case {
-    int32_t step;      // length of a move in steps
-    int32_t period;    // moves from one crest of the relief to the next
-    int32_t fall;      // steps the depth changes by at most per move
+    int32_t step;    // length of a move in steps
+    int32_t period;  // moves from one crest of the relief to the next
+    int32_t fall;    // steps the depth changes by at most per move
     int32_t scale;
   } cases[] = {{5, 12, 2, 1}, {8, 6, 5, 1}, {3, 20, 1, 1}, {8, 10, 4, 4}};
   for (const Case& c : cases) {
@@ -275,9 +275,9 @@ TEST_F(ThreadedCutting, ReliefRastersCutLikeTheLiteralRules) {
         }
       }
       for (bool smoothing : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << "move " << c.step << " period " << c.period << " fall " << c.fall
-                                          << " scale " << c.scale << " tool " << tool.toolKind << " tip "
-                                          << tool.tipAngle << (smoothing ? " smooth" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << "move " << c.step << " period " << c.period << " fall " << c.fall << " scale " << c.scale
+                     << " tool " << tool.toolKind << " tip " << tool.tipAngle << (smoothing ? " smooth" : ""));
         Workpiece literal = fresh;
         testing::ReferenceRemoval reference(literal, footprint);
         reference.BeginRun(false, smoothing, 1);
