@@ -103,17 +103,89 @@ bool BlockParser::Fail(std::string message) {
   return false;
 }
 
+void Block::Clear() {
+  words = 0;
+  gCount = 0;
+  mCount = 0;
+  settingCount = 0;
+  percent = false;
+  isOword = false;
+  lateLineNumber = false;
+  otherAxes = 0;
+  hasPolarRadius = false;
+  hasPolarAngle = false;
+}
+
 bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
-  block.words = 0;
-  block.gCount = 0;
-  block.mCount = 0;
-  block.settingCount = 0;
-  block.percent = false;
-  block.isOword = false;
-  block.lateLineNumber = false;
-  block.otherAxes = 0;
-  block.hasPolarRadius = false;
-  block.hasPolarAngle = false;
+  return ParsePlain(begin, end, block) || ParseFully(begin, end, block);
+}
+
+bool BlockParser::ParsePlain(const char* begin, const char* end, Block& block) {
+  const char* lineEnd = nullptr;
+  const char* next = nullptr;
+  return ParsePlainLine(begin, end, block, lineEnd, next) && lineEnd == end;
+}
+
+bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& block, const char*& lineEnd,
+                                 const char*& next) {
+  block.Clear();
+  const char* p = begin;
+  // The line ends at the limit, at '\n' or at "\r\n"; a carriage return alone is left to the
+  // full reader.
+  auto ended = [&] {
+    if (p == limit) {
+      lineEnd = next = p;
+      return true;
+    }
+    if (*p == '\n') {
+      lineEnd = p;
+      next = p + 1;
+      return true;
+    }
+    if (*p == '\r' && p + 1 < limit && p[1] == '\n') {
+      lineEnd = p;
+      next = p + 2;
+      return true;
+    }
+    return false;
+  };
+  auto skipBlanks = [&] {
+    while (p < limit && (*p == ' ' || *p == '\t')) ++p;
+  };
+  skipBlanks();
+  if (p < limit && *p == '/') {
+    ++p;
+    skipBlanks();
+  }
+  bool first = true;
+  while (!ended()) {
+    const char letter = *p++;
+    // O words, polar words, unknown letters and anything but a letter need the full reader;
+    // so does an N word after others, which is a fault or a notice.
+    if (!IsLetter(letter) || !kKnownWord[static_cast<size_t>(letter - 'A')] || (letter == 'N' && !first)) return false;
+    first = false;
+    bool negative = false;
+    if (p < limit && *p == '-' && letter != 'N') {
+      negative = true;
+      ++p;
+    }
+    DecimalDigits number;
+    p = number.Take(p, limit);
+    if (!number.digits) return false;
+    // A word ends at the line's end, at the next letter or at blanks before either; a blank
+    // before more digits, a second point, a comment or an expression is the full reader's.
+    skipBlanks();
+    if (!ended() && !IsLetter(*p)) return false;
+    if (letter == 'N') continue;
+    const double value = number.Value();
+    // A word the full reader refuses is refused there, with its message.
+    if (!StoreWord(letter, negative ? -value : value, block)) return false;
+  }
+  return true;
+}
+
+bool BlockParser::ParseFully(const char* begin, const char* end, Block& block) {
+  block.Clear();
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -178,6 +250,10 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (!plain && !expressions_.ReadRealValue(cursor, value)) {
     return Fail(std::string("the ") + letter + " word: " + expressions_.error());
   }
+  return StoreWord(letter, value, block);
+}
+
+bool BlockParser::StoreWord(char letter, double value, Block& block) {
   if (!std::isfinite(value) || std::fabs(value) > 1.0e15) {
     return Fail(std::string("the ") + letter + " word's value is too large");
   }
