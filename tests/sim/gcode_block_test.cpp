@@ -84,6 +84,8 @@ TEST_F(GcodeLineReaders, ThePlainReaderGivesTheFullReadersBlockOrLeavesTheLineTo
       {"H1 D2 P3 L4 R5 I6 J7 K8", true},
       {"A1 B2 X3", true},
       {"X00012.5000 Y0000", true},
+      {"X123456789.123456789 Y12345678.1234567890", true},  // 18 and 19 digits
+      {"X0000000000000000001.5 Y-0000.00000000000000000", true},
       {"X0.0000000000000000000001234", true},  // more than 19 digits after the point
       {"X1234567890.123456789012", true},      // more than 19 significant digits
       {"F1000000000000000", true},             // the largest value a word may have

@@ -41,6 +41,14 @@ constexpr auto kKnownWord = [] {
   return known;
 }();
 
+// Letters whose words hold a value and nothing else to check: stored by the plain reader
+// itself.
+constexpr auto kValueWord = [] {
+  std::array<bool, 26> value{};
+  for (char c : kValueWords) value[static_cast<size_t>(c - 'A')] = true;
+  return value;
+}();
+
 }  // namespace
 
 bool ReadOwordHead(LineCursor& cursor, char* buffer, OwordHead& head, std::string& error) {
@@ -170,16 +178,27 @@ bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& bl
       ++p;
     }
     DecimalDigits number;
-    p = number.Take(p, limit);
+    const char* const taken = number.TakeFew(p, limit);
+    p = taken != nullptr ? taken : number.Take(p, limit);
     if (!number.digits) return false;
     // A word ends at the line's end, at the next letter or at blanks before either; a blank
     // before more digits, a second point, a comment or an expression is the full reader's.
     skipBlanks();
     if (!ended() && !IsLetter(*p)) return false;
     if (letter == 'N') continue;
-    const double value = number.Value();
-    // A word the full reader refuses is refused there, with its message.
-    if (!StoreWord(letter, negative ? -value : value, block)) return false;
+    double value = number.Value();
+    if (negative) value = -value;
+    const auto index = static_cast<size_t>(letter - 'A');
+    if (kValueWord[index]) {
+      // StoreWord's checks of these letters; a word they refuse is refused by the full
+      // reader, with its message.
+      const uint32_t bit = 1u << index;
+      if (!std::isfinite(value) || std::fabs(value) > 1.0e15 || (block.words & bit) != 0) return false;
+      block.words |= bit;
+      block.value[index] = value;
+    } else if (!StoreWord(letter, value, block)) {
+      return false;
+    }
   }
   return true;
 }

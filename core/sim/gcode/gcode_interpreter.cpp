@@ -339,7 +339,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   };
   // A controller takes a carriage return alone for no line end at all and so reads such a
   // file as one line.
-  if (const int32_t cr = FirstLoneCarriageReturn(data_, length_); cr >= 0) {
+  if (const int32_t cr = returns_ ? FirstLoneCarriageReturn(data_, length_) : -1; cr >= 0) {
     line_ = options_.firstLine;
     for (int32_t offset = 0; offset < length_;) {
       const ProgramLine span = LineAt(data_, length_, offset, returns_);

@@ -109,6 +109,29 @@ struct DecimalDigits {
     }
     return p;
   }
+  // Take of a fresh number of at most 18 digits, the commonest, in two tight loops: the
+  // same digits as Take. For a longer number it returns nullptr, having taken nothing.
+  const char* TakeFew(const char* p, const char* end) {
+    const char* q = p;
+    uint64_t m = 0;
+    while (q < end && IsDigit(*q)) m = m * 10 + static_cast<uint64_t>(*q++ - '0');
+    const auto whole = q - p;
+    bool dot = false;
+    const char* fractionStart = q;
+    if (q < end && *q == '.') {
+      dot = true;
+      fractionStart = ++q;
+      while (q < end && IsDigit(*q)) m = m * 10 + static_cast<uint64_t>(*q++ - '0');
+    }
+    const auto fraction = q - fractionStart;
+    if (whole + fraction > 18) return nullptr;
+    mantissa = m;
+    exponent = -static_cast<int32_t>(fraction);
+    digits = whole + fraction > 0;
+    point = dot;
+    return q;
+  }
+
   double Value() const {
     const auto m = static_cast<double>(mantissa);
     return exponent < 0 ? m / PowerOfTen(-exponent) : m * PowerOfTen(exponent);
