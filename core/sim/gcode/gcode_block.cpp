@@ -41,12 +41,16 @@ constexpr auto kKnownWord = [] {
   return known;
 }();
 
-// Letters whose words hold a value and nothing else to check: stored by the plain reader
-// itself.
-constexpr auto kValueWord = [] {
-  std::array<bool, 26> value{};
-  for (char c : kValueWords) value[static_cast<size_t>(c - 'A')] = true;
-  return value;
+// What the plain reader makes of a byte where a word begins: no word of its own (the end of
+// the line, or something for the full reader), a word that holds a value and nothing else to
+// check, or one that StoreWord checks (G, M and the other axes).
+enum class PlainLetter : uint8_t { kNone, kValue, kChecked };
+constexpr auto kPlainLetters = [] {
+  std::array<PlainLetter, 256> kinds{};
+  for (char c : kValueWords) kinds[static_cast<unsigned char>(c)] = PlainLetter::kValue;
+  for (char c : kOtherAxes) kinds[static_cast<unsigned char>(c)] = PlainLetter::kChecked;
+  kinds['G'] = kinds['M'] = PlainLetter::kChecked;
+  return kinds;
 }();
 
 }  // namespace
@@ -138,58 +142,59 @@ bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& bl
                                  const char*& next) {
   block.Clear();
   const char* p = begin;
-  // The line ends at the limit, at '\n' or at "\r\n"; a carriage return alone is left to the
-  // full reader.
-  auto ended = [&] {
-    if (p == limit) {
-      lineEnd = next = p;
-      return true;
-    }
-    if (*p == '\n') {
-      lineEnd = p;
-      next = p + 1;
-      return true;
-    }
-    if (*p == '\r' && p + 1 < limit && p[1] == '\n') {
-      lineEnd = p;
-      next = p + 2;
-      return true;
-    }
-    return false;
-  };
   auto skipBlanks = [&] {
     while (p < limit && (*p == ' ' || *p == '\t')) ++p;
+  };
+  // Reads the number of a word: false when it has no digits.
+  auto readNumber = [&](DecimalDigits& number) {
+    const char* const taken = number.TakeFew(p, limit);
+    p = taken != nullptr ? taken : number.Take(p, limit);
+    if (!number.digits) return false;
+    skipBlanks();
+    return true;
   };
   skipBlanks();
   if (p < limit && *p == '/') {
     ++p;
     skipBlanks();
   }
-  bool first = true;
-  while (!ended()) {
-    const char letter = *p++;
-    // O words, polar words, unknown letters and anything but a letter need the full reader;
-    // so does an N word after others, which is a fault or a notice.
-    if (!IsLetter(letter) || !kKnownWord[static_cast<size_t>(letter - 'A')] || (letter == 'N' && !first)) return false;
-    first = false;
-    bool negative = false;
-    if (p < limit && *p == '-' && letter != 'N') {
-      negative = true;
-      ++p;
+  if (p < limit && *p == 'N') {
+    ++p;
+    DecimalDigits ignored;
+    if (!readNumber(ignored)) return false;
+  }
+  // Each word ends at the line's end, at the next letter or at blanks before either; a blank
+  // before more digits, a second point, a comment or an expression is the full reader's, as
+  // are O words, polar words, unknown letters, an N word after others and a lone '\r'.
+  for (;;) {
+    if (p == limit) {
+      lineEnd = next = p;
+      return true;
     }
+    const char letter = *p;
+    const PlainLetter kind = kPlainLetters[static_cast<unsigned char>(letter)];
+    if (kind == PlainLetter::kNone) {
+      if (letter == '\n') {
+        lineEnd = p;
+        next = p + 1;
+        return true;
+      }
+      if (letter == '\r' && p + 1 < limit && p[1] == '\n') {
+        lineEnd = p;
+        next = p + 2;
+        return true;
+      }
+      return false;
+    }
+    ++p;
+    const bool negative = p < limit && *p == '-';
+    p += negative ? 1 : 0;
     DecimalDigits number;
-    const char* const taken = number.TakeFew(p, limit);
-    p = taken != nullptr ? taken : number.Take(p, limit);
-    if (!number.digits) return false;
-    // A word ends at the line's end, at the next letter or at blanks before either; a blank
-    // before more digits, a second point, a comment or an expression is the full reader's.
-    skipBlanks();
-    if (!ended() && !IsLetter(*p)) return false;
-    if (letter == 'N') continue;
+    if (!readNumber(number)) return false;
     double value = number.Value();
     if (negative) value = -value;
     const auto index = static_cast<size_t>(letter - 'A');
-    if (kValueWord[index]) {
+    if (kind == PlainLetter::kValue) {
       // StoreWord's checks of these letters; a word they refuse is refused by the full
       // reader, with its message.
       const uint32_t bit = 1u << index;
@@ -200,7 +205,6 @@ bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& bl
       return false;
     }
   }
-  return true;
 }
 
 bool BlockParser::ParseFully(const char* begin, const char* end, Block& block) {

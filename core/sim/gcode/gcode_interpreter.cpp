@@ -567,6 +567,9 @@ GcodeInterpreter::Step GcodeInterpreter::PlainMove() {
   }
   if (!axisWords) return Step::kGoOn;
   if (!IsDrillingCycle(motion)) modal_.hasCycleInitialLevel = false;
+  if (motion == Motion::kRapid || motion == Motion::kFeed) {
+    return StepOf(motion_.Straight(b, motion == Motion::kRapid, false, error_));
+  }
   return RunMotion(kNoCodes, motion, false);
 }
 

@@ -163,7 +163,8 @@ bool GcodeMotion::OutOfReach(const Point3& to) {
 
 bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   if (to == sent_) return false;
-  if (OutOfReach(to)) return true;
+  const bool near = std::fabs(to.x) <= kGcodeReach && std::fabs(to.y) <= kGcodeReach && std::fabs(to.z) <= kGcodeReach;
+  if (!near && OutOfReach(to)) return true;
   position_ = to;
   sent_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
@@ -230,7 +231,7 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
     error = "polar coordinates cannot stand with G53";
     return MotionResult::kFailed;
   }
-  if (!CheckPolar(block, error)) return MotionResult::kFailed;
+  if (block.HasPolar() && !CheckPolar(block, error)) return MotionResult::kFailed;
   Point3 target = Target(block);
   if (machine) {
     if (!modal_.absolute) {
