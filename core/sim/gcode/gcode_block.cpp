@@ -115,19 +115,6 @@ bool BlockParser::Fail(std::string message) {
   return false;
 }
 
-void Block::Clear() {
-  words = 0;
-  gCount = 0;
-  mCount = 0;
-  settingCount = 0;
-  percent = false;
-  isOword = false;
-  lateLineNumber = false;
-  otherAxes = 0;
-  hasPolarRadius = false;
-  hasPolarAngle = false;
-}
-
 bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
   return ParsePlain(begin, end, block) || ParseFully(begin, end, block);
 }
@@ -145,23 +132,17 @@ bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& bl
   auto skipBlanks = [&] {
     while (p < limit && (*p == ' ' || *p == '\t')) ++p;
   };
-  // Reads the number of a word: false when it has no digits.
-  auto readNumber = [&](DecimalDigits& number) {
-    const char* const taken = number.TakeFew(p, limit);
-    p = taken != nullptr ? taken : number.Take(p, limit);
-    if (!number.digits) return false;
-    skipBlanks();
-    return true;
-  };
   skipBlanks();
   if (p < limit && *p == '/') {
     ++p;
     skipBlanks();
   }
   if (p < limit && *p == 'N') {
-    ++p;
     DecimalDigits ignored;
-    if (!readNumber(ignored)) return false;
+    const char* const taken = ignored.TakeFew(++p, limit);
+    p = taken != nullptr ? taken : ignored.Take(p, limit);
+    if (!ignored.digits) return false;
+    skipBlanks();
   }
   // Each word ends at the line's end, at the next letter or at blanks before either; a blank
   // before more digits, a second point, a comment or an expression is the full reader's, as
@@ -190,7 +171,10 @@ bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& bl
     const bool negative = p < limit && *p == '-';
     p += negative ? 1 : 0;
     DecimalDigits number;
-    if (!readNumber(number)) return false;
+    const char* const taken = number.TakeFew(p, limit);
+    p = taken != nullptr ? taken : number.Take(p, limit);
+    if (!number.digits) return false;
+    skipBlanks();
     double value = number.Value();
     if (negative) value = -value;
     const auto index = static_cast<size_t>(letter - 'A');

@@ -91,7 +91,18 @@ struct Block {
     return false;
   }
   // An empty line's block.
-  void Clear();
+  void Clear() {
+    words = 0;
+    gCount = 0;
+    mCount = 0;
+    settingCount = 0;
+    percent = false;
+    isOword = false;
+    lateLineNumber = false;
+    otherAxes = 0;
+    hasPolarRadius = false;
+    hasPolarAngle = false;
+  }
 
  private:
   friend class BlockParser;
