@@ -297,6 +297,7 @@ void GcodeInterpreter::Notice(uint32_t kind, std::string message) {
   if ((noticesGiven_ & kind) != 0) return;
   noticesGiven_ |= kind;
   notices_.push_back(files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message)));
+  sink_.NoticeGiven();
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
