@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -40,6 +41,7 @@ void ReadAheadSink::Publish() {
 }
 
 bool ReadAheadSink::Move(const Point3& to, double speed) {
+  if (direct_ != nullptr) return direct_->Move(to, speed);
   MotionCall call = Call(MotionCall::Kind::kMove);
   call.to = to;
   call.value = speed;
@@ -47,6 +49,7 @@ bool ReadAheadSink::Move(const Point3& to, double speed) {
 }
 
 bool ReadAheadSink::RapidMove(const Point3& to, double speed) {
+  if (direct_ != nullptr) return direct_->RapidMove(to, speed);
   MotionCall call = Call(MotionCall::Kind::kRapid);
   call.to = to;
   call.value = speed;
@@ -54,6 +57,7 @@ bool ReadAheadSink::RapidMove(const Point3& to, double speed) {
 }
 
 bool ReadAheadSink::ArcChord(const Point3& to, double speed, double arcLength) {
+  if (direct_ != nullptr) return direct_->ArcChord(to, speed, arcLength);
   MotionCall call = Call(MotionCall::Kind::kChord);
   call.to = to;
   call.value = speed;
@@ -62,12 +66,14 @@ bool ReadAheadSink::ArcChord(const Point3& to, double speed, double arcLength) {
 }
 
 void ReadAheadSink::Dwell(double seconds) {
+  if (direct_ != nullptr) return direct_->Dwell(seconds);
   MotionCall call = Call(MotionCall::Kind::kDwell);
   call.value = seconds;
   Queue(call);
 }
 
 void ReadAheadSink::LineStarted(int32_t offset, int32_t next) {
+  if (direct_ != nullptr) return direct_->LineStarted(offset, next);
   // A line without a call of its own goes alone.
   if (lineStarted_) Queue(Call(MotionCall::Kind::kLineOnly));
   lineStarted_ = true;
@@ -77,14 +83,19 @@ void ReadAheadSink::LineStarted(int32_t offset, int32_t next) {
 }
 
 bool ReadAheadSink::Poll() {
+  if (direct_ != nullptr) return direct_->Poll();
   MotionCall call = Call(MotionCall::Kind::kPoll);
   call.number = interpreter_->line();
   return Queue(call);
 }
 
-void ReadAheadSink::NoticeGiven() { Queue(Call(MotionCall::Kind::kNotice)); }
+void ReadAheadSink::NoticeGiven() {
+  if (direct_ != nullptr) return direct_->NoticeGiven();
+  Queue(Call(MotionCall::Kind::kNotice));
+}
 
 bool ReadAheadSink::ChangeTool(int32_t number, std::string& error) {
+  if (direct_ != nullptr) return direct_->ChangeTool(number, error);
   // The tool must be known before the program goes on: everything before the change is
   // handed over, then the real sink's word is waited for.
   MotionCall call = Call(MotionCall::Kind::kTool);
@@ -138,14 +149,24 @@ ReadAheadEnd RunReadingAhead(GcodeInterpreter& interpreter, ReadAheadSink& ahead
   ahead.SetInterpreter(&interpreter);
   GcodeOutcome produced;
   std::exception_ptr failure;
-  std::thread reader([&] {
-    try {
-      produced = interpreter.Run();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    ahead.Finish(interpreter.line());
-  });
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        produced = interpreter.Run();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      ahead.Finish(interpreter.line());
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the program is read here, as without reading ahead.
+    ahead.PassTo(&sink);
+    ReadAheadEnd end;
+    end.outcome = interpreter.Run();
+    end.line = interpreter.line();
+    return end;
+  }
   // Whatever the sink does here, even throw, the reading thread has ended when this returns.
   struct Joiner {
     ReadAheadSink& ahead;

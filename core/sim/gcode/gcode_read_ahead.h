@@ -40,6 +40,8 @@ class ReadAheadSink final : public MotionSink {
  public:
   // The interpreter whose line the queued line starts carry; set before it runs.
   void SetInterpreter(const GcodeInterpreter* interpreter) { interpreter_ = interpreter; }
+  // No thread after all (the system has none to give): every call goes straight to `sink`.
+  void PassTo(MotionSink* sink) { direct_ = sink; }
 
   bool Move(const Point3& to, double speed) override;
   bool RapidMove(const Point3& to, double speed) override;
@@ -76,10 +78,12 @@ class ReadAheadSink final : public MotionSink {
   void Publish();
 
   const GcodeInterpreter* interpreter_ = nullptr;
+  MotionSink* direct_ = nullptr;
   std::vector<MotionCall> filling_;  // the reading thread's own, as is the line start below
   bool lineStarted_ = false;         // a line start waits for the call it comes before
   int32_t startLine_ = 0, startOffset_ = 0, startNext_ = 0;
-  std::mutex mutex_;
+  // What both threads touch, apart from what the reading thread writes at every call.
+  alignas(64) std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::vector<MotionCall>> ready_;  // published, not yet taken, oldest first
   std::vector<std::vector<MotionCall>> spare_;  // taken batches for reuse
