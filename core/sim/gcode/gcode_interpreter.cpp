@@ -366,9 +366,9 @@ GcodeOutcome GcodeInterpreter::Run() {
     const char* lineEnd = nullptr;
     const char* lineNext = nullptr;
     const bool plain = parser_.ParsePlainLine(data_ + at.offset, data_ + length_, block_, lineEnd, lineNext);
-    const ProgramLine span = plain ? ProgramLine{at.offset, static_cast<int32_t>(lineEnd - data_),
-                                                 static_cast<int32_t>(lineNext - data_)}
-                                   : LineAt(data_, length_, at.offset, returns_);
+    const ProgramLine span =
+        plain ? ProgramLine{at.offset, static_cast<int32_t>(lineEnd - data_), static_cast<int32_t>(lineNext - data_)}
+              : LineAt(data_, length_, at.offset, returns_);
     if (span.begin < mainLength_) {
       callerLine_ = at.line;
       callerBegin_ = span.begin;

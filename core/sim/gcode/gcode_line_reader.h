@@ -139,9 +139,8 @@ struct DecimalDigits {
   // Powers of ten that a double holds exactly, so that a number of up to 15 significant
   // digits becomes the nearest double with one division.
   static double PowerOfTen(int32_t exponent) {
-    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (exponent >= 0 && exponent <= 22) return kExactPowers[exponent];
     return std::pow(10.0, exponent);
   }
