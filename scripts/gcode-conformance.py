@@ -61,7 +61,7 @@ def rs274_tools(folder):
 
 def rs274_moves(path, tools):
     """Runs rs274 and turns its canonical calls into moves in machine mm."""
-    run = subprocess.run(["rs274", "-t", tools, "-g", path], capture_output=True, text=True,
+    run = subprocess.run(["rs274", "-t", tools, "-g", os.path.basename(path)], capture_output=True, text=True,
                          cwd=os.path.dirname(path), stdin=subprocess.DEVNULL, timeout=60)
     unit = 1.0  # mm per program unit
     g5x = [0.0, 0.0, 0.0]

@@ -25,6 +25,7 @@ enum NoticeKind : uint32_t {
   kLoneClosingPercentNotice = 1u << 1,
   kCarriageReturnNotice = 1u << 2,
   kOtherAxesNotice = 1u << 3,
+  kNoProgramEndNotice = 1u << 4,
 };
 
 // "A", "A and B", "A, B and W": the letters of the bits set in `axes`.
@@ -320,6 +321,8 @@ GcodeOutcome GcodeInterpreter::Run() {
   ProgramPosition at{0, options_.firstLine};
   bool contentSeen = false;
   bool percentOpened = false;
+  // The last line the controller has read: a skipped sub definition or branch is read to its end.
+  int32_t lastRead = options_.firstLine;
   auto failed = [&](std::string message) {
     outcome.end = GcodeEnd::kFailed;
     outcome.error = files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message));
@@ -356,6 +359,7 @@ GcodeOutcome GcodeInterpreter::Run() {
     // Past the program's own text only subroutine files follow: run only when called.
     if (at.offset >= mainLength_ && !control_.InCall()) break;
     line_ = at.line;
+    lastRead = at.line;
     if (++outcome.lines > options_.lineLimit) {
       return failed("more than " + std::to_string(options_.lineLimit) +
                     " lines have run: the program seems to loop without end");
@@ -391,6 +395,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (entry < 0) return failed("this O-word line was not found by the program scan");
       const size_t depth = control_.CallDepth();
       if (!control_.Execute(entry, block_.oword, expressions_, parameters_, next, error_)) return failed(error_);
+      if (control_.CallDepth() == depth && next.offset > span.next) lastRead = next.line - 1;
       if (control_.CallDepth() != depth && depth < savedModes_.size()) {
         // Back from a subroutine: modes it saved with M73 come back; a new call starts with none saved.
         if (control_.CallDepth() < depth && savedModes_[depth].valid && savedModes_[depth].restoreOnReturn) {
@@ -432,6 +437,16 @@ GcodeOutcome GcodeInterpreter::Run() {
         return failed(error_);
     }
     at = next;
+  }
+  // The controller takes only M2, M30 or the closing '%' for the program's end: a file that just
+  // stops is refused once its moves are made, at the last line read.
+  if (!contentSeen && length_ == 0) return ended(GcodeEnd::kFinished);
+  {
+    line_ = lastRead;
+    const char* what = percentOpened ? "the program opens with '%' but ends without the closing '%' (or M2 or M30)"
+                                     : "the program ends without M2 or M30 (or a closing '%')";
+    if (!options_.lenient) return failed(std::string(what) + "; end it with M2 or M30");
+    Notice(kNoProgramEndNotice, std::string(what) + "; its last line is taken for the end");
   }
   return ended(GcodeEnd::kFinished);
 }
