@@ -88,6 +88,20 @@ int32_t MotionCodeOf(Motion m) {
       return 850;
     case Motion::kBoreDwell:
       return 890;
+    case Motion::kSpindleSync:
+      return 330;
+    case Motion::kRigidTap:
+      return 331;
+    case Motion::kTap:
+      return 840;
+    case Motion::kLeftTap:
+      return 740;
+    case Motion::kBoreSpindleStop:
+      return 860;
+    case Motion::kBackBore:
+      return 870;
+    case Motion::kBoreManual:
+      return 880;
   }
   return 800;
 }
@@ -557,15 +571,21 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const bool g10 = nonModal == 100;
   const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
-  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K'))) {
-    return Fail("I, J and K words belong to an arc (G2, G3)");
+  const bool synchronised = runsMotion && (motion == Motion::kSpindleSync || motion == Motion::kRigidTap);
+  // G33 and G33.1 take K (the distance per turn), G33.1 also I (how much faster it backs out);
+  // G87 takes I and J (where the tool enters off centre) and K (the top of the back bore).
+  const bool ijkOfCycle = (cycle && motion == Motion::kBackBore) ||
+                          (synchronised && !b.Has('J') && (!b.Has('I') || motion == Motion::kRigidTap));
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K')) && !ijkOfCycle) {
+    return Fail("I, J and K words belong to an arc (G2, G3), G33, G33.1 or G87");
   }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
       codes.M(MGroup::kOverride) < 0 && !(spline && motion == Motion::kCubicSpline) &&
       !(runsMotion && motion == Motion::kNurbs) &&
-      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
-    return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
+      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell || motion == Motion::kTap ||
+                  motion == Motion::kLeftTap || motion == Motion::kBoreSpindleStop || motion == Motion::kBoreManual))) {
+    return Fail("a P word needs G4, G10, G82, G84, G86, G88, G89, G64, M50 to M53 or an arc");
   }
   const bool waits = codes.M(MGroup::kOutput) == 66;
   if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits &&
@@ -791,6 +811,10 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       break;
     case Motion::kNurbs:
       result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
+      break;
+    case Motion::kSpindleSync:
+    case Motion::kRigidTap:
+      result = motion_.SynchronisedMove(block_, motion == Motion::kRigidTap, error_);
       break;
     case Motion::kProbe:
       result = motion_.ProbeMove(block_,
