@@ -68,9 +68,9 @@ void CKelvoraView::ApplyScale(ViewScale scale, const QPoint& anchor) {
   const ViewScale before = scale_;
   const int32_t scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
   scale_ = scale;
-  const QSize client = maximumViewportSize();
-  const int32_t x = AnchoredScroll(scrollX, anchor.x(), before, scale, picture.width, client.width());
-  const int32_t y = AnchoredScroll(scrollY, anchor.y(), before, scale, picture.height, client.height());
+  // Held to the picture here and to the scroll bars' range below, which knows which bars show.
+  const int32_t x = AnchoredScroll(scrollX, anchor.x(), before, scale, picture.width, 0);
+  const int32_t y = AnchoredScroll(scrollY, anchor.y(), before, scale, picture.height, 0);
   reducedReliefStale_ = true;
   UpdateScrollGeometry(false);
   horizontalScrollBar()->setValue(x);
