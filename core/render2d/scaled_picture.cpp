@@ -48,8 +48,8 @@ uint32_t DotColor(const PixelRules& rules, float cell, float c, float l, float r
                        rules.threshold);
   }
   if (rules.texture) {
-    return ShadedColor(rules.texel.Color(fx, fy, cell),
-                       flat ? rules.flatLevel : ShadingLevel(c, l, r, rules.shading), rules.threshold);
+    return ShadedColor(rules.texel.Color(fx, fy, cell), flat ? rules.flatLevel : ShadingLevel(c, l, r, rules.shading),
+                       rules.threshold);
   }
   if (flat) return rules.flatColor;
   return (*rules.ramp)[static_cast<size_t>(ShadingLevel(c, l, r, rules.shading))];

@@ -39,9 +39,7 @@ int64_t FloorQuotient(int64_t a, int64_t b) {
 
 int64_t CeilQuotient(int64_t a, int64_t b) { return -FloorQuotient(-a, b); }
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -59,9 +57,7 @@ ViewScale MakeViewScale(int64_t pixels, int64_t cells) {
   return {static_cast<int32_t>(pixels), static_cast<int32_t>(cells)};
 }
 
-bool ScaleBelow(ViewScale a, ViewScale b) {
-  return int64_t{a.pixels} * b.cells < int64_t{b.pixels} * a.cells;
-}
+bool ScaleBelow(ViewScale a, ViewScale b) { return int64_t{a.pixels} * b.cells < int64_t{b.pixels} * a.cells; }
 
 ViewScale FitScale(ImageSize picture, int32_t clientWidth, int32_t clientHeight) {
   if (picture.width <= 0 || picture.height <= 0 || clientWidth <= 0 || clientHeight <= 0) return {};

@@ -127,7 +127,8 @@ void CMainFrame::ConnectView3DCommands() {
   // Each view keeps its own switch; the 3D view's colours its realistic drawing.
   routed(
       command::kDepthColors, [this] { view_->ToggleDepthColors(); }, [](CKelvora3DView& v) { v.ToggleDepthColors(); });
-  routed(command::kFitToWindow, [this] { view_->FitToWindow(); }, [](CKelvora3DView& v) { v.FitToWindow(); });
+  routed(
+      command::kFitToWindow, [this] { view_->FitToWindow(); }, [](CKelvora3DView& v) { v.FitToWindow(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {

@@ -370,9 +370,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
 
   // Display scale.
   ViewScale scale_;
-  bool fitted_ = false;     // the scale is the window's fit, and follows it
-  bool fitOnOpen_ = false;  // "OPTION" "FITOPEN"
-  int32_t wheelEighths_ = 0;  // a touchpad's small wheel steps, gathered to whole notches
+  bool fitted_ = false;        // the scale is the window's fit, and follows it
+  bool fitOnOpen_ = false;     // "OPTION" "FITOPEN"
+  int32_t wheelEighths_ = 0;   // a touchpad's small wheel steps, gathered to whole notches
   PixelBuffer screenPicture_;  // reused by every scaled paint
   Workpiece reducedBlock_;
   PixelBuffer reducedRelief_;

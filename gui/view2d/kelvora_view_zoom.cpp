@@ -43,7 +43,8 @@ ImageSize ReducedReliefSize(int32_t orientation, const Workpiece& w, ViewScale s
 ImageSize CKelvoraView::ShownSize() {
   const PixelBuffer& picture = picture_.picture();
   if (picture.Empty()) return {};
-  if (scale_.Reduces() && IsReliefView()) return ReducedReliefSize(picture_.orientation(), doc_.data().workpiece, scale_);
+  if (scale_.Reduces() && IsReliefView())
+    return ReducedReliefSize(picture_.orientation(), doc_.data().workpiece, scale_);
   return ScaledSize({picture.width, picture.height}, scale_);
 }
 

@@ -88,8 +88,8 @@ TEST(ScaledPicture, CloserEveryCellIsAnEvenBlockOfItsColour) {
       for (int32_t i = 0; i < out.width; ++i) {
         const int64_t x = PictureOfScreen(area.left + i, s);
         const int64_t row = PictureOfScreen(area.top + j, s);
-        const uint32_t want = x < 40 ? PixelWord(picture, static_cast<int32_t>(x), 29 - static_cast<int32_t>(row))
-                                     : 0xffffffu;
+        const uint32_t want =
+            x < 40 ? PixelWord(picture, static_cast<int32_t>(x), 29 - static_cast<int32_t>(row)) : 0xffffffu;
         ASSERT_EQ(ScreenWord(out, i, j), want) << s.pixels << "/" << s.cells << " " << i << " " << j;
       }
     }

@@ -14,8 +14,8 @@ TEST(DisplayScale, FitKeepsTheAspectAndTakesTheTighterSide) {
     int32_t clientWidth, clientHeight;
     ViewScale fit;
   } cases[] = {
-      {{500, 500}, 1600, 1000, {2, 1}},       // the height decides
-      {{500, 500}, 1280, 800, {8, 5}},        // 1.6 pixels per cell
+      {{500, 500}, 1600, 1000, {2, 1}},        // the height decides
+      {{500, 500}, 1280, 800, {8, 5}},         // 1.6 pixels per cell
       {{4002, 3002}, 1280, 800, {400, 1501}},  // the height: 800 / 3002
       {{4002, 1000}, 1280, 800, {640, 2001}},  // the width: 1280 / 4002
       {{640, 400}, 1280, 800, {2, 1}},         // both sides exactly
@@ -67,8 +67,8 @@ TEST(DisplayScale, WheelStepsThroughEvenScalesAndStopsAtTheEnds) {
 }
 
 TEST(DisplayScale, ScreenAndPictureCoordinatesAgree) {
-  for (const ViewScale s : {ViewScale{1, 1}, ViewScale{3, 1}, ViewScale{3, 2}, ViewScale{1, 4}, ViewScale{2, 3},
-                            ViewScale{400, 1501}}) {
+  for (const ViewScale s :
+       {ViewScale{1, 1}, ViewScale{3, 1}, ViewScale{3, 2}, ViewScale{1, 4}, ViewScale{2, 3}, ViewScale{400, 1501}}) {
     for (int64_t p = 0; p < 200; ++p) {
       // The first screen pixel of a picture pixel shows it (or, reduced, the span that
       // follows it), and the pixel before shows what lies before.
@@ -92,8 +92,8 @@ TEST(DisplayScale, ShownSpansCoverThePictureWithoutGapsOrOverlap) {
     int32_t x;
     PictureSpan span;
   } cases[] = {
-      {{1, 1}, 7, {7, 8}},  {{4, 1}, 7, {1, 2}},  {{1, 4}, 7, {28, 32}},
-      {{2, 3}, 1, {1, 3}},  {{2, 3}, 2, {3, 4}},  {{1, 4}, 25, {100, 101}},  // held to the picture
+      {{1, 1}, 7, {7, 8}}, {{4, 1}, 7, {1, 2}}, {{1, 4}, 7, {28, 32}},
+      {{2, 3}, 1, {1, 3}}, {{2, 3}, 2, {3, 4}}, {{1, 4}, 25, {100, 101}},  // held to the picture
   };
   for (const auto& c : cases) EXPECT_EQ(ShownSpan(c.x, c.x + 1, c.scale, 101), c.span) << c.x;
   for (const ViewScale s : {ViewScale{2, 3}, ViewScale{1, 7}, ViewScale{400, 1501}}) {
@@ -129,8 +129,8 @@ TEST(DisplayScale, TheCellUnderThePointerStaysUnderIt) {
     const PictureSpan before = ShownSpan(c.scroll + c.pointer, c.scroll + c.pointer + 1, c.before, c.length);
     const PictureSpan after = ShownSpan(scroll + c.pointer, scroll + c.pointer + 1, c.after, c.length);
     EXPECT_LT(std::max(before.first, after.first), std::min(before.last, after.last))
-        << c.scroll << " " << c.pointer << ": " << before.first << ".." << before.last << " and " << after.first
-        << ".." << after.last;
+        << c.scroll << " " << c.pointer << ": " << before.first << ".." << before.last << " and " << after.first << ".."
+        << after.last;
   }
   // Held to the scroll range: at the picture's start, and where the picture fits the window.
   EXPECT_EQ(AnchoredScroll(0, 5, {2, 1}, {1, 1}, 500, 800), 0);
