@@ -190,6 +190,7 @@ void ControlFlow::Scan(const char* data, int32_t length, int32_t firstLine) {
         break;
     }
   }
+  subKnown_.assign(entries_.size(), 0);
 }
 
 void ControlFlow::Pair(std::vector<int32_t>& open, int32_t index, OwordKind opening, const char* what) {
@@ -206,6 +207,7 @@ void ControlFlow::Pair(std::vector<int32_t>& open, int32_t index, OwordKind open
 void ControlFlow::Reset() {
   calls_.clear();
   repeats_.clear();
+  subKnown_.assign(entries_.size(), 0);
 }
 
 int32_t ControlFlow::EntryAt(int32_t offset) const {
@@ -325,8 +327,14 @@ bool ControlFlow::Missing(Line& l, const char* end) const {
 bool ControlFlow::RunNothing(Line&) { return true; }
 
 bool ControlFlow::RunSub(Line& l) {
-  // A definition met in the flow of the program is passed over.
+  // A definition met in the flow of the program is passed over, once and before any call to it.
   if (l.e.partner < 0) return Missing(l, "endsub");
+  if (subKnown_[l.entry] != 0) {
+    l.error = Label(l.e) + " sub is met again after the program has called or passed it: define a sub " +
+              "before the program calls it, or after the program's end";
+    return false;
+  }
+  subKnown_[l.entry] = 1;
   l.next = After(l.e.partner);
   return true;
 }
@@ -357,6 +365,7 @@ bool ControlFlow::RunCall(Line& l) {
     return false;
   }
   for (int32_t i = 0; i < count; ++i) l.parameters.SetNumbered(i + 1, arguments[i]);
+  subKnown_[sub] = 1;
   calls_.push_back({After(l.entry), sub, repeats_.size()});
   l.next = After(sub);
   return true;

@@ -126,6 +126,9 @@ class ControlFlow {
   std::map<std::string, int32_t, std::less<>> namedSubs_;
   std::vector<Call> calls_;
   std::vector<Repeat> repeats_;
+  // Per entry: a sub the run has already called or passed over. The controller learns a sub
+  // there and refuses to meet its definition again in the flow of the program.
+  std::vector<char> subKnown_;
 };
 
 }  // namespace kelvora::gcode

@@ -25,6 +25,7 @@ enum NoticeKind : uint32_t {
   kLoneClosingPercentNotice = 1u << 1,
   kCarriageReturnNotice = 1u << 2,
   kOtherAxesNotice = 1u << 3,
+  kNoProgramEndNotice = 1u << 4,
 };
 
 // "A", "A and B", "A, B and W": the letters of the bits set in `axes`.
@@ -87,6 +88,20 @@ int32_t MotionCodeOf(Motion m) {
       return 850;
     case Motion::kBoreDwell:
       return 890;
+    case Motion::kSpindleSync:
+      return 330;
+    case Motion::kRigidTap:
+      return 331;
+    case Motion::kTap:
+      return 840;
+    case Motion::kLeftTap:
+      return 740;
+    case Motion::kBoreSpindleStop:
+      return 860;
+    case Motion::kBackBore:
+      return 870;
+    case Motion::kBoreManual:
+      return 880;
   }
   return 800;
 }
@@ -320,6 +335,8 @@ GcodeOutcome GcodeInterpreter::Run() {
   ProgramPosition at{0, options_.firstLine};
   bool contentSeen = false;
   bool percentOpened = false;
+  // The last line the controller has read: a skipped sub definition or branch is read to its end.
+  int32_t lastRead = options_.firstLine;
   auto failed = [&](std::string message) {
     outcome.end = GcodeEnd::kFailed;
     outcome.error = files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message));
@@ -356,6 +373,7 @@ GcodeOutcome GcodeInterpreter::Run() {
     // Past the program's own text only subroutine files follow: run only when called.
     if (at.offset >= mainLength_ && !control_.InCall()) break;
     line_ = at.line;
+    lastRead = at.line;
     if (++outcome.lines > options_.lineLimit) {
       return failed("more than " + std::to_string(options_.lineLimit) +
                     " lines have run: the program seems to loop without end");
@@ -391,6 +409,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (entry < 0) return failed("this O-word line was not found by the program scan");
       const size_t depth = control_.CallDepth();
       if (!control_.Execute(entry, block_.oword, expressions_, parameters_, next, error_)) return failed(error_);
+      if (control_.CallDepth() == depth && next.offset > span.next) lastRead = next.line - 1;
       if (control_.CallDepth() != depth && depth < savedModes_.size()) {
         // Back from a subroutine: modes it saved with M73 come back; a new call starts with none saved.
         if (control_.CallDepth() < depth && savedModes_[depth].valid && savedModes_[depth].restoreOnReturn) {
@@ -432,6 +451,16 @@ GcodeOutcome GcodeInterpreter::Run() {
         return failed(error_);
     }
     at = next;
+  }
+  // The controller takes only M2, M30 or the closing '%' for the program's end: a file that just
+  // stops is refused once its moves are made, at the last line read.
+  if (!contentSeen && length_ == 0) return ended(GcodeEnd::kFinished);
+  {
+    line_ = lastRead;
+    const char* what = percentOpened ? "the program opens with '%' but ends without the closing '%' (or M2 or M30)"
+                                     : "the program ends without M2 or M30 (or a closing '%')";
+    if (!options_.lenient) return failed(std::string(what) + "; end it with M2 or M30");
+    Notice(kNoProgramEndNotice, std::string(what) + "; its last line is taken for the end");
   }
   return ended(GcodeEnd::kFinished);
 }
@@ -542,15 +571,21 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const bool g10 = nonModal == 100;
   const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
-  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K'))) {
-    return Fail("I, J and K words belong to an arc (G2, G3)");
+  const bool synchronised = runsMotion && (motion == Motion::kSpindleSync || motion == Motion::kRigidTap);
+  // G33 and G33.1 take K (the distance per turn), G33.1 also I (how much faster it backs out);
+  // G87 takes I and J (where the tool enters off centre) and K (the top of the back bore).
+  const bool ijkOfCycle = (cycle && motion == Motion::kBackBore) ||
+                          (synchronised && !b.Has('J') && (!b.Has('I') || motion == Motion::kRigidTap));
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K')) && !ijkOfCycle) {
+    return Fail("I, J and K words belong to an arc (G2, G3), G33, G33.1 or G87");
   }
   if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
   if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
       codes.M(MGroup::kOverride) < 0 && !(spline && motion == Motion::kCubicSpline) &&
       !(runsMotion && motion == Motion::kNurbs) &&
-      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
-    return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
+      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell || motion == Motion::kTap ||
+                  motion == Motion::kLeftTap || motion == Motion::kBoreSpindleStop || motion == Motion::kBoreManual))) {
+    return Fail("a P word needs G4, G10, G82, G84, G86, G88, G89, G64, M50 to M53 or an arc");
   }
   const bool waits = codes.M(MGroup::kOutput) == 66;
   if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits &&
@@ -776,6 +811,10 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       break;
     case Motion::kNurbs:
       result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
+      break;
+    case Motion::kSpindleSync:
+    case Motion::kRigidTap:
+      result = motion_.SynchronisedMove(block_, motion == Motion::kRigidTap, error_);
       break;
     case Motion::kProbe:
       result = motion_.ProbeMove(block_,

@@ -100,6 +100,9 @@ class GcodeMotion final : private CycleMoves {
   // trips), after which #5061..#5069 hold that point and #5070 says the probe did not trip.
   // `mustMove`: G38.2 and G38.4 refuse a probe that would not move.
   MotionResult ProbeMove(const Block& block, bool mustMove, std::string& error);
+  // G33: a straight feed at K per spindle turn; G33.1 (`rigidTap`): in to the point and back
+  // out to where it began, out I times as fast (I below 1 counts as 1).
+  MotionResult SynchronisedMove(const Block& block, bool rigidTap, std::string& error);
   // G5.3: the curve to its last control point.
   MotionResult FinishNurbs(const Block& block, std::string& error);
   // `entering`: the block switches to this cycle from another motion mode.
