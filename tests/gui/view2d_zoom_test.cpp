@@ -9,6 +9,7 @@
 
 #include "app/command_ids.h"
 #include "frame_fixture.h"
+#include "render2d/scaled_picture.h"
 #include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
@@ -84,6 +85,9 @@ TEST_F(ViewZoomTest, TheWheelZoomsToThePointerAndEachCellShowsInItsOwnColour) {
   Wheel(at, -4 * 120);
   EXPECT_EQ(view().viewScale(), (ViewScale{1, 1}));
   EXPECT_EQ(ImageUnder(at), cell);
+  const QImage oneToOne = view().viewport()->grab().toImage();
+  for (const QPoint p : {at, QPoint(40, 30), QPoint(300, 200)})
+    EXPECT_EQ(Shown(oneToOne, p), PictureColour(ImageUnder(p)));
   // A touchpad's eighth steps add up to one notch; Shift with the wheel scrolls instead.
   for (int i = 0; i < 4; ++i) Wheel(at, 30);
   EXPECT_EQ(view().viewScale(), (ViewScale{3, 2}));
@@ -101,6 +105,21 @@ TEST_F(ViewZoomTest, TheZoomStopsAtThirtyTwoPixelsPerCellAndAtTheFit) {
   EXPECT_EQ(view().viewScale(), FitScale(Picture(), client.width(), client.height()));
   EXPECT_TRUE(view().viewScale().Reduces());
   EXPECT_FALSE(view().horizontalScrollBar()->isVisible());
+  // The window shows the core's picture at that scale, in its place.
+  const ImageSize shown = ScaledSize(Picture(), view().viewScale());
+  RenderInputs inputs = MakeRenderInputs(doc->data().workpiece, view().session().Look(), 7);
+  PixelBuffer expected;
+  const PixelBuffer& picture = view().simulationPicture().picture();
+  RenderReducedPlan(inputs, picture, picture, view().viewScale(), {0, 0, shown.width, shown.height}, expected);
+  const QImage window = view().viewport()->grab().toImage();
+  int compared = 0;
+  for (int y = 2; y < shown.height - 2; y += 7) {
+    for (int x = 2; x < shown.width - 2; x += 5, ++compared) {
+      const uint8_t* px = expected.PixelAt(x, expected.height - 1 - y);
+      ASSERT_EQ(Shown(window, {x, y}), qRgb(px[2], px[1], px[0]) & 0xffffffu) << x << " " << y;
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 TEST_F(ViewZoomTest, KeyFAndTheCommandFitTheWholeBlockAndFollowTheWindow) {
