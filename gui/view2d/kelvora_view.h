@@ -264,8 +264,10 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   GridScale ShownGridScale() const;
   // The relief at a reduced scale, drawn from the block at the coarser dot when stale.
   const PixelBuffer& ReducedRelief();
-  // Keeps the scale within its range for the picture and window of now, or fits again.
+  // Fits again when the picture is fitted.
   void FollowWindow();
+  // The largest scale at which the whole picture as drawn fits the window.
+  ViewScale WindowFit() const;
   void ApplyScale(ViewScale scale, const QPoint& anchor);
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);

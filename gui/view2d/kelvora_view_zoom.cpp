@@ -86,17 +86,18 @@ void CKelvoraView::ZoomAt(int32_t notches, const QPoint& viewportPoint) {
   const PixelBuffer& picture = picture_.picture();
   if (picture.Empty() || notches == 0) return;
   const QSize client = maximumViewportSize();
-  const ScaleRange range = ZoomRange({picture.width, picture.height}, client.width(), client.height());
+  ScaleRange range = ZoomRange({picture.width, picture.height}, client.width(), client.height());
+  // The far end is the fit as Fit to Window takes it (the coarser relief's own size).
+  const ViewScale fit = WindowFit();
+  if (ScaleBelow(fit, range.smallest)) range.smallest = fit;
   const ViewScale next = WheelScale(scale_, notches, range);
   fitted_ = false;
   if (next == scale_) return;
   ApplyScale(next, viewportPoint);
 }
 
-void CKelvoraView::FitToWindow() {
+ViewScale CKelvoraView::WindowFit() const {
   const PixelBuffer& picture = picture_.picture();
-  fitted_ = true;
-  if (picture.Empty()) return;
   const QSize client = maximumViewportSize();
   ViewScale fit = FitScale({picture.width, picture.height}, client.width(), client.height());
   // The relief drawn at a coarser dot is a little larger than the scaled picture (its height
@@ -108,6 +109,13 @@ void CKelvoraView::FitToWindow() {
       fit = MakeViewScale(int64_t{fit.pixels} * 99, int64_t{fit.cells} * 100);
     }
   }
+  return fit;
+}
+
+void CKelvoraView::FitToWindow() {
+  fitted_ = true;
+  if (picture_.picture().Empty()) return;
+  const ViewScale fit = WindowFit();
   const ViewScale before = scale_;
   scale_ = fit;
   reducedReliefStale_ = true;
