@@ -55,7 +55,7 @@ def rs274_tools(folder):
     converted = os.path.join(folder, "tools-inch.tbl")
     with open(TOOLS) as f, open(converted, "w") as out:
         for line in f:
-            out.write(re.sub(r"D([-+]?[0-9.]+)", lambda m: "D%.9f" % (float(m.group(1)) / 25.4), line))
+            out.write(re.sub(r"([DZ])([-+]?[0-9.]+)", lambda m: "%s%.9f" % (m.group(1), float(m.group(2)) / 25.4), line))
     return converted
 
 

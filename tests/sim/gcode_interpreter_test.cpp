@@ -657,6 +657,27 @@ TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
   EXPECT_EQ(outcome.error, (GcodeError{1, "tool 5 is not in the tool table"}));
 }
 
+// A tool length offset moves nothing; where the tool stands is said anew in program Z, so
+// the next move without a Z word goes to the shifted level, as on the controller. M6 reads
+// the position back from the machine.
+TEST(GcodeInterpreter, ToolLengthOffsetsShiftWhereTheToolStands) {
+  ToolTable table;
+  table[2].length = 10.0f;
+  table[3].length = 2.5f;
+  testing::RecordingMotionSink sink;
+  GcodeOptions options;
+  options.toolTable = &table;
+  std::string text = "G0 Z5\nT2 M6\nG43\nG0 X1\nG43.2 H3\nG0 X2\nG49\nG0 X3\nG43 H3 Z1\nG43 H7\nM2\n";
+  GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+  const GcodeOutcome outcome = interpreter.Run();
+  EXPECT_EQ(outcome.error, (GcodeError{10, "tool 7 is not in the tool table"}));
+  ASSERT_EQ(sink.moves.size(), 5u);
+  EXPECT_TRUE(Near(sink.moves[1].to, {1.0, 0.0, -5.0}));
+  EXPECT_TRUE(Near(sink.moves[2].to, {2.0, 0.0, -7.5}));
+  EXPECT_TRUE(Near(sink.moves[3].to, {3.0, 0.0, 5.0}));
+  EXPECT_TRUE(Near(sink.moves[4].to, {3.0, 0.0, 1.0}));  // a Z word on the line is the level itself
+}
+
 // A sub the program calls but does not define comes from its file (NAME.ngc beside the
 // program or on the search path): it runs when called and only then, it may call further
 // files, and a fault in it names the file and its line at the line that called it.

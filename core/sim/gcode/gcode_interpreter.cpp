@@ -186,6 +186,39 @@ double GcodeInterpreter::ToolDiameter(int32_t number) const {
   return options_.setupToolDiameter;
 }
 
+double GcodeInterpreter::ToolLength(int32_t number) const {
+  if (const auto set = setLengths_.find(number); set != setLengths_.end()) return set->second;
+  if (options_.toolTable != nullptr) {
+    const auto tool = options_.toolTable->find(number);
+    if (tool != options_.toolTable->end()) return tool->second.length;
+  }
+  return 0.0;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetToolLengthOffset(int32_t code) {
+  Point3 offset;
+  if (code == 431) {
+    // G43.1: the offsets are the axis words themselves.
+    offset.x = block_.Has('X') ? block_.Value('X') * modal_.unit : 0.0;
+    offset.y = block_.Has('Y') ? block_.Value('Y') * modal_.unit : 0.0;
+    offset.z = block_.Has('Z') ? block_.Value('Z') * modal_.unit : 0.0;
+  } else if (code == 430 || code == 432) {
+    double tool = modal_.currentTool;
+    if (block_.Has('H') && (!WholeNumber(block_.Value('H'), tool) || tool < 0.0 || tool > 2147483647.0)) {
+      return Fail("an H word is a tool number: a whole number of 0 or more");
+    }
+    const auto number = static_cast<int32_t>(tool);
+    if (number != 0 && options_.toolTable != nullptr && !options_.toolTable->empty() &&
+        options_.toolTable->count(number) == 0 && setLengths_.count(number) == 0) {
+      return Fail("tool " + std::to_string(number) + " is not in the tool table");
+    }
+    if (code == 432) offset = motion_.toolLengthOffset();
+    offset.z += ToolLength(number);
+  }
+  motion_.SetToolLengthOffset(offset);
+  return Step::kGoOn;
+}
+
 GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
   // G10 L1, L10 and L11 write the controller's tool table: of what they set, only the radius R
   // matters to a simulation of the tool tip (#5410 and compensation). The cutter itself stays
@@ -203,6 +236,9 @@ GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
     if (block_.Value('R') < 0.0) return Fail("a tool's radius R cannot be negative");
     setDiameters_[number] = 2.0 * block_.Value('R') * modal_.unit;
   }
+  // G10 L1 writes the length offset as given (L10 and L11 would work it out from where the
+  // tool stands; those are left as they are).
+  if (block_.Has('Z') && block_.Value('L') == 1.0) setLengths_[number] = block_.Value('Z') * modal_.unit;
   return Step::kGoOn;
 }
 
@@ -328,6 +364,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   motion_.Reset();
   savedModes_.clear();
   setDiameters_.clear();
+  setLengths_.clear();
   notices_.clear();
   noticesGiven_ = 0;
   parser_.SetLenient(options_.lenient);
@@ -472,7 +509,15 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   const bool axisWords = b.HasAxisWords();
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const int32_t motionCode = codes.G(GGroup::kMotion);
-  const bool axesTaken = UsesAxisWords(nonModal) && axisWords;
+  // G43.1 takes axis words for its tool length offset: alone on a line they move nothing; with
+  // a motion code the controller lets both read them.
+  const int32_t toolLength = codes.G(GGroup::kToolLength);
+  if (toolLength == 432 && (!b.Has('H') || axisWords)) {
+    return Fail(axisWords ? "G43.2 adds the length of tool H: it takes no axis words"
+                          : "G43.2 needs an H word: the tool whose length is added");
+  }
+  const int32_t axisOwner = UsesAxisWords(nonModal) ? nonModal : toolLength == 431 && motionCode < 0 ? 431 : -1;
+  const bool axesTaken = axisOwner >= 0 && axisWords;
   Motion motion = modal_.motion;
   bool runsMotion = false;
   if (motionCode >= 0) {
@@ -480,7 +525,7 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
     if (motionCode == 800) {
       if (axisWords && !axesTaken) return Fail("X, Y and Z words cannot stand with G80");
     } else {
-      if (axesTaken) return Fail(GCodeText(nonModal) + " and " + GCodeText(motionCode) + " both use the axis words");
+      if (axesTaken) return Fail(GCodeText(axisOwner) + " and " + GCodeText(motionCode) + " both use the axis words");
       runsMotion = true;
     }
   } else if (axisWords && !axesTaken) {
@@ -579,16 +624,20 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K')) && !ijkOfCycle) {
     return Fail("I, J and K words belong to an arc (G2, G3), G33, G33.1 or G87");
   }
-  if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
-  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+  const int32_t output = codes.M(MGroup::kOutput);
+  const bool analog = output == 67 || output == 68;
+  const bool orients = codes.M(MGroup::kSpindle) == 19;
+  if (b.Has('E') && !analog) return Fail("unknown word \"E\"");
+  if (b.Has('R') && !arc && !cycle && !g10 && !orients) return Fail("an R word needs G2, G3, a drilling cycle or G10");
+  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && output < 0 && !orients &&
       codes.M(MGroup::kOverride) < 0 && !(spline && motion == Motion::kCubicSpline) &&
       !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell || motion == Motion::kTap ||
                   motion == Motion::kLeftTap || motion == Motion::kBoreSpindleStop || motion == Motion::kBoreManual))) {
     return Fail("a P word needs G4, G10, G82, G84, G86, G88, G89, G64, M50 to M53 or an arc");
   }
-  const bool waits = codes.M(MGroup::kOutput) == 66;
-  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits &&
+  const bool waits = output == 66;
+  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits && !analog && !orients &&
       !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
@@ -630,7 +679,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
   if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
-  if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m;
+  if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m == 19 ? 5 : m;
   // M66 reads an input; a preview reads 0, which #5399 then holds.
   if (codes.M(MGroup::kOutput) == 66) parameters_.SetNumbered(kInputResult, 0.0);
   if (const int32_t m = codes.M(MGroup::kCoolant); m >= 0) {
@@ -672,7 +721,10 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   if (const int32_t g = codes.G(GGroup::kDistance); g >= 0) modal_.absolute = g == 900;
   if (const int32_t g = codes.G(GGroup::kArcDistance); g >= 0) modal_.arcAbsolute = g == 901;
   if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
-  if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) modal_.toolLengthOffset = g != 490;
+  if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) {
+    modal_.toolLengthOffset = g != 490;
+    if (Step s = SetToolLengthOffset(g); s != Step::kGoOn) return s;
+  }
   if (const int32_t g = codes.G(GGroup::kSpindleMode); g >= 0) modal_.speedPerMinute = g == 970;
   if (const int32_t g = codes.G(GGroup::kLatheMode); g >= 0) modal_.latheDiameter = g == 70;
   // Lathe diameter mode halves X words; a mill has no such axis, so only where it changes

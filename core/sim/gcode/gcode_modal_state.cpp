@@ -65,6 +65,7 @@ constexpr GCodeInfo kGCodes[] = {
     {421, GGroup::kCutterCompensation},
     {430, GGroup::kToolLength},
     {431, GGroup::kToolLength},
+    {432, GGroup::kToolLength},
     {490, GGroup::kToolLength},
     {980, GGroup::kRetract},
     {990, GGroup::kRetract},
@@ -93,7 +94,6 @@ struct Refused {
   const char* what;
 };
 constexpr Refused kRefusedGCodes[] = {
-    {432, "added tool length offsets"},
     {680, "coordinate rotation"},
     {690, "coordinate rotation"},
     {760, "lathe threading cycles"},
@@ -113,6 +113,7 @@ MGroup GroupOfM(int32_t m) {
     case 3:
     case 4:
     case 5:
+    case 19:  // orient: the spindle stops at an angle
       return MGroup::kSpindle;
     case 7:
     case 8:
@@ -134,6 +135,8 @@ MGroup GroupOfM(int32_t m) {
     case 63:
     case 64:
     case 65:
+    case 67:  // analog outputs: nothing a cut would show
+    case 68:
     case 66:  // waits for an input: in a simulation no input comes, and the program goes on
       return MGroup::kOutput;
     default:
