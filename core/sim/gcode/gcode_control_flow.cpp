@@ -374,9 +374,50 @@ bool ControlFlow::RunCall(Line& l) {
 bool ControlFlow::RunEndSub(Line& l) { return LeaveSub(l); }
 bool ControlFlow::RunReturn(Line& l) { return LeaveSub(l); }
 
+bool ControlFlow::CallProgram(int32_t program, int64_t repeats, ProgramPosition back, ProgramPosition& next,
+                              std::string& error) {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(entries_.size()) && found < 0; ++i) {
+    const Entry& e = entries_[i];
+    if (e.kind == OwordKind::kNone && e.number == program && e.fault.empty()) found = i;
+  }
+  if (found < 0) {
+    error = "M98 calls program O" + std::to_string(program) + ", which this file does not hold";
+    return false;
+  }
+  if (calls_.size() >= 100) {
+    error = "subroutine calls are nested more than 100 deep";
+    return false;
+  }
+  if (repeats <= 0) {
+    next = back;
+    return true;
+  }
+  calls_.push_back({back, found, repeats_.size(), true, repeats - 1});
+  next = After(found);
+  return true;
+}
+
+bool ControlFlow::ReturnFromProgram(ProgramPosition& next, std::string& error) {
+  if (calls_.empty() || !calls_.back().program) {
+    error = "M99 ends a program that M98 called; an O sub ends with its endsub or return";
+    return false;
+  }
+  Call& call = calls_.back();
+  repeats_.resize(call.repeatDepth);
+  if (call.remaining > 0) {
+    --call.remaining;
+    next = After(call.sub);
+    return true;
+  }
+  next = call.back;
+  calls_.pop_back();
+  return true;
+}
+
 bool ControlFlow::LeaveSub(Line& l) {
   const Entry& e = l.e;
-  if (calls_.empty() || calls_.back().sub != e.partner) {
+  if (calls_.empty() || calls_.back().sub != e.partner || calls_.back().program) {
     l.error = Label(e) + " " + KeywordText(e.kind) + " is reached without a call of " + Label(e);
     return false;
   }

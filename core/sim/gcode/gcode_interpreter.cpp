@@ -477,6 +477,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (Predefined(s.ref.name, ignored)) return failed("#<" + std::string(s.ref.name) + "> cannot be set");
       parameters_.SetNamed(s.ref.name, s.value);
     }
+    next_ = next;
     switch (Execute()) {
       case Step::kGoOn:
         break;
@@ -487,7 +488,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       case Step::kFailed:
         return failed(error_);
     }
-    at = next;
+    at = next_;  // the next line, or where M98 and M99 go
   }
   // The controller takes only M2, M30 or the closing '%' for the program's end: a file that just
   // stops is refused once its moves are made, at the last line read.
@@ -598,7 +599,25 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   if (runsMotion) {
     if (Step s = RunMotion(codes, motion, motion != previousMotion); s != Step::kGoOn) return s;
   }
-  const int32_t stop = codes.M(MGroup::kStop);
+  int32_t stop = codes.M(MGroup::kStop);
+  if (const int32_t call = codes.M(MGroup::kProgramCall); call >= 0) {
+    if (call == 98) {
+      double program = 0.0, repeats = 1.0;
+      if (!b.Has('P') || !WholeNumber(b.Value('P'), program) || program < 0.0 || program > 2147483647.0) {
+        return Fail("M98 needs the program's number as a whole P word");
+      }
+      if (b.Has('L') && (!WholeNumber(b.Value('L'), repeats) || repeats < 0.0 || repeats > 1.0e6)) {
+        return Fail("M98's L word (how often the program runs) is a whole number from 0 up");
+      }
+      if (!control_.CallProgram(static_cast<int32_t>(program), static_cast<int64_t>(repeats), next_, next_, error_)) {
+        return Step::kFailed;
+      }
+    } else if (control_.InCall()) {
+      if (!control_.ReturnFromProgram(next_, error_)) return Step::kFailed;
+    } else {
+      stop = 2;  // M99 in the main program ends it, as the controller's preview does
+    }
+  }
   // Every stop sends the compensated moves that wait; M2 and M30 also end compensation.
   if (stop >= 0) {
     if (Step s = StepOf(motion_.FlushCompensation(stop == 2 || stop == 30, error_)); s != Step::kGoOn) return s;
@@ -629,7 +648,8 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   const bool orients = codes.M(MGroup::kSpindle) == 19;
   if (b.Has('E') && !analog) return Fail("unknown word \"E\"");
   if (b.Has('R') && !arc && !cycle && !g10 && !orients) return Fail("an R word needs G2, G3, a drilling cycle or G10");
-  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && output < 0 && !orients &&
+  const bool callsProgram = codes.M(MGroup::kProgramCall) == 98;
+  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && output < 0 && !orients && !callsProgram &&
       codes.M(MGroup::kOverride) < 0 && !(spline && motion == Motion::kCubicSpline) &&
       !(runsMotion && motion == Motion::kNurbs) &&
       !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell || motion == Motion::kTap ||
@@ -644,7 +664,8 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   }
   const int32_t compensation = codes.G(GGroup::kCutterCompensation);
   const bool turnsOn = compensation > 400;
-  if (b.Has('L') && !g10 && !cycle && !turnsOn && !waits && !(runsMotion && motion == Motion::kNurbs)) {
+  if (b.Has('L') && !g10 && !cycle && !turnsOn && !waits && !callsProgram &&
+      !(runsMotion && motion == Motion::kNurbs)) {
     return Fail("an L word needs G10, G5.2, G41, G42 or a drilling cycle");
   }
   if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {

@@ -149,6 +149,7 @@ class GcodeInterpreter final : private PredefinedValues {
   std::vector<SavedModes> savedModes_;
   std::map<int32_t, double> setDiameters_;  // mm, tools whose radius G10 L1/L10/L11 set
   std::map<int32_t, double> setLengths_;    // mm, tools whose length offset G10 L1 Z set
+  ProgramPosition next_;                    // where the program goes on after the line running
   std::vector<GcodeError> notices_;
   uint32_t noticesGiven_ = 0;  // a bit per kind
 };

@@ -131,6 +131,9 @@ MGroup GroupOfM(int32_t m) {
     case 72:
     case 73:
       return MGroup::kModalState;
+    case 98:
+    case 99:
+      return MGroup::kProgramCall;
     case 62:
     case 63:
     case 64:

@@ -98,7 +98,8 @@ enum class MGroup : int8_t {
   kCoolant,
   kOverride,
   kOutput,
-  kModalState,  // M70 save, M71 forget, M72 restore, M73 save until the subroutine returns
+  kModalState,   // M70 save, M71 forget, M72 restore, M73 save until the subroutine returns
+  kProgramCall,  // M98 calls a program O..., M99 returns from it
   kCount,
 };
 
