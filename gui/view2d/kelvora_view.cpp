@@ -81,6 +81,7 @@ void CKelvoraView::ReadSettings(const SettingsStore& store) {
   showToolPath_ = ReadSetting(store, settings::kShowToolPath) != 0;
   showRapidCuts_ = ReadSetting(store, settings::kShowRapidCuts) != 0;
   showChecks_ = ReadSetting(store, settings::kShowChecks) != 0;
+  fitOnOpen_ = ReadSetting(store, settings::kFitOnOpen) != 0;
   overlayStale_ = true;
 }
 
@@ -89,6 +90,7 @@ void CKelvoraView::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kShowToolPath, showToolPath_ ? 1 : 0);
   WriteSetting(store, settings::kShowRapidCuts, showRapidCuts_ ? 1 : 0);
   WriteSetting(store, settings::kShowChecks, showChecks_ ? 1 : 0);
+  WriteSetting(store, settings::kFitOnOpen, fitOnOpen_ ? 1 : 0);
 }
 
 void CKelvoraView::RebuildPicture() {
@@ -110,6 +112,7 @@ void CKelvoraView::RebuildPalette() {
 
 void CKelvoraView::InvalidateRect(const IntRect& imageRect) {
   overlayStale_ = true;
+  reducedReliefStale_ = true;
   InvalidateImageRect(QRect(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height()));
 }
 
@@ -123,7 +126,9 @@ void CKelvoraView::InitialiseForDocument() {
   RebuildPicture();
   RebuildPalette();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
+  if (fitOnOpen_) fitted_ = true;
   UpdateScrollGeometry(true);
+  FollowWindow();
   UpdateTitle();
   Invalidate();
   emit CommandStatesChanged();
@@ -184,7 +189,9 @@ int CKelvoraView::NewWorkpiece() {
     frame_->ClearRunFigures();
     picture_.ParkToolMarker();
     RebuildPicture();
+    if (fitOnOpen_) fitted_ = true;
     UpdateScrollGeometry(true);
+    FollowWindow();
     UpdateTitle();
     frame_->SetZoomText(doc_.data().workpiece.zoom);
   }
@@ -501,6 +508,8 @@ void CKelvoraView::AfterOrientationChange(bool screenChanged) {
     EndProbe();
     EndZoomMode();
     UpdateScrollGeometry(true);
+    // The other screen's picture has another size: a fitted one is fitted again.
+    FollowWindow();
     // The readout belongs to the plan view; a relief shows no coordinates.
     frame_->ClearCoordinates();
     frame_->EnableRotationButtons(IsReliefView());
@@ -559,7 +568,8 @@ std::string CKelvoraView::TitleText() const {
   const DocumentData& d = doc_.data();
   const Workpiece& w = d.workpiece;
   const CuttingProfile& p = d.profile;
-  const GridScale grid = ComputeGridScale(w.zoom, p.resolution, w.scale, app_.useInch());
+  // The grid's step is that of the lines shown, which follow the display scale.
+  const GridScale grid = ShownGridScale();
   const TitleTexts texts =
       MakeTitleTexts(p.materialSizeX, p.materialSizeY, p.materialSizeZ, w.scale, w.zoom, p.resolution, grid);
   return gridOn_ ? texts.gridTitle : texts.title;
@@ -570,7 +580,17 @@ void CKelvoraView::UpdateTitle() { frame_->SetTitleText(TitleText()); }
 QPoint CKelvoraView::ImageOrigin() const { return {-horizontalScrollBar()->value(), -verticalScrollBar()->value()}; }
 
 void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
-  pendingRepaint_ |= imageRect;
+  if (scale_.IsUnit()) {
+    pendingRepaint_ |= imageRect;
+  } else if (scale_.Reduces() && IsReliefView()) {
+    // The relief is drawn from the whole block; its part on the screen is not worth working out.
+    pendingRepaint_ = viewport()->rect().translated(-ImageOrigin());
+  } else {
+    // A dot is shaded from the dots of the row above it and beside it: one more on each side.
+    pendingRepaint_ |= ScreenRectOf(imageRect.left(), imageRect.top(), imageRect.left() + imageRect.width(),
+                                    imageRect.top() + imageRect.height())
+                           .adjusted(-1, -1, 1, 1);
+  }
   if (!sinceLastRepaint_.isValid() || sinceLastRepaint_.elapsed() >= repaintIntervalMs_) {
     FlushRepaints();
   } else if (!repaintTimer_.isActive()) {
@@ -588,10 +608,13 @@ void CKelvoraView::FlushRepaints() {
   pendingRepaint_ = QRect();
 }
 
-void CKelvoraView::Invalidate() { viewport()->update(); }
+void CKelvoraView::Invalidate() {
+  reducedReliefStale_ = true;
+  viewport()->update();
+}
 
 void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
-  const PixelBuffer& picture = picture_.picture();
+  const ImageSize picture = ShownSize();
   // A picture that fits the area without scroll bars needs none, whatever bars are shown now.
   const QSize whole = maximumViewportSize();
   const bool fits = picture.width <= whole.width() && picture.height <= whole.height();
@@ -621,6 +644,7 @@ void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
 void CKelvoraView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollGeometry(false);
+  FollowWindow();
 }
 
 void CKelvoraView::scrollContentsBy(int, int) { viewport()->update(); }

@@ -24,6 +24,7 @@
 #include "render2d/pointer_modes.h"
 #include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
+#include "render2d/view_zoom.h"
 #include "session/cutting_session.h"
 #include "setup/texture_setup.h"
 #include "sim/run_observer.h"
@@ -119,6 +120,16 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
   void OriginalReducedScale();
+  // The display scale, beside the document's zoom (kelvora_view_zoom.cpp): the wheel zooms to
+  // the pointer, "Fit to Window" (F) shows the whole picture as large as the window, and with
+  // "Fit on Open" every opened file and new document is shown so. A fitted picture follows
+  // the window's size until the wheel changes the scale.
+  void ZoomAt(int32_t notches, const QPoint& viewportPoint);
+  void FitToWindow();
+  void ToggleFitOnOpen();
+  bool fitOnOpen() const { return fitOnOpen_; }
+  bool fitted() const { return fitted_; }
+  ViewScale viewScale() const { return scale_; }
   void ShowPlanView();
   void ShowReliefView();
   void ToggleScreen();
@@ -215,6 +226,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -241,6 +253,22 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
 
   // Painting, in kelvora_view_paint.cpp.
   void PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty);
+  // The picture at a scale other than one to one, drawn anew for the dirty part of the window.
+  void PaintScaledPicture(QPainter& painter, const QRect& image, const QRect& dirty);
+  // The picture's size on the screen at the current scale.
+  ImageSize ShownSize();
+  // The screen rectangle (relative to the picture's top-left) of an image rectangle.
+  QRect ScreenRectOf(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  int32_t ScreenX(int32_t imageX) const { return static_cast<int32_t>(ScreenOfPicture(imageX, scale_)); }
+  // The grid of the picture as shown: its step follows the scale.
+  GridScale ShownGridScale() const;
+  // The relief at a reduced scale, drawn from the block at the coarser dot when stale.
+  const PixelBuffer& ReducedRelief();
+  // Fits again when the picture is fitted.
+  void FollowWindow();
+  // The largest scale at which the whole picture as drawn fits the window.
+  ViewScale WindowFit() const;
+  void ApplyScale(ViewScale scale, const QPoint& anchor);
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);
   void PaintDepthLegend(QPainter& painter);
@@ -341,6 +369,18 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   QPointer<CChecksWindow> checksWindow_;
   PixelBuffer overlayPicture_;
   bool overlayStale_ = true;
+
+  // Display scale.
+  ViewScale scale_;
+  bool fitted_ = false;        // the scale is the window's fit, and follows it
+  bool fitOnOpen_ = false;     // "OPTION" "FITOPEN"
+  int32_t wheelEighths_ = 0;   // a touchpad's small wheel steps, gathered to whole notches
+  PixelBuffer screenPicture_;  // reused by every scaled paint
+  Workpiece reducedBlock_;
+  PixelBuffer reducedRelief_;
+  bool reducedReliefStale_ = true;
+  ViewScale reducedReliefScale_;
+  QElapsedTimer reducedReliefAge_;
   std::vector<TracedMove> tracedPath_;
   TraceKey tracedKey_;
   bool tracedPathValid_ = false;
