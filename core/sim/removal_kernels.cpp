@@ -179,7 +179,63 @@ bool ChooseWide() {
 
 std::atomic<bool> wide{ChooseWide()};
 
+// One marking loop for the three: `oneLevel` pairs a span with one level (LowerSpansTo),
+// `account` measures what goes as AccountSpans does, in span order and cell order.
+template <bool kOneLevel, bool kAccount>
+bool MarkingLoop(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                 int32_t spanCount, float zd, float* volume, float* usedLength, const CellMarking& marking) {
+  float sum = kAccount ? *volume : 0.0f, used = kAccount ? *usedLength : 0.0f;
+  bool lowered = false;
+  for (int32_t s = 0; s < spanCount; ++s) {
+    const Cut cut = CutToFrame(frame, spans[s], !kOneLevel);
+    if (cut.count == 0) continue;
+    float* cells = heights + cut.cell;
+    const float* v = values + cut.value;
+    // Cells inside the grid have a place >= 0: the row and column follow from it.
+    const int64_t row = cut.cell / frame.stride;
+    uint32_t* marks = nullptr;
+    bool rowTaken = false;
+    for (int32_t k = 0; k < cut.count; ++k) {
+      const float u = zd + (kOneLevel ? v[0] : v[k]);
+      const float h = cells[k];
+      if (!(u < h)) continue;
+      if constexpr (kAccount) {
+        sum += h - u;
+        used = used < h - zd ? h - zd : used;
+      }
+      cells[k] = u;
+      lowered = true;
+      if (!rowTaken) {
+        rowTaken = true;
+        marks = marking.record->Row(static_cast<int32_t>(row));
+        if (marks != nullptr) marks += cut.cell - row * frame.stride;
+      }
+      if (marks != nullptr) marks[k] = marking.mark;
+    }
+  }
+  if constexpr (kAccount) {
+    *volume = sum;
+    *usedLength = used;
+  }
+  return lowered;
+}
+
 }  // namespace
+
+bool LowerSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                      int32_t spanCount, float zd, const CellMarking& marking) {
+  return MarkingLoop<false, false>(heights, frame, values, spans, spanCount, zd, nullptr, nullptr, marking);
+}
+
+bool LowerSpansToMarked(float* heights, const SpanFrame& frame, const float* levels, const CellSpan* spans,
+                        int32_t spanCount, float zd, const CellMarking& marking) {
+  return MarkingLoop<true, false>(heights, frame, levels, spans, spanCount, zd, nullptr, nullptr, marking);
+}
+
+bool AccountSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                        int32_t spanCount, float zd, float& volume, float& usedLength, const CellMarking& marking) {
+  return MarkingLoop<false, true>(heights, frame, values, spans, spanCount, zd, &volume, &usedLength, marking);
+}
 
 bool UseWideCellLoops(bool on) {
   wide = on && ChooseWide();
