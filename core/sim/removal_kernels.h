@@ -53,8 +53,8 @@ struct CellMarking {
 };
 
 // The three loops above that also mark the cells they lower: the heights, the volume and the
-// result are theirs, bit for bit. They go one cell after the other, and run only while a
-// comparison with the design model asks which move cut each cell last.
+// result are theirs, bit for bit. They run only while a comparison with the design model asks
+// which move cut each cell last, in the portable form (the accounting one cell by cell).
 bool LowerSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
                       int32_t spanCount, float zd, const CellMarking& marking);
 bool LowerSpansToMarked(float* heights, const SpanFrame& frame, const float* levels, const CellSpan* spans,
