@@ -34,7 +34,35 @@ std::string Millimetres(double value) {
   return text;
 }
 
+// The legend, from the deepest gouge down to the most material left, its top-left corner at
+// (left, top) from the picture's top edge.
+void DrawLegend(PixelBuffer& picture, int32_t left, int32_t top, const DeviationMap& map) {
+  const std::string tolerance = Millimetres(map.toleranceMm);
+  const struct {
+    Rgb colour;
+    std::string label;
+  } entries[] = {{kGougeDark, "gouge " + Millimetres(map.maxGougeMm)},
+                 {kGougeLight, "gouge >" + tolerance},
+                 {kWithin, "within +-" + tolerance},
+                 {kLeftLight, "left >" + tolerance},
+                 {kLeftDark, "left " + Millimetres(map.maxLeftMm)}};
+  DrawTinyText(picture, left, top, "deviation mm", kTextSize, kInk);
+  top += 20;
+  for (const auto& entry : entries) {
+    FillRect(picture, left, top, 18, 18, entry.colour);
+    DrawTinyText(picture, left + 26, top + 4, entry.label, kTextSize, kInk);
+    top += 24;
+  }
+}
+
 }  // namespace
+
+PixelBuffer DrawDeviationLegend(const DeviationMap& map) {
+  if (map.width <= 0 || map.height <= 0 || map.deviationMm.empty()) return {};
+  PixelBuffer legend = FilledPicture(kLegendWidth, kLegendHeight, kBackground);
+  DrawLegend(legend, 10, 10, map);
+  return legend;
+}
 
 Rgb DeviationColour(const DeviationMap& map, float deviationMm) {
   const double d = deviationMm;
@@ -68,25 +96,7 @@ PixelBuffer DrawDeviationPicture(const DeviationMap& map) {
       }
     }
   }
-  // The legend, from the deepest gouge down to the most material left.
-  const std::string tolerance = Millimetres(map.toleranceMm);
-  const struct {
-    Rgb colour;
-    std::string label;
-  } entries[] = {{kGougeDark, "gouge " + Millimetres(map.maxGougeMm)},
-                 {kGougeLight, "gouge >" + tolerance},
-                 {kWithin, "within +-" + tolerance},
-                 {kLeftLight, "left >" + tolerance},
-                 {kLeftDark, "left " + Millimetres(map.maxLeftMm)}};
-  const int32_t left = mapWidth + 10;
-  int32_t top = 10;
-  DrawTinyText(picture, left, top, "deviation mm", kTextSize, kInk);
-  top += 20;
-  for (const auto& entry : entries) {
-    FillRect(picture, left, top, 18, 18, entry.colour);
-    DrawTinyText(picture, left + 26, top + 4, entry.label, kTextSize, kInk);
-    top += 24;
-  }
+  DrawLegend(picture, mapWidth + 10, 10, map);
   return picture;
 }
 

@@ -19,6 +19,10 @@ Rgb DeviationColour(const DeviationMap& map, float deviationMm);
 // legend on its right. Empty for an empty map.
 PixelBuffer DrawDeviationPicture(const DeviationMap& map);
 
+// The legend of the picture alone (white, 190 x 150 pixels), for a map drawn elsewhere (over
+// the plan view); empty for an empty map.
+PixelBuffer DrawDeviationLegend(const DeviationMap& map);
+
 // The summary beside the map: "Largest gouge 0.5000 mm at x 20.35, y 15.00 mm; most left
 // 0.2000 mm; beyond +-0.0100 mm: gouges 12.345 mm³, left 6.789 mm³", lengths in inches with
 // useInch (volumes stay in mm³). `worstGouge` is where the deepest gouge is, when beyond the
