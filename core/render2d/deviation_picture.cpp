@@ -100,17 +100,30 @@ PixelBuffer DrawDeviationPicture(const DeviationMap& map) {
   return picture;
 }
 
-std::string FormatDeviationSummary(const DeviationMap& map, std::optional<std::pair<double, double>> worstGougeMm,
+std::string FormatDeviationSummary(const DeviationMap& map, const std::optional<WorstGougePlace>& worst,
                                    bool useInch) {
   const double factor = useInch ? 0.03937008 : 1.0;
   const char* unit = useInch ? "in" : "mm";
   const int length = useInch ? 5 : 4;
   const int place = useInch ? 3 : 2;
-  char text[320];
+  char text[400];
   int n = std::snprintf(text, sizeof text, "Largest gouge %.*f %s", length, map.maxGougeMm * factor, unit);
-  if (worstGougeMm) {
-    n += std::snprintf(text + n, sizeof text - n, " at x %.*f, y %.*f %s", place, worstGougeMm->first * factor, place,
-                       worstGougeMm->second * factor, unit);
+  if (worst) {
+    n += std::snprintf(text + n, sizeof text - n, " at x %.*f, y %.*f %s", place, worst->xMm * factor, place,
+                       worst->yMm * factor, unit);
+    switch (worst->line) {
+      case GougeLine::kNamed:
+        n += std::snprintf(text + n, sizeof text - n, ", cut last by line %d", worst->number);
+        break;
+      case GougeLine::kNotCut:
+        n += std::snprintf(text + n, sizeof text - n, ", not cut by the tool path");
+        break;
+      case GougeLine::kNotRecorded:
+        n += std::snprintf(text + n, sizeof text - n, ", cut before lines were recorded (Redo Cutting names the line)");
+        break;
+      case GougeLine::kNoToolPath:
+        break;
+    }
   }
   std::snprintf(text + n, sizeof text - n,
                 "; most left %.*f %s; beyond +-%.*f %s: gouges %.3f mm\u00b3, left %.3f mm\u00b3", length,

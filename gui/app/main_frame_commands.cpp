@@ -178,6 +178,9 @@ void CMainFrame::CreateCommands() {
   on(AddCommand(kCompareModel, "Compare with Design Model...",
                 "Compares the cut with the STL file of the part it should make"),
      &CMainFrame::CompareWithModel);
+  onView(AddCommand(kShowDeviation, "Show De&viation Map",
+                    "Draws the deviation from the design model over the plan view, the deepest gouge ringed"),
+         &CKelvoraView::ToggleShowDeviation);
   onView(AddCommand(kShowChecks, "Show Chec&k Findings",
                     "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),
          &CKelvoraView::ToggleShowChecks);
@@ -215,7 +218,7 @@ void CMainFrame::CreateCommands() {
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
   for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks,
-                 kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
+                 kShowDeviation, kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
@@ -339,7 +342,7 @@ void CMainFrame::CreateMenus() {
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   // Measuring, the section and the comparison with the design model, after them.
   view->insertActions(command(kEffectiveRange),
-                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel)});
+                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel), command(kShowDeviation)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -473,6 +476,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kSectionWindow,
       idle && v.measuring() && v.measureTool().complete() && v.measureTool().first() != v.measureTool().second());
   set(kCompareModel, idle && doc_.data().workpiece.HasHeights());
+  set(kShowDeviation, v.CanShowDeviation() || v.deviationShown());
+  mark(kShowDeviation, v.deviationShown());
   set(kShowChecks, v.IsPlanView());
   mark(kShowChecks, v.checksShown());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());
