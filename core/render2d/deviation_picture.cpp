@@ -100,8 +100,7 @@ PixelBuffer DrawDeviationPicture(const DeviationMap& map) {
   return picture;
 }
 
-std::string FormatDeviationSummary(const DeviationMap& map, const std::optional<WorstGougePlace>& worst,
-                                   bool useInch) {
+std::string FormatDeviationSummary(const DeviationMap& map, const std::optional<WorstGougePlace>& worst, bool useInch) {
   const double factor = useInch ? 0.03937008 : 1.0;
   const char* unit = useInch ? "in" : "mm";
   const int length = useInch ? 5 : 4;

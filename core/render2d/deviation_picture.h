@@ -44,7 +44,6 @@ struct WorstGougePlace {
 // line 21; most left 0.2000 mm; beyond +-0.0100 mm: gouges 12.345 mm³, left 6.789 mm³",
 // lengths in inches with useInch (volumes stay in mm³). `worst` is where the deepest gouge
 // is, when beyond the tolerance.
-std::string FormatDeviationSummary(const DeviationMap& map, const std::optional<WorstGougePlace>& worst,
-                                   bool useInch);
+std::string FormatDeviationSummary(const DeviationMap& map, const std::optional<WorstGougePlace>& worst, bool useInch);
 
 }  // namespace kelvora

@@ -26,8 +26,8 @@
 #include "sim/run_checks.h"
 #include "sim/run_listener.h"
 #include "sim/shown_block.h"
-#include "sim/surface_measure.h"
 #include "sim/surface_look.h"
+#include "sim/surface_measure.h"
 
 namespace kelvora {
 
@@ -203,7 +203,7 @@ class CuttingSession {
   RunChecks checks_;     // in front of meter_, watching what it does not
   CutLineRecord cutLines_;
   bool recordCutLines_ = false;
-  bool blockCut_ = false;           // a run has cut into the block since it was last restored
+  bool blockCut_ = false;            // a run has cut into the block since it was last restored
   bool cutLinesSinceStart_ = false;  // the record was on before the block's first cut
   std::vector<RunListener*> listeners_;
   bool accounting_ = false;

@@ -206,9 +206,9 @@ void FootprintCutter::Apply(const Placement& p) {
     const int32_t count = PlanSpans(p, spans);
     float* heights = workpiece_.heights.data();
     const float* values = footprint_->Row(0);
-    if (count > 0 && (marking_.record != nullptr
-                          ? LowerSpansMarked(heights, frame, values, spans, count, p.zd, marking_)
-                          : LowerSpans(heights, frame, values, spans, count, p.zd))) {
+    if (count > 0 &&
+        (marking_.record != nullptr ? LowerSpansMarked(heights, frame, values, spans, count, p.zd, marking_)
+                                    : LowerSpans(heights, frame, values, spans, count, p.zd))) {
       cellsChanged_ = true;
     }
   }
@@ -224,11 +224,10 @@ StampAccount FootprintCutter::ApplyWithAccounting(const Placement& p) {
     const int32_t count = PlanSpans(p, spans);
     float* heights = workpiece_.heights.data();
     const float* values = footprint_->Row(0);
-    if (count > 0 &&
-        (marking_.record != nullptr
-             ? AccountSpansMarked(heights, frame, values, spans, count, p.zd, account.volume, account.usedLength,
-                                  marking_)
-             : AccountSpans(heights, frame, values, spans, count, p.zd, account.volume, account.usedLength))) {
+    if (count > 0 && (marking_.record != nullptr ? AccountSpansMarked(heights, frame, values, spans, count, p.zd,
+                                                                      account.volume, account.usedLength, marking_)
+                                                 : AccountSpans(heights, frame, values, spans, count, p.zd,
+                                                                account.volume, account.usedLength))) {
       cellsChanged_ = true;
     }
   }

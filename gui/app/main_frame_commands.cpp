@@ -217,8 +217,8 @@ void CMainFrame::CreateCommands() {
     palettes->addAction(palette);
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
-  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks,
-                 kShowDeviation, kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
+  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks, kShowDeviation,
+                 kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
@@ -341,8 +341,8 @@ void CMainFrame::CreateMenus() {
   // The checks' drawing and window, after the other drawings over the plan view.
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   // Measuring, the section and the comparison with the design model, after them.
-  view->insertActions(command(kEffectiveRange),
-                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel), command(kShowDeviation)});
+  view->insertActions(command(kEffectiveRange), {command(kMeasureMode), command(kSectionWindow), command(kCompareModel),
+                                                 command(kShowDeviation)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});

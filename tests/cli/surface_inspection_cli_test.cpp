@@ -122,11 +122,11 @@ TEST_F(InspectionCliTest, CompareAgainstTheCutsOwnModelMovedByKnownAmounts) {
   EXPECT_EQ(ReadFile(Path("map.png")).substr(1, 3), "PNG");
   // From the tool path the run records the lines as it cuts: the deepest gouge's cell, at y
   // 22.05 mm, was cut last by the pocket's last pass along y 21 mm, on line 21, on one thread
-  // as on several.
-  for (const char* threads : {"", " --threads 1", " --threads 3"}) {
-    r = Run(std::string("compare {prn} --model part.stl --offset 1,0,0 --json") + threads);
+  // as on several, and from standard input, which is read once.
+  for (const char* input : {"{prn}", "{prn} --threads 1", "{prn} --threads 3", "- < {prn}"}) {
+    r = Run(std::string("compare --model part.stl --offset 1,0,0 --json ") + input);
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(Report(r)["worst_gouge"]["line"], 21) << threads << r.out;
+    EXPECT_EQ(Report(r)["worst_gouge"]["line"], 21) << input << r.out;
   }
   r = Run("compare {prn} --model part.stl --offset 1,0,0");
   EXPECT_NE(r.out.find(", cut last by line 21"), std::string::npos) << r.out;

@@ -160,13 +160,15 @@ TEST_F(MeasureGuiTest, TheDeviationMapOverThePlanViewNamesAndRunsToTheDeepestGou
   // was cut before the model asked for the lines.
   window->SetOffset({1.0, 0.0, 0.0});
   EXPECT_NEAR(window->map().maxGougeMm, 2.0, 1e-4);
-  EXPECT_TRUE(window->summary().contains(QStringLiteral("cut before lines were recorded"))) << window->summary().toStdString();
+  EXPECT_TRUE(window->summary().contains(QStringLiteral("cut before lines were recorded")))
+      << window->summary().toStdString();
   EXPECT_FALSE(window->runToLineButton()->isEnabled());
   // Cut again from the uncut block: the run names the line, as kelvora-cli compare does.
   Cmd(command::kRedoCutting)->trigger();
   Cmd(command::kStartResume)->trigger();
   QApplication::processEvents();
-  EXPECT_TRUE(window->summary().contains(QStringLiteral(" mm, cut last by line 21;"))) << window->summary().toStdString();
+  EXPECT_TRUE(window->summary().contains(QStringLiteral(" mm, cut last by line 21;")))
+      << window->summary().toStdString();
   EXPECT_EQ(window->worstGougeLine(), 21);
   EXPECT_TRUE(window->runToLineButton()->isEnabled());
   EXPECT_EQ(window->runToLineButton()->text(), QStringLiteral("Run to Line 21"));

@@ -61,7 +61,7 @@ TEST(DeviationOverlay, PaintsEveryCellInItsColourAndRingsTheDeepestGouge) {
   for (int32_t y = 0; y < 16; ++y) {
     for (int32_t x = 0; x < 20; ++x) {
       const int32_t ring = std::max(std::abs(x - 15), std::abs(y - 12));
-      const Rgb want = ring == 3 ? Rgb{255, 255, 255}
+      const Rgb want = ring == 3   ? Rgb{255, 255, 255}
                        : ring == 4 ? Rgb{0, 0, 0}
                                    : DeviationColour(map, map.deviationMm[static_cast<size_t>(y) * 20 + x]);
       ExpectColour(At(picture, x, y), want, (std::to_string(x) + "," + std::to_string(y)).c_str());

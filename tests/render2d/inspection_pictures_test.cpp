@@ -58,7 +58,8 @@ TEST(DeviationPicture, ColoursFollowTheToleranceBand) {
   } places[] = {
       {GougeLine::kNamed, " at x 20.35, y 15.00 mm, cut last by line 21"},
       {GougeLine::kNotCut, " at x 20.35, y 15.00 mm, not cut by the tool path"},
-      {GougeLine::kNotRecorded, " at x 20.35, y 15.00 mm, cut before lines were recorded (Redo Cutting names the line)"},
+      {GougeLine::kNotRecorded,
+       " at x 20.35, y 15.00 mm, cut before lines were recorded (Redo Cutting names the line)"},
       {GougeLine::kNoToolPath, " at x 20.35, y 15.00 mm"},
   };
   for (const auto& p : places) {

@@ -2,6 +2,8 @@
 // one thread and several, in the normal form and the accounting form, and what it knows when
 // it is switched on after the block was cut.
 
+#include "sim/cut_line_record.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +13,6 @@
 #include "../doc/document_test_support.h"
 #include "doc/tool_path_loader.h"
 #include "session/cutting_session.h"
-#include "sim/cut_line_record.h"
 #include "sim/line_counter.h"
 
 namespace kelvora {
@@ -21,24 +22,24 @@ namespace {
 // that cross each other at two depths, an arc (several straight moves of one line), a plunge
 // and a move that stays where the plunge left the tool, which lowers nothing.
 const std::string kPath =
-    "G21 G90\n"                  // 1
-    "G0 Z2\n"                    // 2
-    "G0 X2 Y2\n"                 // 3
-    "G1 Z-1 F300\n"              // 4
-    "G1 X18\n"                   // 5
-    "G1 Y18\n"                   // 6
-    "G1 X2 Y2\n"                 // 7
-    "G1 Z-2\n"                   // 8
-    "G1 X10 Y2\n"                // 9
-    "G2 X10 Y18 I0 J8\n"         // 10
-    "G1 X2 Y18 Z-1\n"            // 11
-    "G1 X18 Y18\n"               // 12
-    "G0 Z2\n"                    // 13
-    "G0 X5 Y12\n"                // 14
-    "G1 Z-3\n"                   // 15
-    "G1 X5 Y12 Z-3\n"            // 16
-    "G1 X18 Y2 Z-1\n"            // 17
-    "G0 Z2\n";                   // 18
+    "G21 G90\n"           // 1
+    "G0 Z2\n"             // 2
+    "G0 X2 Y2\n"          // 3
+    "G1 Z-1 F300\n"       // 4
+    "G1 X18\n"            // 5
+    "G1 Y18\n"            // 6
+    "G1 X2 Y2\n"          // 7
+    "G1 Z-2\n"            // 8
+    "G1 X10 Y2\n"         // 9
+    "G2 X10 Y18 I0 J8\n"  // 10
+    "G1 X2 Y18 Z-1\n"     // 11
+    "G1 X18 Y18\n"        // 12
+    "G0 Z2\n"             // 13
+    "G0 X5 Y12\n"         // 14
+    "G1 Z-3\n"            // 15
+    "G1 X5 Y12 Z-3\n"     // 16
+    "G1 X18 Y2 Z-1\n"     // 17
+    "G0 Z2\n";            // 18
 
 class Harness {
  public:
