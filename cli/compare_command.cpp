@@ -21,8 +21,9 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// `cut`: the tool path was cut by this run, so a gouge without a line was not cut by it.
 void PrintReport(const CompareOptions& o, const DeviationMap& map, const SurfaceFrame& frame, size_t triangles,
-                 std::optional<int32_t> line) {
+                 std::optional<int32_t> line, bool cut) {
   std::optional<PlanPoint> worst;
   if (map.worstGougeX) worst = CentreOfCell(frame, {*map.worstGougeX, *map.worstGougeY});
   if (o.json) {
@@ -49,6 +50,7 @@ void PrintReport(const CompareOptions& o, const DeviationMap& map, const Surface
   std::printf("Largest gouge:    %.4f mm", map.maxGougeMm);
   if (worst) std::printf(" at x %.3f, y %.3f mm", worst->x, worst->y);
   if (worst && line) std::printf(", cut last by line %d", *line);
+  if (worst && !line && cut) std::printf(", not cut by the tool path");
   std::printf("\n");
   std::printf("Most left:        %.4f mm\n", map.maxLeftMm);
   std::printf("Beyond tolerance: gouges %.3f mm^3, material left %.3f mm^3\n", map.gougeMm3, map.leftMm3);
@@ -107,7 +109,7 @@ int RunCompareCommand(const CompareOptions& options) {
     std::string message;
     if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) status = Fail(kExitFileProblem, message);
   }
-  PrintReport(options, map, frame, model.triangles.size(), line);
+  PrintReport(options, map, frame, model.triangles.size(), line, outcome.figures.cut);
   if (status == kExitDone && map.GougeBeyondTolerance()) return kExitGouge;
   return status;
 }

@@ -130,6 +130,11 @@ TEST_F(InspectionCliTest, CompareAgainstTheCutsOwnModelMovedByKnownAmounts) {
   }
   r = Run("compare {prn} --model part.stl --offset 1,0,0");
   EXPECT_NE(r.out.find(", cut last by line 21"), std::string::npos) << r.out;
+  // Raised, the model is gouged deepest on the uncut top, where no line cut.
+  r = Run("compare {prn} --model part.stl --offset 0,0,0.5 --json");
+  EXPECT_TRUE(Report(r)["worst_gouge"]["line"].is_null()) << r.out;
+  r = Run("compare {prn} --model part.stl --offset 0,0,0.5");
+  EXPECT_NE(r.out.find(" mm, not cut by the tool path\n"), std::string::npos) << r.out;
 
   Write("bad.stl", "this is not a model");
   r = Run("compare cut.kvd --model bad.stl");
