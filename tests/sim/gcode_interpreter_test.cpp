@@ -486,6 +486,8 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"S100 M3\nG76 P1 Z-5 I1 J1 K1", 2, "lathe threading cycles"},
       {"M98 P7\nM2", 1, "M98 calls program O7, which this file does not hold"},
       {"M98\nM2", 1, "M98 needs the program's number"},
+      {"G17.1 G0 X1\nG2 X2 I0.5", 2, "cannot run in the planes G17.1, G18.1 and G19.1"},
+      {"G0 X1 H2", 1, "an H word needs G43 or G43.2"},
       {"o1 call\nM2\no1 sub\nM99\no1 endsub", 4, "M99 ends a program that M98 called"},
       {"M98 P5\nM2\nO5\no5 endsub", 4, "O5 endsub has no open O5 sub"},
       {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},

@@ -315,7 +315,10 @@ bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   } else if (n == "MOTION_MODE") {
     value = MotionCodeOf(modal_.motion);
   } else if (n == "PLANE") {
-    value = modal_.plane == Plane::kXY ? 170 : modal_.plane == Plane::kZX ? 180 : 190;
+    value = (modal_.plane == Plane::kXY   ? 170
+             : modal_.plane == Plane::kZX ? 180
+                                          : 190) +
+            (modal_.extraAxesPlane ? 1 : 0);
   } else if (n == "COORD_SYSTEM") {
     constexpr int32_t kCodes[] = {540, 550, 560, 570, 580, 590, 591, 592, 593};
     value = kCodes[modal_.coordinateSystem - 1];
@@ -668,6 +671,8 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
       !(runsMotion && motion == Motion::kNurbs)) {
     return Fail("an L word needs G10, G5.2, G41, G42 or a drilling cycle");
   }
+  const int32_t toolLength = codes.G(GGroup::kToolLength);
+  if (b.Has('H') && toolLength != 430 && toolLength != 432) return Fail("an H word needs G43 or G43.2");
   if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {
     return Fail("a D word needs G41, G41.1, G42, G42.1 or G96");
   }
@@ -721,6 +726,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     if (plane != modal_.plane) return Fail("cannot change planes with cutter radius compensation on");
     if (plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
   }
+  if (const int32_t g = codes.G(GGroup::kPlane); g >= 0) modal_.extraAxesPlane = g % 10 == 1;
   switch (codes.G(GGroup::kPlane)) {
     case 170:
       modal_.plane = Plane::kXY;
@@ -831,7 +837,9 @@ GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes
   if (g < 0) return Step::kGoOn;
   CutterCompensation& compensation = motion_.compensation();
   if (g == 400) return StepOf(motion_.TurnOffCompensation(error_));
-  if (modal_.plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
+  if (modal_.plane == Plane::kYZ || modal_.extraAxesPlane) {
+    return Fail("cutter radius compensation allowed only in XY, XZ planes");
+  }
   if (compensation.on()) return Fail("cannot turn cutter radius comp on when on");
   const Block& b = block_;
   const std::string code = GCodeText(g);
@@ -867,6 +875,12 @@ GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes
 
 GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion, bool newMode) {
   MotionResult result = MotionResult::kDone;
+  // The planes of U, V and W (G17.1, G18.1, G19.1) leave straight moves as they are; what lies
+  // in a plane needs one of X, Y and Z.
+  if (modal_.extraAxesPlane && motion != Motion::kNone && motion != Motion::kRapid && motion != Motion::kFeed &&
+      motion != Motion::kProbe && motion != Motion::kSpindleSync && motion != Motion::kRigidTap) {
+    return Fail("arcs, splines and cycles cannot run in the planes G17.1, G18.1 and G19.1 (of U, V and W)");
+  }
   switch (motion) {
     case Motion::kNone:
       return Step::kGoOn;

@@ -44,8 +44,9 @@ enum class FeedMode : uint8_t { kPerMinute, kInverseTime, kPerRevolution };  // 
 struct ModalState {
   Motion motion = Motion::kNone;
   Plane plane = Plane::kXY;
-  bool absolute = true;      // G90 / G91
-  bool arcAbsolute = false;  // G90.1 / G91.1
+  bool extraAxesPlane = false;  // G17.1, G18.1, G19.1: the planes of U, V and W, for arcs and cycles
+  bool absolute = true;         // G90 / G91
+  bool arcAbsolute = false;     // G90.1 / G91.1
   FeedMode feedMode = FeedMode::kPerMinute;
   double unit = 1.0;             // millimetres per program unit: 25.4 after G20
   int32_t coordinateSystem = 1;  // 1..9 for G54, G55, G56, G57, G58, G59, G59.1, G59.2, G59.3
