@@ -60,6 +60,7 @@ inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in t
 inline constexpr int kMeasureMode = 32960;    // two points measured on the plan view
 inline constexpr int kSectionWindow = 32961;  // the section along the measured line
 inline constexpr int kCompareModel = 32962;   // the deviation from a design model
+inline constexpr int kShowDeviation = 32963;  // that deviation's colour map over the plan view
 inline constexpr int kFitOnOpen = 32970;      // the 2D view fits every opened file to its window
 inline constexpr int kPaletteModeDoNotUse = kPaletteDoNotUse;
 inline constexpr int kPaletteModeHalftone = kPaletteHalftone;

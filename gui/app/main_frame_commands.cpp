@@ -179,6 +179,9 @@ void CMainFrame::CreateCommands() {
   on(AddCommand(kCompareModel, "Compare with Design Model...",
                 "Compares the cut with the STL file of the part it should make"),
      &CMainFrame::CompareWithModel);
+  onView(AddCommand(kShowDeviation, "Show De&viation Map",
+                    "Draws the deviation from the design model over the plan view, the deepest gouge ringed"),
+         &CKelvoraView::ToggleShowDeviation);
   onView(AddCommand(kShowChecks, "Show Chec&k Findings",
                     "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),
          &CKelvoraView::ToggleShowChecks);
@@ -223,7 +226,7 @@ void CMainFrame::CreateCommands() {
     palettes->addAction(palette);
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
-  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks,
+  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks, kShowDeviation,
                  kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
@@ -348,8 +351,8 @@ void CMainFrame::CreateMenus() {
   // The checks' drawing and window, after the other drawings over the plan view.
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   // Measuring, the section and the comparison with the design model, after them.
-  view->insertActions(command(kEffectiveRange),
-                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel)});
+  view->insertActions(command(kEffectiveRange), {command(kMeasureMode), command(kSectionWindow), command(kCompareModel),
+                                                 command(kShowDeviation)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
@@ -483,6 +486,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kSectionWindow,
       idle && v.measuring() && v.measureTool().complete() && v.measureTool().first() != v.measureTool().second());
   set(kCompareModel, idle && doc_.data().workpiece.HasHeights());
+  set(kShowDeviation, v.CanShowDeviation() || v.deviationShown());
+  mark(kShowDeviation, v.deviationShown());
   set(kShowChecks, v.IsPlanView());
   mark(kShowChecks, v.checksShown());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());

@@ -21,6 +21,7 @@
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
 #include "render2d/check_overlay.h"
+#include "render2d/deviation_overlay.h"
 #include "render2d/grid_title.h"
 #include "render2d/view_geometry.h"
 #include "session/checks_report.h"
@@ -382,13 +383,17 @@ CKelvoraView::TraceKey CKelvoraView::CurrentTraceKey() const {
 
 const PixelBuffer& CKelvoraView::ShownPicture() {
   const PixelBuffer& picture = picture_.picture();
-  if ((!showToolPath_ && !showRapidCuts_ && !showChecks_) || !IsPlanView() || picture.Empty()) return picture;
+  const bool deviation = DeviationDrawn();
+  if ((!showToolPath_ && !showRapidCuts_ && !showChecks_ && !deviation) || !IsPlanView() || picture.Empty())
+    return picture;
   if (!overlayStale_) return overlayPicture_;
   overlayPicture_.width = picture.width;
   overlayPicture_.height = picture.height;
   overlayPicture_.stride = picture.stride;
   overlayPicture_.bytes.assign(picture.bytes.begin(), picture.bytes.end());  // keeps its block when the size stays
   const Workpiece& w = doc_.data().workpiece;
+  // The map first: the marks and the tool path show over it.
+  if (deviation) DrawDeviationOverlay(overlayPicture_, w, deviationWindow_->map());
   if (showRapidCuts_) MarkRapidCutCells(overlayPicture_, w, session_.RapidCutCells());
   if (showChecks_) MarkCheckCells(overlayPicture_, w, session_.runChecks().cells(), session_.RapidCutCells());
   if (showToolPath_) {

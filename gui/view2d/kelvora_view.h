@@ -30,6 +30,7 @@
 #include "sim/run_observer.h"
 #include "view2d/checks_window.h"
 #include "view2d/cutting_graph_window.h"
+#include "view2d/deviation_window.h"
 #include "view2d/playback_pacing.h"
 #include "view2d/view_frame.h"
 
@@ -111,6 +112,15 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool checksShown() const { return showChecks_; }
   void RunToFileLine(int32_t line);
   CChecksWindow* checksWindow() const { return checksWindow_; }
+  // The deviation from the design model over the plan view, in kelvora_view_deviation.cpp:
+  // the window whose map is drawn (it may go away), the switch, and a new map to draw.
+  void SetDeviationWindow(CDeviationWindow* window);
+  void ToggleShowDeviation();
+  void SetShowDeviation(bool shown);
+  bool deviationShown() const { return showDeviation_; }
+  // The plan view shows and the window holds a map to draw.
+  bool CanShowDeviation() const;
+  void DeviationChanged();
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
   // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
@@ -272,6 +282,9 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);
   void PaintDepthLegend(QPainter& painter);
+  void PaintDeviationLegend(QPainter& painter);
+  // Whether the deviation map is drawn over the picture now.
+  bool DeviationDrawn() const;
   // Middle-button drag scrolls the picture (press, move, release); true when it took the event.
   bool PanWithMiddleButton(QMouseEvent* event);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
@@ -367,6 +380,8 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool showRapidCuts_ = false;
   bool showChecks_ = false;
   QPointer<CChecksWindow> checksWindow_;
+  bool showDeviation_ = false;
+  QPointer<CDeviationWindow> deviationWindow_;
   PixelBuffer overlayPicture_;
   bool overlayStale_ = true;
 

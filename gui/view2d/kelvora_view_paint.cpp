@@ -59,6 +59,7 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
     }
     painter.restore();
     if (depthColors()) PaintDepthLegend(painter);
+    if (IsPlanView() && DeviationDrawn()) PaintDeviationLegend(painter);
     // Its label may reach beyond the picture.
     if (measuring_ && IsPlanView()) PaintMeasurement(painter);
   }
