@@ -519,6 +519,10 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& o) {
       ->option_text("OUT.png|OUT.bmp")
       ->transform(kFullPath);
   compare->add_flag("--json", o.json, "machine-readable report");
+  compare->add_option("--threads", o.cut.picture.threads, "cutting threads (default: one per processor)")
+      ->option_text("N")
+      ->transform(WholeNumber())
+      ->check(CLI::Range(1, 256));
   AddWorkpieceAndToolOptions(*compare, o.cut);
   AddSessionOptions(*compare, o.cut.session, true);
   return compare;

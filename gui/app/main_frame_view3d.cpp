@@ -47,7 +47,6 @@ void CMainFrame::ConnectView3DCommands() {
 
   connect(command(command::kView3D), &QAction::triggered, this, &CMainFrame::ToggleView3D);
   on3D(command::kFitToScreen, [](CKelvora3DView& v) { v.FitToScreen(); });
-  on3D(command::kFitToWindow, [](CKelvora3DView& v) { v.FitToWindow(); });
   on3D(command::kSpecifySize, [](CKelvora3DView& v) { v.SpecifySize(); });
   on3D(command::kMouseRotation, [](CKelvora3DView& v) { v.SetMouseTool(kMouseToolRotate); });
   on3D(command::kMouseZoom, [](CKelvora3DView& v) { v.SetMouseTool(kMouseToolZoom); });
@@ -128,6 +127,8 @@ void CMainFrame::ConnectView3DCommands() {
   // Each view keeps its own switch; the 3D view's colours its realistic drawing.
   routed(
       command::kDepthColors, [this] { view_->ToggleDepthColors(); }, [](CKelvora3DView& v) { v.ToggleDepthColors(); });
+  routed(
+      command::kFitToWindow, [this] { view_->FitToWindow(); }, [](CKelvora3DView& v) { v.FitToWindow(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {
@@ -140,7 +141,6 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
     int id;
     bool checked;
   } states[] = {{command::kFitToScreen, false},
-                {command::kFitToWindow, false},
                 {command::kSpecifySize, false},
                 {command::kMouseRotation, tool == kMouseToolRotate},
                 {command::kMouseZoom, tool == kMouseToolZoom},

@@ -112,7 +112,7 @@ TEST_F(GcodeLineReaders, ThePlainReaderGivesTheFullReadersBlockOrLeavesTheLineTo
       {"X.", false},                           // a point without digits
       {"X-", false},                           //
       {"X", false},                            //
-      {"X1E3", false},                         // G-code has no exponents: an E word
+      {"X1E3", true},                          // G-code has no exponents: an E word (of M67 and M68)
       {"X1e3", false},                         // lower case, which the loader upper-cases
       {"g1 x1", false},                        //
       {"X#1", false},                          // parameters and expressions
@@ -125,8 +125,10 @@ TEST_F(GcodeLineReaders, ThePlainReaderGivesTheFullReadersBlockOrLeavesTheLineTo
       {"X1\rY2", false},                       // a carriage return inside the line
       {"X1 Y2\r", false},                      //
       {"X1\0Y2"sv, false},                     // a NUL byte
-      {"E1", false},                           // an unknown word
-      {"X1 %", false},                         //
+      {"E1 X2", true},
+      {"X1 Q2 V3 U4 W5 C6", true},
+      {"X1 O5", false},  // an O word must begin its line
+      {"X1 %", false},   //
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "line \"" << std::string(c.line) << "\"");
