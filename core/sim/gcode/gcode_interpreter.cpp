@@ -487,7 +487,10 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (Predefined(s.ref.name, ignored)) return failed("#<" + std::string(s.ref.name) + "> cannot be set");
       parameters_.SetNamed(s.ref.name, s.value);
     }
-    next_ = next;
+    // From the values themselves: `next` was just stored field by field, and reading it back
+    // as a whole would wait for those stores.
+    next_.offset = span.next;
+    next_.line = at.line + 1;
     switch (Execute()) {
       case Step::kGoOn:
         break;
