@@ -186,6 +186,17 @@ void CheckCameraOptions(const PictureOptions& o) {
   }
 }
 
+// The overlays draw on the plan view; the checks' cells also on the realistic 3D view.
+void CheckOverlayViews(const PictureOptions& o) {
+  if ((o.overlayPath || o.overlayRapidCuts) && (o.orientation != kPlanView || o.view3D)) {
+    throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
+  }
+  const bool realistic = o.view3D == kView3DRealistic;
+  if (o.overlayChecks && ((o.view3D && !realistic) || (!o.view3D && o.orientation != kPlanView))) {
+    throw CLI::ValidationError("--overlay-checks draws on the plan view (--view plan) and the realistic view only");
+  }
+}
+
 // By default an NC file's name and opening choose its reader (".nc", ".ngc", ".gcode", ".tap",
 // ".cnc" without the classic opening read as standard G-code).
 void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
@@ -320,7 +331,7 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
 void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
   command.add_flag("--overlay-checks", o.overlayChecks,
                    "mark the cells where the checks found something (shank red, holder yellow, fixture green, table "
-                   "brown, rapid magenta), in the plan view");
+                   "brown, rapid magenta), in the plan view or the realistic view");
   command.add_flag("--overlay-rapid-cuts", o.overlayRapidCuts,
                    "mark the cells that rapid moves (pen-up, G0) cut, in the plan view");
   command.add_flag("--overlay-path", o.overlayPath,
@@ -421,10 +432,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
     if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) && !o.picture.picture) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the picture: give --picture too");
     }
-    if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) &&
-        (o.picture.orientation != kPlanView || o.picture.view3D)) {
-      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
-    }
+    CheckOverlayViews(o.picture);
   });
   return cut;
 }
@@ -455,10 +463,7 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
     }
     CheckCameraOptions(o.cut.picture);
     CheckCheckOptions(o.cut.checks);
-    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts || o.cut.picture.overlayChecks) &&
-        (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
-      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
-    }
+    CheckOverlayViews(o.cut.picture);
   });
   return batch;
 }

@@ -20,6 +20,10 @@ RealisticOptions RealisticOptionsOf(const PictureOptions& o, const CuttingSessio
   const unsigned cores = std::thread::hardware_concurrency();
   options.threads = o.threads.value_or(cores == 0 ? 1 : static_cast<int32_t>(cores));
   options.depthColors = o.depthColors;
+  if (o.overlayChecks) {
+    options.marks.checkCells = &session.runChecks().cells();
+    options.marks.rapidCells = &session.RapidCutCells();
+  }
   const DocumentData& d = session.document().data();
   const int32_t stepsPerMm = session.runState().stepsPerMm;
   options.mmPerDot = MmPerDot(d.workpiece, stepsPerMm);

@@ -60,6 +60,7 @@ inline constexpr int kShowRapidCuts = 32912;  // the cells rapid moves cut, in t
 inline constexpr int kMeasureMode = 32960;    // two points measured on the plan view
 inline constexpr int kSectionWindow = 32961;  // the section along the measured line
 inline constexpr int kCompareModel = 32962;   // the deviation from a design model
+inline constexpr int kShowDeviationMap = 32965;  // the deviation's colours on the realistic 3D surface
 inline constexpr int kPaletteModeDoNotUse = kPaletteDoNotUse;
 inline constexpr int kPaletteModeHalftone = kPaletteHalftone;
 inline constexpr int kPaletteModeOptimized = kPaletteOptimized;

@@ -178,6 +178,9 @@ void CMainFrame::CreateCommands() {
   on(AddCommand(kCompareModel, "Compare with Design Model...",
                 "Compares the cut with the STL file of the part it should make"),
      &CMainFrame::CompareWithModel);
+  AddCommand(kShowDeviationMap, "Show De&viation Map",
+             "Colours the realistic 3D surface by its deviation from the design model");
+  check(command(kShowDeviationMap));
   onView(AddCommand(kShowChecks, "Show Chec&k Findings",
                     "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),
          &CKelvoraView::ToggleShowChecks);
@@ -339,7 +342,8 @@ void CMainFrame::CreateMenus() {
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   // Measuring, the section and the comparison with the design model, after them.
   view->insertActions(command(kEffectiveRange),
-                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel)});
+                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel),
+                       command(kShowDeviationMap)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});

@@ -19,11 +19,13 @@
 #include "view2d/kelvora_view.h"
 #include "view2d/program_pane.h"
 #include "view2d/section_window.h"
+#include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
 
 void CMainFrame::ShowSection() {
-  const MeasureTool& tool = view_->measureTool();
+  // The points of the view that is shown; both measure on the same grid.
+  const MeasureTool& tool = show3D_ && view3D_ != nullptr ? view3D_->measureTool() : view_->measureTool();
   if (!tool.complete() || tool.first() == tool.second()) return;
   const SurfaceFrame frame = view_->Frame();
   if (sectionWindow_ == nullptr) {
@@ -56,6 +58,7 @@ bool CMainFrame::CompareWithModelFile(const QString& path) {
     connect(view_, &CKelvoraView::CommandStatesChanged, deviationWindow_, [this] {
       if (deviationWindow_->isVisible()) deviationWindow_->Refresh();
     });
+    if (view3D_ != nullptr) view3D_->WatchDeviationWindow(deviationWindow_);
   }
   deviationWindow_->SetModel(std::move(model.triangles), path);
   deviationWindow_->show();
