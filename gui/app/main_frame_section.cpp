@@ -63,6 +63,8 @@ bool CMainFrame::CompareWithModelFile(const QString& path) {
   deviationWindow_->SetModel(std::move(model.triangles), path);
   deviationWindow_->show();
   deviationWindow_->raise();
+  // A map to show on the 3D view now exists.
+  UpdateCommandStates();
   return true;
 }
 
