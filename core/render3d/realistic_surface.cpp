@@ -116,9 +116,15 @@ SurfaceColours::SurfaceColours(const Scene3D& scene, bool depthColors, const Sur
     }
   }
   kindsFound_ = found;
+  plain_ = !textured_ && checks_ == nullptr && rapid_ == nullptr && deviation_ == nullptr;
 }
 
-SurfaceRgb SurfaceColours::Top(int32_t column, int32_t row, float raw, float depth) const {
+SurfaceRgb SurfaceColours::DepthColour(float depth) const {
+  const std::array<uint8_t, 3> rgb = DepthRampColor(deepest_ > 0.0f ? depth / deepest_ : 0.0f);
+  return {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2])};
+}
+
+SurfaceRgb SurfaceColours::MarkedTop(int32_t column, int32_t row, float raw, float depth) const {
   const size_t cell = static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(workpiece_.matX);
   SurfaceRgb base;
   const float deviation = deviation_ != nullptr ? deviation_->deviationMm[cell] : 0.0f;
@@ -129,8 +135,7 @@ SurfaceRgb SurfaceColours::Top(int32_t column, int32_t row, float raw, float dep
     // The uncut top: in the surface colour with Color Surface, as the plan view shows it.
     base = textured_ && !colorSurface_ ? RgbOfWord(texel_.Color(column, row, raw)) : uncut_;
   } else if (depthColors_) {
-    const std::array<uint8_t, 3> rgb = DepthRampColor(deepest_ > 0.0f ? depth / deepest_ : 0.0f);
-    base = {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2])};
+    base = DepthColour(depth);
   } else {
     base = textured_ ? RgbOfWord(texel_.Color(column, row, raw)) : cut_;
     const float fade = deepest_ > 0.0f ? 1.0f - 0.3f * depth / deepest_ : 1.0f;

@@ -39,7 +39,14 @@ class SurfaceColours {
 
   // The top face of the grid cell (column, row) with the height `raw` (the workpiece's value,
   // below 0 where cut through) and `depth` dots below the top.
-  SurfaceRgb Top(int32_t column, int32_t row, float raw, float depth) const;
+  SurfaceRgb Top(int32_t column, int32_t row, float raw, float depth) const {
+    // Kept here, so that the plain surface, the usual case, costs what it did before marks.
+    if (!plain_) return MarkedTop(column, row, raw, depth);
+    if (raw >= top_) return uncut_;
+    if (depthColors_) return DepthColour(depth);
+    const float fade = deepest_ > 0.0f ? 1.0f - 0.3f * depth / deepest_ : 1.0f;
+    return {cut_[0] * fade, cut_[1] * fade, cut_[2] * fade};
+  }
   // A side wall's colour at the grid cell along it, at `height` above the block's bottom.
   SurfaceRgb Wall(int32_t column, int32_t row, float height) const;
 
@@ -52,7 +59,11 @@ class SurfaceColours {
   uint32_t checkKindsFound() const { return kindsFound_; }
 
  private:
+  SurfaceRgb MarkedTop(int32_t column, int32_t row, float raw, float depth) const;
+  SurfaceRgb DepthColour(float depth) const;
+
   const Workpiece& workpiece_;
+  bool plain_ = true;  // no texture, checks or deviation
   float top_ = 0.0f;
   float deepest_ = 0.0f;
   bool depthColors_ = false;
