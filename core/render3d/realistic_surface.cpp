@@ -167,17 +167,20 @@ void DrawChecksLegend(PixelBuffer& picture, uint32_t kindBits) {
 }
 
 void DrawDeviationLegend(PixelBuffer& picture, const DeviationMap& map) {
+  // The ends of each ramp as the map's picture shows them, whatever the deviations found: a
+  // map of the limits alone, each a millimetre beyond the tolerance.
+  DeviationMap ends;
+  ends.toleranceMm = map.toleranceMm;
+  ends.maxGougeMm = ends.maxLeftMm = map.toleranceMm + 1.0;
   const float tolerance = static_cast<float>(map.toleranceMm);
   const float beyond = std::nextafter(tolerance, std::numeric_limits<float>::infinity());
+  const float far = static_cast<float>(ends.maxLeftMm);
   const std::string band = Millimetres(map.toleranceMm);
-  const std::vector<LegendEntry> entries = {
-      {DeviationColour(map, -std::max(static_cast<float>(map.maxGougeMm), beyond)),
-       "gouge " + Millimetres(map.maxGougeMm)},
-      {DeviationColour(map, -beyond), "gouge >" + band},
-      {DeviationColour(map, 0.0f), "within +-" + band},
-      {DeviationColour(map, beyond), "left >" + band},
-      {DeviationColour(map, std::max(static_cast<float>(map.maxLeftMm), beyond)),
-       "left " + Millimetres(map.maxLeftMm)}};
+  const std::vector<LegendEntry> entries = {{DeviationColour(ends, -far), "gouge " + Millimetres(map.maxGougeMm)},
+                                            {DeviationColour(ends, -beyond), "gouge >" + band},
+                                            {DeviationColour(ends, 0.0f), "within +-" + band},
+                                            {DeviationColour(ends, beyond), "left >" + band},
+                                            {DeviationColour(ends, far), "left " + Millimetres(map.maxLeftMm)}};
   DrawLegend(picture, "deviation mm", entries, true);
 }
 

@@ -251,6 +251,12 @@ TEST(RealisticSurface, DeviationMapColoursTheSurfaceWithItsLegend) {
   const auto word = [](Rgb c) { return ColorWord(c.red, c.green, c.blue); };
   EXPECT_GT(SwatchPixels(picture, word(DeviationColour(map, 0.0f)), true), 50);
   EXPECT_GT(SwatchPixels(picture, word(DeviationColour(map, -0.5f)), true), 50);
+  // Without a gouge the legend still shows both ends of the gouges' ramp, as the map's picture does.
+  const uint32_t lightGouge = word(DeviationColour(map, -0.0501f));
+  DeviationMap noGouge = map;
+  noGouge.maxGougeMm = 0.0;
+  options.marks.deviation = &noGouge;
+  EXPECT_GT(SwatchPixels(Render(scene, camera, options), lightGouge, true), 50);
   // A map of another grid is left out.
   DeviationMap other = map;
   other.width = 20;
