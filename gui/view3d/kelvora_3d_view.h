@@ -82,13 +82,13 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   // drawing, with their legend (the view's own switch, as the plan view has its own).
   void ToggleShowChecks();
   bool checksShown() const { return showChecks_; }
-  // The comparison with the design model whose map the realistic drawing can show: the
-  // window's map is read at every drawing, and a changed map is drawn when the window shows
-  // it. The window must outlive the view.
+  // The comparison with the design model whose map the realistic drawing can show while the
+  // window is open: the window's map is read at every drawing, and a changed map is drawn
+  // when the window shows it. The window must outlive the view.
   void WatchDeviationWindow(CDeviationWindow* window);
   void ToggleShowDeviation();
   bool deviationShown() const { return showDeviation_; }
-  // A map of the workpiece as it is is there to show.
+  // The window is open with a map of this grid (a closed window compares no more after runs).
   bool CanShowDeviation() const;
   // "Measure": a click picks the surface point under the pointer, two give the distances and
   // depths between them (status bar and a label over the picture), a third starts again;

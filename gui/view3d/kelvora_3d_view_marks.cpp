@@ -53,7 +53,8 @@ void CKelvora3DView::WatchDeviationWindow(CDeviationWindow* window) {
 }
 
 bool CKelvora3DView::CanShowDeviation() const {
-  if (deviationWindow_ == nullptr) return false;
+  // A closed window compares no more after a run: its map may be of an earlier cut.
+  if (deviationWindow_ == nullptr || !deviationWindow_->isVisible()) return false;
   const DeviationMap& map = deviationWindow_->map();
   const Workpiece& w = doc_.data().workpiece;
   return map.width == w.matX && map.height == w.matY && !map.deviationMm.empty();
@@ -69,10 +70,15 @@ void CKelvora3DView::ToggleShowDeviation() {
 bool CKelvora3DView::eventFilter(QObject* watched, QEvent* event) {
   // The window repaints after every comparison (a new model, tolerance or offset, a run): a
   // map with other figures is drawn once the event has been handled.
-  if (watched == deviationWindow_ && event->type() == QEvent::Paint && showDeviation_ && isVisible() &&
-      CanShowDeviation() && FiguresOf(deviationWindow_->map()) != drawnDeviation_) {
-    drawnDeviation_ = FiguresOf(deviationWindow_->map());
-    QTimer::singleShot(0, this, [this] { RedrawMarks(); });
+  if (watched == deviationWindow_ && showDeviation_ && isVisible()) {
+    const QEvent::Type type = event->type();
+    const bool changed =
+        type == QEvent::Paint && CanShowDeviation() && FiguresOf(deviationWindow_->map()) != drawnDeviation_;
+    // Closing the window takes its colours off the surface; opening it again brings them back.
+    if (changed || type == QEvent::Hide || type == QEvent::Show) {
+      drawnDeviation_ = FiguresOf(deviationWindow_->map());
+      QTimer::singleShot(0, this, [this] { RedrawMarks(); });
+    }
   }
   return QAbstractScrollArea::eventFilter(watched, event);
 }
@@ -160,7 +166,8 @@ void CKelvora3DView::PaintMeasurement(QPainter& painter) {
   // Each point on the surface at its cell's centre, where the figures are taken.
   const auto place = [&](GridCell cell) -> std::optional<QPointF> {
     if (cell.x < 0 || cell.y < 0 || cell.x >= w.matX || cell.y >= w.matY) return std::nullopt;
-    const SurfacePoint point{static_cast<float>(cell.x), static_cast<float>(cell.y), std::max(w.At(cell.x, cell.y), 0.0f)};
+    const SurfacePoint point{static_cast<float>(cell.x), static_cast<float>(cell.y),
+                             std::max(w.At(cell.x, cell.y), 0.0f)};
     const std::optional<PictureSpot> spot = SpotOfSurfacePoint(scene, camera_, picture_.width, picture_.height, point);
     if (!spot) return std::nullopt;
     return QPointF(PictureOrigin()) + QPointF(spot->x, spot->y);

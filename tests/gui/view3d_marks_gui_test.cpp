@@ -112,6 +112,16 @@ TEST_F(View3DMarksTest, TheDeviationMapFollowsTheComparison) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   const uint32_t gouged = at(centre);
   EXPECT_GT(gouged & 0xff, std::max(gouged >> 8 & 0xff, gouged >> 16 & 0xff)) << std::hex << gouged;  // red
+  // Closed, the window compares no more after a run: its colours leave the surface.
+  const PixelBuffer withMap = v3().picture();
+  window->close();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_NE(v3().picture().bytes, withMap.bytes);
+  EXPECT_EQ(PixelsOf(v3().picture(), Word(DeviationColour(map, 0.0f))), 0);
+  EXPECT_TRUE(Cmd(command::kShowDeviationMap)->isChecked());  // the switch stays, for the window's return
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(v3().picture().bytes, withMap.bytes);
   Cmd(command::kShowDeviationMap)->trigger();
   EXPECT_FALSE(v3().deviationShown());
 }
