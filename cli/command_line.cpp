@@ -217,23 +217,8 @@ void AddSubroutinePathOption(CLI::App& command, std::vector<std::string>& folder
       ->transform(kFullPath);
 }
 
-// How the picture looks, wherever it is written.
-void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
-  command
-      .add_option_function<int32_t>(
-          "--view",
-          [&o](const int32_t& view) {
-            if (Is3DView(view)) {
-              o.view3D = view;
-            } else {
-              o.orientation = view;
-              o.view3D.reset();
-            }
-          },
-          "the view the picture shows (default plan); wire, quick, detail and realistic draw the 3D view")
-      ->option_text(Names(kViewNames, false))
-      ->transform(Choice(kViewNames));
-  CameraOptions& c = o.camera;
+// The camera of the 3D view's picture.
+void AddCameraOptions(CLI::App& command, CameraOptions& c) {
   command.add_option("--elevation", c.elevation, "3D view: elevation in whole degrees, 0 from above (default 60)")
       ->option_text("E")
       ->transform(WholeNumber())
@@ -257,6 +242,25 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
           },
           ""));
   command.add_flag("--fit", c.fitToScreen, "3D view: Fit to Screen before drawing");
+}
+
+// How the picture looks, wherever it is written.
+void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
+  command
+      .add_option_function<int32_t>(
+          "--view",
+          [&o](const int32_t& view) {
+            if (Is3DView(view)) {
+              o.view3D = view;
+            } else {
+              o.orientation = view;
+              o.view3D.reset();
+            }
+          },
+          "the view the picture shows (default plan); wire, quick, detail and realistic draw the 3D view")
+      ->option_text(Names(kViewNames, false))
+      ->transform(Choice(kViewNames));
+  AddCameraOptions(command, o.camera);
   command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
   command.add_flag("--depth-colors", o.depthColors,
                    "colour cut surfaces by depth, with a legend in mm (plan, relief and realistic views)");
@@ -524,6 +528,17 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& o) {
       ->option_text("OUT.png|OUT.bmp")
       ->transform(kFullPath);
   compare->add_flag("--json", o.json, "machine-readable report");
+  // The map on the realistic 3D picture instead of the plan.
+  static constexpr NamedValue kRealisticOnly[] = {{"realistic", kView3DRealistic}};
+  compare->add_option("--view", o.cut.picture.view3D, "realistic: the deviation's colours on the realistic 3D view")
+      ->option_text("realistic")
+      ->transform(Choice(kRealisticOnly));
+  AddCameraOptions(*compare, o.cut.picture.camera);
+  compare->callback([&o] {
+    CheckCameraOptions(o.cut.picture);
+    if (o.cut.picture.view3D && !o.picture)
+      throw CLI::ValidationError("--view draws the --picture: give --picture too");
+  });
   AddWorkpieceAndToolOptions(*compare, o.cut);
   AddSessionOptions(*compare, o.cut.session, true);
   return compare;

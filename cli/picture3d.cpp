@@ -37,8 +37,8 @@ RealisticOptions RealisticOptionsOf(const PictureOptions& o, const CuttingSessio
 
 }  // namespace
 
-bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, PixelBuffer& picture,
-                     std::string& message) {
+bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, PixelBuffer& picture, std::string& message,
+                     const DeviationMap* deviation) {
   const CameraOptions& c = o.camera;
   const std::array<int32_t, 2> size = c.size.value_or(std::array<int32_t, 2>{640, 480});
   const Result made = CreatePicture(picture, size[0], size[1]);
@@ -57,7 +57,9 @@ bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, Pix
   if (c.fitToScreen) camera = FitToScreen(scene, camera, picture.width, picture.height);
 
   if (o.view3D == kView3DRealistic) {
-    if (RenderRealistic(scene, camera, RealisticOptionsOf(o, session), picture) == RealisticOutcome::kFailed) {
+    RealisticOptions options = RealisticOptionsOf(o, session);
+    options.marks.deviation = deviation;
+    if (RenderRealistic(scene, camera, options, picture) == RealisticOutcome::kFailed) {
       message = kCouldNotDisplay3D;
       return false;
     }

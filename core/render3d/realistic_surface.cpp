@@ -56,7 +56,8 @@ void DrawLegend(PixelBuffer& picture, const std::string& title, const std::vecto
   for (const LegendEntry& e : entries) textWidth = std::max(textWidth, kSwatch + 8 + TinyTextWidth(e.label, kTextSize));
   const int32_t width = textWidth + 12;
   const int32_t height = kLine * static_cast<int32_t>(entries.size() + 1) + 8;
-  if (width + 2 * kMargin > picture.width || height + 2 * kMargin > picture.height) return;
+  // A legend that would hide much of a small picture is left out.
+  if (2 * (width + kMargin) > picture.width || 3 * (height + kMargin) > 2 * picture.height) return;
   const int32_t left = right ? picture.width - kMargin - width : kMargin;
   FillRect(picture, left, kMargin, width, height, kInk);
   FillRect(picture, left + 1, kMargin + 1, width - 2, height - 2, kPaper);

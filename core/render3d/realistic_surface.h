@@ -79,7 +79,7 @@ class SurfaceColours {
 
 // The legends in the picture (rows bottom-up): the check kinds of `kindBits` in the top left
 // corner, the deviation's colours with their limits in mm in the top right corner. Nothing is
-// drawn where the picture is too small to hold them.
+// drawn on a picture less than twice as wide as a legend or one and a half times as high.
 void DrawChecksLegend(PixelBuffer& picture, uint32_t kindBits);
 void DrawDeviationLegend(PixelBuffer& picture, const DeviationMap& map);
 
