@@ -55,13 +55,13 @@ def rs274_tools(folder):
     converted = os.path.join(folder, "tools-inch.tbl")
     with open(TOOLS) as f, open(converted, "w") as out:
         for line in f:
-            out.write(re.sub(r"D([-+]?[0-9.]+)", lambda m: "D%.9f" % (float(m.group(1)) / 25.4), line))
+            out.write(re.sub(r"([DZ])([-+]?[0-9.]+)", lambda m: "%s%.9f" % (m.group(1), float(m.group(2)) / 25.4), line))
     return converted
 
 
 def rs274_moves(path, tools):
     """Runs rs274 and turns its canonical calls into moves in machine mm."""
-    run = subprocess.run(["rs274", "-t", tools, "-g", path], capture_output=True, text=True,
+    run = subprocess.run(["rs274", "-t", tools, "-g", os.path.basename(path)], capture_output=True, text=True,
                          cwd=os.path.dirname(path), stdin=subprocess.DEVNULL, timeout=60)
     unit = 1.0  # mm per program unit
     g5x = [0.0, 0.0, 0.0]
@@ -89,6 +89,13 @@ def rs274_moves(path, tools):
             # A probe moves at feed; run on its own rs274 never trips one.
             end = [args[a] * unit + g5x[a] + g92[a] for a in range(3)]
             rows.append(["rapid" if name == "STRAIGHT_TRAVERSE" else "feed"] + end + [unit])
+        elif name == "RIGID_TAP":
+            # In to the point and back out to where the tap began.
+            start = [r for r in rows if r[0] in ("rapid", "feed", "arc")]
+            start = start[-1][1:4] if start else [0.0, 0.0, 0.0]
+            end = [args[a] * unit + g5x[a] + g92[a] for a in range(3)]
+            rows.append(["feed"] + end + [unit])
+            rows.append(["feed"] + list(start) + [unit])
         elif name == "ARC_FEED":
             first_end, second_end, first_centre, second_centre, rotation, axis_end = args[0:6]
             # Canonical arcs name their plane's axes in this order.
@@ -163,7 +170,10 @@ def check_program(cli, name):
         tol = 0.6e-4 * unit + 1e-9
         if kind in ("rapid", "feed"):
             if near(end, position, tol):
-                continue  # rs274 writes moves that go nowhere; a run makes none
+                # rs274 writes moves that go nowhere; a run makes none, or one of a rounding's length.
+                if j < len(points) and near(points[j], position, tol):
+                    j += 1
+                continue
             if j >= len(points):
                 problems.append(f"move {number}: rs274 goes on to {end}, Kelvora stopped")
                 break

@@ -30,7 +30,7 @@ constexpr OwordKeyword kOwordKeywords[] = {
 
 // Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
 // have no effect; the others carry values of the commands.
-constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
+constexpr std::string_view kValueWords = "DEFHIJKLPQRSTXYZ";
 constexpr std::string_view kOtherAxes = "ABCUVW";
 // Every letter a word may have, as a table by letter: looked up for every word of every line.
 constexpr auto kKnownWord = [] {

@@ -434,6 +434,34 @@ MotionResult GcodeMotion::ProbeMove(const Block& block, bool mustMove, std::stri
   return MotionResult::kDone;
 }
 
+MotionResult GcodeMotion::SynchronisedMove(const Block& block, bool rigidTap, std::string& error) {
+  const char* code = rigidTap ? "G33.1" : "G33";
+  if (modal_.spindle != 3 && modal_.spindle != 4) {
+    error = std::string("the spindle is not turning (M3 or M4) for ") + code;
+    return MotionResult::kFailed;
+  }
+  if (!block.Has('K')) {
+    error = std::string(code) + " needs a K word: the distance per spindle turn";
+    return MotionResult::kFailed;
+  }
+  if (compensation_.offsetting()) {
+    error = std::string(code) + " cannot run with cutter radius compensation on";
+    return MotionResult::kFailed;
+  }
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
+  const double speed = block.Value('K') * modal_.unit * modal_.spindleSpeed / 60.0;
+  if (!(speed * 60.0 >= kSlowestFeed)) {
+    error = std::string(code) + " moves K per turn at S turns per minute: both must be above 0";
+    return MotionResult::kFailed;
+  }
+  const Point3 start = position_;
+  const Point3 target = Target(block);
+  if (MoveTo(target, speed)) return Halted(error);
+  if (!rigidTap) return MotionResult::kDone;
+  const double faster = block.Has('I') ? std::max(1.0, block.Value('I')) : 1.0;
+  return MoveTo(start, speed * faster) ? Halted(error) : MotionResult::kDone;
+}
+
 bool GcodeMotion::AddNurbsPoint(const Block& block, bool first, std::string& error) {
   if (modal_.plane != Plane::kXY) {
     error = "splines lie in the XY plane (G17)";
@@ -514,6 +542,9 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     modal.hasCycleQ = true;
   }
   if (block.Has('P')) modal.cycleP = block.Value('P');
+  if (block.Has('I')) modal.cycleI = block.Value('I');
+  if (block.Has('J')) modal.cycleJ = block.Value('J');
+  if (block.Has('K')) modal.cycleK = block.Value('K');
   // A block that enters a cycle (from another motion or another cycle) gives its R level and
   // Z depth, and the Q of a pecking cycle, as the controller asks; later blocks keep them.
   if (!modal.hasCycleR || (entering && !block.Has('R'))) return fail("a drilling cycle needs its R level");
@@ -522,6 +553,27 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
   if (pecking && (entering && !block.Has('Q'))) return fail("a pecking cycle needs a Q depth above 0");
   if (pecking && !(modal.hasCycleQ && modal.cycleQ > 0.0)) return fail("a pecking cycle needs a Q depth above 0");
   if (modal.cycleP < 0.0) return fail("a cycle's dwell P cannot be negative");
+  if ((cycle == Motion::kBoreSpindleStop || cycle == Motion::kBoreManual) && entering && !block.Has('P')) {
+    return fail(cycle == Motion::kBoreSpindleStop ? "G86 needs its dwell P" : "G88 needs its dwell P");
+  }
+  if (cycle == Motion::kBackBore && entering && !(block.Has('I') && block.Has('J') && block.Has('K'))) {
+    return fail("G87 needs I and J (where the tool passes through the hole) and K (the top of the bore)");
+  }
+  // Taps need the spindle turning their way; the boring cycles that stop it need it turning.
+  if (cycle == Motion::kTap || cycle == Motion::kLeftTap) {
+    const bool right = cycle == Motion::kTap;
+    if (modal.spindle != 3 && modal.spindle != 4) {
+      return fail(right ? "the spindle is not turning (M3) for G84" : "the spindle is not turning (M4) for G74");
+    }
+    if (modal.spindle != (right ? 3 : 4)) {
+      return fail(right ? "G84 taps a right-hand thread: the spindle must turn clockwise (M3)"
+                        : "G74 taps a left-hand thread: the spindle must turn counterclockwise (M4)");
+    }
+  }
+  if ((cycle == Motion::kBoreSpindleStop || cycle == Motion::kBackBore || cycle == Motion::kBoreManual) &&
+      modal.spindle != 3 && modal.spindle != 4) {
+    return fail("the spindle is not turning (M3 or M4) for this boring cycle");
+  }
   double repeats = 1.0;
   if (block.Has('L') && (!WholeNumber(block.Value('L'), repeats) || repeats < 1.0 || repeats > 1.0e6)) {
     return fail("a cycle's L word (its repeats) is a whole number from 1 up");
@@ -548,9 +600,11 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     return fail("the peck depth Q is too small: a hole would take more than 100000 pecks");
   }
   hole.clearance = modal.retractToR ? hole.r : std::max(initialLevel, hole.r);
+  hole.initialLevel = initialLevel;
   hole.peck = modal.cycleQ * unit;
   hole.dwell = modal.cycleP;
   hole.backOff = kPeckBackOff;
+  hole.middle = modal.absolute ? modal.cycleK * unit + Offset(2) : hole.bottom + modal.cycleK * unit;
   // Polar holes in program coordinates: absolute, one hole the L repeats drill again; with G91
   // each repeat turns and stretches the last hole's radius by the block's ^ and @.
   constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
@@ -581,6 +635,8 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
       hole.x = position_.x + (block.Has('X') ? block.Value('X') * unit : 0.0);
       hole.y = position_.y + (block.Has('Y') ? block.Value('Y') * unit : 0.0);
     }
+    hole.offsetX = hole.x + modal.cycleI * unit;
+    hole.offsetY = hole.y + modal.cycleJ * unit;
     // The cycle follows its own copy of the tool; each of its moves updates position_.
     Point3 tool = position_;
     if (DrillOneHole(hole, k == 0, tool, *this)) return Halted(error);
