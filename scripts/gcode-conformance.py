@@ -84,7 +84,8 @@ def rs274_moves(path, tools):
         elif name == "SET_G92_OFFSET":
             g92 = [v * unit for v in args[0:3]]
         elif name == "SELECT_PLANE":
-            plane = {"CANON_PLANE_XY": "XY", "CANON_PLANE_XZ": "XZ", "CANON_PLANE_YZ": "YZ"}[m.group(2).strip()]
+            # The planes of U, V and W have no arcs here: the plane of X, Y and Z stays.
+            plane = {"CANON_PLANE_XY": "XY", "CANON_PLANE_XZ": "XZ", "CANON_PLANE_YZ": "YZ"}.get(m.group(2).strip(), plane)
         elif name in ("STRAIGHT_TRAVERSE", "STRAIGHT_FEED", "STRAIGHT_PROBE"):
             # A probe moves at feed; run on its own rs274 never trips one.
             end = [args[a] * unit + g5x[a] + g92[a] for a in range(3)]
