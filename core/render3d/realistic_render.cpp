@@ -207,6 +207,7 @@ class Renderer {
     halfway_ = Normalized({light_[0] + viewer_[0], light_[1] + viewer_[1], light_[2] + viewer_[2]});
     const SurfaceLook& look = scene_.look;
     surface_.emplace(scene_, options_.depthColors, options_.marks, deepest_);
+    plainWall_ = surface_->Wall(region_.x0, region_.y0, top_);
     keyWeight_ = 0.62f * std::clamp(static_cast<float>(look.shading.brightnessPrimary) / 950.0f, 0.0f, 1.3f);
   }
 
@@ -354,17 +355,23 @@ class Renderer {
         return Lit(base, SurfaceNormal(column, row), occlusion, 0.12f);
       }
       case SampleKind::kSideLeft:
-        return Lit(surface_->Wall(region_.x0, field_.Row(row), m[2] + base_), {-1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(region_.x0, row, m[2]), {-1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
       case SampleKind::kSideRight:
-        return Lit(surface_->Wall(region_.x1 - 1, field_.Row(row), m[2] + base_), {1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(region_.x1 - 1, row, m[2]), {1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
       case SampleKind::kSideFront:
-        return Lit(surface_->Wall(field_.Column(column), region_.y0, m[2] + base_), {0.0f, -1.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(column, region_.y0, m[2]), {0.0f, -1.0f, 0.0f}, 1.0f, 0.05f);
       case SampleKind::kSideBack:
-        return Lit(surface_->Wall(field_.Column(column), region_.y1 - 1, m[2] + base_), {0.0f, 1.0f, 0.0f}, 1.0f,
-                   0.05f);
+        return Lit(WallBase(column, region_.y1 - 1, m[2]), {0.0f, 1.0f, 0.0f}, 1.0f, 0.05f);
       default:
         return ShadeTool(kind, m);
     }
+  }
+
+  // A side wall's colour at a point along it (model height z); the plain colour costs nothing
+  // more than it did before textures.
+  Vec3 WallBase(float column, float row, float z) const {
+    if (!surface_->textured()) return plainWall_;
+    return surface_->Wall(field_.Column(column), field_.Row(row), z + base_);
   }
 
   Vec3 ShadeTool(SampleKind kind, const Vec3& m) const {
@@ -438,7 +445,7 @@ class Renderer {
   std::vector<int32_t> columns_, rows_;
   float cx_ = 0, cy_ = 0, base_ = 0, top_ = 0, deepest_ = 0, keyWeight_ = 0.62f;
   float toolX_ = 0, toolY_ = 0, toolZ_ = 0;
-  Vec3 light_{}, viewer_{}, halfway_{};
+  Vec3 light_{}, viewer_{}, halfway_{}, plainWall_{};
   std::optional<SurfaceColours> surface_;
 };
 
