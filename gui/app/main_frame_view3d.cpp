@@ -9,9 +9,9 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/progress_status_bar.h"
+#include "render2d/measure_readout.h"
 #include "render3d/draw3d.h"
 #include "render3d/view_mouse.h"
-#include "render2d/measure_readout.h"
 #include "view2d/kelvora_view.h"
 #include "view3d/kelvora_3d_view.h"
 
@@ -22,7 +22,8 @@ namespace {
 constexpr int k2DViewOnly[] = {command::kStartResume,   command::kStopCutting,     command::kRedoCutting,
                                command::kEstimate,      command::kRotateClockwise, command::kRotateCounterclockwise,
                                command::kShowGrid,      command::kEffectiveRange,  command::kPartialZoom,
-                               command::kOriginalScale, command::kColorSurface,    command::kSurfaceColor};
+                               command::kOriginalScale, command::kColorSurface,    command::kSurfaceColor,
+                               command::kShowToolPath,  command::kShowRapidCuts};
 
 }  // namespace
 
