@@ -341,9 +341,8 @@ void CMainFrame::CreateMenus() {
   // The checks' drawing and window, after the other drawings over the plan view.
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   // Measuring, the section and the comparison with the design model, after them.
-  view->insertActions(command(kEffectiveRange),
-                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel),
-                       command(kShowDeviationMap)});
+  view->insertActions(command(kEffectiveRange), {command(kMeasureMode), command(kSectionWindow), command(kCompareModel),
+                                                 command(kShowDeviationMap)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
