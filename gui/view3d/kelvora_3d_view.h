@@ -183,6 +183,7 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   void MeasureHover(QPointF viewportPoint);
   bool MeasureKey(QKeyEvent* event);
   void ShowMeasureText();
+  void ForgetPointsOffTheGrid();
   void PaintMeasurement(QPainter& painter);
   void ShowCameraStatus();
   void UpdateCursor();

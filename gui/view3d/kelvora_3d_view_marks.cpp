@@ -118,7 +118,17 @@ std::optional<SurfacePoint> CKelvora3DView::SurfaceUnder(QPointF viewportPoint) 
                      {static_cast<float>(at.x()), static_cast<float>(at.y())});
 }
 
+void CKelvora3DView::ForgetPointsOffTheGrid() {
+  // A file opened meanwhile may have brought another grid.
+  const Workpiece& w = doc_.data().workpiece;
+  const auto off = [&w](std::optional<GridCell> cell) {
+    return cell && (cell->x < 0 || cell->y < 0 || cell->x >= w.matX || cell->y >= w.matY);
+  };
+  if (off(measureTool_.first()) || off(measureTool_.second())) measureTool_.Clear();
+}
+
 void CKelvora3DView::ShowMeasureText() {
+  ForgetPointsOffTheGrid();
   const std::optional<Measurement> figures =
       measureTool_.Figures(SurfaceFrameOf(doc_.data().workpiece, doc_.data().profile));
   const std::string text = figures ? FormatMeasurement(*figures, app_.useInch()) : MeasurePrompt(measureTool_);
@@ -159,6 +169,7 @@ bool CKelvora3DView::MeasureKey(QKeyEvent* event) {
 }
 
 void CKelvora3DView::PaintMeasurement(QPainter& painter) {
+  ForgetPointsOffTheGrid();
   const std::optional<GridCell> first = measureTool_.first();
   if (!measuring_ || !first || picture_.Empty()) return;
   const Scene3D scene = MakeScene();

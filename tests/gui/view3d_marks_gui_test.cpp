@@ -163,9 +163,19 @@ TEST_F(View3DMarksTest, TwoPickedSurfacePointsAreMeasuredAndEscapeLeaves) {
   EXPECT_FALSE(v3().measuring());
   EXPECT_FALSE(Cmd(command::kMeasureMode)->isChecked());
   EXPECT_FALSE(StatusText().startsWith(QStringLiteral("Measure")));
-  // Leaving the 3D view leaves its mode.
+  // Points on a grid that is no more (a file opened meanwhile) are forgotten, never read.
   v3().ToggleMeasureMode();
   ASSERT_TRUE(v3().measuring());
+  QTest::mouseClick(v3().viewport(), Qt::LeftButton, Qt::NoModifier, SpotOf(top));
+  QTest::mouseClick(v3().viewport(), Qt::LeftButton, Qt::NoModifier, SpotOf(floor));
+  ASSERT_TRUE(tool.complete());
+  Workpiece small = doc->data().workpiece;
+  small.matX = small.matY = 10;
+  small.heights.assign(100, small.TopHeight());
+  doc->EditData().workpiece = small;
+  v3().viewport()->repaint();
+  EXPECT_FALSE(tool.first().has_value());
+  // Leaving the 3D view leaves its mode.
   Cmd(command::kView3D)->trigger();
   EXPECT_FALSE(v3().measuring());
 }
