@@ -236,7 +236,7 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   bool showDeviation_ = false;
   CDeviationWindow* deviationWindow_ = nullptr;
   // Figures of the map last drawn, to tell a changed map from a repaint of the same.
-  std::array<double, 4> drawnDeviation_{};
+  std::array<double, 6> drawnDeviation_{};
   bool measuring_ = false;
   MeasureTool measureTool_;
 

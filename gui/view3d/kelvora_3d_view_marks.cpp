@@ -17,8 +17,10 @@ namespace kelvora {
 
 namespace {
 
-std::array<double, 4> FiguresOf(const DeviationMap& map) {
-  return {map.toleranceMm, map.maxGougeMm, map.maxLeftMm, map.gougeMm3 + 7.0 * map.leftMm3};
+// What a comparison found, in figures: another model, tolerance, offset or cut changes them.
+std::array<double, 6> FiguresOf(const DeviationMap& map) {
+  return {map.toleranceMm, map.maxGougeMm, map.maxLeftMm,
+          map.gougeMm3,    map.leftMm3,    static_cast<double>(map.cellsUnderModel)};
 }
 
 }  // namespace
