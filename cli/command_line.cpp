@@ -528,6 +528,10 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& o) {
       ->option_text("OUT.png|OUT.bmp")
       ->transform(kFullPath);
   compare->add_flag("--json", o.json, "machine-readable report");
+  compare->add_option("--threads", o.cut.picture.threads, "cutting threads (default: one per processor)")
+      ->option_text("N")
+      ->transform(WholeNumber())
+      ->check(CLI::Range(1, 256));
   // The map on the realistic 3D picture instead of the plan.
   static constexpr NamedValue kRealisticOnly[] = {{"realistic", kView3DRealistic}};
   compare->add_option("--view", o.cut.picture.view3D, "realistic: the deviation's colours on the realistic 3D view")

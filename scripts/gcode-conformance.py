@@ -144,7 +144,9 @@ def plane_axes(plane):
     return {"XY": (0, 1, 2), "XZ": (2, 0, 1), "YZ": (1, 2, 0)}[plane]
 
 
-def check_program(cli, name):
+def check_program(cli, name, past_nurbs=False):
+    """With `past_nurbs`, a NURBS curve (whose points rs274 does not print) is passed over: the
+    comparison goes on at the first of Kelvora's moves that ends where rs274's next move ends."""
     path = os.path.join(DATA, name + ".ngc")
     with open(os.path.join(DATA, name + ".rs274.csv")) as f:
         expected = list(csv.reader(f))[1:]
@@ -157,6 +159,7 @@ def check_program(cli, name):
     problems = []
     position = (0.0, 0.0, 0.0)
     j = 0
+    skipping = False
 
     def near(a, b, tol):
         return all(abs(a[i] - b[i]) <= tol for i in range(3))
@@ -164,9 +167,23 @@ def check_program(cli, name):
     for number, row in enumerate(expected, 1):
         kind = row[0]
         if kind == "nurbs":
-            problems.append(f"move {number}: NURBS curves print no points; leave them out of the set")
-            break
+            if not past_nurbs:
+                problems.append(f"move {number}: NURBS curves print no points; leave them out of the set")
+                break
+            skipping = True
+            continue
         end = tuple(float(v) for v in row[1:4])
+        if past_nurbs and skipping:
+            skipping = False
+            tol = 0.6e-4 * float(row[4]) + 1e-9
+            while j < len(points) and not near(points[j], end, tol):
+                j += 1
+            if j >= len(points):
+                problems.append(f"move {number}: after a NURBS curve Kelvora never reaches {end}")
+                break
+            position = end
+            j += 1
+            continue
         unit = float(row[4])
         tol = 0.6e-4 * unit + 1e-9
         if kind in ("rapid", "feed"):

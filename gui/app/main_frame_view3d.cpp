@@ -49,7 +49,6 @@ void CMainFrame::ConnectView3DCommands() {
 
   connect(command(command::kView3D), &QAction::triggered, this, &CMainFrame::ToggleView3D);
   on3D(command::kFitToScreen, [](CKelvora3DView& v) { v.FitToScreen(); });
-  on3D(command::kFitToWindow, [](CKelvora3DView& v) { v.FitToWindow(); });
   on3D(command::kSpecifySize, [](CKelvora3DView& v) { v.SpecifySize(); });
   on3D(command::kMouseRotation, [](CKelvora3DView& v) { v.SetMouseTool(kMouseToolRotate); });
   on3D(command::kMouseZoom, [](CKelvora3DView& v) { v.SetMouseTool(kMouseToolZoom); });
@@ -131,10 +130,14 @@ void CMainFrame::ConnectView3DCommands() {
   routed(
       command::kDepthColors, [this] { view_->ToggleDepthColors(); }, [](CKelvora3DView& v) { v.ToggleDepthColors(); });
   routed(
+      command::kFitToWindow, [this] { view_->FitToWindow(); }, [](CKelvora3DView& v) { v.FitToWindow(); });
+  routed(
       command::kShowChecks, [this] { view_->ToggleShowChecks(); }, [](CKelvora3DView& v) { v.ToggleShowChecks(); });
   routed(
       command::kMeasureMode, [this] { view_->ToggleMeasureMode(); }, [](CKelvora3DView& v) { v.ToggleMeasureMode(); });
-  on3D(command::kShowDeviationMap, [](CKelvora3DView& v) { v.ToggleShowDeviation(); });
+  routed(
+      command::kShowDeviation, [this] { view_->ToggleShowDeviation(); },
+      [](CKelvora3DView& v) { v.ToggleShowDeviation(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {
@@ -142,15 +145,11 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
   const int32_t flags = v != nullptr ? v->renderingFlags() : 0;
   const int32_t tool = v != nullptr ? v->mouseTool() : 0;
   command(command::kView3D)->setEnabled(idle);
-  // The plan view has no deviation colours of its own yet.
-  command(command::kShowDeviationMap)->setEnabled(false);
-  command(command::kShowDeviationMap)->setChecked(false);
   command(command::kView3D)->setChecked(show3D_);
   const struct {
     int id;
     bool checked;
   } states[] = {{command::kFitToScreen, false},
-                {command::kFitToWindow, false},
                 {command::kSpecifySize, false},
                 {command::kMouseRotation, tool == kMouseToolRotate},
                 {command::kMouseZoom, tool == kMouseToolZoom},
@@ -183,8 +182,8 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
   command(command::kSectionWindow)
       ->setEnabled(idle && measure != nullptr && v->measuring() && measure->complete() &&
                    measure->first() != measure->second());
-  command(command::kShowDeviationMap)->setEnabled(realistic && (v->deviationShown() || v->CanShowDeviation()));
-  command(command::kShowDeviationMap)->setChecked(v != nullptr && v->deviationShown());
+  command(command::kShowDeviation)->setEnabled(realistic && (v->deviationShown() || v->CanShowDeviation()));
+  command(command::kShowDeviation)->setChecked(v != nullptr && v->deviationShown());
   command(command::kPlanView)->setChecked(false);
   command(command::kReliefView)->setChecked(false);
 }

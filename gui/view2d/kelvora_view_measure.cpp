@@ -55,8 +55,11 @@ std::optional<GridCell> CKelvoraView::CellUnder(const QPoint& viewportPoint) con
 }
 
 QPointF CKelvoraView::CentreInViewport(GridCell cell) const {
-  const QPoint corner = ToViewport({cell.x, doc_.data().workpiece.matY - 1 - cell.y});
-  return QPointF(corner) + QPointF(0.5, 0.5);
+  const ImagePoint image{cell.x, doc_.data().workpiece.matY - 1 - cell.y};
+  const QPoint corner = ToViewport(image);
+  // The middle of the cell's square on the screen, whatever the display scale.
+  const QPoint beyond = ToViewport({image.x + 1, image.y + 1});
+  return (QPointF(corner) + QPointF(beyond)) / 2.0;
 }
 
 void CKelvoraView::ShowMeasureText() {

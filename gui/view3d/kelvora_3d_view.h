@@ -82,13 +82,14 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   // drawing, with their legend (the view's own switch, as the plan view has its own).
   void ToggleShowChecks();
   bool checksShown() const { return showChecks_; }
-  // The comparison with the design model whose map the realistic drawing can show while the
-  // window is open: the window's map is read at every drawing, and a changed map is drawn
-  // when the window shows it. The window must outlive the view.
+  // The comparison with the design model whose map the realistic drawing can show: the
+  // window's map is read at every drawing, and drawn anew when the window compares again
+  // (the frame has it compare after every run while a view shows it). The window must
+  // outlive the view.
   void WatchDeviationWindow(CDeviationWindow* window);
   void ToggleShowDeviation();
   bool deviationShown() const { return showDeviation_; }
-  // The window is open with a map of this grid (a closed window compares no more after runs).
+  // The window has a map of this grid.
   bool CanShowDeviation() const;
   // "Measure": a click picks the surface point under the pointer, two give the distances and
   // depths between them (status bar and a label over the picture), a third starts again;
@@ -151,7 +152,6 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // RunListener: a run changes the workpiece behind the view's back.
@@ -235,8 +235,6 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   bool showChecks_ = false;
   bool showDeviation_ = false;
   CDeviationWindow* deviationWindow_ = nullptr;
-  // Figures of the map last drawn, to tell a changed map from a repaint of the same.
-  std::array<double, 6> drawnDeviation_{};
   bool measuring_ = false;
   MeasureTool measureTool_;
 

@@ -15,16 +15,6 @@
 
 namespace kelvora {
 
-namespace {
-
-// What a comparison found, in figures: another model, tolerance, offset or cut changes them.
-std::array<double, 6> FiguresOf(const DeviationMap& map) {
-  return {map.toleranceMm, map.maxGougeMm, map.maxLeftMm,
-          map.gougeMm3,    map.leftMm3,    static_cast<double>(map.cellsUnderModel)};
-}
-
-}  // namespace
-
 SurfaceMarks CKelvora3DView::MarksNow() const {
   SurfaceMarks marks;
   if (showChecks_) {
@@ -49,14 +39,17 @@ void CKelvora3DView::ToggleShowChecks() {
 
 void CKelvora3DView::WatchDeviationWindow(CDeviationWindow* window) {
   if (window == deviationWindow_) return;
-  if (deviationWindow_ != nullptr) deviationWindow_->removeEventFilter(this);
+  if (deviationWindow_ != nullptr) disconnect(deviationWindow_, nullptr, this, nullptr);
   deviationWindow_ = window;
-  if (window != nullptr) window->installEventFilter(this);
+  if (window == nullptr) return;
+  // Every comparison (a new model, tolerance or offset, a run) is drawn once it is done.
+  connect(window, &CDeviationWindow::mapChanged, this, [this] {
+    if (showDeviation_ && isVisible()) QTimer::singleShot(0, this, [this] { RedrawMarks(); });
+  });
 }
 
 bool CKelvora3DView::CanShowDeviation() const {
-  // A closed window compares no more after a run: its map may be of an earlier cut.
-  if (deviationWindow_ == nullptr || !deviationWindow_->isVisible()) return false;
+  if (deviationWindow_ == nullptr) return false;
   const DeviationMap& map = deviationWindow_->map();
   const Workpiece& w = doc_.data().workpiece;
   return map.width == w.matX && map.height == w.matY && !map.deviationMm.empty();
@@ -65,24 +58,7 @@ bool CKelvora3DView::CanShowDeviation() const {
 void CKelvora3DView::ToggleShowDeviation() {
   if (!showDeviation_ && !CanShowDeviation()) return;
   showDeviation_ = !showDeviation_;
-  if (showDeviation_) drawnDeviation_ = FiguresOf(deviationWindow_->map());
   RedrawMarks();
-}
-
-bool CKelvora3DView::eventFilter(QObject* watched, QEvent* event) {
-  // The window repaints after every comparison (a new model, tolerance or offset, a run): a
-  // map with other figures is drawn once the event has been handled.
-  if (watched == deviationWindow_ && showDeviation_ && isVisible()) {
-    const QEvent::Type type = event->type();
-    const bool changed =
-        type == QEvent::Paint && CanShowDeviation() && FiguresOf(deviationWindow_->map()) != drawnDeviation_;
-    // Closing the window takes its colours off the surface; opening it again brings them back.
-    if (changed || type == QEvent::Hide || type == QEvent::Show) {
-      drawnDeviation_ = FiguresOf(deviationWindow_->map());
-      QTimer::singleShot(0, this, [this] { RedrawMarks(); });
-    }
-  }
-  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 // ---- Measure ------------------------------------------------------------------------------

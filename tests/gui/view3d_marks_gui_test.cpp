@@ -88,15 +88,15 @@ TEST_F(View3DMarksTest, CheckFindingsAreDrawnOnTheSurfaceWithTheirLegend) {
 
 TEST_F(View3DMarksTest, TheDeviationMapFollowsTheComparison) {
   Open(kWaitForInstructions);
-  EXPECT_FALSE(Cmd(command::kShowDeviationMap)->isEnabled());  // nothing compared yet
+  EXPECT_FALSE(Cmd(command::kShowDeviation)->isEnabled());  // nothing compared yet
   const std::string model = (folder.path() / "pocket.stl").string();
   ASSERT_TRUE(WriteWorkpieceStl(doc->data().workpiece, 40, model).ok);
   ASSERT_TRUE(frame->CompareWithModelFile(QString::fromStdString(model)));
   CDeviationWindow* window = frame->deviationWindow();
   ASSERT_NE(window, nullptr);
   QApplication::processEvents();
-  ASSERT_TRUE(Cmd(command::kShowDeviationMap)->isEnabled());
-  Cmd(command::kShowDeviationMap)->trigger();
+  ASSERT_TRUE(Cmd(command::kShowDeviation)->isEnabled());
+  Cmd(command::kShowDeviation)->trigger();
   EXPECT_TRUE(v3().deviationShown());
   const DeviationMap& map = window->map();
   EXPECT_GT(PixelsOf(v3().picture(), Word(DeviationColour(map, 0.0f))), 50);
@@ -112,17 +112,20 @@ TEST_F(View3DMarksTest, TheDeviationMapFollowsTheComparison) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   const uint32_t gouged = at(centre);
   EXPECT_GT(gouged & 0xff, std::max(gouged >> 8 & 0xff, gouged >> 16 & 0xff)) << std::hex << gouged;  // red
-  // Closed, the window compares no more after a run: its colours leave the surface.
-  const PixelBuffer withMap = v3().picture();
+  // Closed, the window still compares after each run while the 3D view shows its map: back to
+  // the uncut block from the plan view, the pocket's material is left (2 mm less the 0.5 mm the
+  // model was raised).
   window->close();
+  Cmd(command::kView3D)->trigger();
+  Cmd(command::kRedoCutting)->trigger();
+  QApplication::processEvents();
+  EXPECT_NEAR(window->map().maxLeftMm, 1.5, 1e-4);
+  Cmd(command::kView3D)->trigger();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  EXPECT_NE(v3().picture().bytes, withMap.bytes);
-  EXPECT_EQ(PixelsOf(v3().picture(), Word(DeviationColour(map, 0.0f))), 0);
-  EXPECT_TRUE(Cmd(command::kShowDeviationMap)->isChecked());  // the switch stays, for the window's return
-  window->show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  EXPECT_EQ(v3().picture().bytes, withMap.bytes);
-  Cmd(command::kShowDeviationMap)->trigger();
+  const QPoint floor = SpotOf({doc->data().workpiece.matX / 2, doc->data().workpiece.matY / 2});
+  const uint32_t left = at(floor);
+  EXPECT_GT(left >> 16 & 0xff, std::max(left & 0xff, left >> 8 & 0xff)) << std::hex << left;  // blue
+  Cmd(command::kShowDeviation)->trigger();
   EXPECT_FALSE(v3().deviationShown());
 }
 

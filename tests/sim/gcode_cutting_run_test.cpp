@@ -293,6 +293,7 @@ class GcodeVolumeTest : public ::testing::Test {
                               .observer = observer,
                               .standardGcode = true,
                               .toolChanger = &changer};
+    request.toolTable = &table;
     state_.ResetForToolPath(1016, request.length);
     CuttingRunResult result = RunCutting(state_, request);
     EXPECT_EQ(&removal_.footprint(), &footprint_);  // the Tool Setup tool again after the run
@@ -451,9 +452,12 @@ TEST_F(GcodeVolumeTest, WhatWasCutBeforeAFaultStays) {
   result = Cut("T1 M6\nG0 X1\nT2 M6\n", {{1, small}});
   ASSERT_TRUE(result.gcodeError);
   EXPECT_EQ(*result.gcodeError, (gcode::GcodeError{3, "tool 2 is not in the tool table"}));
-  // T0 empties the spindle, as on a controller: the run goes on with the tool of Tool Setup.
-  result = Cut("T1 M6\nG0 X1\nT0 M6\nG0 X2\n", {{1, small}});
+  // T0 that the table lacks changes nothing, as on the controller: tool 1 goes on cutting.
+  workpiece_.heights.assign(workpiece_.heights.size(), workpiece_.TopHeight());
+  result = Cut("T1 M6\nG0 X5 Y10 Z1\nT0 M6\nG1 Z-1 F100\nG1 X15\n", {{1, small}});
   EXPECT_FALSE(result.gcodeError);
+  EXPECT_GE(RemovedVolume(), Slot(10.0, 1.0, 1.0));
+  EXPECT_LE(RemovedVolume(), Slot(10.0, 1.025, 1.0));
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G8 G0 X1\nG7\nG0 Z2\nG8\nG0 X3", {3.0, 0.0, 2.0}},
       // A probe feeds all the way to its point (nothing trips it) and #5061.. tell where it ended.
       {"G0 Z5\nF100 G38.2 Z-10\nG0 Z[#5063+1] X[#5070+2]", {2.0, 0.0, -9.0}},
-      {"G20 F10 G38.3 X1\nG0 Y#5061\nG38.5 X1", {25.4, 25.4, 0.0}},
+      // After a probe the tool stands 0.254 mm back from the point, towards where it came from.
+      {"G20 F10 G38.3 X1\nG0 Y#5061\nG38.5 X1", {25.4 - 0.254, 25.4, 0.0}},
       // G52 sets the offsets G92 sets, to the values given.
       {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
       {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},

@@ -773,8 +773,14 @@ GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
     }
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
-  modal_.currentTool = modal_.selectedTool;
-  if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  // Tool 0 that the table lacks changes nothing: the tool in the spindle stays, its number and
+  // sizes with it, as the controller has it.
+  const bool noTool = modal_.selectedTool == 0 && options_.toolTable != nullptr && !options_.toolTable->empty() &&
+                      options_.toolTable->count(0) == 0;
+  if (!noTool) {
+    modal_.currentTool = modal_.selectedTool;
+    if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  }
   motion_.ToolChanged();
   return Step::kGoOn;
 }

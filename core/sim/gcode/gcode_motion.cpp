@@ -427,8 +427,17 @@ MotionResult GcodeMotion::ProbeMove(const Block& block, bool mustMove, std::stri
   const double length = std::hypot(target.x - position_.x, target.y - position_.y, target.z - position_.z);
   double speed = 0.0;
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  const Point3 start = position_;
   if (MoveTo(target, speed)) return Halted(error);
   for (int32_t a = 0; a < 3; ++a) parameters_.SetNumbered(kProbePosition + a, ProgramCoordinate(a));
+  // The probe trips at the point and the tool backs off 0.254 mm (0.01 inch) towards where it
+  // came from, as the controller's preview has it: the program goes on from there.
+  if (length > 0.0) {
+    constexpr double kBackOff = 0.254;
+    position_.x += kBackOff * (start.x - target.x) / length;
+    position_.y += kBackOff * (start.y - target.y) / length;
+    position_.z += kBackOff * (start.z - target.z) / length;
+  }
   for (int32_t a = 3; a < 9; ++a) parameters_.SetNumbered(kProbePosition + a, 0.0);
   parameters_.SetNumbered(kProbeTripped, 0.0);
   return MotionResult::kDone;
