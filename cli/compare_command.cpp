@@ -9,8 +9,10 @@
 #include "file_paths.h"
 #include "json_report.h"
 #include "output_targets.h"
+#include "picture3d.h"
 #include "qt/picture_file.h"
 #include "render2d/deviation_picture.h"
+#include "session/cutting_session.h"
 #include "sim/surface_measure.h"
 
 namespace kelvora::cli {
@@ -107,7 +109,18 @@ int RunCompareCommand(const CompareOptions& options) {
   int status = outcome.exitStatus;
   if (options.picture) {
     std::string message;
-    if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) status = Fail(kExitFileProblem, message);
+    PixelBuffer realistic;
+    if (options.cut.picture.view3D) {
+      // A session over the cut document, for its picture only.
+      const CuttingSession shown(session->Doc());
+      if (!Render3DPicture(options.cut.picture, shown, realistic, message, &map)) {
+        status = Fail(kExitFileProblem, message);
+      } else if (!WritePicture(realistic, *options.picture, message)) {
+        status = Fail(kExitFileProblem, message);
+      }
+    } else if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) {
+      status = Fail(kExitFileProblem, message);
+    }
   }
   PrintReport(options, map, frame, model.triangles.size(), line, outcome.figures.cut);
   if (status == kExitDone && map.GougeBeyondTolerance()) return kExitGouge;

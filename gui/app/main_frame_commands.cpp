@@ -180,7 +180,8 @@ void CMainFrame::CreateCommands() {
                 "Compares the cut with the STL file of the part it should make"),
      &CMainFrame::CompareWithModel);
   onView(AddCommand(kShowDeviation, "Show De&viation Map",
-                    "Draws the deviation from the design model over the plan view, the deepest gouge ringed"),
+                    "Draws the deviation from the design model over the plan view (the deepest gouge ringed) "
+                    "or the realistic 3D view"),
          &CKelvoraView::ToggleShowDeviation);
   onView(AddCommand(kShowChecks, "Show Chec&k Findings",
                     "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),

@@ -147,5 +147,31 @@ TEST_F(InspectionCliTest, CompareAgainstTheCutsOwnModelMovedByKnownAmounts) {
   EXPECT_EQ(Run("compare cut.kvd --model part.stl --picture part.stl").status, 1);
 }
 
+TEST_F(InspectionCliTest, CompareDrawsTheMapOnTheRealisticView) {
+  ASSERT_EQ(Run("cut {prn} --quiet --stl part.stl --save cut.kvd").status, 0);
+  const std::string camera = " --view realistic --elevation 0 --azimuth 0 --fit --size 400,300 --picture ";
+  ASSERT_EQ(Run("render cut.kvd" + camera + "plain.bmp").status, 0);
+  // Raised by 0.5 mm, the model is gouged all over: the surface seen from above turns red.
+  CliRun r = Run("compare cut.kvd --model part.stl --offset 0,0,0.5" + camera + "gouged.bmp");
+  ASSERT_EQ(r.status, 3) << r.err;
+  const std::string plain = ReadFile(Path("plain.bmp")), gouged = ReadFile(Path("gouged.bmp"));
+  ASSERT_EQ(gouged.size(), plain.size());
+  EXPECT_NE(gouged, plain);
+  // The uncut top at (100, 225) from the top left, clear of the pocket and the legend (24-bit
+  // rows of 1200 bytes, bottom-up).
+  const auto top = [](const std::string& bmp, int channel) {
+    const size_t pixels = static_cast<uint8_t>(bmp[10]) | static_cast<size_t>(static_cast<uint8_t>(bmp[11])) << 8;
+    return static_cast<uint8_t>(bmp[pixels + (299 - 225) * 1200 + 100 * 3 + channel]);
+  };
+  EXPECT_GT(top(gouged, 2), 2 * std::max(top(gouged, 0), top(gouged, 1)));
+  EXPECT_GT(top(plain, 0), top(plain, 2));  // the blue workpiece colour without the map
+  // Only the realistic view takes the map, and only into a picture.
+  EXPECT_EQ(Run("compare cut.kvd --model part.stl --view quick --picture q.bmp").status, 2);
+  EXPECT_EQ(Run("compare cut.kvd --model part.stl --fit --picture q.bmp").status, 2);
+  r = Run("compare cut.kvd --model part.stl --view realistic");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--view draws the --picture: give --picture too"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace kelvora::cli_test
