@@ -243,6 +243,18 @@ bool FootprintCutter::FrameOf(const Placement& p, SpanFrame& frame) const {
 }
 
 void FootprintCutter::Apply(const Placement& p) {
+  if (marking_.record != nullptr) {
+    // The record marks a cell with the move that lowered it last: a placement is lowered
+    // at once, in its move, and leaves no cell to a later one that would go as low.
+    Place({p, previous_, {}, earlierWhole_, previousValid_, false, earlierWholeValid_}, nullptr);
+    previous_ = p;
+    previousValid_ = true;
+    if (Whole(p)) {
+      earlierWhole_ = p;
+      earlierWholeValid_ = true;
+    }
+    return;
+  }
   // A footprint rebuilt in place has other rows; a caller that rebuilds it settles first.
   if (waitingCount_ > 0 && waitingGeneration_ != footprint_->generation()) waitingCount_ = 0, lastWaits_ = false;
   if (lastWaits_) {
@@ -339,7 +351,11 @@ void FootprintCutter::Place(const Waiting& w, const Placement* laterWhole) {
     if (w.hasEarlierWhole && w.earlierWhole.zd <= p.zd) count = CutToLowest(p, w.earlierWhole, spans, count);
     if (laterWhole != nullptr && laterWhole->zd < p.zd) count = CutToLowest(p, *laterWhole, spans, count);
   }
-  if (count > 0 && LowerSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd)) {
+  if (count == 0) return;
+  float* heights = workpiece_.heights.data();
+  const float* values = footprint_->Row(0);
+  if (marking_.record != nullptr ? LowerSpansMarked(heights, frame, values, spans, count, p.zd, marking_)
+                                 : LowerSpans(heights, frame, values, spans, count, p.zd)) {
     cellsChanged_ = true;
   }
 }
@@ -351,8 +367,12 @@ StampAccount FootprintCutter::ApplyWithAccounting(const Placement& p) {
   if (FrameOf(p, frame)) {
     const CellSpan* spans = nullptr;
     const int32_t count = PlanSpans(p, previousValid_ ? &previous_ : nullptr, nullptr, spans);
-    if (count > 0 && AccountSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd,
-                                  account.volume, account.usedLength)) {
+    float* heights = workpiece_.heights.data();
+    const float* values = footprint_->Row(0);
+    if (count > 0 && (marking_.record != nullptr ? AccountSpansMarked(heights, frame, values, spans, count, p.zd,
+                                                                      account.volume, account.usedLength, marking_)
+                                                 : AccountSpans(heights, frame, values, spans, count, p.zd,
+                                                                account.volume, account.usedLength))) {
       cellsChanged_ = true;
     }
   }
@@ -484,8 +504,13 @@ void FootprintCutter::Fill(bool alongY, int32_t a, int32_t b) {
   const SpanFrame grid{0, matX, 0, workpiece_.matY, 0, workpiece_.matX};
   auto flush = [&] {
     if (count == 0) return;
-    changed |= alongY ? LowerSpans(heights, grid, cross, fillSpans_.data(), count, zc)
-                      : LowerSpansTo(heights, grid, cross, fillSpans_.data(), count, zc);
+    if (marking_.record != nullptr) {
+      changed |= alongY ? LowerSpansMarked(heights, grid, cross, fillSpans_.data(), count, zc, marking_)
+                        : LowerSpansToMarked(heights, grid, cross, fillSpans_.data(), count, zc, marking_);
+    } else {
+      changed |= alongY ? LowerSpans(heights, grid, cross, fillSpans_.data(), count, zc)
+                        : LowerSpansTo(heights, grid, cross, fillSpans_.data(), count, zc);
+    }
     count = 0;
   };
   if (alongY) {
