@@ -9,6 +9,7 @@
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
 #include "doc/setup_request.h"
+#include "doc/texture_request.h"
 #include "doc/tool_table_file.h"
 #include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
@@ -59,22 +60,9 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
 int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSession& session, SimulationPicture& picture,
                         CliPrompts& prompts) {
   if (o.colorSurface) session.SetColorSurface(true);
-  std::optional<PixelBuffer> texture;
-  int32_t flags = doc.data().textureFlags;
-  std::string file = doc.data().textureFile;
-  if (o.texture) {
-    const Result readable = CheckReadableFile(*o.texture);
-    if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
-    // Any picture the application's Texture Setup takes.
-    texture = QtPictureReader{}.Read(*o.texture);
-    if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
-    file = *o.texture;
-    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
-    if (!o.textureFlags) flags |= 1;
-  }
-  if (o.textureFlags) flags = *o.textureFlags;
   // Taken before the session draws the document for the first time.
-  if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
+  const Result texture = ApplyTextureRequest(doc, QtPictureReader{}, o.texture, o.textureFlags);
+  if (!texture.ok) return Fail(prompts, kExitFileProblem, texture.message);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
   picture.SetDepthColors(o.depthColors);
   picture.SetOrientation(o.orientation);

@@ -23,7 +23,7 @@ import warnings
 from typing import Any, Callable, Iterable, Optional, Sequence, Tuple, Union
 
 from kelvora import _kelvora
-from kelvora._errors import Error, FileError, GcodeError, SetupError, ToolWarning
+from kelvora._errors import Error, FileError, GcodeError, SettingsWarning, SetupError, ToolWarning
 
 __all__ = [
     "Workpiece",
@@ -37,12 +37,16 @@ __all__ = [
     "SetupError",
     "GcodeError",
     "ToolWarning",
+    "SettingsWarning",
     "VIEWS",
 ]
 
-#: The picture views: "plan", "relief0".."relief3" (the 2D view), "wire", "quick", "detail" (3D).
-#: kelvora-cli's "realistic" view is not drawn from Python yet.
-VIEWS = tuple(view for view in _kelvora.VIEWS if view != "realistic")
+#: The picture views: "plan", "relief0".."relief3" (the 2D view), "wire", "quick", "detail" and
+#: "realistic" (the 3D view).
+VIEWS = tuple(_kelvora.VIEWS)
+
+_CAMERA = ("elevation", "azimuth", "zoom", "size", "fit_to_screen")
+_SHOWN = ("depth_colors", "overlay_checks", "threads")
 
 PathOrBytes = Union[str, os.PathLike, bytes, bytearray, memoryview]
 
@@ -185,6 +189,37 @@ def _gcode_reader(gcode: str) -> Optional[int]:
         raise ValueError('gcode: must be "auto", "standard" or "classic"') from None
 
 
+def _folders(subroutine_path) -> list:
+    """The folders of subroutine files as full paths; each must be a folder."""
+    if isinstance(subroutine_path, (str, bytes, os.PathLike)):
+        subroutine_path = [subroutine_path]
+    folders = []
+    for folder in subroutine_path:
+        folder = os.path.abspath(os.fsdecode(os.fspath(folder)))
+        if not os.path.isdir(folder):
+            raise FileError(f"{folder}: subroutine_path names no folder")
+        folders.append(folder)
+    return folders
+
+
+def _start(settings, lenient, subroutine_path, texture, texture_flags) -> dict:
+    if texture_flags is not None and not isinstance(texture_flags, int):
+        raise ValueError("texture_flags: must be a whole number")
+    return dict(settings=os.path.abspath(os.fspath(settings)) if settings is not None else None,
+                lenient=bool(lenient), subroutine_path=_folders(subroutine_path),
+                texture=os.path.abspath(os.fspath(texture)) if texture is not None else None,
+                texture_flags=texture_flags)
+
+
+def _call_folders(subroutine_path):
+    return None if subroutine_path is None else _folders(subroutine_path)
+
+
+def _warn_start(core) -> None:
+    for notice in core.start_notices:
+        warnings.warn(notice, SettingsWarning, stacklevel=3)
+
+
 def _raise_with_result(error: Error, kind) -> None:
     report = getattr(error, "_report", None)
     if report is not None:
@@ -202,11 +237,23 @@ class Simulation:
     without the usual opening (the setting OPTION/LENIENT, kelvora-cli --lenient). Raises
     SetupError or FileError.
 
+    ``settings`` is an INI file of the application's settings to start from, read and never
+    written (kelvora-cli --settings): the machine, the look, the defaults of the block and the
+    tool; values out of their range are brought into it with a SettingsWarning.
+    ``subroutine_path`` is a folder, or a list of them, where standard G-code looks for the
+    file NAME.ngc of an ``o<name> call`` the program does not define, after the program's own
+    folder (kelvora-cli --subroutine-path). ``texture`` is a picture mapped onto the surface
+    (kelvora-cli --texture; it turns the mapping on), ``texture_flags`` the texture flags
+    (--texture-flags), which decide when given.
+
     One simulation runs one operation at a time: threads that share it wait for each other.
     """
 
     def __init__(self, workpiece: Optional[Workpiece] = None, tool: Optional[Tool] = None,
-                 tool_table: Optional[Union[str, os.PathLike]] = None, *, lenient: bool = False):
+                 tool_table: Optional[Union[str, os.PathLike]] = None, *, lenient: bool = False,
+                 settings: Optional[Union[str, os.PathLike]] = None,
+                 subroutine_path: Union[str, os.PathLike, Iterable[Union[str, os.PathLike]]] = (),
+                 texture: Optional[Union[str, os.PathLike]] = None, texture_flags: Optional[int] = None):
         w = workpiece or Workpiece()
         t = tool or Tool()
         table = os.fspath(tool_table) if tool_table is not None else None
@@ -214,12 +261,14 @@ class Simulation:
             size=w.size_mm, resolution=w.resolution, scale=w.scale, origin=w.origin_mm,
             z_smoothing=w.z_smoothing, tool_kind=_kelvora.TOOL_KINDS[t.kind] if t.kind else None,
             diameter=t.diameter_mm, tip_diameter=t.tip_diameter_mm, tip_angle=t.tip_angle_deg,
-            profile=t.profile, tool_table=table, lenient=lenient)
+            profile=t.profile, tool_table=table,
+            **_start(settings, lenient, subroutine_path, texture, texture_flags))
+        _warn_start(self._core)
 
     def cut(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto",
             stop_at_line: Optional[int] = None, threads: Optional[int] = None,
             progress: Optional[Callable[[float], Any]] = None, *, name: Optional[str] = None,
-            redo: bool = False) -> CutResult:
+            redo: bool = False, subroutine_path=None) -> CutResult:
         """Loads a tool path (a file's path, or its bytes) and cuts it into the block.
 
         ``gcode``: "auto" (the file's name and opening decide), "standard" or "classic", as
@@ -229,7 +278,8 @@ class Simulation:
         then during the run; returning False stops it. ``name`` stands for the file's name when
         bytes are given (its extension, such as ".nc", decides as a file's would). Without a
         tool path, a stopped run goes on; ``redo`` first puts the block back as it was before
-        the tool path ("Redo Cutting").
+        the tool path ("Redo Cutting"). ``subroutine_path`` (a folder or a list) stands for the
+        simulation's folders of subroutine files for this file.
 
         Returns a CutResult. Raises FileError when the file cannot be read or is refused,
         GcodeError (with .line and .result) at a G-code fault, KeyboardInterrupt on Ctrl-C.
@@ -242,7 +292,7 @@ class Simulation:
         try:
             text, notices = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
                                            stop_at_line=stop_at_line, threads=threads, redo=redo,
-                                           progress=progress)
+                                           progress=progress, subroutine_path=_call_folders(subroutine_path))
         except GcodeError as error:
             _raise_with_result(error, CutResult)
         for notice in notices:
@@ -250,28 +300,40 @@ class Simulation:
         return CutResult(text)
 
     def estimate(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,
-                 name: Optional[str] = None) -> EstimateResult:
+                 name: Optional[str] = None, subroutine_path=None) -> EstimateResult:
         """The Cutting Data Information (time, distance, ranges) of a tool path without cutting,
-        as kelvora-cli estimate --json reports it; the simulation is not changed. Without a
-        tool path, of the one this simulation holds (measured against its block)."""
+        as kelvora-cli estimate --json reports it (with the simulation's settings, tool table
+        and subroutine folders, or ``subroutine_path`` for this file); the simulation is not
+        changed. Without a tool path, of the one this simulation holds (measured against its
+        block)."""
         path, data, label = _source(path_or_bytes, name)
         try:
-            text = self._core.estimate(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode))
+            text = self._core.estimate(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
+                                       subroutine_path=_call_folders(subroutine_path))
         except GcodeError as error:
             _raise_with_result(error, EstimateResult)
         return EstimateResult(text)
 
     def picture(self, view: str = "plan", *, elevation: Optional[int] = None, azimuth: Optional[int] = None,
                 zoom: Optional[float] = None, size: Optional[Tuple[int, int]] = None,
-                fit_to_screen: bool = False):
+                fit_to_screen: bool = False, depth_colors: bool = False, overlay_checks: bool = False,
+                threads: Optional[int] = None):
         """The picture of the block as kelvora-cli --view VIEW writes it: a new H x W x 3 uint8
         NumPy array, rows top-down, RGB. ``view`` is one of VIEWS. The camera (elevation and
         azimuth in whole degrees, zoom, size (width, height) in pixels, fit_to_screen) is for
-        the 3D views ("wire", "quick", "detail") only, as on the command line."""
-        code = self._view_code(view, {"elevation": elevation, "azimuth": azimuth, "zoom": zoom, "size": size,
-                                      "fit_to_screen": fit_to_screen})
+        the 3D views ("wire", "quick", "detail", "realistic") only, as on the command line.
+
+        The realistic view draws the tool where the last cut left it and takes
+        ``depth_colors`` (cut surfaces coloured by depth, with a legend in mm; kelvora-cli
+        --depth-colors), ``overlay_checks`` (the cells rapid moves cut, and where the checks
+        found something; --overlay-checks) and ``threads`` (all usable cores by default; the
+        same picture on any number)."""
+        code = self._view_code(view, dict(elevation=elevation, azimuth=azimuth, zoom=zoom, size=size,
+                                          fit_to_screen=fit_to_screen, depth_colors=depth_colors,
+                                          overlay_checks=overlay_checks, threads=threads))
         return self._core.picture(view=code, elevation=elevation, azimuth=azimuth, zoom=zoom,
-                                  size=tuple(size) if size is not None else None, fit=fit_to_screen)
+                                  size=tuple(size) if size is not None else None, fit=fit_to_screen,
+                                  depth_colors=depth_colors, overlay_checks=overlay_checks, threads=threads)
 
     def save_picture(self, path: Union[str, os.PathLike], view: str = "plan", **camera) -> None:
         """Writes picture(view, **camera) as kelvora-cli --picture does, with the same bytes:
@@ -281,19 +343,27 @@ class Simulation:
         self._core.save_picture(path=os.path.abspath(os.fspath(path)), view=code, elevation=camera.get("elevation"),
                                 azimuth=camera.get("azimuth"), zoom=camera.get("zoom"),
                                 size=tuple(camera["size"]) if camera.get("size") is not None else None,
-                                fit=bool(camera.get("fit_to_screen", False)))
+                                fit=bool(camera.get("fit_to_screen", False)),
+                                depth_colors=bool(camera.get("depth_colors", False)),
+                                overlay_checks=bool(camera.get("overlay_checks", False)),
+                                threads=camera.get("threads"))
 
     @staticmethod
     def _view_code(view: str, camera: dict) -> int:
         if view not in VIEWS:
             raise ValueError(f"view: must be one of {', '.join(VIEWS)}")
-        unknown = set(camera) - {"elevation", "azimuth", "zoom", "size", "fit_to_screen"}
+        unknown = set(camera) - set(_CAMERA) - set(_SHOWN)
         if unknown:
             raise TypeError(f"unknown camera settings: {', '.join(sorted(unknown))}")
         code = _kelvora.VIEWS[view]
         given = any(camera.get(k) is not None for k in ("elevation", "azimuth", "zoom", "size"))
         if code not in _kelvora.VIEWS_3D and (given or camera.get("fit_to_screen")):
-            raise ValueError("the camera is for the 3D views only (wire, quick, detail)")
+            raise ValueError("the camera is for the 3D views only (wire, quick, detail, realistic)")
+        if view != "realistic" and (camera.get("depth_colors") or camera.get("overlay_checks")):
+            raise ValueError("depth_colors and overlay_checks are drawn on the realistic view")
+        threads = camera.get("threads")
+        if threads is not None and not 1 <= threads <= 256:
+            raise ValueError("threads: must be a whole number from 1 to 256")
         return code
 
     @property
@@ -329,17 +399,19 @@ class Simulation:
         self._core.stl(os.path.abspath(os.fspath(path)))
 
     def trace(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto", *,
-              name: Optional[str] = None):
+              name: Optional[str] = None, subroutine_path=None):
         """Every straight move the cutting core gets from a tool path, in order and cutting
         nothing, as kelvora-cli trace lists them. Without a file, of the tool path this
         simulation holds; with one (a path or bytes, as cut() takes them), of that file over
-        this block and tool, the simulation untouched. The moves are a NumPy structured array with its CSV's
+        this block and tool (and ``subroutine_path``, if given, for its subroutine files), the
+        simulation untouched. The moves are a NumPy structured array with its CSV's
         columns (index, line, kind "feed" / "rapid" / "plunge" / "pen-up", tool, start_x_mm ..
         end_z_mm in the tool path's own mm, start_x_steps .. end_z_steps as the core gets them:
         x, y from the grid corner, z above the bottom, and feed_mm_s). Raises GcodeError at a
         fault, its .result the moves before it."""
         path, data, label = _source(path_or_bytes, name)
-        moves, _, fault = self._core.trace(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode))
+        moves, _, fault = self._core.trace(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
+                                           subroutine_path=_call_folders(subroutine_path))
         if fault is not None:
             error = GcodeError(fault[1])
             error.line = fault[0]
@@ -352,10 +424,17 @@ class Simulation:
         return f"<kelvora.Simulation {h.shape[1]} x {h.shape[0]} cells, {self.dot_mm:g} mm each>"
 
 
-def open_configuration(path: Union[str, os.PathLike]) -> Simulation:
+def open_configuration(path: Union[str, os.PathLike], *, lenient: bool = False,
+                       settings: Optional[Union[str, os.PathLike]] = None,
+                       subroutine_path: Union[str, os.PathLike, Iterable[Union[str, os.PathLike]]] = (),
+                       texture: Optional[Union[str, os.PathLike]] = None,
+                       texture_flags: Optional[int] = None) -> Simulation:
     """A Simulation of a saved cutting configuration (.kvd): its block, tool and tool path
-    as saved. cut(redo=True) cuts the tool path again from the block before it. Raises
+    as saved. cut(redo=True) cuts the tool path again from the block before it. The keywords
+    are those of Simulation() (kelvora-cli cut --config FILE with --settings, ...). Raises
     FileError."""
     sim = Simulation.__new__(Simulation)
-    sim._core = _kelvora._Simulation.open(os.fspath(path))
+    sim._core = _kelvora._Simulation.open(os.fspath(path),
+                                          **_start(settings, lenient, subroutine_path, texture, texture_flags))
+    _warn_start(sim._core)
     return sim

@@ -46,6 +46,26 @@ struct CutRequest {
   std::optional<int32_t> stopAtLine;
   std::optional<int32_t> threads;  // cutting and redraw threads; all usable cores by default
   bool redo = false;               // "Redo Cutting" first: the block as before the tool path
+  // Folders of subroutine files for this file; nothing: the simulation's own.
+  std::optional<std::vector<std::string>> subroutineFolders;
+};
+
+// What a simulation starts from besides the block and the tool, as kelvora-cli's --settings,
+// --lenient, --subroutine-path, --texture and --texture-flags give it.
+struct StartRequest {
+  std::optional<std::string> settingsPath;  // INI settings to start from, read, never written
+  bool lenient = false;                     // "OPTION" "LENIENT": tool paths without the usual opening
+  std::vector<std::string> subroutineFolders;
+  std::optional<std::string> texture;  // a picture mapped onto the surface
+  std::optional<int32_t> textureFlags;
+};
+
+// What a picture shows beyond the view and its camera (kelvora-cli --depth-colors,
+// --overlay-checks, --threads); the realistic view only.
+struct PictureRequest {
+  bool depthColors = false;
+  bool overlayChecks = false;
+  std::optional<int32_t> threads;  // all usable cores by default; the same bytes on any count
 };
 
 // Messages the document shows are collected; questions are answered "No" / "Cancel".
@@ -65,13 +85,13 @@ class CollectingPrompts final : public DocumentPrompts {
 class HeadlessSimulation {
  public:
   // Throws Failure (SetupError) when the block or the tool cannot be set up, FileError when
-  // the tool table cannot be read.
+  // the settings, the tool table or the texture cannot be read.
   // `setup` names the block and the tool (both win over a header on every cut).
-  // `lenient` turns on "OPTION" "LENIENT": tool paths without the usual opening are let in.
-  HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath, bool lenient);
+  HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath,
+                     const StartRequest& start);
   // A saved cutting configuration as it was saved (workpiece, tool, tool path). Throws
-  // FileError when it cannot be read.
-  explicit HeadlessSimulation(const std::string& configurationPath);
+  // FileError when it, the settings or the texture cannot be read.
+  HeadlessSimulation(const std::string& configurationPath, const StartRequest& start);
   ~HeadlessSimulation();
   HeadlessSimulation(const HeadlessSimulation&) = delete;
   HeadlessSimulation& operator=(const HeadlessSimulation&) = delete;
@@ -82,6 +102,9 @@ class HeadlessSimulation {
   std::string Cut(const CutRequest& request, RunObserver& observer);
   // What the last cut said before it ran, without refusing it (a tool that cuts nothing).
   const std::vector<std::string>& notices() const { return notices_; }
+  // What the start said without refusing: settings brought into range, a stored tool table
+  // that does not read.
+  const std::vector<std::string>& startNotices() const { return startNotices_; }
 
   // The estimate's JSON report of a tool path in a document of its own, as kelvora-cli
   // estimate makes it (this one is untouched); without a path or bytes, of this document's
@@ -89,10 +112,12 @@ class HeadlessSimulation {
   std::string Estimate(const CutRequest& request) const;
 
   // The picture of `view` (kPlanView, 0..3, or a kView3D* drawing) as the CLI writes it.
-  const PixelBuffer& Picture(int32_t view, const CameraRequest& camera, RunObserver& observer);
+  const PixelBuffer& Picture(int32_t view, const CameraRequest& camera, const PictureRequest& shown,
+                             RunObserver& observer);
 
   // The picture as kelvora-cli --picture writes it, BMP or PNG by the name. Throws FileError.
-  void SavePicture(const std::string& path, int32_t view, const CameraRequest& camera, RunObserver& observer);
+  void SavePicture(const std::string& path, int32_t view, const CameraRequest& camera, const PictureRequest& shown,
+                   RunObserver& observer);
   void Save(const std::string& path);
   void WriteStl(const std::string& path) const;
   // Every straight move the core gets from the tool path, cutting nothing, as kelvora-cli
@@ -129,6 +154,8 @@ class HeadlessSimulation {
   bool HeldHere() const { return holder_.load() == std::this_thread::get_id(); }
 
  private:
+  void StartDocument(const StartRequest& start);
+  void ApplyTexture(const StartRequest& start);
   void StartSession();
   void ApplySetup();
   void Load(const CutRequest& request);
@@ -145,6 +172,8 @@ class HeadlessSimulation {
   std::vector<std::vector<float>> replacedGrids_;
   std::atomic<int32_t> lentGrids_{0};
   std::vector<std::string> notices_;
+  std::vector<std::string> startNotices_;
+  std::vector<std::string> subroutineFolders_;
   std::mutex busy_;
   std::atomic<std::thread::id> holder_{};
 };

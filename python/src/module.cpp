@@ -79,8 +79,9 @@ class PythonProgress final : public RunObserver {
 };
 
 CutRequest MakeRequest(std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
-                       std::optional<int32_t> gcodeReader) {
+                       std::optional<int32_t> gcodeReader, std::optional<std::vector<std::string>> subroutineFolders) {
   CutRequest request;
+  request.subroutineFolders = std::move(subroutineFolders);
   request.path = std::move(path);
   if (data) {
     const std::string bytes = *data;
@@ -100,6 +101,22 @@ kelvora::CameraRequest Camera(std::optional<int32_t> elevation, std::optional<in
   if (size) camera.size = *size;
   camera.fitToScreen = fit;
   return camera;
+}
+
+kelvora::python::StartRequest Start(std::optional<std::string> settings, bool lenient,
+                                    std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
+                                    std::optional<int32_t> textureFlags) {
+  kelvora::python::StartRequest start;
+  start.settingsPath = std::move(settings);
+  start.lenient = lenient;
+  start.subroutineFolders = std::move(subroutineFolders);
+  start.texture = std::move(texture);
+  start.textureFlags = textureFlags;
+  return start;
+}
+
+kelvora::python::PictureRequest Shown(bool depthColors, bool overlayChecks, std::optional<int32_t> threads) {
+  return {depthColors, overlayChecks, threads};
 }
 
 // The picture rows top-down as red, green, blue: the order NumPy, Pillow and matplotlib take.
@@ -127,6 +144,8 @@ using kelvora::python::Failure;
 using kelvora::python::HeadlessSimulation;
 using kelvora::python::MakeRequest;
 using kelvora::python::PythonProgress;
+using kelvora::python::Shown;
+using kelvora::python::Start;
 
 PYBIND11_MODULE(_kelvora, m) {
   m.doc() = "Kelvora's simulator core; use the package kelvora, not this module.";
@@ -177,7 +196,9 @@ PYBIND11_MODULE(_kelvora, m) {
                        std::optional<int32_t> scale, std::optional<std::array<float, 3>> origin, bool zSmoothing,
                        std::optional<int32_t> toolKind, std::optional<float> diameter, std::optional<float> tipDiameter,
                        std::optional<float> tipAngle, std::optional<std::string> profile,
-                       std::optional<std::string> toolTable, bool lenient) {
+                       std::optional<std::string> toolTable, bool lenient, std::optional<std::string> settings,
+                       std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
+                       std::optional<int32_t> textureFlags) {
              kelvora::SetupRequest setup;
              setup.workpieceSize = size;
              setup.resolution = resolution;
@@ -189,19 +210,32 @@ PYBIND11_MODULE(_kelvora, m) {
              setup.tipDiameter = tipDiameter;
              setup.tipAngle = tipAngle;
              setup.toolProfile = std::move(profile);
-             return std::make_unique<HeadlessSimulation>(setup, toolTable, lenient);
+             return std::make_unique<HeadlessSimulation>(
+                 setup, toolTable,
+                 Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags));
            }),
            py::arg("size"), py::arg("resolution"), py::arg("scale"), py::arg("origin"), py::arg("z_smoothing"),
            py::arg("tool_kind"), py::arg("diameter"), py::arg("tip_diameter"), py::arg("tip_angle"), py::arg("profile"),
-           py::arg("tool_table"), py::arg("lenient"))
+           py::arg("tool_table"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"),
+           py::arg("texture"), py::arg("texture_flags"))
       .def_static(
-          "open", [](const std::string& path) { return std::make_unique<HeadlessSimulation>(path); }, py::arg("path"))
+          "open",
+          [](const std::string& path, bool lenient, std::optional<std::string> settings,
+             std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
+             std::optional<int32_t> textureFlags) {
+            return std::make_unique<HeadlessSimulation>(
+                path, Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags));
+          },
+          py::arg("path"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"), py::arg("texture"),
+          py::arg("texture_flags"))
+      .def_property_readonly("start_notices", &HeadlessSimulation::startNotices)
       .def(
           "cut",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
              std::optional<int32_t> gcodeReader, std::optional<int32_t> stopAtLine, std::optional<int32_t> threads,
-             bool redo, py::object progress) {
-            CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+             bool redo, py::object progress, std::optional<std::vector<std::string>> subroutineFolders) {
+            CutRequest request =
+                MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             request.stopAtLine = stopAtLine;
             request.threads = threads;
             request.redo = redo;
@@ -216,28 +250,30 @@ PYBIND11_MODULE(_kelvora, m) {
             return py::make_tuple(report, sim.notices());
           },
           py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("stop_at_line"),
-          py::arg("threads"), py::arg("redo"), py::arg("progress"))
+          py::arg("threads"), py::arg("redo"), py::arg("progress"), py::arg("subroutine_path"))
       .def(
           "estimate",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
-             std::optional<int32_t> gcodeReader) {
-            const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+             std::optional<int32_t> gcodeReader, std::optional<std::vector<std::string>> subroutineFolders) {
+            const CutRequest request =
+                MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             py::gil_scoped_release released;
             const HeadlessSimulation::Hold busy(sim);
             return sim.Estimate(request);
           },
-          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"))
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("subroutine_path"))
       .def(
           "picture",
           [](HeadlessSimulation& sim, int32_t view, std::optional<int32_t> elevation, std::optional<int32_t> azimuth,
-             std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit) {
+             std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit, bool depthColors,
+             bool overlayChecks, std::optional<int32_t> threads) {
             const kelvora::CameraRequest camera = Camera(elevation, azimuth, zoom, size, fit);
             PythonProgress observer{py::none()};
             py::array_t<uint8_t> rgb;
             {
               py::gil_scoped_release released;
               const HeadlessSimulation::Hold busy(sim);
-              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, observer);
+              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, Shown(depthColors, overlayChecks, threads), observer);
               // Copied while the simulation is still held, so that no cut changes it meanwhile.
               py::gil_scoped_acquire gil;
               observer.RaiseIfFailed();
@@ -245,22 +281,24 @@ PYBIND11_MODULE(_kelvora, m) {
             }
             return rgb;
           },
-          py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"))
+          py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"),
+          py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("threads"))
       .def(
           "save_picture",
           [](HeadlessSimulation& sim, const std::string& path, int32_t view, std::optional<int32_t> elevation,
              std::optional<int32_t> azimuth, std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size,
-             bool fit) {
+             bool fit, bool depthColors, bool overlayChecks, std::optional<int32_t> threads) {
             PythonProgress observer{py::none()};
             {
               py::gil_scoped_release released;
               const HeadlessSimulation::Hold busy(sim);
-              sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit), observer);
+              sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit),
+                              Shown(depthColors, overlayChecks, threads), observer);
             }
             observer.RaiseIfFailed();
           },
           py::arg("path"), py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"),
-          py::arg("fit"))
+          py::arg("fit"), py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("threads"))
       .def("heights",
            [](py::object self) {
              HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();
@@ -311,8 +349,9 @@ PYBIND11_MODULE(_kelvora, m) {
       .def(
           "trace",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
-             std::optional<int32_t> gcodeReader) {
-            const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+             std::optional<int32_t> gcodeReader, std::optional<std::vector<std::string>> subroutineFolders) {
+            const CutRequest request =
+                MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             std::vector<kelvora::TraceEntry> moves;
             kelvora::TraceEnd end;
             {
@@ -370,5 +409,5 @@ PYBIND11_MODULE(_kelvora, m) {
             }
             return py::make_tuple(table, commandSet, fault);
           },
-          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"));
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("subroutine_path"));
 }
