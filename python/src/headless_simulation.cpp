@@ -7,6 +7,7 @@
 #include "doc/estimate_report.h"
 #include "doc/file_errors.h"
 #include "doc/option_words.h"
+#include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
 #include "doc/texture_request.h"
 #include "doc/tool_path_loader.h"
@@ -202,6 +203,9 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
   notices_.clear();
   if (f.cut) {
     // Said, not refused: the time and the moves of such a run still tell something.
+    if (StoredCustomToolLacksProfile(store_) && d.profile.toolKind == kSquareEndMill) {
+      notices_.push_back(kCustomToolWithoutProfile);
+    }
     const std::string toolProblem = session_->ToolCutsNothingMessage();
     if (!toolProblem.empty()) notices_.push_back(toolProblem);
     if (request.stopAtLine) {
