@@ -202,13 +202,13 @@ def _folders(subroutine_path) -> list:
     return folders
 
 
-def _start(settings, lenient, subroutine_path, texture, texture_flags) -> dict:
+def _start(settings, lenient, subroutine_path, texture, texture_flags, color_surface) -> dict:
     if texture_flags is not None and not isinstance(texture_flags, int):
         raise ValueError("texture_flags: must be a whole number")
     return dict(settings=os.path.abspath(os.fspath(settings)) if settings is not None else None,
                 lenient=bool(lenient), subroutine_path=_folders(subroutine_path),
                 texture=os.path.abspath(os.fspath(texture)) if texture is not None else None,
-                texture_flags=texture_flags)
+                texture_flags=texture_flags, color_surface=bool(color_surface))
 
 
 def _call_folders(subroutine_path):
@@ -244,7 +244,8 @@ class Simulation:
     file NAME.ngc of an ``o<name> call`` the program does not define, after the program's own
     folder (kelvora-cli --subroutine-path). ``texture`` is a picture mapped onto the surface
     (kelvora-cli --texture; it turns the mapping on), ``texture_flags`` the texture flags
-    (--texture-flags), which decide when given.
+    (--texture-flags), which decide when given. ``color_surface`` shows cut surfaces in the
+    surface colour (--color-surface).
 
     One simulation runs one operation at a time: threads that share it wait for each other.
     """
@@ -253,7 +254,8 @@ class Simulation:
                  tool_table: Optional[Union[str, os.PathLike]] = None, *, lenient: bool = False,
                  settings: Optional[Union[str, os.PathLike]] = None,
                  subroutine_path: Union[str, os.PathLike, Iterable[Union[str, os.PathLike]]] = (),
-                 texture: Optional[Union[str, os.PathLike]] = None, texture_flags: Optional[int] = None):
+                 texture: Optional[Union[str, os.PathLike]] = None, texture_flags: Optional[int] = None,
+                 color_surface: bool = False):
         w = workpiece or Workpiece()
         t = tool or Tool()
         table = os.fspath(tool_table) if tool_table is not None else None
@@ -262,13 +264,14 @@ class Simulation:
             z_smoothing=w.z_smoothing, tool_kind=_kelvora.TOOL_KINDS[t.kind] if t.kind else None,
             diameter=t.diameter_mm, tip_diameter=t.tip_diameter_mm, tip_angle=t.tip_angle_deg,
             profile=t.profile, tool_table=table,
-            **_start(settings, lenient, subroutine_path, texture, texture_flags))
+            **_start(settings, lenient, subroutine_path, texture, texture_flags, color_surface))
         _warn_start(self._core)
 
     def cut(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto",
             stop_at_line: Optional[int] = None, threads: Optional[int] = None,
             progress: Optional[Callable[[float], Any]] = None, *, name: Optional[str] = None,
-            redo: bool = False, subroutine_path=None) -> CutResult:
+            redo: bool = False, subroutine_path=None, accounting: bool = False,
+            max_moves: Optional[int] = None) -> CutResult:
         """Loads a tool path (a file's path, or its bytes) and cuts it into the block.
 
         ``gcode``: "auto" (the file's name and opening decide), "standard" or "classic", as
@@ -279,20 +282,25 @@ class Simulation:
         bytes are given (its extension, such as ".nc", decides as a file's would). Without a
         tool path, a stopped run goes on; ``redo`` first puts the block back as it was before
         the tool path ("Redo Cutting"). ``subroutine_path`` (a folder or a list) stands for the
-        simulation's folders of subroutine files for this file.
+        simulation's folders of subroutine files for this file. ``accounting`` cuts in the
+        accounting form (kelvora-cli --accounting); ``max_moves`` ends a standard G-code run
+        with a fault after that many moves (--max-moves, 200000000 by default).
 
         Returns a CutResult. Raises FileError when the file cannot be read or is refused,
         GcodeError (with .line and .result) at a G-code fault, KeyboardInterrupt on Ctrl-C.
         """
         if threads is not None and not 1 <= threads <= 256:
             raise ValueError("threads: must be a whole number from 1 to 256")
+        if max_moves is not None and not 1 <= max_moves < 1 << 62:
+            raise ValueError("max_moves: must be a whole number from 1")
         if stop_at_line is not None and stop_at_line < 1:
             raise ValueError("stop_at_line: must be a line number from 1")
         path, data, label = _source(path_or_bytes, name)
         try:
             text, notices = self._core.cut(path=path, data=data, name=label, gcode_reader=_gcode_reader(gcode),
                                            stop_at_line=stop_at_line, threads=threads, redo=redo,
-                                           progress=progress, subroutine_path=_call_folders(subroutine_path))
+                                           progress=progress, subroutine_path=_call_folders(subroutine_path),
+                                           accounting=accounting, max_moves=max_moves)
         except GcodeError as error:
             _raise_with_result(error, CutResult)
         for notice in notices:
@@ -428,13 +436,14 @@ def open_configuration(path: Union[str, os.PathLike], *, lenient: bool = False,
                        settings: Optional[Union[str, os.PathLike]] = None,
                        subroutine_path: Union[str, os.PathLike, Iterable[Union[str, os.PathLike]]] = (),
                        texture: Optional[Union[str, os.PathLike]] = None,
-                       texture_flags: Optional[int] = None) -> Simulation:
+                       texture_flags: Optional[int] = None, color_surface: bool = False) -> Simulation:
     """A Simulation of a saved cutting configuration (.kvd): its block, tool and tool path
     as saved. cut(redo=True) cuts the tool path again from the block before it. The keywords
     are those of Simulation() (kelvora-cli cut --config FILE with --settings, ...). Raises
     FileError."""
     sim = Simulation.__new__(Simulation)
     sim._core = _kelvora._Simulation.open(os.fspath(path),
-                                          **_start(settings, lenient, subroutine_path, texture, texture_flags))
+                                          **_start(settings, lenient, subroutine_path, texture, texture_flags,
+                                                   color_surface))
     _warn_start(sim._core)
     return sim

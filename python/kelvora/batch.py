@@ -21,8 +21,10 @@ import csv
 import io
 import json
 import os
+import re
 import sys
 import tempfile
+import warnings
 from typing import Any, Dict, List, Optional, Sequence
 
 from kelvora import _kelvora
@@ -48,28 +50,79 @@ def output_names(tool_paths: Sequence[str]) -> List[str]:
     return names
 
 
+# The subs a program calls by name (o<name> call) or number (o100 call).
+_CALL = re.compile(rb"[oO]\s*(?:<([^>]*)>|([0-9]+))\s*[cC]\s*[aA]\s*[lL]\s*[lL]")
+# Larger subroutine files are not read, as Kelvora reads them.
+_LARGEST_SUBROUTINE_FILE = 16 << 20
+
+
+def subroutine_files(program: bytes, folders: Sequence[str]) -> Dict[str, bytes]:
+    """The subroutine files a program may call, found as kelvora-cli finds them (NAME.ngc,
+    the name in lower case, in the first of `folders` that has it as a regular file), with
+    the files those call in turn: a worker gets them with the program instead of a shared
+    folder. A call the folders cannot answer is left for the worker's run to refuse."""
+    found: Dict[str, bytes] = {}
+    pending = [program]
+    while pending:
+        for named, numbered in _CALL.findall(pending.pop()):
+            name = re.sub(rb"\s", b"", named or numbered).decode("utf-8", "surrogateescape")
+            name = "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in name) + ".ngc"
+            if name in found or "/" in name or name in (".ngc", "..ngc", "...ngc"):
+                continue
+            for folder in folders:
+                path = os.path.join(folder, name)
+                try:
+                    if os.path.isfile(path) and os.path.getsize(path) <= _LARGEST_SUBROUTINE_FILE:
+                        with open(path, "rb") as file:
+                            found[name] = file.read()
+                        pending.append(found[name])
+                        break
+                except OSError:
+                    continue
+    return found
+
+
+def _written(folder: str, name: str, data: Optional[bytes]) -> Optional[str]:
+    if data is None:
+        return None
+    path = os.path.join(folder, name)
+    with open(path, "wb") as file:
+        file.write(data)
+    return path
+
+
 def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
     """One file's cut, run on a worker: the report and the bytes of the files to write."""
     import kelvora
 
     outcome: Dict[str, Any] = {"ok": False, "messages": [], "report": None, "files": {}}
     with tempfile.TemporaryDirectory(prefix="kelvora-batch-") as folder:
-        table = None
-        if task["tool_table"] is not None:
-            table = os.path.join(folder, "tools.json")
-            with open(table, "wb") as file:
-                file.write(task["tool_table"])
+        table = _written(folder, "tools" + task["tool_table_extension"], task["tool_table"])
+        settings = _written(folder, "settings.ini", task["settings"])
+        texture = _written(folder, "texture" + task["texture_extension"], task["texture"])
+        subs = os.path.join(folder, "subs")
+        os.mkdir(subs)
+        for name, data in task["subroutines"].items():
+            _written(subs, name, data)
         try:
-            sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table,
-                                     lenient=task["lenient"])
-            result = sim.cut(task["data"], gcode=task["gcode"], threads=task["threads"], name=task["file_name"])
+            # The client said what the settings brought into range, once for the batch.
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", kelvora.SettingsWarning)
+                sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table,
+                                         lenient=task["lenient"], settings=settings, subroutine_path=[subs],
+                                         texture=texture, texture_flags=task["texture_flags"],
+                                         color_surface=task["color_surface"])
+            result = sim.cut(task["data"], gcode=task["gcode"], threads=task["threads"], name=task["file_name"],
+                             accounting=task["accounting"], max_moves=task["max_moves"])
             ok = True
         except kelvora.GcodeError as error:
             # What was cut before a fault is written and reported like any other run.
             result, ok = error.result, False
             outcome["messages"].append(str(error))
         except kelvora.Error as error:
-            outcome["messages"].append(error.reason)
+            # The worker's copy of the texture is named as the user named it.
+            reason = error.reason.replace(texture, task["texture_path"]) if texture else error.reason
+            outcome["messages"].append(reason)
             return outcome
         report = dict(result.report)
         report["file"] = task["path"]
@@ -89,6 +142,20 @@ def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
                     outcome["files"][role] = file.read()
         outcome["ok"] = ok
     return outcome
+
+
+def _read_input(path: Optional[str]):
+    """The bytes of an input file the workers get with each task, or why it cannot be read."""
+    if not path:
+        return None, ""
+    problem = _kelvora.unreadable_file(path)
+    if problem:
+        return None, problem
+    try:
+        with open(path, "rb") as file:
+            return file.read(), ""
+    except OSError as error:
+        return None, f"cannot read {path}: {error.strerror or error}"
 
 
 def _write_atomically(path: str, data: bytes) -> Optional[str]:
@@ -151,6 +218,12 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
     paths = [os.path.abspath(p) for p in tool_paths]
     names = output_names(paths)
     picture_extension = ".bmp" if options.get("bmp") else ".png"
+    # The settings first, as kelvora-cli batch reads them before anything else.
+    settings_path = os.path.abspath(options["settings"]) if options.get("settings") else None
+    settings, problem = _read_input(settings_path)
+    if problem:
+        print(f"kelvora batch: {problem}", file=sys.stderr)
+        return 1
     problem = _output_folder_problem(out)
     if problem:
         print(f"kelvora batch: {problem}", file=sys.stderr)
@@ -161,26 +234,25 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
         if path in outputs:
             print(f"kelvora batch: {path}: a tool path cannot also be an output of the batch", file=sys.stderr)
             return 1
-    table = None
-    if options.get("tool_table"):
-        problem = _kelvora.unreadable_file(options["tool_table"])
-        if not problem:
-            try:
-                with open(options["tool_table"], "rb") as file:
-                    table = file.read()
-            except OSError as error:
-                problem = f"cannot read {options['tool_table']}: {error.strerror or error}"
-        if problem:
-            print(f"kelvora batch: {problem}", file=sys.stderr)
-            return 1
+    table, problem = _read_input(options.get("tool_table"))
+    if problem:
+        print(f"kelvora batch: {problem}", file=sys.stderr)
+        return 1
+    texture, texture_problem = _read_input(options.get("texture"))
+    folders = [os.path.abspath(f) for f in options.get("subroutine_path") or []]
 
     # The block and the tool once here, so that a set-up no file can have is said once, as
     # kelvora-cli refuses such options, instead of failing every file on the cluster.
     import kelvora
 
     try:
-        kelvora.Simulation(kelvora.Workpiece(**options.get("workpiece", {})), kelvora.Tool(**options.get("tool", {})),
-                           options.get("tool_table"))
+        with warnings.catch_warnings(record=True) as said:
+            warnings.simplefilter("always", kelvora.SettingsWarning)
+            kelvora.Simulation(kelvora.Workpiece(**options.get("workpiece", {})),
+                               kelvora.Tool(**options.get("tool", {})), options.get("tool_table"),
+                               lenient=bool(options.get("lenient")), settings=settings_path, subroutine_path=folders)
+        for warning in said:
+            print(f"kelvora batch: {warning.message}", file=sys.stderr)
     except kelvora.Error as error:
         print(f"kelvora batch: {error}", file=sys.stderr)
         return 2 if isinstance(error, kelvora.SetupError) else 1
@@ -194,12 +266,21 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
                     data = file.read()
         except OSError as error:
             problem = f"cannot read {path}: {error.strerror or error}"
+        # A texture that does not read fails every file, as each of kelvora-cli's cuts reads it.
+        problem = problem or texture_problem
         if problem:
             rows[i] = {"ok": False, "messages": [problem], "report": None, "files": {}}
             continue
+        texture_path = os.path.abspath(options["texture"]) if options.get("texture") else ""
         task = {"path": path, "file_name": os.path.basename(path), "data": data, "tool_table": table,
+                "tool_table_extension": os.path.splitext(options.get("tool_table") or "")[1],
+                "settings": settings, "texture": texture, "texture_path": texture_path,
+                "texture_extension": os.path.splitext(texture_path)[1],
+                "texture_flags": options.get("texture_flags"), "color_surface": bool(options.get("color_surface")),
+                "subroutines": subroutine_files(data, [os.path.dirname(path), *folders]),
                 "workpiece": options.get("workpiece", {}), "tool": options.get("tool", {}),
                 "gcode": options.get("gcode", "auto"), "threads": options.get("threads") or 1,
+                "accounting": bool(options.get("accounting")), "max_moves": options.get("max_moves"),
                 "view": options.get("view", "plan"), "camera": options.get("camera", {}),
                 "picture_extension": picture_extension, "stl": bool(options.get("stl")),
                 "lenient": bool(options.get("lenient"))}
@@ -294,18 +375,41 @@ def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
     parser.add_argument("--origin", type=_triple, metavar="X,Y,Z", help="tool-path coordinates of the block's corner")
     parser.add_argument("--zsmooth", action="store_true", help="Z-axis smoothing")
     parser.add_argument("--gcode", choices=("standard", "classic"), help="read NC files as standard G-code or classic")
-    parser.add_argument("--tool-table", metavar="FILE.json", help="standard G-code: the tools of M6 as JSON")
+    parser.add_argument("--tool-table", metavar="FILE.json|FILE.tbl",
+                        help="standard G-code: the tools of M6 (JSON, or LinuxCNC's .tbl)")
+    parser.add_argument("--subroutine-path", action="append", metavar="DIR",
+                        help="standard G-code: a folder of subroutine files (NAME.ngc) searched after the program's "
+                        "own; may be given more than once")
+    parser.add_argument("--accounting", action="store_true", help="the accounting form (as with a cutting graph shown)")
+    parser.add_argument("--max-moves", type=int, metavar="N",
+                        help="standard G-code: end the run with a fault after N moves (default 200000000)")
     parser.add_argument("--view", default="plan",
-                        choices=("plan", "relief0", "relief1", "relief2", "relief3", "wire", "quick", "detail"),
+                        choices=("plan", "relief0", "relief1", "relief2", "relief3", "wire", "quick", "detail",
+                                 "realistic"),
                         help="the view the picture shows")
     parser.add_argument("--elevation", type=int, metavar="E", help="3D view: elevation in whole degrees")
     parser.add_argument("--azimuth", type=int, metavar="A", help="3D view: azimuth in whole degrees")
     parser.add_argument("--view-zoom", type=float, metavar="Z", help="3D view: zoom")
     parser.add_argument("--size", type=_pair, metavar="W,H", help="3D view: picture size in pixels")
     parser.add_argument("--fit", action="store_true", help="3D view: Fit to Screen before drawing")
+    parser.add_argument("--color-surface", action="store_true", help="show cut surfaces in the surface colour")
+    parser.add_argument("--depth-colors", action="store_true",
+                        help="colour cut surfaces by depth, with a legend in mm (realistic view)")
+    parser.add_argument("--texture", metavar="IMAGE", help="map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
+    parser.add_argument("--texture-flags", type=int, metavar="N",
+                        help="texture mapping flags (bit 0 mapping on); without them --texture turns mapping on")
     parser.add_argument("--threads", type=int, metavar="N", help="threads that cut each file (default 1)")
+    parser.add_argument("--overlay-checks", action="store_true",
+                        help="mark the cells rapid moves cut (magenta) on the realistic view")
+    parser.add_argument("--settings", metavar="FILE", help="INI settings to start from (read, never written)")
     parser.add_argument("--lenient", action="store_true", help="accept tool paths without the usual opening")
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    if (args.depth_colors or args.overlay_checks) and args.view != "realistic":
+        parser.error("--depth-colors and --overlay-checks draw on --view realistic here "
+                     "(kelvora-cli batch draws them on the plan view too)")
+    if args.max_moves is not None and args.max_moves < 1:
+        parser.error("--max-moves: must be a whole number from 1")
+    return args
 
 
 def options_of(args: argparse.Namespace) -> Dict[str, Any]:
@@ -313,6 +417,10 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
                                 ("zoom", args.view_zoom), ("size", args.size)) if v is not None}
     if args.fit:
         camera["fit_to_screen"] = True
+    if args.depth_colors:
+        camera["depth_colors"] = True
+    if args.overlay_checks:
+        camera["overlay_checks"] = True
     return {
         "workpiece": {"size_mm": args.workpiece, "resolution": args.resolution, "scale": args.scale,
                       "origin_mm": args.origin, "z_smoothing": args.zsmooth},
@@ -320,6 +428,9 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
                  "tip_angle_deg": args.tip_angle, "profile": args.tool_profile},
         "gcode": args.gcode or "auto", "tool_table": args.tool_table, "view": args.view, "camera": camera,
         "bmp": args.bmp, "stl": args.stl, "threads": args.threads, "lenient": args.lenient,
+        "settings": args.settings, "subroutine_path": args.subroutine_path or [], "accounting": args.accounting,
+        "max_moves": args.max_moves, "texture": args.texture, "texture_flags": args.texture_flags,
+        "color_surface": args.color_surface,
     }
 
 

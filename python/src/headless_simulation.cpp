@@ -87,7 +87,7 @@ HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::opt
   }
   ApplySetup();
   ApplyTexture(start);
-  StartSession();
+  StartSession(start.colorSurface);
 }
 
 HeadlessSimulation::HeadlessSimulation(const std::string& configurationPath, const StartRequest& start) {
@@ -97,7 +97,7 @@ HeadlessSimulation::HeadlessSimulation(const std::string& configurationPath, con
   request.path = configurationPath;
   LoadInto(*doc_, store_, request, prompts);
   ApplyTexture(start);
-  StartSession();
+  StartSession(start.colorSurface);
 }
 
 // As kelvora-cli starts a command's session: the settings read into memory (the user's file
@@ -144,11 +144,12 @@ void HeadlessSimulation::ApplySetup() {
   if (outcome.kind == SetupOutcome::kOutOfRange) throw Failure{"SetupError", outcome.message, std::nullopt, {}, {}};
 }
 
-void HeadlessSimulation::StartSession() {
+void HeadlessSimulation::StartSession(bool colorSurface) {
   session_ = std::make_unique<CuttingSession>(*doc_);
   picture_ = std::make_unique<SimulationPicture>(offScreen_);
   session_->AddListener(*picture_);
   session_->ReadSettings(store_);
+  if (colorSurface) session_->SetColorSurface(true);
   // The picture is drawn once after each run: the same pixels as an animated run, less work.
   session_->SetAnimateCutting(false);
   CollectingPrompts prompts;
@@ -194,6 +195,8 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
   const int32_t threads = std::clamp(request.threads.value_or(AllCores()), 1, kMostCuttingThreads);
   session_->SetCuttingThreads(threads);
   picture_->SetRedrawThreads(threads);
+  session_->SetAccounting(request.accounting);
+  session_->SetMoveLimit(request.maxMoves.value_or(gcode::kDefaultMoveLimit));
 
   CutFigures f;
   f.threads = threads;

@@ -46,6 +46,8 @@ struct CutRequest {
   std::optional<int32_t> stopAtLine;
   std::optional<int32_t> threads;  // cutting and redraw threads; all usable cores by default
   bool redo = false;               // "Redo Cutting" first: the block as before the tool path
+  bool accounting = false;           // the accounting form (as with a cutting graph shown)
+  std::optional<int64_t> maxMoves;   // standard G-code: moves before the run ends with a fault
   // Folders of subroutine files for this file; nothing: the simulation's own.
   std::optional<std::vector<std::string>> subroutineFolders;
 };
@@ -58,6 +60,7 @@ struct StartRequest {
   std::vector<std::string> subroutineFolders;
   std::optional<std::string> texture;  // a picture mapped onto the surface
   std::optional<int32_t> textureFlags;
+  bool colorSurface = false;  // cut surfaces in the surface colour
 };
 
 // What a picture shows beyond the view and its camera (kelvora-cli --depth-colors,
@@ -156,7 +159,7 @@ class HeadlessSimulation {
  private:
   void StartDocument(const StartRequest& start);
   void ApplyTexture(const StartRequest& start);
-  void StartSession();
+  void StartSession(bool colorSurface);
   void ApplySetup();
   void Load(const CutRequest& request);
 

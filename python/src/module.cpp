@@ -105,8 +105,9 @@ kelvora::CameraRequest Camera(std::optional<int32_t> elevation, std::optional<in
 
 kelvora::python::StartRequest Start(std::optional<std::string> settings, bool lenient,
                                     std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
-                                    std::optional<int32_t> textureFlags) {
+                                    std::optional<int32_t> textureFlags, bool colorSurface) {
   kelvora::python::StartRequest start;
+  start.colorSurface = colorSurface;
   start.settingsPath = std::move(settings);
   start.lenient = lenient;
   start.subroutineFolders = std::move(subroutineFolders);
@@ -198,7 +199,7 @@ PYBIND11_MODULE(_kelvora, m) {
                        std::optional<float> tipAngle, std::optional<std::string> profile,
                        std::optional<std::string> toolTable, bool lenient, std::optional<std::string> settings,
                        std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
-                       std::optional<int32_t> textureFlags) {
+                       std::optional<int32_t> textureFlags, bool colorSurface) {
              kelvora::SetupRequest setup;
              setup.workpieceSize = size;
              setup.resolution = resolution;
@@ -212,33 +213,38 @@ PYBIND11_MODULE(_kelvora, m) {
              setup.toolProfile = std::move(profile);
              return std::make_unique<HeadlessSimulation>(
                  setup, toolTable,
-                 Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags));
+                 Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags,
+                       colorSurface));
            }),
            py::arg("size"), py::arg("resolution"), py::arg("scale"), py::arg("origin"), py::arg("z_smoothing"),
            py::arg("tool_kind"), py::arg("diameter"), py::arg("tip_diameter"), py::arg("tip_angle"), py::arg("profile"),
            py::arg("tool_table"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"),
-           py::arg("texture"), py::arg("texture_flags"))
+           py::arg("texture"), py::arg("texture_flags"), py::arg("color_surface"))
       .def_static(
           "open",
           [](const std::string& path, bool lenient, std::optional<std::string> settings,
              std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
-             std::optional<int32_t> textureFlags) {
-            return std::make_unique<HeadlessSimulation>(
-                path, Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags));
+             std::optional<int32_t> textureFlags, bool colorSurface) {
+            return std::make_unique<HeadlessSimulation>(path, Start(std::move(settings), lenient,
+                                                                    std::move(subroutineFolders), std::move(texture),
+                                                                    textureFlags, colorSurface));
           },
           py::arg("path"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"), py::arg("texture"),
-          py::arg("texture_flags"))
+          py::arg("texture_flags"), py::arg("color_surface"))
       .def_property_readonly("start_notices", &HeadlessSimulation::startNotices)
       .def(
           "cut",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
              std::optional<int32_t> gcodeReader, std::optional<int32_t> stopAtLine, std::optional<int32_t> threads,
-             bool redo, py::object progress, std::optional<std::vector<std::string>> subroutineFolders) {
+             bool redo, py::object progress, std::optional<std::vector<std::string>> subroutineFolders,
+             bool accounting, std::optional<int64_t> maxMoves) {
             CutRequest request =
                 MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             request.stopAtLine = stopAtLine;
             request.threads = threads;
             request.redo = redo;
+            request.accounting = accounting;
+            request.maxMoves = maxMoves;
             PythonProgress observer(std::move(progress));
             std::string report;
             {
@@ -250,7 +256,8 @@ PYBIND11_MODULE(_kelvora, m) {
             return py::make_tuple(report, sim.notices());
           },
           py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("stop_at_line"),
-          py::arg("threads"), py::arg("redo"), py::arg("progress"), py::arg("subroutine_path"))
+          py::arg("threads"), py::arg("redo"), py::arg("progress"), py::arg("subroutine_path"),
+          py::arg("accounting"), py::arg("max_moves"))
       .def(
           "estimate",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
