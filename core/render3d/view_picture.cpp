@@ -47,9 +47,8 @@ bool DrawViewPicture(int32_t renderingFlags, const CameraRequest& request, const
 
   const Render3DMode mode = ConfirmationMode(renderingFlags);
   if (mode == Render3DMode::kRealistic) {
-    if (block.workpiece == nullptr ||
-        RenderRealistic(scene, camera, RealisticOptionsOf(realistic, *block.workpiece), picture) ==
-            RealisticOutcome::kFailed) {
+    if (block.workpiece == nullptr || RenderRealistic(scene, camera, RealisticOptionsOf(realistic, *block.workpiece),
+                                                      picture) == RealisticOutcome::kFailed) {
       message = kCouldNotDisplay3D;
       return false;
     }

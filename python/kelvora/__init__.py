@@ -8,6 +8,11 @@ block as kelvora-cli cut does and returns the same report::
     result = sim.cut("part.nc")
     print(result.removed_mm3)
     rgb = sim.picture("plan")           # H x W x 3 uint8, as kelvora-cli writes it
+    sim.save_picture("part.png", "realistic", fit_to_screen=True, depth_colors=True)
+
+Simulation(settings="kelvora.ini", subroutine_path=["subs"]) starts from a settings file and
+finds the subroutine files of standard G-code, as kelvora-cli's --settings and
+--subroutine-path do.
 
 Failures raise kelvora.Error subclasses: FileError, SetupError and GcodeError (with .line).
 The interpreter lock is released while a simulation cuts or draws, so other Python threads

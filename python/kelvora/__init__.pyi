@@ -7,6 +7,7 @@ import numpy.typing as npt
 
 PathOrBytes = Union[str, os.PathLike[str], bytes, bytearray, memoryview]
 PathLike = Union[str, os.PathLike[str]]
+Folders = Union[PathLike, Iterable[PathLike]]
 
 VIEWS: Tuple[str, ...]
 
@@ -16,6 +17,7 @@ class Error(Exception):
     def __init__(self, message: str) -> None: ...
 
 class ToolWarning(UserWarning): ...
+class SettingsWarning(UserWarning): ...
 class FileError(Error): ...
 class SetupError(Error): ...
 
@@ -130,6 +132,11 @@ class Simulation:
         tool_table: Optional[PathLike] = ...,
         *,
         lenient: bool = ...,
+        settings: Optional[PathLike] = ...,
+        subroutine_path: Folders = ...,
+        texture: Optional[PathLike] = ...,
+        texture_flags: Optional[int] = ...,
+        color_surface: bool = ...,
     ) -> None: ...
     def cut(
         self,
@@ -141,9 +148,17 @@ class Simulation:
         *,
         name: Optional[str] = ...,
         redo: bool = ...,
+        subroutine_path: Optional[Folders] = ...,
+        accounting: bool = ...,
+        max_moves: Optional[int] = ...,
     ) -> CutResult: ...
     def estimate(
-        self, path_or_bytes: Optional[PathOrBytes] = ..., gcode: str = ..., *, name: Optional[str] = ...
+        self,
+        path_or_bytes: Optional[PathOrBytes] = ...,
+        gcode: str = ...,
+        *,
+        name: Optional[str] = ...,
+        subroutine_path: Optional[Folders] = ...,
     ) -> EstimateResult: ...
     def picture(
         self,
@@ -154,6 +169,9 @@ class Simulation:
         zoom: Optional[float] = ...,
         size: Optional[Tuple[int, int]] = ...,
         fit_to_screen: bool = ...,
+        depth_colors: bool = ...,
+        overlay_checks: bool = ...,
+        threads: Optional[int] = ...,
     ) -> npt.NDArray[np.uint8]: ...
     def save_picture(self, path: PathLike, view: str = ..., **camera: Any) -> None: ...
     @property
@@ -166,7 +184,21 @@ class Simulation:
     def save(self, path: PathLike) -> None: ...
     def stl(self, path: PathLike) -> None: ...
     def trace(
-        self, path_or_bytes: Optional[PathOrBytes] = ..., gcode: str = ..., *, name: Optional[str] = ...
+        self,
+        path_or_bytes: Optional[PathOrBytes] = ...,
+        gcode: str = ...,
+        *,
+        name: Optional[str] = ...,
+        subroutine_path: Optional[Folders] = ...,
     ) -> np.ndarray: ...
 
-def open_configuration(path: PathLike) -> Simulation: ...
+def open_configuration(
+    path: PathLike,
+    *,
+    lenient: bool = ...,
+    settings: Optional[PathLike] = ...,
+    subroutine_path: Folders = ...,
+    texture: Optional[PathLike] = ...,
+    texture_flags: Optional[int] = ...,
+    color_surface: bool = ...,
+) -> Simulation: ...

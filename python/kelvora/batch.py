@@ -7,7 +7,12 @@ picture (NAME.png, or NAME.bmp with --bmp), the JSON report NAME.json and with -
 cut block NAME.stl, and summary.json and summary.csv with one row per file in the order
 given. Without --scheduler a local cluster of one worker per core is started.
 
-The client reads the tool paths and sends their bytes with the task; a worker sends back the
+The options are kelvora-cli batch's (the settings, the subroutine folders, the realistic view
+with --depth-colors and --overlay-checks, --texture, ...) except its checks, --jobs (the
+cluster decides how many files run at once) and the plan view's overlays and depth colours.
+
+The client reads the tool paths and sends their bytes with the task, with the settings, the
+tool table, the texture and the subroutine files each program calls; a worker sends back the
 files' bytes and the client writes them. So a worker needs only this package (the kelvora
 module with NumPy and Qt's GUI library, which the Debian package brings) and no access to the
 client's files. A task

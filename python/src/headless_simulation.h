@@ -44,10 +44,10 @@ struct CutRequest {
   std::string name = "toolpath";
   std::optional<int32_t> gcodeReader;  // kGcodeByFile, kGcodeClassic or kGcodeStandard
   std::optional<int32_t> stopAtLine;
-  std::optional<int32_t> threads;  // cutting and redraw threads; all usable cores by default
-  bool redo = false;               // "Redo Cutting" first: the block as before the tool path
-  bool accounting = false;           // the accounting form (as with a cutting graph shown)
-  std::optional<int64_t> maxMoves;   // standard G-code: moves before the run ends with a fault
+  std::optional<int32_t> threads;   // cutting and redraw threads; all usable cores by default
+  bool redo = false;                // "Redo Cutting" first: the block as before the tool path
+  bool accounting = false;          // the accounting form (as with a cutting graph shown)
+  std::optional<int64_t> maxMoves;  // standard G-code: moves before the run ends with a fault
   // Folders of subroutine files for this file; nothing: the simulation's own.
   std::optional<std::vector<std::string>> subroutineFolders;
 };
