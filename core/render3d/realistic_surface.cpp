@@ -25,11 +25,6 @@ Rgb RgbOfWordBytes(uint32_t word) {
           static_cast<uint8_t>(word >> 16 & 0xffu)};
 }
 
-// The order in which a cell's kinds are laid over each other, the last one showing: the wide
-// parts first, so that a shank inside its holder's cells still shows.
-constexpr CheckKind kMarkOrder[] = {CheckKind::kTable, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kShank,
-                                    CheckKind::kRapid};
-
 std::string Millimetres(double value) {
   char text[48];
   std::snprintf(text, sizeof text, "%.3f", value);
@@ -72,14 +67,6 @@ void DrawLegend(PixelBuffer& picture, const std::string& title, const std::vecto
 }
 
 }  // namespace
-
-std::optional<uint32_t> CheckCellColor(uint32_t kindBits) {
-  std::optional<uint32_t> colour;
-  for (CheckKind kind : kMarkOrder) {
-    if ((kindBits & (1u << static_cast<int>(kind))) != 0) colour = CheckKindColor(kind);
-  }
-  return colour;
-}
 
 SurfaceColours::SurfaceColours(const Scene3D& scene, bool depthColors, const SurfaceMarks& marks, float deepest)
     : workpiece_(*scene.workpiece),

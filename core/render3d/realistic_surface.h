@@ -27,10 +27,6 @@ struct SurfaceMarks {
   const DeviationMap* deviation = nullptr;           // the comparison with a design model
 };
 
-// The colour word (0x00BBGGRR) of the kind that shows in a cell marked with these kinds'
-// bits, the one the plan view's overlay shows there; nothing without bits.
-std::optional<uint32_t> CheckCellColor(uint32_t kindBits);
-
 class SurfaceColours {
  public:
   // `deepest` is the depth in dots the depth colours' ramp ends at. The scene's workpiece

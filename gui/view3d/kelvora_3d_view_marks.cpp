@@ -11,6 +11,7 @@
 #include "app/progress_status_bar.h"
 #include "render3d/draw3d.h"
 #include "view2d/deviation_window.h"
+#include "view2d/measure_marks.h"
 #include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
@@ -165,31 +166,8 @@ void CKelvora3DView::PaintMeasurement(QPainter& painter) {
   if (!a) return;
   const std::optional<GridCell> secondCell = measureTool_.second();
   const std::optional<QPointF> second = secondCell ? place(*secondCell) : std::nullopt;
-  const QPointF b = second ? *second : *a;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const auto& [colour, width] : {std::pair{QColor(0, 0, 0), 4.0}, std::pair{QColor(255, 216, 74), 2.0}}) {
-    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(*a, b);
-  }
-  painter.setPen(QPen(Qt::black, 1.5));
-  painter.setBrush(QColor(255, 216, 74));
-  painter.drawEllipse(*a, 4.0, 4.0);
-  if (second) painter.drawEllipse(b, 4.0, 4.0);
-  if (const std::optional<Measurement> figures = measureTool_.Figures(SurfaceFrameOf(w, doc_.data().profile))) {
-    const QString text = QString::fromStdString(FormatMeasurementShort(*figures, app_.useInch()));
-    const QFontMetrics metrics(painter.font());
-    QRectF label(b + QPointF(10, -10 - metrics.height()),
-                 QSizeF(metrics.horizontalAdvance(text) + 10, metrics.height() + 6));
-    const QRectF client = QRectF(viewport()->rect());
-    if (label.right() > client.right()) label.moveRight(b.x() - 10);
-    if (label.top() < client.top()) label.moveTop(b.y() + 10);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(255, 255, 225, 235));
-    painter.drawRect(label);
-    painter.drawText(label, Qt::AlignCenter, text);
-  }
-  painter.restore();
+  PaintMeasureMarks(painter, *a, second, measureTool_.Figures(SurfaceFrameOf(w, doc_.data().profile)), app_.useInch(),
+                    QRectF(viewport()->rect()));
 }
 
 }  // namespace kelvora

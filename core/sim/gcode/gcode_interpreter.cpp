@@ -351,6 +351,7 @@ void GcodeInterpreter::Notice(uint32_t kind, std::string message) {
   if ((noticesGiven_ & kind) != 0) return;
   noticesGiven_ |= kind;
   notices_.push_back(files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message)));
+  sink_.NoticeGiven();
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
@@ -396,7 +397,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   };
   // A controller takes a carriage return alone for no line end at all and so reads such a
   // file as one line.
-  if (const int32_t cr = FirstLoneCarriageReturn(data_, length_); cr >= 0) {
+  if (const int32_t cr = returns_ ? FirstLoneCarriageReturn(data_, length_) : -1; cr >= 0) {
     line_ = options_.firstLine;
     for (int32_t offset = 0; offset < length_;) {
       const ProgramLine span = LineAt(data_, length_, offset, returns_);
@@ -419,7 +420,13 @@ GcodeOutcome GcodeInterpreter::Run() {
                     " lines have run: the program seems to loop without end");
     }
     if (outcome.lines % kPollInterval == 0 && sink_.Poll()) return ended(GcodeEnd::kStopped);
-    const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
+    // A line of plain words is read as its end is found; any other is found, then read.
+    const char* lineEnd = nullptr;
+    const char* lineNext = nullptr;
+    const bool plain = parser_.ParsePlainLine(data_ + at.offset, data_ + length_, block_, lineEnd, lineNext);
+    const ProgramLine span =
+        plain ? ProgramLine{at.offset, static_cast<int32_t>(lineEnd - data_), static_cast<int32_t>(lineNext - data_)}
+              : LineAt(data_, length_, at.offset, returns_);
     if (span.begin < mainLength_) {
       callerLine_ = at.line;
       callerBegin_ = span.begin;
@@ -430,7 +437,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       sink_.LineStarted(callerBegin_, callerNext_);
     }
     ProgramPosition next{span.next, at.line + 1};
-    if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
+    if (!plain && !parser_.ParseFully(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
     if (block_.percent) {
       if (contentSeen && percentOpened) return ended(GcodeEnd::kFinished);  // the closing '%'
       if (contentSeen) {
@@ -480,7 +487,10 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (Predefined(s.ref.name, ignored)) return failed("#<" + std::string(s.ref.name) + "> cannot be set");
       parameters_.SetNamed(s.ref.name, s.value);
     }
-    next_ = next;
+    // From the values themselves: `next` was just stored field by field, and reading it back
+    // as a whole would wait for those stores.
+    next_.offset = span.next;
+    next_.line = at.line + 1;
     switch (Execute()) {
       case Step::kGoOn:
         break;
@@ -508,6 +518,14 @@ GcodeOutcome GcodeInterpreter::Run() {
 
 GcodeInterpreter::Step GcodeInterpreter::Execute() {
   const Block& b = block_;
+  // Most lines of a CAM program are only axis words and perhaps a feed: without codes,
+  // compensation or lathe mode, of all the checks and modes below only the motion mode and F
+  // are left, taken here in the same order.
+  constexpr uint32_t kPlainMoveWords = 1u << ('X' - 'A') | 1u << ('Y' - 'A') | 1u << ('Z' - 'A') | 1u << ('F' - 'A');
+  if (b.gCount == 0 && b.mCount == 0 && (b.words & ~kPlainMoveWords) == 0 && !b.HasPolar() &&
+      !motion_.compensation().on() && !modal_.latheDiameter) {
+    return PlainMove();
+  }
   BlockCodes codes;
   if (!ClassifyCodes(b, codes, error_)) return Step::kFailed;
   const bool axisWords = b.HasAxisWords();
@@ -628,6 +646,31 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   // M0, M1 and M60 would wait for the operator; the simulation goes on.
   if (stop == 2 || stop == 30) return Step::kEnd;
   return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::PlainMove() {
+  static constexpr BlockCodes kNoCodes = [] {
+    BlockCodes codes{};
+    for (int32_t& g : codes.g) g = -1;
+    for (int32_t& m : codes.m) m = -1;
+    return codes;
+  }();
+  const Block& b = block_;
+  const bool axisWords = b.HasAxisWords();
+  const Motion motion = modal_.motion;
+  if (axisWords && motion == Motion::kNone) {
+    return Fail("X, Y and Z words need a motion mode such as G0 or G1 (none is in effect)");
+  }
+  if (b.Has('F')) {
+    if (b.Value('F') < 0.0) return Fail("a feed rate F cannot be negative");
+    modal_.feed = b.Value('F');
+  }
+  if (!axisWords) return Step::kGoOn;
+  if (!IsDrillingCycle(motion)) modal_.hasCycleInitialLevel = false;
+  if (motion == Motion::kRapid || motion == Motion::kFeed) {
+    return StepOf(motion_.Straight(b, motion == Motion::kRapid, false, error_));
+  }
+  return RunMotion(kNoCodes, motion, false);
 }
 
 GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion) {

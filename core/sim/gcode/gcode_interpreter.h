@@ -94,6 +94,8 @@ class GcodeInterpreter final : private PredefinedValues {
   // Records `message` at the running line unless a notice of this kind was given already.
   void Notice(uint32_t kind, std::string message);
   Step Execute();
+  // Execute for a block of axis words and F alone.
+  Step PlainMove();
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
   Step SetModes(const BlockCodes& codes);
   Step ChangeTool(const BlockCodes& codes);

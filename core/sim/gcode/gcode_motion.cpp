@@ -134,18 +134,18 @@ Point3 GcodeMotion::Target(const Block& block) const {
     target.x = radius * std::cos(angle) * modal_.unit + Offset(0);
     target.y = radius * std::sin(angle) * modal_.unit + Offset(1);
   }
-  for (int32_t a = 0; a < 3; ++a) {
-    if (!block.Has(kAxisLetters[a])) continue;
-    const double value = block.Value(kAxisLetters[a]) * modal_.unit;
-    if (!modal_.absolute) {
-      Axis(target, a) = Axis(from, a) + value;
-      continue;
-    }
+  // Axis by axis in scalars: the point as a whole is copied only at the end.
+  auto axis = [&](int32_t a, double start, double current) {
+    const char letter = kAxisLetters[a];
+    if (!block.Has(letter)) return current;
+    const double value = block.Value(letter) * modal_.unit;
+    if (!modal_.absolute) return start + value;
     double offset = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
     if (g92) offset += parameters_.Numbered(kG92Offset + a);
-    Axis(target, a) = value + offset;
-  }
-  return target;
+    return value + offset;
+  };
+  const double x = axis(0, from.x, target.x), y = axis(1, from.y, target.y), z = axis(2, from.z, target.z);
+  return {x, y, z};
 }
 
 bool GcodeMotion::OutOfReach(const Point3& to) {
@@ -163,7 +163,8 @@ bool GcodeMotion::OutOfReach(const Point3& to) {
 
 bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   if (to == sent_) return false;
-  if (OutOfReach(to)) return true;
+  const bool near = std::fabs(to.x) <= kGcodeReach && std::fabs(to.y) <= kGcodeReach && std::fabs(to.z) <= kGcodeReach;
+  if (!near && OutOfReach(to)) return true;
   position_ = to;
   sent_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
@@ -230,7 +231,7 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
     error = "polar coordinates cannot stand with G53";
     return MotionResult::kFailed;
   }
-  if (!CheckPolar(block, error)) return MotionResult::kFailed;
+  if (block.HasPolar() && !CheckPolar(block, error)) return MotionResult::kFailed;
   Point3 target = Target(block);
   if (machine) {
     if (!modal_.absolute) {
@@ -245,8 +246,12 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
   const Point3 from = compensation_.following() ? compensation_.programmed() : position_;
   double speed = settings_.rapidSpeed;
   if (!rapid) {
-    const double dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Only inverse-time feed needs the length.
+    double length = 0.0;
+    if (modal_.feedMode == FeedMode::kInverseTime) {
+      const double dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
+      length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
     if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   }
   if (compensation_.offsetting()) {

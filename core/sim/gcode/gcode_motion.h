@@ -40,6 +40,8 @@ class MotionSink {
   virtual void LineStarted(int32_t offset, int32_t next) = 0;
   // Now and then between lines, moves or not: true stops the run.
   virtual bool Poll() = 0;
+  // The interpreter has just added a notice to those its outcome will list.
+  virtual void NoticeGiven() {}
 };
 
 struct MotionSettings {
