@@ -23,8 +23,7 @@
 #include "qt/picture_file.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
-#include "render2d/check_overlay.h"
-#include "render2d/depth_colors.h"
+#include "render2d/picture_overlays.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -112,19 +111,20 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
 // when the copy, or the traced path, does not fit in memory.
 bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session,
                   PixelBuffer& drawn) try {
-  drawn = picture;
-  const Workpiece& workpiece = session.document().data().workpiece;
-  if (o.depthColors) {
-    DrawDepthLegend(drawn, DepthColorRange(workpiece) * MmPerDot(workpiece, session.runState().stepsPerMm));
-  }
-  if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
-  if (o.overlayChecks) MarkCheckCells(drawn, workpiece, session.runChecks().cells(), session.RapidCutCells());
+  PictureOverlays overlays;
+  overlays.depthLegend = o.depthColors;
+  overlays.stepsPerMm = session.runState().stepsPerMm;
+  overlays.rapidCells = &session.RapidCutCells();
+  overlays.checkCells = &session.runChecks().cells();
+  overlays.rapidCuts = o.overlayRapidCuts;
+  overlays.checks = o.overlayChecks;
+  std::vector<TracedMove> moves;
   if (o.overlayPath) {
-    const std::vector<TracedMove> moves = session.TraceToolPath();
-    DrawToolPath(drawn, workpiece, moves,
-                 CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves));
+    moves = session.TraceToolPath();
+    overlays.path = moves;
+    overlays.tool = CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves);
   }
-  return true;
+  return DrawPictureOverlays(picture, session.document().data().workpiece, overlays, drawn);
 } catch (const std::bad_alloc&) {
   drawn = PixelBuffer{};
   return false;

@@ -51,7 +51,7 @@ __all__ = [
 VIEWS = tuple(_kelvora.VIEWS)
 
 _CAMERA = ("elevation", "azimuth", "zoom", "size", "fit_to_screen")
-_SHOWN = ("depth_colors", "overlay_checks", "threads")
+_SHOWN = ("depth_colors", "overlay_checks", "overlay_rapid_cuts", "overlay_path", "threads")
 
 PathOrBytes = Union[str, os.PathLike, bytes, bytearray, memoryview]
 
@@ -330,23 +330,28 @@ class Simulation:
     def picture(self, view: str = "plan", *, elevation: Optional[int] = None, azimuth: Optional[int] = None,
                 zoom: Optional[float] = None, size: Optional[Tuple[int, int]] = None,
                 fit_to_screen: bool = False, depth_colors: bool = False, overlay_checks: bool = False,
-                threads: Optional[int] = None):
+                overlay_rapid_cuts: bool = False, overlay_path: bool = False, threads: Optional[int] = None):
         """The picture of the block as kelvora-cli --view VIEW writes it: a new H x W x 3 uint8
         NumPy array, rows top-down, RGB. ``view`` is one of VIEWS. The camera (elevation and
         azimuth in whole degrees, zoom, size (width, height) in pixels, fit_to_screen) is for
         the 3D views ("wire", "quick", "detail", "realistic") only, as on the command line.
 
-        The realistic view draws the tool where the last cut left it and takes
-        ``depth_colors`` (cut surfaces coloured by depth, with a legend in mm; kelvora-cli
-        --depth-colors), ``overlay_checks`` (the cells rapid moves cut, and where the checks
-        found something; --overlay-checks) and ``threads`` (all usable cores by default; the
-        same picture on any number)."""
+        The realistic view draws the tool where the last cut left it. ``depth_colors`` colours
+        cut surfaces by depth, with a legend in mm, in the 2D views and the realistic view
+        (kelvora-cli --depth-colors); ``overlay_checks`` marks the cells where the checks found
+        something, rapid moves' cuts among them, in the plan and realistic views
+        (--overlay-checks); ``overlay_rapid_cuts`` (the cells rapid moves cut) and
+        ``overlay_path`` (the tool path and the tool's position) draw on the plan view
+        (--overlay-rapid-cuts, --overlay-path). ``threads`` draw the realistic and detail
+        views (all usable cores by default; the same picture on any number)."""
         code = self._view_code(view, dict(elevation=elevation, azimuth=azimuth, zoom=zoom, size=size,
                                           fit_to_screen=fit_to_screen, depth_colors=depth_colors,
-                                          overlay_checks=overlay_checks, threads=threads))
+                                          overlay_checks=overlay_checks, overlay_rapid_cuts=overlay_rapid_cuts,
+                                          overlay_path=overlay_path, threads=threads))
         return self._core.picture(view=code, elevation=elevation, azimuth=azimuth, zoom=zoom,
                                   size=tuple(size) if size is not None else None, fit=fit_to_screen,
-                                  depth_colors=depth_colors, overlay_checks=overlay_checks, threads=threads)
+                                  depth_colors=depth_colors, overlay_checks=overlay_checks,
+                                  overlay_rapid_cuts=overlay_rapid_cuts, overlay_path=overlay_path, threads=threads)
 
     def save_picture(self, path: Union[str, os.PathLike], view: str = "plan", **camera) -> None:
         """Writes picture(view, **camera) as kelvora-cli --picture does, with the same bytes:
@@ -359,7 +364,8 @@ class Simulation:
                                 fit=bool(camera.get("fit_to_screen", False)),
                                 depth_colors=bool(camera.get("depth_colors", False)),
                                 overlay_checks=bool(camera.get("overlay_checks", False)),
-                                threads=camera.get("threads"))
+                                overlay_rapid_cuts=bool(camera.get("overlay_rapid_cuts", False)),
+                                overlay_path=bool(camera.get("overlay_path", False)), threads=camera.get("threads"))
 
     @staticmethod
     def _view_code(view: str, camera: dict) -> int:
@@ -372,8 +378,12 @@ class Simulation:
         given = any(camera.get(k) is not None for k in ("elevation", "azimuth", "zoom", "size"))
         if code not in _kelvora.VIEWS_3D and (given or camera.get("fit_to_screen")):
             raise ValueError("the camera is for the 3D views only (wire, quick, detail, realistic)")
-        if view != "realistic" and (camera.get("depth_colors") or camera.get("overlay_checks")):
-            raise ValueError("depth_colors and overlay_checks are drawn on the realistic view")
+        if camera.get("depth_colors") and view in ("wire", "quick", "detail"):
+            raise ValueError("depth_colors draws the plan, relief and realistic views, not wire, quick or detail")
+        if camera.get("overlay_checks") and view not in ("plan", "realistic"):
+            raise ValueError("overlay_checks draws on the plan view and the realistic view only")
+        if (camera.get("overlay_rapid_cuts") or camera.get("overlay_path")) and view != "plan":
+            raise ValueError("overlay_path and overlay_rapid_cuts draw on the plan view only")
         threads = camera.get("threads")
         if threads is not None and not 1 <= threads <= 256:
             raise ValueError("threads: must be a whole number from 1 to 256")

@@ -171,6 +171,8 @@ class Simulation:
         fit_to_screen: bool = ...,
         depth_colors: bool = ...,
         overlay_checks: bool = ...,
+        overlay_rapid_cuts: bool = ...,
+        overlay_path: bool = ...,
         threads: Optional[int] = ...,
     ) -> npt.NDArray[np.uint8]: ...
     def save_picture(self, path: PathLike, view: str = ..., **camera: Any) -> None: ...

@@ -7,9 +7,9 @@ picture (NAME.png, or NAME.bmp with --bmp), the JSON report NAME.json and with -
 cut block NAME.stl, and summary.json and summary.csv with one row per file in the order
 given. Without --scheduler a local cluster of one worker per core is started.
 
-The options are kelvora-cli batch's (the settings, the subroutine folders, the realistic view
-with --depth-colors and --overlay-checks, --texture, ...) except its checks, --jobs (the
-cluster decides how many files run at once) and the plan view's overlays and depth colours.
+The options are kelvora-cli batch's (the settings, the subroutine folders, the realistic view,
+the depth colours and the overlays, --texture, ...) except its checks and --jobs (the cluster
+decides how many files run at once).
 
 The client reads the tool paths and sends their bytes with the task, with the settings, the
 tool table, the texture and the subroutine files each program calls; a worker sends back the
@@ -399,19 +399,28 @@ def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
     parser.add_argument("--fit", action="store_true", help="3D view: Fit to Screen before drawing")
     parser.add_argument("--color-surface", action="store_true", help="show cut surfaces in the surface colour")
     parser.add_argument("--depth-colors", action="store_true",
-                        help="colour cut surfaces by depth, with a legend in mm (realistic view)")
+                        help="colour cut surfaces by depth, with a legend in mm (plan, relief and realistic views)")
     parser.add_argument("--texture", metavar="IMAGE", help="map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
     parser.add_argument("--texture-flags", type=int, metavar="N",
                         help="texture mapping flags (bit 0 mapping on); without them --texture turns mapping on")
     parser.add_argument("--threads", type=int, metavar="N", help="threads that cut each file (default 1)")
     parser.add_argument("--overlay-checks", action="store_true",
-                        help="mark the cells rapid moves cut (magenta) on the realistic view")
+                        help="mark the cells where the checks found something (rapid magenta), in the plan view or "
+                        "the realistic view")
+    parser.add_argument("--overlay-rapid-cuts", action="store_true",
+                        help="mark the cells that rapid moves (pen-up, G0) cut, in the plan view")
+    parser.add_argument("--overlay-path", action="store_true",
+                        help="draw the tool path (feed green, rapid orange) and the tool's position over the plan view")
     parser.add_argument("--settings", metavar="FILE", help="INI settings to start from (read, never written)")
     parser.add_argument("--lenient", action="store_true", help="accept tool paths without the usual opening")
     args = parser.parse_args(argv)
-    if (args.depth_colors or args.overlay_checks) and args.view != "realistic":
-        parser.error("--depth-colors and --overlay-checks draw on --view realistic here "
-                     "(kelvora-cli batch draws them on the plan view too)")
+    # kelvora-cli's rules, so that both batches take the same command lines.
+    if args.depth_colors and args.view in ("wire", "quick", "detail"):
+        parser.error("--depth-colors draws the plan, relief and realistic views, not wire, quick or detail")
+    if args.overlay_checks and args.view not in ("plan", "realistic"):
+        parser.error("--overlay-checks draws on the plan view (--view plan) and the realistic view only")
+    if (args.overlay_rapid_cuts or args.overlay_path) and args.view != "plan":
+        parser.error("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)")
     if args.max_moves is not None and args.max_moves < 1:
         parser.error("--max-moves: must be a whole number from 1")
     return args
@@ -424,8 +433,9 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
         camera["fit_to_screen"] = True
     if args.depth_colors:
         camera["depth_colors"] = True
-    if args.overlay_checks:
-        camera["overlay_checks"] = True
+    for key in ("overlay_checks", "overlay_rapid_cuts", "overlay_path"):
+        if getattr(args, key):
+            camera[key] = True
     return {
         "workpiece": {"size_mm": args.workpiece, "resolution": args.resolution, "scale": args.scale,
                       "origin_mm": args.origin, "z_smoothing": args.zsmooth},

@@ -16,6 +16,7 @@
 #include "export/stl_file.h"
 #include "qt/picture_file.h"
 #include "qt/settings_file.h"
+#include "render2d/picture_overlays.h"
 #include "session/cut_figures.h"
 #include "session/tool_stand.h"
 #include "sim/gcode/gcode_error.h"
@@ -269,14 +270,32 @@ const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest
     }
     return picture3D_;
   }
-  if (picture_->orientation() != (view & 7)) {
+  if (picture_->orientation() != (view & 7) || picture_->depthColors() != shown.depthColors) {
     picture_->SetOrientation(view);
+    picture_->SetDepthColors(shown.depthColors);
     picture_->Rebuild(doc_->data().workpiece, session_->Look());
   }
   if (picture_->picture().Empty()) {
     throw Failure{"Error", "there is no picture (the image buffer could not be created)", std::nullopt, {}, {}};
   }
-  return picture_->picture();
+  PictureOverlays overlays;
+  overlays.depthLegend = shown.depthColors;
+  overlays.stepsPerMm = StepsPerMm();
+  overlays.rapidCells = &session_->RapidCutCells();
+  overlays.checkCells = &session_->runChecks().cells();
+  overlays.rapidCuts = shown.overlayRapidCuts;
+  overlays.checks = shown.overlayChecks;
+  std::vector<TracedMove> moves;
+  if (shown.overlayPath) {
+    moves = session_->TraceToolPath();
+    overlays.path = moves;
+    overlays.tool = CurrentToolSpot(session_->runState(), doc_->data().toolPathLength, moves);
+  }
+  if (!overlays.Any()) return picture_->picture();
+  if (!DrawPictureOverlays(picture_->picture(), doc_->data().workpiece, overlays, overlaid_)) {
+    throw Failure{"Error", std::string(kOutOfMemory) + " The overlays were not drawn.", std::nullopt, {}, {}};
+  }
+  return overlaid_;
 }
 
 void HeadlessSimulation::SavePicture(const std::string& path, int32_t view, const CameraRequest& camera,

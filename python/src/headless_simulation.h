@@ -64,10 +64,12 @@ struct StartRequest {
 };
 
 // What a picture shows beyond the view and its camera (kelvora-cli --depth-colors,
-// --overlay-checks, --threads); the realistic view only.
+// --overlay-checks, --overlay-rapid-cuts, --overlay-path, --threads).
 struct PictureRequest {
-  bool depthColors = false;
-  bool overlayChecks = false;
+  bool depthColors = false;    // the 2D views and the realistic view
+  bool overlayChecks = false;  // the plan view and the realistic view
+  bool overlayRapidCuts = false;
+  bool overlayPath = false;        // both the plan view only
   std::optional<int32_t> threads;  // all usable cores by default; the same bytes on any count
 };
 
@@ -169,6 +171,7 @@ class HeadlessSimulation {
   NoRepaintTarget offScreen_;
   std::unique_ptr<SimulationPicture> picture_;
   PixelBuffer picture3D_;
+  PixelBuffer overlaid_;               // the 2D picture with what is drawn over it
   QtPictureReader pictures_;           // textures of any format, as kelvora-cli reads them
   std::optional<SetupRequest> setup_;  // nothing: a configuration's block and tool
   int32_t gcodeReaderDefault_ = 0;

@@ -116,8 +116,9 @@ kelvora::python::StartRequest Start(std::optional<std::string> settings, bool le
   return start;
 }
 
-kelvora::python::PictureRequest Shown(bool depthColors, bool overlayChecks, std::optional<int32_t> threads) {
-  return {depthColors, overlayChecks, threads};
+kelvora::python::PictureRequest Shown(bool depthColors, bool overlayChecks, bool overlayRapidCuts, bool overlayPath,
+                                      std::optional<int32_t> threads) {
+  return {depthColors, overlayChecks, overlayRapidCuts, overlayPath, threads};
 }
 
 // The picture rows top-down as red, green, blue: the order NumPy, Pillow and matplotlib take.
@@ -273,14 +274,14 @@ PYBIND11_MODULE(_kelvora, m) {
           "picture",
           [](HeadlessSimulation& sim, int32_t view, std::optional<int32_t> elevation, std::optional<int32_t> azimuth,
              std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit, bool depthColors,
-             bool overlayChecks, std::optional<int32_t> threads) {
+             bool overlayChecks, bool overlayRapidCuts, bool overlayPath, std::optional<int32_t> threads) {
             const kelvora::CameraRequest camera = Camera(elevation, azimuth, zoom, size, fit);
             PythonProgress observer{py::none()};
             py::array_t<uint8_t> rgb;
             {
               py::gil_scoped_release released;
               const HeadlessSimulation::Hold busy(sim);
-              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, Shown(depthColors, overlayChecks, threads), observer);
+              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, Shown(depthColors, overlayChecks, overlayRapidCuts, overlayPath, threads), observer);
               // Copied while the simulation is still held, so that no cut changes it meanwhile.
               py::gil_scoped_acquire gil;
               observer.RaiseIfFailed();
@@ -289,23 +290,26 @@ PYBIND11_MODULE(_kelvora, m) {
             return rgb;
           },
           py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"),
-          py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("threads"))
+          py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("overlay_rapid_cuts"),
+          py::arg("overlay_path"), py::arg("threads"))
       .def(
           "save_picture",
           [](HeadlessSimulation& sim, const std::string& path, int32_t view, std::optional<int32_t> elevation,
              std::optional<int32_t> azimuth, std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size,
-             bool fit, bool depthColors, bool overlayChecks, std::optional<int32_t> threads) {
+             bool fit, bool depthColors, bool overlayChecks, bool overlayRapidCuts, bool overlayPath,
+             std::optional<int32_t> threads) {
             PythonProgress observer{py::none()};
             {
               py::gil_scoped_release released;
               const HeadlessSimulation::Hold busy(sim);
               sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit),
-                              Shown(depthColors, overlayChecks, threads), observer);
+                              Shown(depthColors, overlayChecks, overlayRapidCuts, overlayPath, threads), observer);
             }
             observer.RaiseIfFailed();
           },
           py::arg("path"), py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"),
-          py::arg("fit"), py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("threads"))
+          py::arg("fit"), py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("overlay_rapid_cuts"),
+          py::arg("overlay_path"), py::arg("threads"))
       .def("heights",
            [](py::object self) {
              HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();

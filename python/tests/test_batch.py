@@ -43,10 +43,12 @@ BATCH_CASES = [
     ["--view", "realistic", "--fit", "--size", "200,150", "--elevation", "50", "--depth-colors", "--overlay-checks",
      "--settings", "{tmp}/k.ini", "--subroutine-path", "{tmp}/subs", "--texture", "{tmp}/tex.png",
      "--tool-table", "{tmp}/tools.tbl", "--accounting", "--max-moves", "60"],
+    ["--bmp", "--depth-colors", "--overlay-rapid-cuts", "--overlay-path", "--color-surface",
+     "--subroutine-path", "{tmp}/subs"],
 ]
 
 
-@pytest.mark.parametrize("argv", BATCH_CASES, ids=["stl", "realistic"])
+@pytest.mark.parametrize("argv", BATCH_CASES, ids=["stl", "realistic", "plan-overlays"])
 def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster, argv):
     from PIL import Image
 
@@ -71,7 +73,7 @@ def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster, 
     status = batch.main([*files, "--out", str(tmp_path / "dask"), "--scheduler", local.scheduler_address, *argv])
     assert status == 1
     written = sorted(os.listdir(tmp_path / "cli"))
-    picture = "bad.png"
+    picture = "bad.bmp" if "--bmp" in argv else "bad.png"
     assert "pocket-2.json" in written and picture in written and "summary.csv" in written
     assert sorted(os.listdir(tmp_path / "dask")) == written
     for name in written:

@@ -29,11 +29,17 @@ CASES = [
      dict(elevation=35, azimuth=-40, zoom=1.5, size=(300, 200), threads=3)),
     ("pocket.prn", ["--tool", "square", "--tool-dia", "3"], {}, kelvora.Tool.square(3.0), "realistic",
      dict(size=(240, 180), fit_to_screen=True, depth_colors=True)),
+    # What the 2D views draw over the picture, on a copy: the next picture is clean again.
+    ("rosette.ngc", ["--tool", "ball", "--tool-dia", "2"], {}, kelvora.Tool.ball(2.0), "plan",
+     dict(depth_colors=True, overlay_path=True, overlay_checks=True)),
+    ("engrave.prn", ["--tool", "engraving", "--tool-dia", "3", "--tip-dia", "0.2", "--tip-angle", "30"], {},
+     kelvora.Tool.engraving(3.0, 0.2, 30.0), "relief2", dict(depth_colors=True)),
 ]
 
 # The module's picture keywords and the kelvora-cli options they stand for.
 CAMERA_FLAGS = [("elevation", "--elevation"), ("azimuth", "--azimuth"), ("zoom", "--view-zoom")]
-SWITCHES = [("fit_to_screen", "--fit"), ("depth_colors", "--depth-colors"), ("overlay_checks", "--overlay-checks")]
+SWITCHES = [("fit_to_screen", "--fit"), ("depth_colors", "--depth-colors"), ("overlay_checks", "--overlay-checks"),
+            ("overlay_rapid_cuts", "--overlay-rapid-cuts"), ("overlay_path", "--overlay-path")]
 
 
 def cli_picture_options(camera):
@@ -65,6 +71,8 @@ def test_cut_report_picture_and_stl_equal_the_clis(tmp_path, cli, name, options,
     from PIL import Image
 
     assert np.array_equal(rgb, np.asarray(Image.open(tmp_path / "cli.bmp").convert("RGB")))
+    if view != "realistic" and any(camera.get(k) for k, _ in SWITCHES[1:]):
+        assert not np.array_equal(sim.picture(view), rgb)
 
 
 def test_stop_at_line_and_estimate_equal_the_clis(cli):
@@ -109,6 +117,11 @@ def test_settings_subroutine_folders_and_texture_as_kelvora_clis(tmp_path, cli):
     # The overlay shows the rapid move's cells: the picture without it differs.
     assert not np.array_equal(sim.picture("realistic", fit_to_screen=True, depth_colors=True),
                               sim.picture("realistic", **shown))
+    plan = dict(depth_colors=True, overlay_rapid_cuts=True, overlay_path=True)
+    cli("cut", program, "--settings", ini, "--subroutine-path", subs, "--texture", tex, "--view", "plan",
+        *cli_picture_options(plan), "--picture", str(tmp_path / "plan.png"))
+    sim.save_picture(tmp_path / "module-plan.png", "plan", **plan)
+    assert (tmp_path / "module-plan.png").read_bytes() == (tmp_path / "plan.png").read_bytes()
 
     estimated = cli("estimate", program, "--settings", ini, "--subroutine-path", subs, "--json").stdout.rstrip()
     assert sim.estimate(program).json == estimated and json.loads(estimated)["gcode_error"] is None
@@ -130,8 +143,9 @@ def test_settings_subroutine_folders_and_texture_as_kelvora_clis(tmp_path, cli):
     (lambda: kelvora.Simulation().cut(GROOVES, name="g.ngc", subroutine_path=example("pocket.prn")),
      kelvora.FileError, "no folder"),
     (lambda: kelvora.Simulation(texture=example("pocket.prn")), kelvora.FileError, "as a picture"),
-    (lambda: kelvora.Simulation().picture("plan", depth_colors=True), ValueError, "realistic"),
-    (lambda: kelvora.Simulation().picture("quick", overlay_checks=True), ValueError, "realistic"),
+    (lambda: kelvora.Simulation().picture("quick", depth_colors=True), ValueError, "not wire, quick or detail"),
+    (lambda: kelvora.Simulation().picture("relief0", overlay_checks=True), ValueError, "plan view and the realistic"),
+    (lambda: kelvora.Simulation().picture("realistic", overlay_path=True), ValueError, "plan view only"),
 ])
 def test_what_a_simulation_starts_from_is_refused_clearly(make, kind, words):
     with pytest.raises(kind, match=words):
