@@ -34,6 +34,7 @@ __all__ = [
     "Workpiece",
     "Tool",
     "Simulation",
+    "Checks",
     "CutResult",
     "EstimateResult",
     "open_configuration",
@@ -44,11 +45,15 @@ __all__ = [
     "ToolWarning",
     "SettingsWarning",
     "VIEWS",
+    "CHECK_KINDS",
 ]
 
 #: The picture views: "plan", "relief0".."relief3" (the 2D view), "wire", "quick", "detail" and
 #: "realistic" (the 3D view).
 VIEWS = tuple(_kelvora.VIEWS)
+
+#: The kinds of the checks before the machine, in the report's order.
+CHECK_KINDS = tuple(_kelvora.CHECK_KINDS)
 
 _CAMERA = ("elevation", "azimuth", "zoom", "size", "fit_to_screen")
 _SHOWN = ("depth_colors", "overlay_checks", "overlay_rapid_cuts", "overlay_path", "threads")
@@ -133,6 +138,60 @@ class Tool:
                 f"tip_angle_deg={self.tip_angle_deg}, profile={self.profile!r})")
 
 
+def _length(name: str, value) -> Optional[float]:
+    if value is None:
+        return None
+    value = float(value)
+    if not 0 < value <= 1000:
+        raise SetupError(f"{name}: must be a length in mm above 0 and at most 1000")
+    return value
+
+
+class Checks:
+    """The checks before the machine, as kelvora-cli's --flute-length, --shank-dia,
+    --stick-out, --holder, --fixture, --travel and --check-table set them up: they watch the
+    run without changing a height, and the report's ``checks`` says what they found.
+
+    ``flute_length_mm``: the tool cuts this far up from its tip, above it the shank (of
+    ``shank_diameter_mm``, the tool's diameter by default). ``stick_out_mm``: from the tip to
+    the holder's bottom; ``holder``: its sections from the bottom up, as (bottom diameter, top
+    diameter, height) in mm or the text "D0,D1,H;...". ``fixtures``: boxes (x0, y0, z0, x1, y1,
+    z1) in tool-path mm the tool must not enter. ``travel_mm``: the machine's travel (X and Y
+    from 0 in tool-path coordinates, Z above the block's bottom). ``table``: moves whose tip
+    goes below the block's bottom. Raises SetupError."""
+
+    def __init__(self, flute_length_mm: Optional[float] = None, shank_diameter_mm: Optional[float] = None,
+                 stick_out_mm: Optional[float] = None,
+                 holder: Union[str, Iterable[Tuple[float, float, float]], None] = None,
+                 fixtures: Iterable[Sequence[float]] = (), travel_mm: Optional[Sequence[float]] = None,
+                 table: bool = False):
+        self.flute_length_mm = _length("flute_length_mm", flute_length_mm)
+        self.shank_diameter_mm = _length("shank_diameter_mm", shank_diameter_mm)
+        self.stick_out_mm = _length("stick_out_mm", stick_out_mm)
+        if holder is not None and not isinstance(holder, str):
+            holder = "".join(f"{float(d0):g},{float(d1):g},{float(h):g};" for d0, d1, h in holder)
+        self.holder = holder or None
+        self.fixtures = [tuple(float(v) for v in box) for box in fixtures]
+        if any(len(box) != 6 for box in self.fixtures):
+            raise SetupError("fixtures: each a box of six numbers (x0, y0, z0, x1, y1, z1) in mm")
+        if travel_mm is not None:
+            if len(travel_mm) != 3:
+                raise SetupError("travel_mm: three lengths (X, Y, Z) in mm")
+            travel_mm = tuple(_length("travel_mm", v) for v in travel_mm)
+        self.travel_mm = travel_mm
+        self.table = bool(table)
+        # kelvora-cli's own rules for what cannot be checked alone.
+        if self.shank_diameter_mm is not None and self.flute_length_mm is None:
+            raise SetupError("shank_diameter_mm needs flute_length_mm: the shank starts where the flutes end")
+        if self.holder is not None and self.stick_out_mm is None:
+            raise SetupError("holder needs stick_out_mm: the holder starts that far above the tip")
+
+    def __repr__(self) -> str:
+        return (f"Checks(flute_length_mm={self.flute_length_mm}, shank_diameter_mm={self.shank_diameter_mm}, "
+                f"stick_out_mm={self.stick_out_mm}, holder={self.holder!r}, fixtures={self.fixtures}, "
+                f"travel_mm={self.travel_mm}, table={self.table})")
+
+
 class _Report:
     """A report of kelvora-cli's JSON form: each key is an attribute of the same name."""
 
@@ -207,13 +266,15 @@ def _folders(subroutine_path) -> list:
     return folders
 
 
-def _start(settings, lenient, subroutine_path, texture, texture_flags, color_surface) -> dict:
+def _start(settings, lenient, subroutine_path, texture, texture_flags, color_surface, checks=None) -> dict:
+    if checks is not None and not isinstance(checks, Checks):
+        raise TypeError("checks: a kelvora.Checks")
     if texture_flags is not None and not isinstance(texture_flags, int):
         raise ValueError("texture_flags: must be a whole number")
     return dict(settings=os.path.abspath(os.fspath(settings)) if settings is not None else None,
                 lenient=bool(lenient), subroutine_path=_folders(subroutine_path),
                 texture=os.path.abspath(os.fspath(texture)) if texture is not None else None,
-                texture_flags=texture_flags, color_surface=bool(color_surface))
+                texture_flags=texture_flags, color_surface=bool(color_surface), checks=checks)
 
 
 def _call_folders(subroutine_path):
@@ -250,7 +311,8 @@ class Simulation:
     folder (kelvora-cli --subroutine-path). ``texture`` is a picture mapped onto the surface
     (kelvora-cli --texture; it turns the mapping on), ``texture_flags`` the texture flags
     (--texture-flags), which decide when given. ``color_surface`` shows cut surfaces in the
-    surface colour (--color-surface).
+    surface colour (--color-surface). ``checks`` (a Checks) sets up the checks before the
+    machine; a tool table's tools with a flute length or a holder are checked in any case.
 
     One simulation runs one operation at a time: threads that share it wait for each other.
     """
@@ -260,7 +322,7 @@ class Simulation:
                  settings: Optional[Union[str, os.PathLike]] = None,
                  subroutine_path: Union[str, os.PathLike, Iterable[Union[str, os.PathLike]]] = (),
                  texture: Optional[Union[str, os.PathLike]] = None, texture_flags: Optional[int] = None,
-                 color_surface: bool = False):
+                 color_surface: bool = False, checks: Optional[Checks] = None):
         w = workpiece or Workpiece()
         t = tool or Tool()
         table = os.fspath(tool_table) if tool_table is not None else None
@@ -269,7 +331,7 @@ class Simulation:
             z_smoothing=w.z_smoothing, tool_kind=_kelvora.TOOL_KINDS[t.kind] if t.kind else None,
             diameter=t.diameter_mm, tip_diameter=t.tip_diameter_mm, tip_angle=t.tip_angle_deg,
             profile=t.profile, tool_table=table,
-            **_start(settings, lenient, subroutine_path, texture, texture_flags, color_surface))
+            **_start(settings, lenient, subroutine_path, texture, texture_flags, color_surface, checks))
         _warn_start(self._core)
 
     def cut(self, path_or_bytes: Optional[PathOrBytes] = None, gcode: str = "auto",
@@ -442,6 +504,13 @@ class Simulation:
             raise error
         return moves
 
+    def checks(self, kind: str) -> bool:
+        """Whether the cuts check for `kind` (one of CHECK_KINDS): the Checks given, or a tool
+        table's tools."""
+        if kind not in CHECK_KINDS:
+            raise ValueError(f"kind: must be one of {', '.join(CHECK_KINDS)}")
+        return self._core.checks(kind)
+
     def __repr__(self) -> str:
         h = self._core.heights()
         return f"<kelvora.Simulation {h.shape[1]} x {h.shape[0]} cells, {self.dot_mm:g} mm each>"
@@ -451,7 +520,8 @@ def open_configuration(path: Union[str, os.PathLike], *, lenient: bool = False,
                        settings: Optional[Union[str, os.PathLike]] = None,
                        subroutine_path: Union[str, os.PathLike, Iterable[Union[str, os.PathLike]]] = (),
                        texture: Optional[Union[str, os.PathLike]] = None,
-                       texture_flags: Optional[int] = None, color_surface: bool = False) -> Simulation:
+                       texture_flags: Optional[int] = None, color_surface: bool = False,
+                       checks: Optional[Checks] = None) -> Simulation:
     """A Simulation of a saved cutting configuration (.kvd): its block, tool and tool path
     as saved. cut(redo=True) cuts the tool path again from the block before it. The keywords
     are those of Simulation() (kelvora-cli cut --config FILE with --settings, ...). Raises
@@ -459,6 +529,6 @@ def open_configuration(path: Union[str, os.PathLike], *, lenient: bool = False,
     sim = Simulation.__new__(Simulation)
     sim._core = _kelvora._Simulation.open(os.fspath(path),
                                           **_start(settings, lenient, subroutine_path, texture, texture_flags,
-                                                   color_surface))
+                                                   color_surface, checks))
     _warn_start(sim._core)
     return sim

@@ -88,7 +88,7 @@ HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::opt
   }
   ApplySetup();
   ApplyTexture(start);
-  StartSession(start.colorSurface);
+  StartSession(start);
 }
 
 HeadlessSimulation::HeadlessSimulation(const std::string& configurationPath, const StartRequest& start) {
@@ -98,7 +98,7 @@ HeadlessSimulation::HeadlessSimulation(const std::string& configurationPath, con
   request.path = configurationPath;
   LoadInto(*doc_, store_, request, prompts);
   ApplyTexture(start);
-  StartSession(start.colorSurface);
+  StartSession(start);
 }
 
 // As kelvora-cli starts a command's session: the settings read into memory (the user's file
@@ -145,12 +145,13 @@ void HeadlessSimulation::ApplySetup() {
   if (outcome.kind == SetupOutcome::kOutOfRange) throw Failure{"SetupError", outcome.message, std::nullopt, {}, {}};
 }
 
-void HeadlessSimulation::StartSession(bool colorSurface) {
+void HeadlessSimulation::StartSession(const StartRequest& start) {
   session_ = std::make_unique<CuttingSession>(*doc_);
   picture_ = std::make_unique<SimulationPicture>(offScreen_);
   session_->AddListener(*picture_);
   session_->ReadSettings(store_);
-  if (colorSurface) session_->SetColorSurface(true);
+  if (start.colorSurface) session_->SetColorSurface(true);
+  session_->SetRunChecks(start.checks);
   // The picture is drawn once after each run: the same pixels as an animated run, less work.
   session_->SetAnimateCutting(false);
   CollectingPrompts prompts;

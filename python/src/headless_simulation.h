@@ -23,6 +23,7 @@
 #include "render3d/view_picture.h"
 #include "session/cutting_session.h"
 #include "sim/dry_run.h"
+#include "sim/run_checks.h"
 #include "sim/run_observer.h"
 
 namespace kelvora::python {
@@ -61,6 +62,7 @@ struct StartRequest {
   std::optional<std::string> texture;  // a picture mapped onto the surface
   std::optional<int32_t> textureFlags;
   bool colorSurface = false;  // cut surfaces in the surface colour
+  RunChecksSetup checks;      // the checks before the machine (kelvora-cli --flute-length, ...)
 };
 
 // What a picture shows beyond the view and its camera (kelvora-cli --depth-colors,
@@ -110,6 +112,8 @@ class HeadlessSimulation {
   // What the start said without refusing: settings brought into range, a stored tool table
   // that does not read.
   const std::vector<std::string>& startNotices() const { return startNotices_; }
+  // Whether the run checks for `kind` (the set-up's or the tool table's tools).
+  bool Checks(CheckKind kind) const { return session_->runChecks().Checks(kind); }
 
   // The estimate's JSON report of a tool path in a document of its own, as kelvora-cli
   // estimate makes it (this one is untouched); without a path or bytes, of this document's
@@ -161,7 +165,7 @@ class HeadlessSimulation {
  private:
   void StartDocument(const StartRequest& start);
   void ApplyTexture(const StartRequest& start);
-  void StartSession(bool colorSurface);
+  void StartSession(const StartRequest& start);
   void ApplySetup();
   void Load(const CutRequest& request);
 

@@ -15,6 +15,7 @@
 #include "doc/option_words.h"
 #include "doc/usable_processors.h"
 #include "headless_simulation.h"
+#include "sim/tool_assembly.h"
 
 namespace py = pybind11;
 
@@ -103,10 +104,31 @@ kelvora::CameraRequest Camera(std::optional<int32_t> elevation, std::optional<in
   return camera;
 }
 
+// The checks' set-up of Python's Checks (checked there already, as kelvora-cli checks its options).
+kelvora::RunChecksSetup ChecksOf(const py::object& checks) {
+  kelvora::RunChecksSetup setup;
+  if (checks.is_none()) return setup;
+  setup.assembly.fluteLength = checks.attr("flute_length_mm").cast<std::optional<float>>();
+  setup.assembly.shankDiameter = checks.attr("shank_diameter_mm").cast<std::optional<float>>();
+  setup.assembly.stickOut = checks.attr("stick_out_mm").cast<std::optional<float>>();
+  if (const auto holder = checks.attr("holder").cast<std::optional<std::string>>()) {
+    const kelvora::HolderRead read = kelvora::ReadHolderText(*holder);
+    if (!read.ok) throw Failure{"SetupError", "holder: " + read.message, std::nullopt, {}, {}};
+    setup.assembly.holder = read.holder;
+  }
+  for (const auto& box : checks.attr("fixtures").cast<std::vector<std::array<float, 6>>>()) {
+    setup.fixtures.push_back(kelvora::MakeFixtureBox(box[0], box[1], box[2], box[3], box[4], box[5]));
+  }
+  setup.travel = checks.attr("travel_mm").cast<std::optional<std::array<float, 3>>>();
+  setup.table = checks.attr("table").cast<bool>();
+  return setup;
+}
+
 kelvora::python::StartRequest Start(std::optional<std::string> settings, bool lenient,
                                     std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
-                                    std::optional<int32_t> textureFlags, bool colorSurface) {
+                                    std::optional<int32_t> textureFlags, bool colorSurface, const py::object& checks) {
   kelvora::python::StartRequest start;
+  start.checks = ChecksOf(checks);
   start.colorSurface = colorSurface;
   start.settingsPath = std::move(settings);
   start.lenient = lenient;
@@ -166,6 +188,10 @@ PYBIND11_MODULE(_kelvora, m) {
     if (kelvora::Is3DView(view.value)) views3D.add(view.value);
   }
   m.attr("VIEWS_3D") = views3D;
+  // The checks' kinds in the order of the report and the batch summary's columns.
+  py::list checkKinds;
+  for (const kelvora::CheckKind kind : kelvora::kCheckKinds) checkKinds.append(kelvora::CheckKindName(kind));
+  m.attr("CHECK_KINDS") = py::tuple(checkKinds);
 
   m.def(
       "unreadable_file",
@@ -200,7 +226,7 @@ PYBIND11_MODULE(_kelvora, m) {
                        std::optional<float> tipAngle, std::optional<std::string> profile,
                        std::optional<std::string> toolTable, bool lenient, std::optional<std::string> settings,
                        std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
-                       std::optional<int32_t> textureFlags, bool colorSurface) {
+                       std::optional<int32_t> textureFlags, bool colorSurface, py::object checks) {
              kelvora::SetupRequest setup;
              setup.workpieceSize = size;
              setup.resolution = resolution;
@@ -215,24 +241,31 @@ PYBIND11_MODULE(_kelvora, m) {
              return std::make_unique<HeadlessSimulation>(
                  setup, toolTable,
                  Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags,
-                       colorSurface));
+                       colorSurface, checks));
            }),
            py::arg("size"), py::arg("resolution"), py::arg("scale"), py::arg("origin"), py::arg("z_smoothing"),
            py::arg("tool_kind"), py::arg("diameter"), py::arg("tip_diameter"), py::arg("tip_angle"), py::arg("profile"),
            py::arg("tool_table"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"),
-           py::arg("texture"), py::arg("texture_flags"), py::arg("color_surface"))
+           py::arg("texture"), py::arg("texture_flags"), py::arg("color_surface"), py::arg("checks"))
       .def_static(
           "open",
           [](const std::string& path, bool lenient, std::optional<std::string> settings,
              std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
-             std::optional<int32_t> textureFlags, bool colorSurface) {
+             std::optional<int32_t> textureFlags, bool colorSurface, py::object checks) {
             return std::make_unique<HeadlessSimulation>(path, Start(std::move(settings), lenient,
                                                                     std::move(subroutineFolders), std::move(texture),
-                                                                    textureFlags, colorSurface));
+                                                                    textureFlags, colorSurface, checks));
           },
           py::arg("path"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"), py::arg("texture"),
-          py::arg("texture_flags"), py::arg("color_surface"))
+          py::arg("texture_flags"), py::arg("color_surface"), py::arg("checks"))
       .def_property_readonly("start_notices", &HeadlessSimulation::startNotices)
+      .def(
+          "checks",
+          [](const HeadlessSimulation& sim, const std::string& kind) {
+            const std::optional<kelvora::CheckKind> named = kelvora::CheckKindNamed(kind);
+            return named && sim.Checks(*named);
+          },
+          py::arg("kind"))
       .def(
           "cut",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
