@@ -243,7 +243,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt,
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
   session.SetRunChecks(ChecksSetupOf(o.checks));
-  const std::string failOnProblem = FailOnProblem(o.checks, session);
+  const std::string failOnProblem = FailOnProblem(o.checks.failOn, session);
   if (!failOnProblem.empty()) {
     outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, failOnProblem);
     return outcome;
@@ -294,7 +294,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt,
     }
   }
   // A pipeline stops a program that would break something; a file problem says more.
-  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves))
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks.failOn, f.checks, f.rapidCutMoves))
     outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.

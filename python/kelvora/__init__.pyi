@@ -10,6 +10,7 @@ PathLike = Union[str, os.PathLike[str]]
 Folders = Union[PathLike, Iterable[PathLike]]
 
 VIEWS: Tuple[str, ...]
+CHECK_KINDS: Tuple[str, ...]
 
 class Error(Exception):
     message: str
@@ -65,6 +66,25 @@ class Tool:
         cls, profile: Union[str, Iterable[Tuple[float, float]]], diameter_mm: Optional[float] = ...
     ) -> "Tool": ...
 
+class Checks:
+    flute_length_mm: Optional[float]
+    shank_diameter_mm: Optional[float]
+    stick_out_mm: Optional[float]
+    holder: Optional[str]
+    fixtures: List[Tuple[float, float, float, float, float, float]]
+    travel_mm: Optional[Tuple[float, float, float]]
+    table: bool
+    def __init__(
+        self,
+        flute_length_mm: Optional[float] = ...,
+        shank_diameter_mm: Optional[float] = ...,
+        stick_out_mm: Optional[float] = ...,
+        holder: Union[str, Iterable[Tuple[float, float, float]], None] = ...,
+        fixtures: Iterable[Sequence[float]] = ...,
+        travel_mm: Optional[Sequence[float]] = ...,
+        table: bool = ...,
+    ) -> None: ...
+
 class _Report:
     json: str
     report: Dict[str, Any]
@@ -92,6 +112,7 @@ class CutResult(_Report):
     rapid_cut_mm3: float
     rapid_cut_first_line: Optional[int]
     gcode_notices: Sequence[Dict[str, Any]]
+    checks: Dict[str, Dict[str, Any]]
     matX: int
     matY: int
     matZ: int
@@ -137,6 +158,7 @@ class Simulation:
         texture: Optional[PathLike] = ...,
         texture_flags: Optional[int] = ...,
         color_surface: bool = ...,
+        checks: Optional[Checks] = ...,
     ) -> None: ...
     def cut(
         self,
@@ -183,6 +205,7 @@ class Simulation:
     def dot_mm(self) -> float: ...
     @property
     def steps_per_mm(self) -> int: ...
+    def checks(self, kind: str) -> bool: ...
     def save(self, path: PathLike) -> None: ...
     def stl(self, path: PathLike) -> None: ...
     def trace(
@@ -203,4 +226,5 @@ def open_configuration(
     texture: Optional[PathLike] = ...,
     texture_flags: Optional[int] = ...,
     color_surface: bool = ...,
+    checks: Optional[Checks] = ...,
 ) -> Simulation: ...

@@ -8,8 +8,8 @@ cut block NAME.stl, and summary.json and summary.csv with one row per file in th
 given. Without --scheduler a local cluster of one worker per core is started.
 
 The options are kelvora-cli batch's (the settings, the subroutine folders, the realistic view,
-the depth colours and the overlays, --texture, ...) except its checks and --jobs (the cluster
-decides how many files run at once).
+the depth colours and the overlays, --texture, the checks with --fail-on, ...) except --jobs
+(the cluster decides how many files run at once).
 
 The client reads the tool paths and sends their bytes with the task, with the settings, the
 tool table, the texture and the subroutine files each program calls; a worker sends back the
@@ -116,7 +116,12 @@ def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
                 sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table,
                                          lenient=task["lenient"], settings=settings, subroutine_path=[subs],
                                          texture=texture, texture_flags=task["texture_flags"],
-                                         color_surface=task["color_surface"])
+                                         color_surface=task["color_surface"],
+                                         checks=kelvora.Checks(**task["checks"]))
+            problem = sim._core.fail_on_problem(task["fail_on"])
+            if problem:
+                outcome["messages"].append(problem)
+                return outcome
             result = sim.cut(task["data"], gcode=task["gcode"], threads=task["threads"], name=task["file_name"],
                              accounting=task["accounting"], max_moves=task["max_moves"])
             ok = True
@@ -146,6 +151,8 @@ def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
                 with open(path, "rb") as file:
                     outcome["files"][role] = file.read()
         outcome["ok"] = ok
+        # A finding is not a failure of the file; the batch's status says it.
+        outcome["check_found"] = ok and sim._core.fail_on_found(task["fail_on"])
     return outcome
 
 
@@ -191,11 +198,16 @@ def _number(value: Any) -> str:
 
 
 def summary_csv(summary: Dict[str, Any]) -> str:
+    # The checks' columns follow, those of every kind some file was checked for.
+    columns = list(SUMMARY_COLUMNS)
+    for kind in _kelvora.CHECK_KINDS:
+        if any(f"{kind}_moves" in row for row in summary["results"]):
+            columns += [f"{kind}_moves", f"{kind}_volume_mm3", f"{kind}_first_line"]
     out = io.StringIO()
     writer = csv.writer(out, lineterminator="\n")
-    writer.writerow(SUMMARY_COLUMNS)
+    writer.writerow(columns)
     for row in summary["results"]:
-        writer.writerow([_number(row.get(column)) for column in SUMMARY_COLUMNS])
+        writer.writerow([_number(row.get(column)) for column in columns])
     return out.getvalue()
 
 
@@ -219,7 +231,8 @@ def _output_folder_problem(folder: str) -> str:
 def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, Any]) -> int:
     """Cuts every file on the cluster of `client` and writes the results into `out`.
     Returns the exit status of kelvora-cli batch: 0 done, 1 a file failed or a write did,
-    2 a block or tool that cannot be set up."""
+    2 a block, tool or check that cannot be set up, 3 a check named by --fail-on found
+    something."""
     paths = [os.path.abspath(p) for p in tool_paths]
     names = output_names(paths)
     picture_extension = ".bmp" if options.get("bmp") else ".png"
@@ -255,7 +268,8 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
             warnings.simplefilter("always", kelvora.SettingsWarning)
             kelvora.Simulation(kelvora.Workpiece(**options.get("workpiece", {})),
                                kelvora.Tool(**options.get("tool", {})), options.get("tool_table"),
-                               lenient=bool(options.get("lenient")), settings=settings_path, subroutine_path=folders)
+                               lenient=bool(options.get("lenient")), settings=settings_path, subroutine_path=folders,
+                               checks=kelvora.Checks(**options.get("checks", {})))
         for warning in said:
             print(f"kelvora batch: {warning.message}", file=sys.stderr)
     except kelvora.Error as error:
@@ -288,7 +302,8 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
                 "accounting": bool(options.get("accounting")), "max_moves": options.get("max_moves"),
                 "view": options.get("view", "plan"), "camera": options.get("camera", {}),
                 "picture_extension": picture_extension, "stl": bool(options.get("stl")),
-                "lenient": bool(options.get("lenient"))}
+                "lenient": bool(options.get("lenient")), "checks": options.get("checks", {}),
+                "fail_on": options.get("fail_on", [])}
         # The key names the file, so that the scheduler's view of the cluster shows which it is.
         futures.append((i, client.submit(cut_file, task, key=f"kelvora-cut-{i}-{name}", pure=False, retries=2)))
     for i, future in futures:
@@ -319,8 +334,13 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
             entry.update({"command_set": report["command_set"], "moves": report["moves"],
                           "seconds": report["seconds"], "removed_mm3": report["removed_mm3"],
                           "volume_mm3": report["volume_mm3"], "rapid_cut_mm3": report.get("rapid_cut_mm3", 0.0),
-                          "rapid_cut_first_line": report.get("rapid_cut_first_line"),
-                          "picture": name + picture_extension, "report": name + ".json",
+                          "rapid_cut_first_line": report.get("rapid_cut_first_line")})
+            # The checks' columns of the kinds checked.
+            checks = report.get("checks", {})
+            for kind in (k for k in _kelvora.CHECK_KINDS if k in checks):
+                entry.update({f"{kind}_moves": checks[kind]["moves"], f"{kind}_volume_mm3": checks[kind]["volume_mm3"],
+                              f"{kind}_first_line": checks[kind]["first_line"]})
+            entry.update({"picture": name + picture_extension, "report": name + ".json",
                           "stl": name + ".stl" if options.get("stl") else None})
         entry["message"] = "\n".join(messages) if messages else ("" if ok else "failed")
         entry["status"] = "ok" if ok else "failed"
@@ -332,6 +352,8 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
             named = path in entry["message"]
             print(f"kelvora batch: {'' if named else path + ': '}{entry['message']}", file=sys.stderr)
             status = 1
+    if status == 0 and any(row.get("check_found") for row in rows):
+        status = 3
     failed = sum(1 for entry in results if entry["status"] != "ok")
     summary = {"files": len(results), "failed": failed, "results": results}
     for file_name, text in (("summary.json", _dumps(summary)), ("summary.csv", summary_csv(summary))):
@@ -355,6 +377,24 @@ def _pair(text: str) -> tuple:
     if len(parts) != 2:
         raise argparse.ArgumentTypeError("two whole numbers W,H")
     return tuple(int(p) for p in parts)
+
+
+def _numbers(count: int):
+    def read(text: str) -> tuple:
+        parts = text.split(",")
+        if len(parts) != count:
+            raise argparse.ArgumentTypeError(f"{count} numbers separated by commas")
+        return tuple(float(p) for p in parts)
+
+    return read
+
+
+def _kinds(text: str) -> list:
+    kinds = text.split(",")
+    for kind in kinds:
+        if kind not in _kelvora.CHECK_KINDS:
+            raise argparse.ArgumentTypeError(f"'{kind}' is none of {','.join(_kelvora.CHECK_KINDS)}")
+    return kinds
 
 
 def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
@@ -411,6 +451,20 @@ def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
                         help="mark the cells that rapid moves (pen-up, G0) cut, in the plan view")
     parser.add_argument("--overlay-path", action="store_true",
                         help="draw the tool path (feed green, rapid orange) and the tool's position over the plan view")
+    checks = parser.add_argument_group("checks before the machine")
+    checks.add_argument("--flute-length", type=float, metavar="MM",
+                        help="the tool cuts this far up from its tip; above it the shank")
+    checks.add_argument("--shank-dia", type=float, metavar="MM", help="shank diameter above the flutes")
+    checks.add_argument("--stick-out", type=float, metavar="MM", help="from the tip to the holder's bottom")
+    checks.add_argument("--holder", metavar='"D0,D1,H;..."',
+                        help="the holder from its bottom up: bottom diameter, top diameter, height of each section")
+    checks.add_argument("--fixture", action="append", type=_numbers(6), metavar="X0,Y0,Z0,X1,Y1,Z1",
+                        help="a clamp or vice the tool must not enter: a box in tool-path mm (several allowed)")
+    checks.add_argument("--travel", type=_numbers(3), metavar="X,Y,Z", help="the machine's travel in mm")
+    checks.add_argument("--check-table", action="store_true",
+                        help="report moves whose tip goes below the block's bottom")
+    checks.add_argument("--fail-on", type=_kinds, metavar=",".join(_kelvora.CHECK_KINDS),
+                        help="exit with status 3 when any of these checks finds something")
     parser.add_argument("--settings", metavar="FILE", help="INI settings to start from (read, never written)")
     parser.add_argument("--lenient", action="store_true", help="accept tool paths without the usual opening")
     args = parser.parse_args(argv)
@@ -446,6 +500,10 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
         "settings": args.settings, "subroutine_path": args.subroutine_path or [], "accounting": args.accounting,
         "max_moves": args.max_moves, "texture": args.texture, "texture_flags": args.texture_flags,
         "color_surface": args.color_surface,
+        "checks": {"flute_length_mm": args.flute_length, "shank_diameter_mm": args.shank_dia,
+                   "stick_out_mm": args.stick_out, "holder": args.holder, "fixtures": args.fixture or [],
+                   "travel_mm": args.travel, "table": args.check_table or "table" in (args.fail_on or [])},
+        "fail_on": args.fail_on or [],
     }
 
 

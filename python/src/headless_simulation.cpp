@@ -220,6 +220,8 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
     }
   }
   MeasureAfterRun(*session_, before, f);
+  lastChecks_ = f.checks;
+  lastRapidCutMoves_ = f.rapidCutMoves;
   const std::string report = ReportText(CutReportJson(f, d, {request.stopAtLine.has_value()}));
   if (f.gcodeError) throw Failure{"GcodeError", gcode::FormatGcodeError(*f.gcodeError), f.gcodeError->line, report, {}};
   return report;
@@ -357,6 +359,14 @@ HeadlessSimulation::LentGrid HeadlessSimulation::LendGrid() {
   lentGrids_.fetch_add(1);
   const Workpiece& w = doc_->data().workpiece;
   return {w.heights.data(), w.matX, w.matY};
+}
+
+std::string HeadlessSimulation::FailOnProblem(const std::vector<CheckKind>& kinds) const {
+  return kelvora::FailOnProblem(kinds, *session_);
+}
+
+bool HeadlessSimulation::FailOnFound(const std::vector<CheckKind>& kinds) const {
+  return kelvora::FailOnFound(kinds, lastChecks_, lastRapidCutMoves_);
 }
 
 double HeadlessSimulation::DotMm() const { return DotSizeMm(doc_->data().workpiece, StepsPerMm()); }

@@ -21,6 +21,7 @@
 #include "qt/qt_picture_reader.h"
 #include "render2d/simulation_picture.h"
 #include "render3d/view_picture.h"
+#include "session/checks_report.h"
 #include "session/cutting_session.h"
 #include "sim/dry_run.h"
 #include "sim/run_checks.h"
@@ -114,6 +115,10 @@ class HeadlessSimulation {
   const std::vector<std::string>& startNotices() const { return startNotices_; }
   // Whether the run checks for `kind` (the set-up's or the tool table's tools).
   bool Checks(CheckKind kind) const { return session_->runChecks().Checks(kind); }
+  // kelvora-cli's --fail-on: "" when every kind is checked, else why not; and whether the last
+  // cut found something of these kinds.
+  std::string FailOnProblem(const std::vector<CheckKind>& kinds) const;
+  bool FailOnFound(const std::vector<CheckKind>& kinds) const;
 
   // The estimate's JSON report of a tool path in a document of its own, as kelvora-cli
   // estimate makes it (this one is untouched); without a path or bytes, of this document's
@@ -183,6 +188,8 @@ class HeadlessSimulation {
   std::atomic<int32_t> lentGrids_{0};
   std::vector<std::string> notices_;
   std::vector<std::string> startNotices_;
+  std::vector<CheckSummary> lastChecks_;  // of the last cut
+  int64_t lastRapidCutMoves_ = 0;
   std::vector<std::string> subroutineFolders_;
   std::mutex busy_;
   std::atomic<std::thread::id> holder_{};

@@ -104,6 +104,16 @@ kelvora::CameraRequest Camera(std::optional<int32_t> elevation, std::optional<in
   return camera;
 }
 
+std::vector<kelvora::CheckKind> CheckKindsOf(const std::vector<std::string>& names) {
+  std::vector<kelvora::CheckKind> kinds;
+  for (const std::string& name : names) {
+    const std::optional<kelvora::CheckKind> kind = kelvora::CheckKindNamed(name);
+    if (!kind) throw py::value_error("not a check kind: " + name);
+    kinds.push_back(*kind);
+  }
+  return kinds;
+}
+
 // The checks' set-up of Python's Checks (checked there already, as kelvora-cli checks its options).
 kelvora::RunChecksSetup ChecksOf(const py::object& checks) {
   kelvora::RunChecksSetup setup;
@@ -266,6 +276,18 @@ PYBIND11_MODULE(_kelvora, m) {
             return named && sim.Checks(*named);
           },
           py::arg("kind"))
+      .def(
+          "fail_on_problem",
+          [](const HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
+            return sim.FailOnProblem(kelvora::python::CheckKindsOf(kinds));
+          },
+          py::arg("kinds"))
+      .def(
+          "fail_on_found",
+          [](const HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
+            return sim.FailOnFound(kelvora::python::CheckKindsOf(kinds));
+          },
+          py::arg("kinds"))
       .def(
           "cut",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,

@@ -43,8 +43,10 @@ BATCH_CASES = [
     ["--view", "realistic", "--fit", "--size", "200,150", "--elevation", "50", "--depth-colors", "--overlay-checks",
      "--settings", "{tmp}/k.ini", "--subroutine-path", "{tmp}/subs", "--texture", "{tmp}/tex.png",
      "--tool-table", "{tmp}/tools.tbl", "--accounting", "--max-moves", "60"],
-    ["--bmp", "--depth-colors", "--overlay-rapid-cuts", "--overlay-path", "--color-surface",
-     "--subroutine-path", "{tmp}/subs"],
+    # The checks' columns, and what the plan view draws over the picture.
+    ["--bmp", "--depth-colors", "--overlay-rapid-cuts", "--overlay-path", "--overlay-checks", "--color-surface",
+     "--subroutine-path", "{tmp}/subs", "--flute-length", "1", "--fixture", "10,10,-5,15,15,5",
+     "--travel", "30,30,30", "--fail-on", "fixture,rapid"],
 ]
 
 
@@ -82,6 +84,21 @@ def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster, 
     grooves = summary["results"][3]
     # Without the folder the called sub is missing; with it both subs are found and it cuts.
     assert grooves["status"] == ("ok" if "--subroutine-path" in argv else "failed"), grooves["message"]
+
+
+def test_a_check_named_by_fail_on_gives_status_3_as_kelvora_cli_batch(tmp_path, cli, cluster):
+    local, _ = cluster
+    argv = ["--fixture", "10,10,-5,15,15,5", "--fail-on", "fixture"]
+    done = cli("batch", example("pocket.prn"), "--out", str(tmp_path / "cli"), *argv, check=False)
+    status = batch.main([example("pocket.prn"), "--out", str(tmp_path / "dask"), "--scheduler",
+                         local.scheduler_address, *argv])
+    assert status == done.returncode == 3
+    assert (tmp_path / "dask" / "summary.csv").read_bytes() == (tmp_path / "cli" / "summary.csv").read_bytes()
+    # A kind nothing checks fails the file, as kelvora-cli's cut refuses it.
+    status = batch.main([example("pocket.prn"), "--out", str(tmp_path / "shank"), "--scheduler",
+                         local.scheduler_address, "--fail-on", "shank"])
+    summary = json.loads((tmp_path / "shank" / "summary.json").read_text())
+    assert status == 1 and "nothing to check it with" in summary["results"][0]["message"]
 
 
 def test_a_file_whose_worker_dies_is_cut_again_and_listed_once(tmp_path, cluster):

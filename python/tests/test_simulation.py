@@ -135,7 +135,26 @@ def test_settings_subroutine_folders_and_texture_as_kelvora_clis(tmp_path, cli):
     assert raised.value.line == 3
 
 
+def test_checks_report_and_mark_what_kelvora_clis_do(tmp_path, cli):
+    options = ["--flute-length", "1", "--stick-out", "6", "--holder", "8,8,10;12,12,20", "--fixture",
+               "10,10,-5,15,15,5", "--travel", "30,30,30", "--check-table"]
+    done = cli("cut", example("rosette.ngc"), "--tool", "ball", "--tool-dia", "2", "--threads", "2", "--json",
+               *options, "--view", "realistic", "--fit", "--overlay-checks", "--picture", str(tmp_path / "cli.png"))
+    checks = kelvora.Checks(flute_length_mm=1, stick_out_mm=6, holder=[(8, 8, 10), (12, 12, 20)],
+                            fixtures=[(10, 10, -5, 15, 15, 5)], travel_mm=(30, 30, 30), table=True)
+    sim = kelvora.Simulation(tool=kelvora.Tool.ball(2.0), checks=checks)
+    result = sim.cut(example("rosette.ngc"), threads=2)
+    assert result.json == done.stdout.rstrip("\n")
+    assert list(result.checks) == list(kelvora.CHECK_KINDS) and result.checks["fixture"]["moves"] > 0
+    assert sim.checks("holder") and not kelvora.Simulation().checks("holder")
+    sim.save_picture(tmp_path / "module.png", "realistic", fit_to_screen=True, overlay_checks=True)
+    assert (tmp_path / "module.png").read_bytes() == (tmp_path / "cli.png").read_bytes()
+
+
 @pytest.mark.parametrize("make,kind,words", [
+    (lambda: kelvora.Checks(shank_diameter_mm=4), kelvora.SetupError, "needs flute_length_mm"),
+    (lambda: kelvora.Checks(travel_mm=(0, 30, 30)), kelvora.SetupError, "above 0"),
+    (lambda: kelvora.Simulation(checks=kelvora.Checks(stick_out_mm=5, holder="8,8")), kelvora.SetupError, "holder"),
     (lambda: kelvora.Simulation(settings="/nonexistent/k.ini"), kelvora.FileError, "/nonexistent/k.ini"),
     (lambda: kelvora.open_configuration(example("pocket.prn"), settings="/nonexistent/k.ini"), kelvora.FileError,
      "/nonexistent/k.ini"),
