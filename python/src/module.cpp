@@ -271,21 +271,29 @@ PYBIND11_MODULE(_kelvora, m) {
       .def_property_readonly("start_notices", &HeadlessSimulation::startNotices)
       .def(
           "checks",
-          [](const HeadlessSimulation& sim, const std::string& kind) {
+          [](HeadlessSimulation& sim, const std::string& kind) {
             const std::optional<kelvora::CheckKind> named = kelvora::CheckKindNamed(kind);
+            py::gil_scoped_release released;
+            const HeadlessSimulation::Hold busy(sim);
             return named && sim.Checks(*named);
           },
           py::arg("kind"))
       .def(
           "fail_on_problem",
-          [](const HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
-            return sim.FailOnProblem(kelvora::python::CheckKindsOf(kinds));
+          [](HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
+            const std::vector<kelvora::CheckKind> checked = kelvora::python::CheckKindsOf(kinds);
+            py::gil_scoped_release released;
+            const HeadlessSimulation::Hold busy(sim);
+            return sim.FailOnProblem(checked);
           },
           py::arg("kinds"))
       .def(
           "fail_on_found",
-          [](const HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
-            return sim.FailOnFound(kelvora::python::CheckKindsOf(kinds));
+          [](HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
+            const std::vector<kelvora::CheckKind> checked = kelvora::python::CheckKindsOf(kinds);
+            py::gil_scoped_release released;
+            const HeadlessSimulation::Hold busy(sim);
+            return sim.FailOnFound(checked);
           },
           py::arg("kinds"))
       .def(
