@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "sim/removal_kernels.h"
 #include "sim/units.h"
@@ -118,25 +119,28 @@ void MaterialRemoval::ClearCellsChanged() {
 bool MaterialRemoval::CellsChanged() const { return heldChanged_ || main().cellsChanged(); }
 
 void MaterialRemoval::Move(const StraightMove& move) {
+  const int64_t tag = std::exchange(nextTag_, -1);
   Prepare();
   if (!holding_) {
     main().Move(move);
     return;
   }
   const int64_t dx = static_cast<int64_t>(move.x1) - move.x0, dy = static_cast<int64_t>(move.y1) - move.y0;
-  Hold({move, 0.0f, false}, move.x0, move.y0, move.x1, move.y1, std::max(Abs64(dx), Abs64(dy)));
+  Hold({move, 0.0f, false, tag}, move.x0, move.y0, move.x1, move.y1, std::max(Abs64(dx), Abs64(dy)));
 }
 
 void MaterialRemoval::Stamp(int32_t x, int32_t y, float z) {
+  const int64_t tag = std::exchange(nextTag_, -1);
   Prepare();
   if (!holding_) {
     main().Stamp(x, y, z);
     return;
   }
-  Hold({{x, y, 0, x, y, 0}, z, true}, x, y, x, y, 0);
+  Hold({{x, y, 0, x, y, 0}, z, true, tag}, x, y, x, y, 0);
 }
 
 int64_t MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
+  nextTag_ = -1;
   Prepare();
   CutHeld();
   return main().MoveWithAccounting(move, speed, firstStep);
@@ -207,6 +211,7 @@ void MaterialRemoval::Hold(const HeldMove& held, int64_t x0, int64_t y0, int64_t
     heldBottom_ = std::min(heldBottom_, bottom), heldTop_ = std::max(heldTop_, top);
   }
   held_.push_back(held);
+  lastHeldTag_ = held.tag;
   // Cells a move's steps span: a hostile move far outside makes the batch end at once.
   const int64_t cells = steps > (int64_t{1} << 40) ? kBatchSteps : steps * wp.zoom / wp.scale + 1;
   heldSteps_ += cells;
@@ -233,6 +238,7 @@ void MaterialRemoval::CutHeld() {
   // A strip narrower than twice the footprint would share most placements with its neighbours.
   const int64_t narrowest = std::max<int64_t>(kStripCells, 2 * static_cast<int64_t>(footprint_->w()));
   const auto strips = static_cast<int32_t>(std::clamp<int64_t>(extent / narrowest, 1, most));
+  clips_.resize(static_cast<size_t>(strips));
   for (int32_t t = 0; t < strips; ++t) {
     const int64_t from = t == 0 ? 0 : first + extent * t / strips;
     const int64_t to = t == strips - 1 ? (alongX ? matX : matY) : first + extent * (t + 1) / strips;
@@ -241,7 +247,8 @@ void MaterialRemoval::CutHeld() {
       cutter.CopyDecisions(main());
       cutter.ClearCellsChanged();
     }
-    cutter.SetClip(alongX ? CellClip{from, 0, to, matY} : CellClip{0, from, matX, to});
+    clips_[static_cast<size_t>(t)] = alongX ? CellClip{from, 0, to, matY} : CellClip{0, from, matX, to};
+    cutter.SetClip(clips_[static_cast<size_t>(t)]);
   }
   std::atomic<int32_t> next{0};
   auto work = [&](int32_t) {
@@ -250,6 +257,7 @@ void MaterialRemoval::CutHeld() {
       FootprintCutter& cutter = *cutters_[static_cast<size_t>(t)];
       // A move that cannot reach the strip leaves only its decisions behind.
       for (const HeldMove& held : held_) {
+        if (held.tag >= 0 && watcher_ != nullptr) watcher_->BeforeHeldMove(t, clips_[static_cast<size_t>(t)], held.tag);
         const bool reaches = cutter.Reaches(held.move);
         if (held.stamp) {
           reaches ? cutter.Stamp(held.move.x0, held.move.y0, held.stampZ)
@@ -263,8 +271,11 @@ void MaterialRemoval::CutHeld() {
   pool_.Run(std::min(strips, pool_.parts()), work);
   for (int32_t t = 0; t < strips; ++t) heldChanged_ = heldChanged_ || cutters_[static_cast<size_t>(t)]->cellsChanged();
   main().SetClip({0, 0, matX, matY});
+  int64_t lastTag = -1;
+  for (const HeldMove& held : held_) lastTag = std::max(lastTag, held.tag);
   held_.clear();
   heldSteps_ = 0;
+  if (watcher_ != nullptr) watcher_->HeldMovesCut(lastTag);
 }
 
 }  // namespace kelvora
