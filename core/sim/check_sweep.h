@@ -138,26 +138,34 @@ void PartRaster::Fill(int32_t width, ValueAt valueAt) {
       lowest = std::min(lowest, v);
       if (v < kNoPart) first = std::min(first, j), last = j;
     }
+    // A row with a gap (no part of Kelvora's has one) is taken whole: its run is then a
+    // superset, which only makes the measuring look at more cells.
     if (last >= 0) spans[static_cast<size_t>(i)] = {first, last + 1};
   }
-  auto covers = [&](int32_t i, int32_t j) {
-    return i >= 0 && i < w && j >= 0 && j < w && values[static_cast<size_t>(i) * w + j] < kNoPart;
-  };
+  // Each row's cells are one run (a part is round): the cells a step brings in are those of
+  // the row's run outside the run one row over, shifted by the step.
   all.clear();
   for (std::vector<Run>& runs : fresh) runs.clear();
   for (int32_t i = 0; i < w; ++i) {
+    const auto [first, last] = spans[static_cast<size_t>(i)];
+    if (first >= last) continue;
+    all.push_back({i, first, last});
     for (int32_t dy = -1; dy <= 1; ++dy) {
       for (int32_t dx = -1; dx <= 1; ++dx) {
-        std::vector<Run>& runs = dx == 0 && dy == 0 ? all : fresh[static_cast<size_t>(dx + 1 + 3 * (dy + 1))];
-        for (int32_t j = 0; j < w; ++j) {
-          // Covered here; one step before, the part stood at (-dx, -dy) from here.
-          if (!covers(i, j) || (!(dx == 0 && dy == 0) && covers(i + dy, j + dx))) continue;
-          if (!runs.empty() && runs.back().r == i && runs.back().c1 == j) {
-            ++runs.back().c1;
-          } else {
-            runs.push_back({i, j, j + 1});
-          }
+        if (dx == 0 && dy == 0) continue;
+        std::vector<Run>& runs = fresh[static_cast<size_t>(dx + 1 + 3 * (dy + 1))];
+        // One step before, the part stood at (-dx, -dy): its row i + dy covered these columns.
+        int32_t a = 0, b = 0;
+        if (i + dy >= 0 && i + dy < w && spans[static_cast<size_t>(i + dy)].first < spans[static_cast<size_t>(i + dy)].second) {
+          a = spans[static_cast<size_t>(i + dy)].first - dx;
+          b = spans[static_cast<size_t>(i + dy)].second - dx;
         }
+        if (a >= b || b <= first || a >= last) {
+          runs.push_back({i, first, last});
+          continue;
+        }
+        if (first < a) runs.push_back({i, first, a});
+        if (b < last) runs.push_back({i, b, last});
       }
     }
   }

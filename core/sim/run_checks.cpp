@@ -104,6 +104,7 @@ bool RunChecks::AnyCheck() const {
 void RunChecks::Reset() {
   ++heightsSeen_;
   pending_.clear();
+  head_ = 0;
   movePending_ = false;
   for (Strip& strip : strips_) strip.found.clear();
   findings_ = {};
@@ -241,6 +242,11 @@ int64_t RunChecks::Check(const CheckPath& path) {
     p.bytesRead = bytesRead_;
     p.shank = shank;
     p.holder = holder;
+    const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY}, cells = ReachOfPath(workpiece_, path, 0);
+    for (int32_t part = 0; part < 2; ++part) {
+      const int32_t R = Part(part).w / 2;
+      p.reach[part] = IntersectRects({cells.left - R, cells.top - R, cells.right + R, cells.bottom + R}, grid);
+    }
     movePending_ = true;
     removal_.TagNextMove(tag);
   } else {
@@ -267,7 +273,8 @@ void RunChecks::AfterPassedOn(int64_t tag) {
   // heights are those of the moves before it once they are in.
   removal_.TagNextMove(-1);
   next().BringInHeldMoves();
-  for (Pending& p : pending_) {
+  for (size_t i = head_; i < pending_.size(); ++i) {
+    Pending& p = pending_[i];
     if (p.serial != tag) continue;
     p.met[0] = p.shank ? MeasureNow(0, p.path) : 0.0;
     p.met[1] = p.holder ? MeasureNow(1, p.path) : 0.0;
@@ -292,11 +299,16 @@ double RunChecks::MeasureNow(int32_t part, const CheckPath& path) {
 void RunChecks::BeforeHeldMove(int32_t strip, const CellClip& clip, int64_t tag) {
   // Runs on the cutting threads: reads the pending list (the calling thread waits for the
   // batch), writes only this strip's cells and work space.
-  const Pending& p = pending_[static_cast<size_t>(tag - pending_.front().serial)];
+  const Pending& p = pending_[head_ + static_cast<size_t>(tag - pending_[head_].serial)];
   Strip& s = strips_[static_cast<size_t>(strip)];
   const IntRect within{Clamp32(clip.left), Clamp32(clip.bottom), Clamp32(clip.right), Clamp32(clip.top)};
   for (int32_t part = 0; part < 2; ++part) {
     if (!(part == 0 ? p.shank : p.holder)) continue;
+    const IntRect& reach = p.reach[part];
+    if (reach.right <= within.left || within.right <= reach.left || reach.bottom <= within.top ||
+        within.bottom <= reach.top) {
+      continue;  // the strip is out of the part's reach
+    }
     s.cells.clear();
     s.sweep.Measure(workpiece_, Part(part), Key(part), p.path, within, false, s.cells);
     const uint8_t bit = BitOf(part == 0 ? CheckKind::kShank : CheckKind::kHolder);
@@ -322,30 +334,34 @@ void RunChecks::HeldMovesCut(int64_t lastTag) {
     return a.cell.x < b.cell.x;
   });
   for (const StripCell& f : found_) {
-    pending_[static_cast<size_t>(f.tag - pending_.front().serial)].met[f.part] += f.cell.volume;
+    pending_[head_ + static_cast<size_t>(f.tag - pending_[head_].serial)].met[f.part] += f.cell.volume;
   }
-  for (Pending& p : pending_) {
-    if (p.tagged && p.serial <= cutThrough_) p.measured = true;
+  for (size_t i = head_; i < pending_.size(); ++i) {
+    if (pending_[i].tagged && pending_[i].serial <= cutThrough_) pending_[i].measured = true;
   }
   AddPending();
 }
 
 void RunChecks::AddPending() {
-  while (!pending_.empty() && pending_.front().measured) {
-    const Pending& p = pending_.front();
+  while (head_ < pending_.size() && pending_[head_].measured) {
+    const Pending& p = pending_[head_++];
     if (p.shank && p.met[0] > 0.0) Add(CheckKind::kShank, p.met[0], p.bytesRead);
     if (p.holder && p.met[1] > 0.0) Add(CheckKind::kHolder, p.met[1], p.bytesRead);
     for (const auto& [kind, volume] : p.then) Add(kind, volume, p.bytesRead);
-    pending_.pop_front();
+  }
+  if (head_ == pending_.size()) {
+    pending_.clear();  // the capacity stays for the next moves
+    head_ = 0;
   }
 }
 
 void RunChecks::BringInPending() {
-  if (pending_.empty()) return;
+  if (head_ == pending_.size()) return;
   next().BringInHeldMoves();
   // Every move handed over is in now; one the strips never saw (none should be) is measured
   // against the heights as they are rather than left out.
-  for (Pending& p : pending_) {
+  for (size_t i = head_; i < pending_.size(); ++i) {
+    Pending& p = pending_[i];
     if (p.measured) continue;
     p.met[0] = p.shank ? MeasureNow(0, p.path) : 0.0;
     p.met[1] = p.holder ? MeasureNow(1, p.path) : 0.0;
@@ -355,7 +371,7 @@ void RunChecks::BringInPending() {
 }
 
 void RunChecks::Record(CheckKind kind, double volumeDots) {
-  if (!movePending_ && !pending_.empty()) {
+  if (!movePending_ && head_ < pending_.size()) {
     // After the findings of the moves before, which wait for their strips.
     Pending& p = pending_.emplace_back();
     p.serial = nextSerial_++;

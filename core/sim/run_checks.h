@@ -22,7 +22,6 @@
 // move order, so that they are the same bits on any number of cutting threads.
 
 #include <array>
-#include <deque>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -143,6 +142,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
     CheckPath path{};
     int32_t bytesRead = 0;
     bool shank = false, holder = false;
+    IntRect reach[2];                      // cells of the grid the shank, the holder can reach
     bool measured = false;                 // the volumes below are complete
     double met[2] = {0.0, 0.0};            // shank, holder
     std::vector<std::pair<CheckKind, double>> then;  // table, fixture, travel, in order
@@ -208,7 +208,8 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   std::vector<uint8_t> cells_;
   CheckSweep sweep_;  // of the calling thread
   std::vector<CellMet> met_;
-  std::deque<Pending> pending_;
+  std::vector<Pending> pending_;  // from head_ on
+  size_t head_ = 0;
   int64_t nextSerial_ = 0;
   int64_t cutThrough_ = -1;   // every tag up to this one was cut
   bool checking_ = false;     // a move is between Check and AfterPassedOn
