@@ -113,8 +113,9 @@ TEST(RunChecks, EachKindFindsWhatIsCountedByHand) {
       {"table", table, "G21 G90\nG0 X10 Y10 Z1\nG1 Z-6 F100\nG0 Z1\n", CheckKind::kTable, 1, 0.010, 3, true},
       // Z 6 is 11 mm above the bottom; X 16 is past 15.
       {"travel", travel, "G21 G90\nG0 X5 Y5 Z6\nG0 Z1\nG1 X16 F100\nG1 X10\n", CheckKind::kTravel, 2, 0.0, 2},
-      // A rapid move through the block joins the report: 1 move.
-      {"rapid", table, "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\n", CheckKind::kRapid, 1, -1.0, 4},
+      // A rapid move through the block joins the report: 1 move. With the one-cell tool 10 dots
+      // deep it takes cells 51 to 100 of its row (the plunge took cell 50).
+      {"rapid", table, "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\n", CheckKind::kRapid, 1, 0.500, 4, true},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
