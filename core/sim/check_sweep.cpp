@@ -33,10 +33,10 @@ struct Placements {
   float z0, z1;
 
   Placements(const Workpiece& wp, const CheckPath& path) {
-    cx0 = CellOfStep(path.x0, wp.zoom, wp.scale);
-    cy0 = CellOfStep(path.y0, wp.zoom, wp.scale);
-    dcx = CellOfStep(path.x1, wp.zoom, wp.scale) - cx0;
-    dcy = CellOfStep(path.y1, wp.zoom, wp.scale) - cy0;
+    cx0 = path.cx0;
+    cy0 = path.cy0;
+    dcx = path.cx1 - cx0;
+    dcy = path.cy1 - cy0;
     m = std::max(std::llabs(dcx), std::llabs(dcy));
     z0 = DotsOfSteps(path.z0, wp.zoom, wp.scale);
     z1 = DotsOfSteps(path.z1, wp.zoom, wp.scale);
@@ -123,9 +123,29 @@ IntRect IntersectRects(const IntRect& a, const IntRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-IntRect ReachOfPath(const Workpiece& wp, const CheckPath& path, int32_t halfWidth) {
-  const int64_t cx0 = CellOfStep(path.x0, wp.zoom, wp.scale), cx1 = CellOfStep(path.x1, wp.zoom, wp.scale);
-  const int64_t cy0 = CellOfStep(path.y0, wp.zoom, wp.scale), cy1 = CellOfStep(path.y1, wp.zoom, wp.scale);
+int64_t StepCells::Of(int32_t step, const Workpiece& wp) {
+  for (int32_t k = 0; k < 2; ++k) {
+    if (known_[k] && step_[k] == step) return cell_[k];
+  }
+  const int32_t k = older_;
+  older_ = 1 - older_;
+  step_[k] = step;
+  cell_[k] = CellOfStep(step, wp.zoom, wp.scale);
+  known_[k] = true;
+  return cell_[k];
+}
+
+void CellsOfPath(CheckPath& path, const Workpiece& wp, StepCells& xs, StepCells& ys) {
+  if (path.cellsKnown) return;
+  path.cx0 = xs.Of(path.x0, wp);
+  path.cy0 = ys.Of(path.y0, wp);
+  path.cx1 = xs.Of(path.x1, wp);
+  path.cy1 = ys.Of(path.y1, wp);
+  path.cellsKnown = true;
+}
+
+IntRect ReachOfPath(const Workpiece&, const CheckPath& path, int32_t halfWidth) {
+  const int64_t cx0 = path.cx0, cx1 = path.cx1, cy0 = path.cy0, cy1 = path.cy1;
   return {Clamp32(std::min(cx0, cx1) - halfWidth), Clamp32(std::min(cy0, cy1) - halfWidth),
           Clamp32(std::max(cx0, cx1) + halfWidth + 1), Clamp32(std::max(cy0, cy1) + halfWidth + 1)};
 }
@@ -178,6 +198,18 @@ bool CheckSweep::ClearByStep(const Workpiece& wp, const PartRaster& part, uint64
   int32_t above = 0, aboveLower = 0;
   auto look = [&](const std::vector<PartRaster::Run>& runs, int64_t px, int64_t py) {
     const int64_t left = px - part.w / 2, bottom = py - part.w / 2;
+    if (left >= clip.left && left + part.w <= clip.right && bottom >= clip.top && bottom + part.w <= clip.bottom) {
+      // All of the raster in the clip, the usual case: no run needs cutting to it.
+      const float* corner = wp.heights.data() + bottom * wp.matX + left;
+      for (const PartRaster::Run& run : runs) {
+        const float* height = corner + static_cast<int64_t>(run.r) * wp.matX;
+        for (int32_t x = run.c0; x < run.c1; ++x) {
+          above |= static_cast<int32_t>(height[x] > bound);
+          aboveLower |= static_cast<int32_t>(height[x] > lower);
+        }
+      }
+      return;
+    }
     for (const PartRaster::Run& run : runs) {
       const int64_t y = bottom + run.r;
       if (y < clip.top || y >= clip.bottom) continue;

@@ -53,11 +53,29 @@ struct PartRaster {
 };
 
 // A move in steps with float depths in steps above the block's bottom (a plotter plunge
-// stamps at a fractional depth).
+// stamps at a fractional depth), and the cells of its ends (CellOfStep), which the measuring
+// needs: CellsOfPath.
 struct CheckPath {
   int32_t x0, y0, x1, y1;
   float z0, z1;
+  int64_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+  bool cellsKnown = false;
 };
+
+// Cells of steps along one axis, the last two asked for kept (a move starts where the one
+// before ended).
+class StepCells {
+ public:
+  int64_t Of(int32_t step, const Workpiece& workpiece);
+  void Forget() { known_[0] = known_[1] = false; }
+
+ private:
+  int32_t step_[2] = {0, 0};
+  int64_t cell_[2] = {0, 0};
+  bool known_[2] = {false, false};
+  int32_t older_ = 0;
+};
+void CellsOfPath(CheckPath& path, const Workpiece& workpiece, StepCells& xs, StepCells& ys);
 
 // One cell where a part meets material: its row, its column and the material, dots^3.
 struct CellMet {

@@ -126,7 +126,7 @@ void MaterialRemoval::Move(const StraightMove& move) {
     return;
   }
   const int64_t dx = static_cast<int64_t>(move.x1) - move.x0, dy = static_cast<int64_t>(move.y1) - move.y0;
-  Hold({move, 0.0f, false, tag}, move.x0, move.y0, move.x1, move.y1, std::max(Abs64(dx), Abs64(dy)));
+  Hold({move, 0.0f, false, tag, nextTagCells_}, move.x0, move.y0, move.x1, move.y1, std::max(Abs64(dx), Abs64(dy)));
 }
 
 void MaterialRemoval::Stamp(int32_t x, int32_t y, float z) {
@@ -136,7 +136,7 @@ void MaterialRemoval::Stamp(int32_t x, int32_t y, float z) {
     main().Stamp(x, y, z);
     return;
   }
-  Hold({{x, y, 0, x, y, 0}, z, true, tag}, x, y, x, y, 0);
+  Hold({{x, y, 0, x, y, 0}, z, true, tag, nextTagCells_}, x, y, x, y, 0);
 }
 
 int64_t MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
@@ -257,7 +257,12 @@ void MaterialRemoval::CutHeld() {
       FootprintCutter& cutter = *cutters_[static_cast<size_t>(t)];
       // A move that cannot reach the strip leaves only its decisions behind.
       for (const HeldMove& held : held_) {
-        if (held.tag >= 0 && watcher_ != nullptr) watcher_->BeforeHeldMove(t, clips_[static_cast<size_t>(t)], held.tag);
+        const CellClip& clip = clips_[static_cast<size_t>(t)];
+        const CellClip& cells = held.tagCells;
+        if (held.tag >= 0 && watcher_ != nullptr && cells.left < clip.right && clip.left < cells.right &&
+            cells.bottom < clip.top && clip.bottom < cells.top) {
+          watcher_->BeforeHeldMove(t, clip, held.tag);
+        }
         const bool reaches = cutter.Reaches(held.move);
         if (held.stamp) {
           reaches ? cutter.Stamp(held.move.x0, held.move.y0, held.stampZ)

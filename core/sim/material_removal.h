@@ -102,9 +102,13 @@ class MaterialRemoval final : public CuttingSink {
   bool Holding() const { return holding_; }
   // The watcher of tagged held moves (null: none); it must outlive its use here.
   void WatchHeldMoves(HeldMoveWatcher* watcher) { watcher_ = watcher; }
-  // The next Move or Stamp, when it is held, carries `tag` (>= 0) to the watcher; any other
+  // The next Move or Stamp, when it is held, carries `tag` (>= 0) to the watcher, for the
+  // strips that hold some cell of `cells` (left, bottom, right, top; exclusive ends); any other
   // call forgets it. LastHeldTag is the tag of the move held last (-1: untagged).
-  void TagNextMove(int64_t tag) { nextTag_ = tag; }
+  void TagNextMove(int64_t tag, const CellClip& cells = {}) {
+    nextTag_ = tag;
+    nextTagCells_ = cells;
+  }
   int64_t LastHeldTag() const { return lastHeldTag_; }
   // Strips a batch may be cut in, numbered from 0 (valid after BeginRun).
   int32_t MostStrips() const { return static_cast<int32_t>(cutters_.size()); }
@@ -121,6 +125,7 @@ class MaterialRemoval final : public CuttingSink {
     float stampZ;
     bool stamp;
     int64_t tag;  // for the watcher, -1: none
+    CellClip tagCells;
   };
 
   FootprintCutter& main() { return *cutters_.front(); }
@@ -152,6 +157,7 @@ class MaterialRemoval final : public CuttingSink {
   std::vector<CellClip> clips_;  // of the strips of the batch being cut
   HeldMoveWatcher* watcher_ = nullptr;
   int64_t nextTag_ = -1, lastHeldTag_ = -1;
+  CellClip nextTagCells_;
 };
 
 }  // namespace kelvora

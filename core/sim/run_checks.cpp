@@ -27,10 +27,6 @@ int32_t Clamp32(int64_t v) {
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min() / 2, std::numeric_limits<int32_t>::max() / 2));
 }
 
-CheckPath PathOf(const StraightMove& move) {
-  return {move.x0, move.y0, move.x1, move.y1, static_cast<float>(move.z0), static_cast<float>(move.z1)};
-}
-
 uint8_t BitOf(CheckKind kind) { return static_cast<uint8_t>(1u << static_cast<int>(kind)); }
 
 }  // namespace
@@ -103,6 +99,8 @@ bool RunChecks::AnyCheck() const {
 
 void RunChecks::Reset() {
   ++heightsSeen_;
+  cellsX_.Forget();
+  cellsY_.Forget();
   pending_.clear();
   head_ = 0;
   movePending_ = false;
@@ -118,6 +116,8 @@ void RunChecks::Reset() {
 void RunChecks::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
   next().BeginRun(accounting, zSmoothing, threads);
   ++heightsSeen_;  // the heights may have been put back between runs
+  cellsX_.Forget();  // and the cells resized
+  cellsY_.Forget();
   removal_.WatchHeldMoves(active_ && !exact_ ? this : nullptr);
   if (!active_) return;
   // Heights only go down during a run: the highest now bounds every height the run meets.
@@ -160,7 +160,7 @@ int64_t RunChecks::MoveWithAccounting(const StraightMove& move, float speed, int
 }
 
 void RunChecks::Stamp(int32_t x, int32_t y, float z) {
-  const int64_t tag = active_ ? Check({x, y, x, y, z, z}) : -1;
+  const int64_t tag = active_ ? Check(PathOf({x, y, 0, x, y, 0}, z)) : -1;
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
   next().Stamp(x, y, z);
@@ -179,7 +179,7 @@ void RunChecks::KeepHit(CheckKind kind, double volumeDots, int32_t bytesRead) {
   if (hits_.size() < kMostHitsKept) hits_.push_back({kind, bytesRead, volumeDots});
 }
 
-float RunChecks::Dots(float steps) const { return DotsOfSteps(steps, workpiece_.zoom, workpiece_.scale); }
+void RunChecks::KnowCells(CheckPath& path) { CellsOfPath(path, workpiece_, cellsX_, cellsY_); }
 
 void RunChecks::BuildParts() {
   // The moves waiting for their strips are measured with the parts they were checked with.
@@ -224,7 +224,7 @@ void RunChecks::BuildParts() {
   }
 }
 
-int64_t RunChecks::Check(const CheckPath& path) {
+int64_t RunChecks::Check(CheckPath path) {
   movePending_ = false;
   if (!workpiece_.HasHeights() || workpiece_.scale <= 0) return -1;
   if (partsStale_ || partsFor_ != removal_.footprint().generation()) BuildParts();
@@ -232,6 +232,7 @@ int64_t RunChecks::Check(const CheckPath& path) {
   const bool shank = shank_.w > 0 && lowestTip + shank_.lowest < highest_;
   const bool holder = holder_.w > 0 && lowestTip + holder_.lowest < highest_;
   int64_t tag = -1;
+  if (shank || holder) KnowCells(path);
   if ((shank || holder) && !exact_ && removal_.Holding()) {
     // Measured by the strips when the removal cuts this move.
     tag = nextSerial_++;
@@ -242,13 +243,18 @@ int64_t RunChecks::Check(const CheckPath& path) {
     p.bytesRead = bytesRead_;
     p.shank = shank;
     p.holder = holder;
-    const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY}, cells = ReachOfPath(workpiece_, path, 0);
+    const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
+    const IntRect cells = ReachOfPath(workpiece_, path, 0);
     for (int32_t part = 0; part < 2; ++part) {
       const int32_t R = Part(part).w / 2;
       p.reach[part] = IntersectRects({cells.left - R, cells.top - R, cells.right + R, cells.bottom + R}, grid);
     }
     movePending_ = true;
-    removal_.TagNextMove(tag);
+    // The strips that hold some cell of either part's reach.
+    const IntRect& a = p.reach[0];
+    const IntRect& b = p.reach[1];
+    removal_.TagNextMove(tag, {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                               std::max(a.bottom, b.bottom)});
   } else {
     if (shank) {
       const double met = MeasureNow(0, path);
@@ -394,7 +400,8 @@ void RunChecks::Add(CheckKind kind, double volumeDots, int32_t bytesRead) {
   KeepHit(kind, volumeDots, bytesRead);
 }
 
-void RunChecks::CheckTable(const CheckPath& path) {
+void RunChecks::CheckTable(CheckPath& path) {
+  KnowCells(path);
   const Footprint& tool = removal_.footprint();
   const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
   double met = 0.0;
@@ -415,7 +422,7 @@ void RunChecks::CheckTable(const CheckPath& path) {
   Record(CheckKind::kTable, met);
 }
 
-void RunChecks::CheckFixtures(const CheckPath& path) {
+void RunChecks::CheckFixtures(CheckPath& path) {
   const Footprint& tool = removal_.footprint();
   const double spm = state_.stepsPerMm;
   const double radius = tool.toolDiameter() * spm / 2;
@@ -432,6 +439,12 @@ void RunChecks::CheckFixtures(const CheckPath& path) {
     const double start[3] = {static_cast<double>(path.x0), static_cast<double>(path.y0), path.z0};
     const double delta[3] = {static_cast<double>(path.x1) - path.x0, static_cast<double>(path.y1) - path.y0,
                              static_cast<double>(path.z1) - path.z0};
+    // Wholly beyond a side or above the top: the times below would hold no time inside either.
+    if (std::max(path.x0, path.x1) <= low[0] - radius || std::min(path.x0, path.x1) >= high[0] + radius ||
+        std::max(path.y0, path.y1) <= low[1] - radius || std::min(path.y0, path.y1) >= high[1] + radius ||
+        std::min(path.z0, path.z1) >= high[2]) {
+      continue;
+    }
     double ta = 0.0, tb = 1.0;
     for (int axis = 0; axis < 3 && ta <= tb; ++axis) {
       const double lo = axis < 2 ? low[axis] - radius : -std::numeric_limits<double>::infinity();
@@ -449,6 +462,7 @@ void RunChecks::CheckFixtures(const CheckPath& path) {
     entered = true;
     // Material of the box the tool cuts: its cells whose centres lie in the box.
     const double cellsPerStep = static_cast<double>(workpiece_.zoom) / workpiece_.scale;
+    KnowCells(path);
     const IntRect boxCells{Clamp32(static_cast<int64_t>(std::ceil(low[0] * cellsPerStep))),
                            Clamp32(static_cast<int64_t>(std::ceil(low[1] * cellsPerStep))),
                            Clamp32(static_cast<int64_t>(std::floor(high[0] * cellsPerStep)) + 1),

@@ -36,6 +36,7 @@
 #include "sim/material_removal.h"
 #include "sim/rapid_cut_meter.h"
 #include "sim/tool_assembly.h"
+#include "sim/units.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -153,7 +154,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
     int32_t part;
     CellMet cell;
   };
-  struct Strip {
+  struct alignas(64) Strip {
     CheckSweep sweep;
     std::vector<CellMet> cells;
     std::vector<StripCell> found;
@@ -161,13 +162,13 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
 
   void BuildParts();
   // Before a move is passed on: the tag it carries to the strips, or -1.
-  int64_t Check(const CheckPath& path);
+  int64_t Check(CheckPath path);
   // After a move tagged `tag` was passed on: measured now if it was not held.
   void AfterPassedOn(int64_t tag);
   // Shank (part 0) or holder (part 1) of `path` measured now against the heights.
   double MeasureNow(int32_t part, const CheckPath& path);
-  void CheckTable(const CheckPath& path);
-  void CheckFixtures(const CheckPath& path);
+  void CheckTable(CheckPath& path);
+  void CheckFixtures(CheckPath& path);
   void CheckTravel(const CheckPath& path);
   // A finding of the move being checked: added now, or after the pending moves before it.
   void Record(CheckKind kind, double volumeDots);
@@ -179,7 +180,13 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   void BringInPending();
   // After a call passed on: a rapid move the meter found taking material.
   void NoteRapidCut(int64_t movesBefore, double volumeBefore);
-  float Dots(float steps) const;
+  float Dots(float steps) const { return DotsOfSteps(steps, workpiece_.zoom, workpiece_.scale); }
+  // The move (or a stamp at depth stampZ) as a path; its cells when the measuring needs them.
+  static CheckPath PathOf(const StraightMove& move, std::optional<float> stampZ = std::nullopt) {
+    return {move.x0, move.y0, move.x1, move.y1, stampZ.value_or(static_cast<float>(move.z0)),
+            stampZ.value_or(static_cast<float>(move.z1))};
+  }
+  void KnowCells(CheckPath& path);
   const PartRaster& Part(int32_t part) const { return part == 0 ? shank_ : holder_; }
   // What the measurements of a part may remember: the same parts over heights that only went
   // down since (0 when measuring by the plain sweep).
@@ -208,6 +215,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   std::vector<uint8_t> cells_;
   CheckSweep sweep_;  // of the calling thread
   std::vector<CellMet> met_;
+  StepCells cellsX_, cellsY_;
   std::vector<Pending> pending_;  // from head_ on
   size_t head_ = 0;
   int64_t nextSerial_ = 0;
