@@ -198,28 +198,33 @@ bool CheckSweep::ClearByStep(const Workpiece& wp, const PartRaster& part, uint64
   int32_t above = 0, aboveLower = 0;
   auto look = [&](const std::vector<PartRaster::Run>& runs, int64_t px, int64_t py) {
     const int64_t left = px - part.w / 2, bottom = py - part.w / 2;
+    // Local flags: the loops keep them in registers.
+    int32_t over = 0, overLower = 0;
     if (left >= clip.left && left + part.w <= clip.right && bottom >= clip.top && bottom + part.w <= clip.bottom) {
       // All of the raster in the clip, the usual case: no run needs cutting to it.
       const float* corner = wp.heights.data() + bottom * wp.matX + left;
       for (const PartRaster::Run& run : runs) {
         const float* height = corner + static_cast<int64_t>(run.r) * wp.matX;
         for (int32_t x = run.c0; x < run.c1; ++x) {
-          above |= static_cast<int32_t>(height[x] > bound);
-          aboveLower |= static_cast<int32_t>(height[x] > lower);
+          over |= static_cast<int32_t>(height[x] > bound);
+          overLower |= static_cast<int32_t>(height[x] > lower);
         }
       }
-      return;
-    }
-    for (const PartRaster::Run& run : runs) {
-      const int64_t y = bottom + run.r;
-      if (y < clip.top || y >= clip.bottom) continue;
-      const int64_t a = std::max<int64_t>(left + run.c0, clip.left), b = std::min<int64_t>(left + run.c1, clip.right);
-      const float* height = wp.heights.data() + y * wp.matX;
-      for (int64_t x = a; x < b; ++x) {
-        above |= static_cast<int32_t>(height[x] > bound);
-        aboveLower |= static_cast<int32_t>(height[x] > lower);
+    } else {
+      for (const PartRaster::Run& run : runs) {
+        const int64_t y = bottom + run.r;
+        if (y < clip.top || y >= clip.bottom) continue;
+        const int64_t a = std::max<int64_t>(left + run.c0, clip.left);
+        const int64_t b = std::min<int64_t>(left + run.c1, clip.right);
+        const float* height = wp.heights.data() + y * wp.matX;
+        for (int64_t x = a; x < b; ++x) {
+          over |= static_cast<int32_t>(height[x] > bound);
+          overLower |= static_cast<int32_t>(height[x] > lower);
+        }
       }
     }
+    above |= over;
+    aboveLower |= overLower;
   };
   // The cells of the part at (px, py) that no covered placement's part covers, or a superset.
   auto lookAt = [&](int64_t px, int64_t py) {

@@ -147,12 +147,23 @@ void PartRaster::Fill(int32_t width, ValueAt valueAt) {
   spans.assign(static_cast<size_t>(w), {0, 0});
   lowest = kNoPart;
   const int32_t R = w / 2;
+  // An even raster is the same in its four quarters: one is worked out, the others mirror it.
+  const bool even = w % 2 == 0;
+  for (int32_t i = 0; i < (even ? R : w); ++i) {
+    for (int32_t j = 0; j < (even ? R : w); ++j) {
+      const auto v = static_cast<float>(valueAt(std::hypot(j - R + 0.5, i - R + 0.5)));
+      values[static_cast<size_t>(i) * w + j] = v;
+      if (even) {
+        values[static_cast<size_t>(i) * w + (w - 1 - j)] = v;
+        values[static_cast<size_t>(w - 1 - i) * w + j] = v;
+        values[static_cast<size_t>(w - 1 - i) * w + (w - 1 - j)] = v;
+      }
+    }
+  }
   for (int32_t i = 0; i < w; ++i) {
     int32_t first = w, last = -1;
     for (int32_t j = 0; j < w; ++j) {
-      const double d = std::hypot(j - R + 0.5, i - R + 0.5);
-      const auto v = static_cast<float>(valueAt(d));
-      values[static_cast<size_t>(i) * w + j] = v;
+      const float v = values[static_cast<size_t>(i) * w + j];
       lowest = std::min(lowest, v);
       if (v < kNoPart) first = std::min(first, j), last = j;
     }
