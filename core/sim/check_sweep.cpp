@@ -272,8 +272,25 @@ void CheckSweep::Measure(const Workpiece& wp, const PartRaster& part, uint64_t k
     return;
   }
   if (key != 0 && at.m <= 1) {
+    // After a move that found material near, the next few are measured as the plain sweep
+    // does (a part that stays in the material would look at all its cells each time), the
+    // more the longer it stays.
+    StepMisses& misses = stepMisses_[key & 1];
+    if (misses.key != key) misses = {key, 0, 0};
+    if (misses.wait > 0) {
+      --misses.wait;
+      MeasureCells(*this, wp, part, path, at, clip, out);
+      return;
+    }
     const float lowestTip = at.m == 0 ? at.Z(0) : std::min(at.Z(0), at.Z(1));
-    if (ClearByStep(wp, part, key, within, clip, at.cx0, at.cy0, at.dcx, at.dcy, lowestTip)) return;
+    if (ClearByStep(wp, part, key, within, clip, at.cx0, at.cy0, at.dcx, at.dcy, lowestTip)) {
+      misses.count = 0;
+      return;
+    }
+    misses.count = std::min(misses.count + 1, 6);
+    misses.wait = (1 << misses.count) - 1;
+    MeasureCells(*this, wp, part, path, at, clip, out);
+    return;
   }
 
   // Per row of the clip, the columns any placement's raster reaches, and the tip's lowest

@@ -138,6 +138,12 @@ class CheckSweep {
   std::vector<int32_t> low_, high_;  // per row of a clip: the columns the part can reach
   ClearRegion clear_[2];             // by the key's lowest bit (a shank's and a holder's)
   ClearPlacements clearSteps_[2];    // likewise
+  // Moves of one step in a row that found material near, and the moves to measure plainly.
+  struct StepMisses {
+    uint64_t key = 0;
+    int32_t count = 0, wait = 0;
+  };
+  StepMisses stepMisses_[2];
 };
 
 template <typename ValueAt>
