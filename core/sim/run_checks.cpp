@@ -103,6 +103,8 @@ void RunChecks::Reset() {
   cellsY_.Forget();
   pending_.clear();
   head_ = 0;
+  thens_.clear();
+  thenHead_ = 0;
   movePending_ = false;
   for (Strip& strip : strips_) strip.found.clear();
   findings_ = {};
@@ -243,18 +245,11 @@ int64_t RunChecks::Check(CheckPath path) {
     p.bytesRead = bytesRead_;
     p.shank = shank;
     p.holder = holder;
-    const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
-    const IntRect cells = ReachOfPath(workpiece_, path, 0);
-    for (int32_t part = 0; part < 2; ++part) {
-      const int32_t R = Part(part).w / 2;
-      p.reach[part] = IntersectRects({cells.left - R, cells.top - R, cells.right + R, cells.bottom + R}, grid);
-    }
     movePending_ = true;
     // The strips that hold some cell of either part's reach.
-    const IntRect& a = p.reach[0];
-    const IntRect& b = p.reach[1];
-    removal_.TagNextMove(tag, {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                               std::max(a.bottom, b.bottom)});
+    const int32_t R = std::max(shank_.w, holder_.w) / 2;
+    const IntRect reach = IntersectRects(ReachOfPath(workpiece_, path, R), {0, 0, workpiece_.matX, workpiece_.matY});
+    removal_.TagNextMove(tag, {reach.left, reach.top, reach.right, reach.bottom});
   } else {
     if (shank) {
       const double met = MeasureNow(0, path);
@@ -310,7 +305,7 @@ void RunChecks::BeforeHeldMove(int32_t strip, const CellClip& clip, int64_t tag)
   const IntRect within{Clamp32(clip.left), Clamp32(clip.bottom), Clamp32(clip.right), Clamp32(clip.top)};
   for (int32_t part = 0; part < 2; ++part) {
     if (!(part == 0 ? p.shank : p.holder)) continue;
-    const IntRect& reach = p.reach[part];
+    const IntRect reach = ReachOfPath(workpiece_, p.path, Part(part).w / 2);
     if (reach.right <= within.left || within.right <= reach.left || reach.bottom <= within.top ||
         within.bottom <= reach.top) {
       continue;  // the strip is out of the part's reach
@@ -342,22 +337,24 @@ void RunChecks::HeldMovesCut(int64_t lastTag) {
   for (const StripCell& f : found_) {
     pending_[head_ + static_cast<size_t>(f.tag - pending_[head_].serial)].met[f.part] += f.cell.volume;
   }
-  for (size_t i = head_; i < pending_.size(); ++i) {
-    if (pending_[i].tagged && pending_[i].serial <= cutThrough_) pending_[i].measured = true;
-  }
   AddPending();
 }
 
 void RunChecks::AddPending() {
-  while (head_ < pending_.size() && pending_[head_].measured) {
-    const Pending& p = pending_[head_++];
+  while (head_ < pending_.size()) {
+    Pending& p = pending_[head_];
+    if (p.tagged && p.serial <= cutThrough_) p.measured = true;
+    if (!p.measured) break;
+    ++head_;
     if (p.shank && p.met[0] > 0.0) Add(CheckKind::kShank, p.met[0], p.bytesRead);
     if (p.holder && p.met[1] > 0.0) Add(CheckKind::kHolder, p.met[1], p.bytesRead);
-    for (const auto& [kind, volume] : p.then) Add(kind, volume, p.bytesRead);
+    for (int32_t k = 0; k < p.then; ++k, ++thenHead_) Add(thens_[thenHead_].first, thens_[thenHead_].second, p.bytesRead);
   }
   if (head_ == pending_.size()) {
     pending_.clear();  // the capacity stays for the next moves
     head_ = 0;
+    thens_.clear();
+    thenHead_ = 0;
   }
 }
 
@@ -386,7 +383,8 @@ void RunChecks::Record(CheckKind kind, double volumeDots) {
     movePending_ = true;
   }
   if (movePending_) {
-    pending_.back().then.emplace_back(kind, volumeDots);
+    thens_.emplace_back(kind, volumeDots);
+    ++pending_.back().then;
   } else {
     Add(kind, volumeDots, bytesRead_);
   }

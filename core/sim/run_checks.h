@@ -143,10 +143,9 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
     CheckPath path{};
     int32_t bytesRead = 0;
     bool shank = false, holder = false;
-    IntRect reach[2];                      // cells of the grid the shank, the holder can reach
     bool measured = false;                 // the volumes below are complete
     double met[2] = {0.0, 0.0};            // shank, holder
-    std::vector<std::pair<CheckKind, double>> then;  // table, fixture, travel, in order
+    int32_t then = 0;  // findings of table, fixture, travel waiting in thens_
   };
   // A cell a strip found, of a pending move's shank (part 0) or holder (part 1).
   struct StripCell {
@@ -217,6 +216,8 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   std::vector<CellMet> met_;
   StepCells cellsX_, cellsY_;
   std::vector<Pending> pending_;  // from head_ on
+  std::vector<std::pair<CheckKind, double>> thens_;  // of the pending moves, in order
+  size_t thenHead_ = 0;
   size_t head_ = 0;
   int64_t nextSerial_ = 0;
   int64_t cutThrough_ = -1;   // every tag up to this one was cut
