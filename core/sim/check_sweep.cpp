@@ -94,7 +94,8 @@ void MeasureCells(CheckSweep& sweep, const Workpiece& wp, const PartRaster& part
       for (int64_t c = 0; c < n; ++c) {
         const float l = std::max(z + raster[c0 + c], 0.0f);
         const float h = std::max(height[c], 0.0f);
-        if (l < h) out.push_back({static_cast<int32_t>(y), static_cast<int32_t>(left + c0 + c), static_cast<double>(h) - l});
+        if (l < h)
+          out.push_back({static_cast<int32_t>(y), static_cast<int32_t>(left + c0 + c), static_cast<double>(h) - l});
       }
     }
     return;

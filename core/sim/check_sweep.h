@@ -191,7 +191,8 @@ void PartRaster::Fill(int32_t width, ValueAt valueAt) {
         std::vector<Run>& runs = fresh[static_cast<size_t>(dx + 1 + 3 * (dy + 1))];
         // One step before, the part stood at (-dx, -dy): its row i + dy covered these columns.
         int32_t a = 0, b = 0;
-        if (i + dy >= 0 && i + dy < w && spans[static_cast<size_t>(i + dy)].first < spans[static_cast<size_t>(i + dy)].second) {
+        if (i + dy >= 0 && i + dy < w &&
+            spans[static_cast<size_t>(i + dy)].first < spans[static_cast<size_t>(i + dy)].second) {
           a = spans[static_cast<size_t>(i + dy)].first - dx;
           b = spans[static_cast<size_t>(i + dy)].second - dx;
         }

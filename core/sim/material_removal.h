@@ -154,7 +154,7 @@ class MaterialRemoval final : public CuttingSink {
   std::vector<HeldMove> held_;
   int64_t heldSteps_ = 0;                                                // cells the held moves step over
   int64_t heldLeft_ = 0, heldRight_ = 0, heldBottom_ = 0, heldTop_ = 0;  // cells the held moves span
-  std::vector<CellClip> clips_;  // of the strips of the batch being cut
+  std::vector<CellClip> clips_;                                          // of the strips of the batch being cut
   HeldMoveWatcher* watcher_ = nullptr;
   int64_t nextTag_ = -1, lastHeldTag_ = -1;
   CellClip nextTagCells_;

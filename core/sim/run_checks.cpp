@@ -117,7 +117,7 @@ void RunChecks::Reset() {
 
 void RunChecks::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
   next().BeginRun(accounting, zSmoothing, threads);
-  ++heightsSeen_;  // the heights may have been put back between runs
+  ++heightsSeen_;    // the heights may have been put back between runs
   cellsX_.Forget();  // and the cells resized
   cellsY_.Forget();
   removal_.WatchHeldMoves(active_ && !exact_ ? this : nullptr);
@@ -348,7 +348,8 @@ void RunChecks::AddPending() {
     ++head_;
     if (p.shank && p.met[0] > 0.0) Add(CheckKind::kShank, p.met[0], p.bytesRead);
     if (p.holder && p.met[1] > 0.0) Add(CheckKind::kHolder, p.met[1], p.bytesRead);
-    for (int32_t k = 0; k < p.then; ++k, ++thenHead_) Add(thens_[thenHead_].first, thens_[thenHead_].second, p.bytesRead);
+    for (int32_t k = 0; k < p.then; ++k, ++thenHead_)
+      Add(thens_[thenHead_].first, thens_[thenHead_].second, p.bytesRead);
   }
   if (head_ == pending_.size()) {
     pending_.clear();  // the capacity stays for the next moves

@@ -143,9 +143,9 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
     CheckPath path{};
     int32_t bytesRead = 0;
     bool shank = false, holder = false;
-    bool measured = false;                 // the volumes below are complete
-    double met[2] = {0.0, 0.0};            // shank, holder
-    int32_t then = 0;  // findings of table, fixture, travel waiting in thens_
+    bool measured = false;       // the volumes below are complete
+    double met[2] = {0.0, 0.0};  // shank, holder
+    int32_t then = 0;            // findings of table, fixture, travel waiting in thens_
   };
   // A cell a strip found, of a pending move's shank (part 0) or holder (part 1).
   struct StripCell {
@@ -182,7 +182,11 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   float Dots(float steps) const { return DotsOfSteps(steps, workpiece_.zoom, workpiece_.scale); }
   // The move (or a stamp at depth stampZ) as a path; its cells when the measuring needs them.
   static CheckPath PathOf(const StraightMove& move, std::optional<float> stampZ = std::nullopt) {
-    return {move.x0, move.y0, move.x1, move.y1, stampZ.value_or(static_cast<float>(move.z0)),
+    return {move.x0,
+            move.y0,
+            move.x1,
+            move.y1,
+            stampZ.value_or(static_cast<float>(move.z0)),
             stampZ.value_or(static_cast<float>(move.z1))};
   }
   void KnowCells(CheckPath& path);
@@ -215,7 +219,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   CheckSweep sweep_;  // of the calling thread
   std::vector<CellMet> met_;
   StepCells cellsX_, cellsY_;
-  std::vector<Pending> pending_;  // from head_ on
+  std::vector<Pending> pending_;                     // from head_ on
   std::vector<std::pair<CheckKind, double>> thens_;  // of the pending moves, in order
   size_t thenHead_ = 0;
   size_t head_ = 0;

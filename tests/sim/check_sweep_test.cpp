@@ -37,7 +37,8 @@ std::string VariedProgram() {
     }
   }
   // One-cell steps along both diagonals and back along Y.
-  for (int k = 0; k < 300; ++k) add("G1 X%.3f Y%.3f Z%.3f\n", 2.0 + k * 0.1, 1.0 + (k % 60) * 0.1, -1.5 - (k % 9) * 0.2);
+  for (int k = 0; k < 300; ++k)
+    add("G1 X%.3f Y%.3f Z%.3f\n", 2.0 + k * 0.1, 1.0 + (k % 60) * 0.1, -1.5 - (k % 9) * 0.2);
   for (int k = 0; k < 300; ++k) add("G1 X%.3f Y%.3f Z%.3f\n", 11.0 - k * 0.03, 9.0 - k * 0.025, -2.0 + (k % 5) * 0.1);
   // Long diagonals, a plunge through the table, a rapid move through the block, a move out of
   // the travel and back.
