@@ -1,7 +1,8 @@
 // The realistic rendering of the 3D view on a large block (4002 x 3002 cells, grooves, a bowl
 // and a hole) in a 1280 x 800 window at the fitted default camera: the drag frame (half the
 // window's resolution, one sample per pixel) and the finished picture (full resolution, 2 x 2
-// samples), on every core and on one thread. Also the detail rendering shared out in bands.
+// samples), on every core and on one thread, plain and with a texture, the checks' cells and a
+// deviation map over it. Also the detail rendering shared out in bands.
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,45 @@ BENCHMARK(BM_RealisticLargeBlock)
     ->ArgNames({"drag", "one_thread"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same with everything laid over the surface: a 256 x 256 texture fitted to the block,
+// the checks' cells (a finding in every seventh cell) and a deviation map, on every core.
+// Arg: 1 for the drag frame.
+void BM_RealisticMarkedBlock(benchmark::State& state) {
+  const Workpiece& wp = LargeBlock();
+  Scene3D scene = DefaultScene(wp);
+  PixelBuffer texture;
+  CreatePicture(texture, 256, 256);
+  for (size_t i = 0; i < texture.bytes.size(); ++i) texture.bytes[i] = static_cast<uint8_t>(i * 7 % 251);
+  scene.look.textureFlags = 3;  // mapping on, fitted
+  scene.look.textureBitmap = &texture;
+  const size_t cells = static_cast<size_t>(wp.matX) * static_cast<size_t>(wp.matY);
+  std::vector<uint8_t> checks(cells, 0);
+  for (size_t i = 0; i < cells; i += 7) checks[i] = 1;
+  DeviationMap map;
+  map.width = wp.matX;
+  map.height = wp.matY;
+  map.toleranceMm = 0.01;
+  map.maxGougeMm = map.maxLeftMm = 1.0;
+  map.deviationMm.resize(cells);
+  for (size_t i = 0; i < cells; ++i) map.deviationMm[i] = static_cast<float>(static_cast<int>(i % 201) - 100) * 0.01f;
+  const bool drag = state.range(0) != 0;
+  const int32_t divisor = drag ? 2 : 1;
+  const Camera camera = ReducedCamera(FitToScreen(scene, Camera{}, 1280, 800), divisor);
+  RealisticOptions options;
+  options.threads = AllCores();
+  options.samplesPerAxis = drag ? 1 : 2;
+  options.marks.checkCells = &checks;
+  options.marks.deviation = &map;
+  PixelBuffer picture;
+  CreatePicture(picture, 1280 / divisor, 800 / divisor);
+  for (auto _ : state) {
+    RenderRealistic(scene, camera, options, picture);
+    benchmark::DoNotOptimize(picture.bytes.data());
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RealisticMarkedBlock)->Arg(1)->Arg(0)->ArgName("drag")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The specified detail rendering of a 2000 x 2000 block into a 4000 x 3000 picture, fitted,
 // shared out in row bands. Arg: threads.

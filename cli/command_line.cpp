@@ -186,6 +186,17 @@ void CheckCameraOptions(const PictureOptions& o) {
   }
 }
 
+// The overlays draw on the plan view; the checks' cells also on the realistic 3D view.
+void CheckOverlayViews(const PictureOptions& o) {
+  if ((o.overlayPath || o.overlayRapidCuts) && (o.orientation != kPlanView || o.view3D)) {
+    throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
+  }
+  const bool realistic = o.view3D == kView3DRealistic;
+  if (o.overlayChecks && ((o.view3D && !realistic) || (!o.view3D && o.orientation != kPlanView))) {
+    throw CLI::ValidationError("--overlay-checks draws on the plan view (--view plan) and the realistic view only");
+  }
+}
+
 // By default an NC file's name and opening choose its reader (".nc", ".ngc", ".gcode", ".tap",
 // ".cnc" without the classic opening read as standard G-code).
 void AddGcodeReaderOption(CLI::App& command, std::optional<int32_t>& reader) {
@@ -206,23 +217,8 @@ void AddSubroutinePathOption(CLI::App& command, std::vector<std::string>& folder
       ->transform(kFullPath);
 }
 
-// How the picture looks, wherever it is written.
-void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
-  command
-      .add_option_function<int32_t>(
-          "--view",
-          [&o](const int32_t& view) {
-            if (Is3DView(view)) {
-              o.view3D = view;
-            } else {
-              o.orientation = view;
-              o.view3D.reset();
-            }
-          },
-          "the view the picture shows (default plan); wire, quick, detail and realistic draw the 3D view")
-      ->option_text(Names(kViewNames, false))
-      ->transform(Choice(kViewNames));
-  CameraOptions& c = o.camera;
+// The camera of the 3D view's picture.
+void AddCameraOptions(CLI::App& command, CameraOptions& c) {
   command.add_option("--elevation", c.elevation, "3D view: elevation in whole degrees, 0 from above (default 60)")
       ->option_text("E")
       ->transform(WholeNumber())
@@ -246,6 +242,25 @@ void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* thr
           },
           ""));
   command.add_flag("--fit", c.fitToScreen, "3D view: Fit to Screen before drawing");
+}
+
+// How the picture looks, wherever it is written.
+void AddPictureLookOptions(CLI::App& command, PictureOptions& o, const char* threadsText) {
+  command
+      .add_option_function<int32_t>(
+          "--view",
+          [&o](const int32_t& view) {
+            if (Is3DView(view)) {
+              o.view3D = view;
+            } else {
+              o.orientation = view;
+              o.view3D.reset();
+            }
+          },
+          "the view the picture shows (default plan); wire, quick, detail and realistic draw the 3D view")
+      ->option_text(Names(kViewNames, false))
+      ->transform(Choice(kViewNames));
+  AddCameraOptions(command, o.camera);
   command.add_flag("--color-surface", o.colorSurface, "show cut surfaces in the surface colour");
   command.add_flag("--depth-colors", o.depthColors,
                    "colour cut surfaces by depth, with a legend in mm (plan, relief and realistic views)");
@@ -320,7 +335,7 @@ void AddWorkpieceAndToolOptions(CLI::App& command, CutOptions& o) {
 void AddOverlayOptions(CLI::App& command, PictureOptions& o) {
   command.add_flag("--overlay-checks", o.overlayChecks,
                    "mark the cells where the checks found something (shank red, holder yellow, fixture green, table "
-                   "brown, rapid magenta), in the plan view");
+                   "brown, rapid magenta), in the plan view or the realistic view");
   command.add_flag("--overlay-rapid-cuts", o.overlayRapidCuts,
                    "mark the cells that rapid moves (pen-up, G0) cut, in the plan view");
   command.add_flag("--overlay-path", o.overlayPath,
@@ -421,10 +436,7 @@ CLI::App* AddCutCommand(CLI::App& app, CutOptions& o) {
     if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) && !o.picture.picture) {
       throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the picture: give --picture too");
     }
-    if ((o.picture.overlayPath || o.picture.overlayRapidCuts || o.picture.overlayChecks) &&
-        (o.picture.orientation != kPlanView || o.picture.view3D)) {
-      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
-    }
+    CheckOverlayViews(o.picture);
   });
   return cut;
 }
@@ -455,10 +467,7 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchOptions& o) {
     }
     CheckCameraOptions(o.cut.picture);
     CheckCheckOptions(o.cut.checks);
-    if ((o.cut.picture.overlayPath || o.cut.picture.overlayRapidCuts || o.cut.picture.overlayChecks) &&
-        (o.cut.picture.orientation != kPlanView || o.cut.picture.view3D)) {
-      throw CLI::ValidationError("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)");
-    }
+    CheckOverlayViews(o.cut.picture);
   });
   return batch;
 }
@@ -519,6 +528,21 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& o) {
       ->option_text("OUT.png|OUT.bmp")
       ->transform(kFullPath);
   compare->add_flag("--json", o.json, "machine-readable report");
+  compare->add_option("--threads", o.cut.picture.threads, "cutting threads (default: one per processor)")
+      ->option_text("N")
+      ->transform(WholeNumber())
+      ->check(CLI::Range(1, 256));
+  // The map on the realistic 3D picture instead of the plan.
+  static constexpr NamedValue kRealisticOnly[] = {{"realistic", kView3DRealistic}};
+  compare->add_option("--view", o.cut.picture.view3D, "realistic: the deviation's colours on the realistic 3D view")
+      ->option_text("realistic")
+      ->transform(Choice(kRealisticOnly));
+  AddCameraOptions(*compare, o.cut.picture.camera);
+  compare->callback([&o] {
+    CheckCameraOptions(o.cut.picture);
+    if (o.cut.picture.view3D && !o.picture)
+      throw CLI::ValidationError("--view draws the --picture: give --picture too");
+  });
   AddWorkpieceAndToolOptions(*compare, o.cut);
   AddSessionOptions(*compare, o.cut.session, true);
   return compare;

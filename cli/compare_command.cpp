@@ -9,8 +9,10 @@
 #include "file_paths.h"
 #include "json_report.h"
 #include "output_targets.h"
+#include "picture3d.h"
 #include "qt/picture_file.h"
 #include "render2d/deviation_picture.h"
+#include "session/cutting_session.h"
 #include "sim/surface_measure.h"
 
 namespace kelvora::cli {
@@ -21,27 +23,9 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-// The line that cut the deepest gouge's cell last, from the tool path cut once more with the
-// cell watched; nothing for a saved configuration or standard input (which can be read once).
-std::optional<int32_t> LineOfWorstGouge(const CutOptions& cut, const DeviationMap& map) {
-  if (!map.worstGougeX || !cut.toolPath || cut.toolPath == std::string(kStandardInputPath)) return std::nullopt;
-  CutOptions again = cut;
-  again.watchCell = std::array<int32_t, 2>{*map.worstGougeX, *map.worstGougeY};
-  again.picture = PictureOptions{};
-  again.stl.reset();
-  again.save.reset();
-  again.graphCsv.reset();
-  again.pdf.reset();
-  again.measure.reset();
-  again.section.reset();
-  std::unique_ptr<CliSession> session = OpenSession(again.session, "compare");
-  if (!session) return std::nullopt;
-  const CutOutcome outcome = RunCut(again, *session);
-  return outcome.ran ? outcome.figures.watchedCellLine : std::nullopt;
-}
-
+// `cut`: the tool path was cut by this run, so a gouge without a line was not cut by it.
 void PrintReport(const CompareOptions& o, const DeviationMap& map, const SurfaceFrame& frame, size_t triangles,
-                 std::optional<int32_t> line) {
+                 std::optional<int32_t> line, bool cut) {
   std::optional<PlanPoint> worst;
   if (map.worstGougeX) worst = CentreOfCell(frame, {*map.worstGougeX, *map.worstGougeY});
   if (o.json) {
@@ -68,6 +52,7 @@ void PrintReport(const CompareOptions& o, const DeviationMap& map, const Surface
   std::printf("Largest gouge:    %.4f mm", map.maxGougeMm);
   if (worst) std::printf(" at x %.3f, y %.3f mm", worst->x, worst->y);
   if (worst && line) std::printf(", cut last by line %d", *line);
+  if (worst && !line && cut) std::printf(", not cut by the tool path");
   std::printf("\n");
   std::printf("Most left:        %.4f mm\n", map.maxLeftMm);
   std::printf("Beyond tolerance: gouges %.3f mm^3, material left %.3f mm^3\n", map.gougeMm3, map.leftMm3);
@@ -104,19 +89,40 @@ int RunCompareCommand(const CompareOptions& options) {
 
   std::unique_ptr<CliSession> session = OpenSession(cut.session, "compare");
   if (!session) return kExitFileProblem;
-  const CutOutcome outcome = RunCut(cut, *session);
-  if (!outcome.ran) return outcome.exitStatus;
+  // The run itself records which move cut each cell last; the deepest gouge's line is read
+  // from that record once the run is over.
+  cut.recordCutLines = true;
   const DocumentData& d = session->Doc().data();
+  DeviationMap map;
+  std::optional<int32_t> line;
+  const CutOutcome outcome = RunCut(cut, *session, true, [&](const CuttingSession& run) {
+    const SurfaceFrame frame = SurfaceFrameOf(d.workpiece, d.profile);
+    map = CompareWithModel(d.workpiece, frame.stepsPerMm, model.triangles, options.offset, options.toleranceMm);
+    if (!map.worstGougeX) return;
+    if (const std::optional<FilePlace> place = run.LastCutPlace({*map.worstGougeX, *map.worstGougeY})) {
+      line = place->line;
+    }
+  });
+  if (!outcome.ran) return outcome.exitStatus;
   const SurfaceFrame frame = SurfaceFrameOf(d.workpiece, d.profile);
-  const DeviationMap map =
-      CompareWithModel(d.workpiece, frame.stepsPerMm, model.triangles, options.offset, options.toleranceMm);
   if (map.deviationMm.empty()) return Fail(kExitFileProblem, "there is no workpiece to compare");
   int status = outcome.exitStatus;
   if (options.picture) {
     std::string message;
-    if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) status = Fail(kExitFileProblem, message);
+    PixelBuffer realistic;
+    if (options.cut.picture.view3D) {
+      // A session over the cut document, for its picture only.
+      const CuttingSession shown(session->Doc());
+      if (!Render3DPicture(options.cut.picture, shown, realistic, message, &map)) {
+        status = Fail(kExitFileProblem, message);
+      } else if (!WritePicture(realistic, *options.picture, message)) {
+        status = Fail(kExitFileProblem, message);
+      }
+    } else if (!WritePicture(DrawDeviationPicture(map), *options.picture, message)) {
+      status = Fail(kExitFileProblem, message);
+    }
   }
-  PrintReport(options, map, frame, model.triangles.size(), LineOfWorstGouge(cut, map));
+  PrintReport(options, map, frame, model.triangles.size(), line, outcome.figures.cut);
   if (status == kExitDone && map.GougeBeyondTolerance()) return kExitGouge;
   return status;
 }

@@ -26,7 +26,6 @@
 #include "render2d/depth_colors.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
-#include "session/cell_watch.h"
 #include "session/cutting_session.h"
 #include "session/print_source.h"
 #include "terminal_progress.h"
@@ -219,7 +218,8 @@ int PrepareCutDocument(const CutOptions& o, CliSession& cli, const char* command
   return ApplyWorkpieceAndTool(o, doc, cli.Prompts(), command);
 }
 
-CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
+CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt,
+                  const std::function<void(const CuttingSession&)>& afterRun) {
   CutOutcome outcome;
   CKelvoraDoc& doc = cli.Doc();
   const DocumentData& d = doc.data();
@@ -240,12 +240,8 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
   if (picture2D) session.AddListener(picture);
   session.ReadSettings(cli.Store());
   // Without --animate the picture is drawn once after the run: the same pixels, less work.
-  session.SetAnimateCutting(o.animate || o.watchCell.has_value());
-  std::optional<CellWatch> watch;
-  if (o.watchCell) {
-    watch.emplace(session, GridCell{(*o.watchCell)[0], (*o.watchCell)[1]});
-    session.AddListener(*watch);
-  }
+  session.SetAnimateCutting(o.animate);
+  session.RecordCutLines(o.recordCutLines);
   // The graphs, when asked for, are shown to the run from its start: the accounting form.
   GraphTable graphs;
   if (o.graphCsv) session.AttachGraphs(&graphs.volume(), &graphs.bladeLength(), o.graphInterval);
@@ -298,11 +294,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt) {
     if (f.stopped && o.resume && !InterruptRequested()) AddRun(session.StartResumeCutting(progress), d, f);
   }
   MeasureAfterRun(session, before, f);
-  if (watch && watch->lastCutOffset()) {
-    LineCounter lines(d.toolPathBuffer.data(), static_cast<int32_t>(d.toolPathBuffer.size()));
-    f.watchedCellLine = lines.LineOf(*watch->lastCutOffset());
-  }
-  if (watch) session.RemoveListener(*watch);
+  if (afterRun) afterRun(session);
   outcome.ran = true;
   outcome.exitStatus = WriteResults(o, picture, graphs, session, cli.Prompts());
   if (o.measure) {

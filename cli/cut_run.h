@@ -3,12 +3,14 @@
 // profile and the workpiece, the cutting, and the files written afterwards.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "cli_session.h"
 #include "options.h"
 #include "session/cut_figures.h"
+#include "session/cutting_session.h"
 
 namespace kelvora::cli {
 
@@ -30,6 +32,9 @@ int PrepareCutDocument(const CutOptions& options, CliSession& session, const cha
 
 // Runs the cut in `session`. Failures are printed as they happen. With `stopOnInterrupt`
 // Ctrl-C stops the cutting as Stop does; batch, which runs many at once, sets that up itself.
-CutOutcome RunCut(const CutOptions& options, CliSession& session, bool stopOnInterrupt = true);
+// `afterRun`, when given, looks at the cutting session once the run is over, before the files
+// are written (compare asks it for the recorded lines).
+CutOutcome RunCut(const CutOptions& options, CliSession& session, bool stopOnInterrupt = true,
+                  const std::function<void(const CuttingSession&)>& afterRun = {});
 
 }  // namespace kelvora::cli

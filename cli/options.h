@@ -104,9 +104,9 @@ struct CutOptions : SetupRequest {
   std::optional<std::array<double, 4>> section;
   std::optional<std::string> sectionCsv;
   std::optional<std::string> sectionPicture;
-  // compare: the cell (column, row) whose last cutting line the run is to find; the run is
-  // then animated, so that every move is seen.
-  std::optional<std::array<int32_t, 2>> watchCell;
+  // compare: the run records which move lowered each cell last, to name the line of the
+  // deepest gouge.
+  bool recordCutLines = false;
   CheckOptions checks;
   bool json = false;
   bool quiet = false;

@@ -20,6 +20,10 @@ RealisticOptions RealisticOptionsOf(const PictureOptions& o, const CuttingSessio
   const unsigned cores = std::thread::hardware_concurrency();
   options.threads = o.threads.value_or(cores == 0 ? 1 : static_cast<int32_t>(cores));
   options.depthColors = o.depthColors;
+  if (o.overlayChecks) {
+    options.marks.checkCells = &session.runChecks().cells();
+    options.marks.rapidCells = &session.RapidCutCells();
+  }
   const DocumentData& d = session.document().data();
   const int32_t stepsPerMm = session.runState().stepsPerMm;
   options.mmPerDot = MmPerDot(d.workpiece, stepsPerMm);
@@ -33,8 +37,8 @@ RealisticOptions RealisticOptionsOf(const PictureOptions& o, const CuttingSessio
 
 }  // namespace
 
-bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, PixelBuffer& picture,
-                     std::string& message) {
+bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, PixelBuffer& picture, std::string& message,
+                     const DeviationMap* deviation) {
   const CameraOptions& c = o.camera;
   const std::array<int32_t, 2> size = c.size.value_or(std::array<int32_t, 2>{640, 480});
   const Result made = CreatePicture(picture, size[0], size[1]);
@@ -53,7 +57,9 @@ bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, Pix
   if (c.fitToScreen) camera = FitToScreen(scene, camera, picture.width, picture.height);
 
   if (o.view3D == kView3DRealistic) {
-    if (RenderRealistic(scene, camera, RealisticOptionsOf(o, session), picture) == RealisticOutcome::kFailed) {
+    RealisticOptions options = RealisticOptionsOf(o, session);
+    options.marks.deviation = deviation;
+    if (RenderRealistic(scene, camera, options, picture) == RealisticOutcome::kFailed) {
       message = kCouldNotDisplay3D;
       return false;
     }

@@ -6,6 +6,7 @@
 
 #include "options.h"
 #include "session/cutting_session.h"
+#include "sim/deviation_map.h"
 #include "sim/pixel_buffer.h"
 
 namespace kelvora::cli {
@@ -14,7 +15,8 @@ namespace kelvora::cli {
 // message when the picture cannot be made ("Could not perform 3D display.") or a drawing's
 // buffers cannot be had. Detail rendering shows its progress on a terminal; the realistic
 // rendering draws the tool where the session left it.
+// `deviation`, when given, colours the realistic picture's surface (compare --view realistic).
 bool Render3DPicture(const PictureOptions& options, const CuttingSession& session, PixelBuffer& picture,
-                     std::string& message);
+                     std::string& message, const DeviationMap* deviation = nullptr);
 
 }  // namespace kelvora::cli

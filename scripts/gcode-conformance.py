@@ -55,13 +55,13 @@ def rs274_tools(folder):
     converted = os.path.join(folder, "tools-inch.tbl")
     with open(TOOLS) as f, open(converted, "w") as out:
         for line in f:
-            out.write(re.sub(r"D([-+]?[0-9.]+)", lambda m: "D%.9f" % (float(m.group(1)) / 25.4), line))
+            out.write(re.sub(r"([DZ])([-+]?[0-9.]+)", lambda m: "%s%.9f" % (m.group(1), float(m.group(2)) / 25.4), line))
     return converted
 
 
 def rs274_moves(path, tools):
     """Runs rs274 and turns its canonical calls into moves in machine mm."""
-    run = subprocess.run(["rs274", "-t", tools, "-g", path], capture_output=True, text=True,
+    run = subprocess.run(["rs274", "-t", tools, "-g", os.path.basename(path)], capture_output=True, text=True,
                          cwd=os.path.dirname(path), stdin=subprocess.DEVNULL, timeout=60)
     unit = 1.0  # mm per program unit
     g5x = [0.0, 0.0, 0.0]
@@ -84,11 +84,19 @@ def rs274_moves(path, tools):
         elif name == "SET_G92_OFFSET":
             g92 = [v * unit for v in args[0:3]]
         elif name == "SELECT_PLANE":
-            plane = {"CANON_PLANE_XY": "XY", "CANON_PLANE_XZ": "XZ", "CANON_PLANE_YZ": "YZ"}[m.group(2).strip()]
+            # The planes of U, V and W have no arcs here: the plane of X, Y and Z stays.
+            plane = {"CANON_PLANE_XY": "XY", "CANON_PLANE_XZ": "XZ", "CANON_PLANE_YZ": "YZ"}.get(m.group(2).strip(), plane)
         elif name in ("STRAIGHT_TRAVERSE", "STRAIGHT_FEED", "STRAIGHT_PROBE"):
             # A probe moves at feed; run on its own rs274 never trips one.
             end = [args[a] * unit + g5x[a] + g92[a] for a in range(3)]
             rows.append(["rapid" if name == "STRAIGHT_TRAVERSE" else "feed"] + end + [unit])
+        elif name == "RIGID_TAP":
+            # In to the point and back out to where the tap began.
+            start = [r for r in rows if r[0] in ("rapid", "feed", "arc")]
+            start = start[-1][1:4] if start else [0.0, 0.0, 0.0]
+            end = [args[a] * unit + g5x[a] + g92[a] for a in range(3)]
+            rows.append(["feed"] + end + [unit])
+            rows.append(["feed"] + list(start) + [unit])
         elif name == "ARC_FEED":
             first_end, second_end, first_centre, second_centre, rotation, axis_end = args[0:6]
             # Canonical arcs name their plane's axes in this order.
@@ -136,7 +144,9 @@ def plane_axes(plane):
     return {"XY": (0, 1, 2), "XZ": (2, 0, 1), "YZ": (1, 2, 0)}[plane]
 
 
-def check_program(cli, name):
+def check_program(cli, name, past_nurbs=False):
+    """With `past_nurbs`, a NURBS curve (whose points rs274 does not print) is passed over: the
+    comparison goes on at the first of Kelvora's moves that ends where rs274's next move ends."""
     path = os.path.join(DATA, name + ".ngc")
     with open(os.path.join(DATA, name + ".rs274.csv")) as f:
         expected = list(csv.reader(f))[1:]
@@ -149,6 +159,7 @@ def check_program(cli, name):
     problems = []
     position = (0.0, 0.0, 0.0)
     j = 0
+    skipping = False
 
     def near(a, b, tol):
         return all(abs(a[i] - b[i]) <= tol for i in range(3))
@@ -156,14 +167,31 @@ def check_program(cli, name):
     for number, row in enumerate(expected, 1):
         kind = row[0]
         if kind == "nurbs":
-            problems.append(f"move {number}: NURBS curves print no points; leave them out of the set")
-            break
+            if not past_nurbs:
+                problems.append(f"move {number}: NURBS curves print no points; leave them out of the set")
+                break
+            skipping = True
+            continue
         end = tuple(float(v) for v in row[1:4])
+        if past_nurbs and skipping:
+            skipping = False
+            tol = 0.6e-4 * float(row[4]) + 1e-9
+            while j < len(points) and not near(points[j], end, tol):
+                j += 1
+            if j >= len(points):
+                problems.append(f"move {number}: after a NURBS curve Kelvora never reaches {end}")
+                break
+            position = end
+            j += 1
+            continue
         unit = float(row[4])
         tol = 0.6e-4 * unit + 1e-9
         if kind in ("rapid", "feed"):
             if near(end, position, tol):
-                continue  # rs274 writes moves that go nowhere; a run makes none
+                # rs274 writes moves that go nowhere; a run makes none, or one of a rounding's length.
+                if j < len(points) and near(points[j], position, tol):
+                    j += 1
+                continue
             if j >= len(points):
                 problems.append(f"move {number}: rs274 goes on to {end}, Kelvora stopped")
                 break

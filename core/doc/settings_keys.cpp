@@ -31,6 +31,7 @@ constexpr const SettingKey* kAllKeys[] = {
     &kCuttingThreads,
     &kShowToolPath,
     &kShowRapidCuts,
+    &kFitOnOpen,
     &kLenient,
     &kGcodeReader,
     &kLightX,

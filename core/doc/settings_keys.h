@@ -99,6 +99,8 @@ inline constexpr SettingKey kCuttingThreads = Integer("OPTION", "THREADS", 0, 0,
 // "Show Tool Path" and "Show Rapid Cuts", the drawings over the plan view.
 inline constexpr SettingKey kShowToolPath = Flag("OPTION", "SHOWPATH", 0);
 inline constexpr SettingKey kShowRapidCuts = Flag("OPTION", "SHOWRAPID", 0);
+// "Fit on Open": every opened file and new document is shown as large as the 2D view's window.
+inline constexpr SettingKey kFitOnOpen = Flag("OPTION", "FITOPEN", 0);
 
 // The main window and the file choosers.
 inline constexpr SettingKey kWindowLeft = Integer("WINDOW", "LEFT", 16, -100000, 100000);

@@ -1,6 +1,7 @@
 #include "doc/tool_path_loader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,23 @@ struct ReadResult {
 
 constexpr size_t kLargestUnsizedFile = size_t{256} << 20;
 
+// The pages of a big file's buffer mapped in one call before the copy into it, where the
+// system offers that: otherwise the copy takes a page fault every 4 KB, which at 100 MB is a
+// tenth of the time the program then takes to estimate. Only a hint; where it is not taken
+// the copy faults the pages in as before.
+void Prefault(char* data, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kPage = 4096;
+  if (size < (uintptr_t{1} << 20)) return;
+  const auto begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 // The whole file; failures of the file system give the message for their cause.
 ReadResult ReadWholeFile(const std::string& fullPath) {
   ReadResult result;
@@ -83,7 +101,10 @@ ReadResult ReadWholeFile(const std::string& fullPath) {
     return result;
   }
   try {
-    if (info.st_size > 0) result.bytes.reserve(static_cast<size_t>(info.st_size));
+    if (info.st_size > 0) {
+      result.bytes.reserve(static_cast<size_t>(info.st_size));
+      Prefault(result.bytes.data(), result.bytes.capacity());
+    }
     char chunk[65536];
     for (;;) {
       const ssize_t got = ::read(fd, chunk, sizeof chunk);

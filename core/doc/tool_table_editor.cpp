@@ -34,6 +34,7 @@ std::vector<ToolTableRow> ToolTableRows(const gcode::ToolTable& table) {
     row.tipAngle = fields.tipAngle ? entry.tipAngle : gcode::ToolTableEntry{}.tipAngle;
     row.profile = fields.profile ? entry.profile : std::string();
     row.assembly = entry.assembly;
+    row.length = entry.length;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -68,6 +69,7 @@ std::vector<ToolTableFields> FieldsOf(std::span<const ToolTableRow> rows) {
     if (fields.tipAngle) tool.tipAngle = row.tipAngle;
     if (fields.profile) tool.profile = row.profile;
     tool.assembly = row.assembly;
+    tool.length = row.length;
     tools.push_back(std::move(tool));
   }
   return tools;

@@ -24,6 +24,7 @@ struct ToolTableRow {
   std::string profile;
   // Not shown in the rows; kept so that editing a row does not lose the tool's holder.
   ToolAssembly assembly;
+  float length = 0.0f;  // the length offset: not a field of the form, kept as it is
   bool operator==(const ToolTableRow&) const = default;
 };
 

@@ -121,6 +121,13 @@ bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry&
       hasTip = true;
     } else if (name == "tip_angle_deg") {
       if (!size(entry.tipAngle, 90.0)) return false;
+    } else if (name == "length_mm") {
+      // The length offset G43 applies; it may be negative, as a table's Z is.
+      if (!field.is_number() || !std::isfinite(field.get<double>()) || std::fabs(field.get<double>()) >= 1.0e6) {
+        message = tool + "\"length_mm\" must be a number between -1000000 and 1000000";
+        return false;
+      }
+      entry.length = static_cast<float>(field.get<double>());
     } else if (name == "profile") {
       if (!field.is_string()) {
         message = tool + "\"profile\" is a text of \"radius,height;\" entries in mm";
@@ -135,7 +142,7 @@ bool ReadEntry(const std::string& key, const Json& value, gcode::ToolTableEntry&
     } else {
       message = tool + "unknown field \"" + EchoedText(name) +
                 "\" (known: kind, diameter_mm, tip_diameter_mm, tip_angle_deg, profile, flute_length_mm, "
-                "shank_diameter_mm, stick_out_mm, holder)";
+                "shank_diameter_mm, stick_out_mm, holder, length_mm)";
       return false;
     }
   }
@@ -278,6 +285,7 @@ ToolTableRead ToolTableFromEntries(std::span<const ToolTableFields> tools) {
     if (!AddTool(std::to_string(tool.number), fields, read)) return Refused(std::move(read.message));
     // Not a field of the form: kept as it came.
     read.table[tool.number].assembly = tool.assembly;
+    read.table[tool.number].length = tool.length;
   }
   read.ok = true;
   return read;
@@ -297,6 +305,7 @@ std::string WriteToolTableJson(const gcode::ToolTable& table) {
            ", \"tip_diameter_mm\": " + JsonNumberText(entry.tipDiameter) +
            ", \"tip_angle_deg\": " + JsonNumberText(entry.tipAngle);
     if (!entry.profile.empty()) out += ", \"profile\": " + JsonQuotedText(entry.profile);
+    if (entry.length != 0.0f) out += ", \"length_mm\": " + JsonNumberText(entry.length);
     out += ToolAssemblyJsonKeys(entry.assembly);
     out += "}";
   }

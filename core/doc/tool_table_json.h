@@ -42,6 +42,7 @@ struct ToolTableFields {
   std::optional<float> tipAngle;
   std::optional<std::string> profile;
   ToolAssembly assembly;  // flutes, shank and holder: not a field of the form, kept as it is
+  float length = 0.0f;    // the length offset: likewise
 };
 // The table of these tools under exactly the checks and messages of ReadToolTableJson.
 ToolTableRead ToolTableFromEntries(std::span<const ToolTableFields> tools);

@@ -8,7 +8,7 @@
 namespace kelvora {
 namespace {
 
-constexpr std::string_view kIgnoredWords = "PXYZABCUVWIJQ";
+constexpr std::string_view kIgnoredWords = "PXYABCUVWIJQ";
 
 ToolTableRead Refused(int32_t line, const std::string& why) {
   ToolTableRead read;
@@ -36,7 +36,7 @@ ToolTableRead ReadLinuxCncToolTable(std::string_view text) {
     ++lineNumber;
     line = line.substr(0, line.find(';'));
     bool hasTool = false, hasDiameter = false, anyWord = false;
-    double tool = 0.0, diameter = 0.0;
+    double tool = 0.0, diameter = 0.0, length = 0.0;
     size_t at = 0;
     while (at < line.size()) {
       if (std::isspace(static_cast<unsigned char>(line[at]))) {
@@ -62,6 +62,11 @@ ToolTableRead ReadLinuxCncToolTable(std::string_view text) {
       } else if (letter == 'D') {
         diameter = value;
         hasDiameter = true;
+      } else if (letter == 'Z') {
+        if (std::fabs(value) >= 1.0e6) {
+          return Refused(lineNumber, "a tool's length offset Z must lie between -1000000 and 1000000");
+        }
+        length = value;
       } else if (kIgnoredWords.find(letter) == std::string_view::npos) {
         return Refused(lineNumber, "the word " + std::string(1, letter) + " has no place in a tool table");
       }
@@ -78,6 +83,7 @@ ToolTableRead ReadLinuxCncToolTable(std::string_view text) {
     gcode::ToolTableEntry entry;
     entry.kind = kSquareEndMill;
     entry.diameter = static_cast<float>(diameter);
+    entry.length = static_cast<float>(length);
     if (static_cast<double>(entry.diameter) >= 1.0e6) entry.diameter = std::nextafter(1.0e6f, 0.0f);
     read.table.emplace(number, entry);
   }

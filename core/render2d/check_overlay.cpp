@@ -22,6 +22,18 @@ uint32_t CheckKindColor(CheckKind kind) {
   return kRapidCutMarkColor;
 }
 
+std::optional<uint32_t> CheckCellColor(uint32_t kindBits) {
+  // The wide parts first, the last one showing, so that a shank inside its holder's cells
+  // still shows.
+  constexpr CheckKind kOrder[] = {CheckKind::kTable, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kShank,
+                                  CheckKind::kRapid};
+  std::optional<uint32_t> colour;
+  for (CheckKind kind : kOrder) {
+    if ((kindBits & (1u << static_cast<int>(kind))) != 0) colour = CheckKindColor(kind);
+  }
+  return colour;
+}
+
 void MarkCheckCells(PixelBuffer& picture, const Workpiece& workpiece, const std::vector<uint8_t>& checkCells,
                     const std::vector<uint8_t>& rapidCells) {
   if (!IsPlanPicture(picture, workpiece)) return;
@@ -34,12 +46,9 @@ void MarkCheckCells(PixelBuffer& picture, const Workpiece& workpiece, const std:
       uint32_t bits = checks ? checkCells[cell] : 0;
       if (rapid && rapidCells[cell] != 0) bits |= 1u << static_cast<int>(CheckKind::kRapid);
       if (bits == 0) continue;
-      uint32_t color = 0;
-      // The wide parts first, so that a shank inside its holder's cells still shows.
-      for (CheckKind kind :
-           {CheckKind::kTable, CheckKind::kHolder, CheckKind::kFixture, CheckKind::kShank, CheckKind::kRapid}) {
-        if ((bits & (1u << static_cast<int>(kind))) != 0) color = CheckKindColor(kind);
-      }
+      const std::optional<uint32_t> shown = CheckCellColor(bits);
+      if (!shown) continue;
+      const uint32_t color = *shown;
       uint8_t* pixel = picture.PixelAt(x, y);
       const uint8_t mark[3] = {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
                                static_cast<uint8_t>(color)};

@@ -34,7 +34,35 @@ std::string Millimetres(double value) {
   return text;
 }
 
+// The legend, from the deepest gouge down to the most material left, its top-left corner at
+// (left, top) from the picture's top edge.
+void DrawLegend(PixelBuffer& picture, int32_t left, int32_t top, const DeviationMap& map) {
+  const std::string tolerance = Millimetres(map.toleranceMm);
+  const struct {
+    Rgb colour;
+    std::string label;
+  } entries[] = {{kGougeDark, "gouge " + Millimetres(map.maxGougeMm)},
+                 {kGougeLight, "gouge >" + tolerance},
+                 {kWithin, "within +-" + tolerance},
+                 {kLeftLight, "left >" + tolerance},
+                 {kLeftDark, "left " + Millimetres(map.maxLeftMm)}};
+  DrawTinyText(picture, left, top, "deviation mm", kTextSize, kInk);
+  top += 20;
+  for (const auto& entry : entries) {
+    FillRect(picture, left, top, 18, 18, entry.colour);
+    DrawTinyText(picture, left + 26, top + 4, entry.label, kTextSize, kInk);
+    top += 24;
+  }
+}
+
 }  // namespace
+
+PixelBuffer DrawDeviationLegend(const DeviationMap& map) {
+  if (map.width <= 0 || map.height <= 0 || map.deviationMm.empty()) return {};
+  PixelBuffer legend = FilledPicture(kLegendWidth, kLegendHeight, kBackground);
+  DrawLegend(legend, 10, 10, map);
+  return legend;
+}
 
 Rgb DeviationColour(const DeviationMap& map, float deviationMm) {
   const double d = deviationMm;
@@ -68,39 +96,33 @@ PixelBuffer DrawDeviationPicture(const DeviationMap& map) {
       }
     }
   }
-  // The legend, from the deepest gouge down to the most material left.
-  const std::string tolerance = Millimetres(map.toleranceMm);
-  const struct {
-    Rgb colour;
-    std::string label;
-  } entries[] = {{kGougeDark, "gouge " + Millimetres(map.maxGougeMm)},
-                 {kGougeLight, "gouge >" + tolerance},
-                 {kWithin, "within +-" + tolerance},
-                 {kLeftLight, "left >" + tolerance},
-                 {kLeftDark, "left " + Millimetres(map.maxLeftMm)}};
-  const int32_t left = mapWidth + 10;
-  int32_t top = 10;
-  DrawTinyText(picture, left, top, "deviation mm", kTextSize, kInk);
-  top += 20;
-  for (const auto& entry : entries) {
-    FillRect(picture, left, top, 18, 18, entry.colour);
-    DrawTinyText(picture, left + 26, top + 4, entry.label, kTextSize, kInk);
-    top += 24;
-  }
+  DrawLegend(picture, mapWidth + 10, 10, map);
   return picture;
 }
 
-std::string FormatDeviationSummary(const DeviationMap& map, std::optional<std::pair<double, double>> worstGougeMm,
-                                   bool useInch) {
+std::string FormatDeviationSummary(const DeviationMap& map, const std::optional<WorstGougePlace>& worst, bool useInch) {
   const double factor = useInch ? 0.03937008 : 1.0;
   const char* unit = useInch ? "in" : "mm";
   const int length = useInch ? 5 : 4;
   const int place = useInch ? 3 : 2;
-  char text[320];
+  char text[400];
   int n = std::snprintf(text, sizeof text, "Largest gouge %.*f %s", length, map.maxGougeMm * factor, unit);
-  if (worstGougeMm) {
-    n += std::snprintf(text + n, sizeof text - n, " at x %.*f, y %.*f %s", place, worstGougeMm->first * factor, place,
-                       worstGougeMm->second * factor, unit);
+  if (worst) {
+    n += std::snprintf(text + n, sizeof text - n, " at x %.*f, y %.*f %s", place, worst->xMm * factor, place,
+                       worst->yMm * factor, unit);
+    switch (worst->line) {
+      case GougeLine::kNamed:
+        n += std::snprintf(text + n, sizeof text - n, ", cut last by line %d", worst->number);
+        break;
+      case GougeLine::kNotCut:
+        n += std::snprintf(text + n, sizeof text - n, ", not cut by the tool path");
+        break;
+      case GougeLine::kNotRecorded:
+        n += std::snprintf(text + n, sizeof text - n, ", cut before lines were recorded (Redo Cutting names the line)");
+        break;
+      case GougeLine::kNoToolPath:
+        break;
+    }
   }
   std::snprintf(text + n, sizeof text - n,
                 "; most left %.*f %s; beyond +-%.*f %s: gouges %.3f mm\u00b3, left %.3f mm\u00b3", length,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "render2d/depth_colors.h"
@@ -29,11 +30,6 @@ Vec3 Normalized(const Vec3& v) {
 
 float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-Vec3 RgbOf(uint32_t word) {
-  return {static_cast<float>(word & 0xffu), static_cast<float>(word >> 8 & 0xffu),
-          static_cast<float>(word >> 16 & 0xffu)};
-}
-
 // The height field of the region as the picture sees it: heights below 0 on the floor,
 // reads outside the region taken from its nearest cell.
 class Field {
@@ -52,6 +48,8 @@ class Field {
     return {-gx, -gy, 1.0f};
   }
   const DisplayRegion& Region() const { return r_; }
+  int32_t Column(float column) const { return std::clamp(static_cast<int32_t>(std::lround(column)), r_.x0, r_.x1 - 1); }
+  int32_t Row(float row) const { return std::clamp(static_cast<int32_t>(std::lround(row)), r_.y0, r_.y1 - 1); }
 
  private:
   const Workpiece& w_;
@@ -188,7 +186,11 @@ class Renderer {
     if (!DrawMesh()) return false;
     DrawTool();
     Shade();
-    if (options_.depthColors && options_.mmPerDot > 0.0f) DrawDepthLegend(picture_, deepest_ * options_.mmPerDot);
+    const SurfaceColours& surface = *surface_;
+    if (options_.depthColors && options_.mmPerDot > 0.0f && surface.depthLegendShown())
+      DrawDepthLegend(picture_, deepest_ * options_.mmPerDot);
+    if (surface.deviationShown()) DrawDeviationLegend(picture_, *options_.marks.deviation);
+    if (surface.checksShown()) DrawChecksLegend(picture_, surface.checkKindsFound());
     return true;
   }
 
@@ -204,17 +206,8 @@ class Renderer {
     viewer_ = Normalized({p.SinElevation() * p.SinAzimuth(), -p.SinElevation() * p.CosAzimuth(), p.CosElevation()});
     halfway_ = Normalized({light_[0] + viewer_[0], light_[1] + viewer_[1], light_[2] + viewer_[2]});
     const SurfaceLook& look = scene_.look;
-    const Vec3 workpiece = RgbOf(WorkpieceColorOf(look));
-    if (look.colorSurface) {
-      uncut_ = RgbOf(look.surfaceColor);
-      cut_ = workpiece;
-    } else {
-      // Without Color Surface the cut faces show the workpiece colour a little lighter, as
-      // freshly cut material does, so a pocket floor never has the colour of the top face.
-      uncut_ = workpiece;
-      cut_ = {workpiece[0] + (255.0f - workpiece[0]) * 0.35f, workpiece[1] + (255.0f - workpiece[1]) * 0.35f,
-              workpiece[2] + (255.0f - workpiece[2]) * 0.35f};
-    }
+    surface_.emplace(scene_, options_.depthColors, options_.marks, deepest_);
+    plainWall_ = surface_->Wall(region_.x0, region_.y0, top_);
     keyWeight_ = 0.62f * std::clamp(static_cast<float>(look.shading.brightnessPrimary) / 950.0f, 0.0f, 1.3f);
   }
 
@@ -353,35 +346,32 @@ class Renderer {
     switch (kind) {
       case SampleKind::kTop: {
         const float height = m[2] + base_;
-        const int32_t ci = static_cast<int32_t>(std::lround(column)), ri = static_cast<int32_t>(std::lround(row));
-        const bool uncut = field_.Raw(ci, ri) >= top_;
-        const float cellDepth = std::max(top_ - field_.H(ci, ri), 0.0f);
-        Vec3 base;
-        if (uncut) {
-          base = uncut_;
-        } else if (options_.depthColors) {
-          const std::array<uint8_t, 3> rgb = DepthRampColor(deepest_ > 0.0f ? cellDepth / deepest_ : 0.0f);
-          base = {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2])};
-        } else {
-          const float fade = deepest_ > 0.0f ? 1.0f - 0.3f * cellDepth / deepest_ : 1.0f;
-          base = {cut_[0] * fade, cut_[1] * fade, cut_[2] * fade};
-        }
+        const int32_t ci = field_.Column(column), ri = field_.Row(row);
+        const float raw = field_.Raw(ci, ri);
+        const Vec3 base = surface_->Top(ci, ri, raw, std::max(top_ - std::max(raw, 0.0f), 0.0f));
         const float nearCavity = std::clamp((nearMeans_.At(column, row) - height) / nearScale_, 0.0f, 1.0f);
         const float farCavity = std::clamp((farMeans_.At(column, row) - height) / (4.0f * nearScale_), 0.0f, 1.0f);
         const float occlusion = std::max(1.0f - 0.45f * nearCavity - 0.35f * farCavity, 0.25f);
         return Lit(base, SurfaceNormal(column, row), occlusion, 0.12f);
       }
       case SampleKind::kSideLeft:
-        return Lit(uncut_, {-1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(region_.x0, row, m[2]), {-1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
       case SampleKind::kSideRight:
-        return Lit(uncut_, {1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(region_.x1 - 1, row, m[2]), {1.0f, 0.0f, 0.0f}, 1.0f, 0.05f);
       case SampleKind::kSideFront:
-        return Lit(uncut_, {0.0f, -1.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(column, region_.y0, m[2]), {0.0f, -1.0f, 0.0f}, 1.0f, 0.05f);
       case SampleKind::kSideBack:
-        return Lit(uncut_, {0.0f, 1.0f, 0.0f}, 1.0f, 0.05f);
+        return Lit(WallBase(column, region_.y1 - 1, m[2]), {0.0f, 1.0f, 0.0f}, 1.0f, 0.05f);
       default:
         return ShadeTool(kind, m);
     }
+  }
+
+  // A side wall's colour at a point along it (model height z); the plain colour costs nothing
+  // more than it did before textures.
+  Vec3 WallBase(float column, float row, float z) const {
+    if (!surface_->textured()) return plainWall_;
+    return surface_->Wall(field_.Column(column), field_.Row(row), z + base_);
   }
 
   Vec3 ShadeTool(SampleKind kind, const Vec3& m) const {
@@ -455,7 +445,8 @@ class Renderer {
   std::vector<int32_t> columns_, rows_;
   float cx_ = 0, cy_ = 0, base_ = 0, top_ = 0, deepest_ = 0, keyWeight_ = 0.62f;
   float toolX_ = 0, toolY_ = 0, toolZ_ = 0;
-  Vec3 light_{}, viewer_{}, halfway_{}, uncut_{}, cut_{};
+  Vec3 light_{}, viewer_{}, halfway_{}, plainWall_{};
+  std::optional<SurfaceColours> surface_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render3d/camera.h"
+#include "render3d/realistic_surface.h"
 #include "render3d/scene.h"
 #include "sim/pixel_buffer.h"
 
@@ -39,6 +40,9 @@ struct RealisticOptions {
   bool depthColors = false;    // cut surfaces in a colour ramp by depth, with a legend
   float mmPerDot = 0.0f;       // legend labels; 0 leaves the legend out
   RealisticTool tool;
+  // The checks' cells and the deviation map over the surface, each with its legend. The
+  // texture picture of the scene's look colours the surface when its mapping is on.
+  SurfaceMarks marks;
 };
 
 // How a realistic drawing ended.

@@ -46,8 +46,7 @@ struct CutFigures {
   int64_t rapidCutMoves = 0;
   // The checks before the machine, the kinds checked; empty when none was asked for.
   std::vector<CheckSummary> checks;
-  std::optional<Measurement> measure;      // --measure, when both points lie on the block
-  std::optional<int32_t> watchedCellLine;  // the file line that cut the watched cell last
+  std::optional<Measurement> measure;  // --measure, when both points lie on the block
 };
 
 // The run before a stop at a line (`run` nothing when that line is before the first move).

@@ -43,6 +43,39 @@ void CuttingSession::ResetFindings() {
   checks_.Reset();
 }
 
+void CuttingSession::BlockRestored() {
+  blockCut_ = false;
+  cutLinesSinceStart_ = recordCutLines_;
+  if (recordCutLines_) cutLines_.Reset(doc_.data().workpiece.matX, doc_.data().workpiece.matY);
+}
+
+void CuttingSession::RecordCutLines(bool on) {
+  if (on == recordCutLines_) return;
+  recordCutLines_ = on;
+  if (on) {
+    const Workpiece& w = doc_.data().workpiece;
+    cutLines_.Reset(w.matX, w.matY);
+    cutLinesSinceStart_ = !blockCut_;
+    removal_.SetLineRecord(&cutLines_);
+  } else {
+    removal_.SetLineRecord(nullptr);
+    cutLines_.Release();
+    cutLinesSinceStart_ = false;
+  }
+}
+
+std::optional<FilePlace> CuttingSession::LastCutPlace(GridCell cell) const {
+  const uint32_t mark = recordCutLines_ ? cutLines_.MarkAt(cell.x, cell.y) : 0;
+  // The mark is the bytes read when the move was decided, plus one.
+  if (mark <= 1 || !HasToolPath()) return std::nullopt;
+  return PlaceOfBytesRead(static_cast<int32_t>(mark - 1));
+}
+
+bool CuttingSession::cutLinesComplete() const {
+  const Workpiece& w = doc_.data().workpiece;
+  return recordCutLines_ && cutLinesSinceStart_ && !cutLines_.lost() && cutLines_.Fits(w.matX, w.matY);
+}
+
 void CuttingSession::SetRunChecks(const RunChecksSetup& setup) {
   checks_.Configure(setup);
   NoteTableTools();
@@ -147,6 +180,9 @@ void CuttingSession::InitialiseForDocument(DocumentPrompts& prompts) {
   runState_.resumeRemaining = d.configLoaded != 0 ? 0 : d.toolPathLength;
   runState_.resumePending = 0;
   ResetFindings();
+  BlockRestored();
+  // A saved configuration's block was cut by runs the record never saw.
+  if (d.configLoaded != 0) blockCut_ = true, cutLinesSinceStart_ = false;
 }
 
 void CuttingSession::SetCuttingThreads(int32_t threads) {
@@ -169,6 +205,12 @@ CuttingRunResult CuttingSession::StartResumeCutting(RunObserver& observer) {
     NoteTableTools();
     ResetFindings();
   }
+  if (recordCutLines_ && !cutLines_.Fits(d.workpiece.matX, d.workpiece.matY)) {
+    // The grid was made anew behind the session's back: what cut it before is not known.
+    cutLines_.Reset(d.workpiece.matX, d.workpiece.matY);
+    cutLinesSinceStart_ = d.workpieceUncut != 0;
+  }
+  blockCut_ = true;
   DocumentRunHooks hooks(d);
   // M6 switches between the footprints of the document's tool table for this run.
   gcode::FootprintToolChanger footprintChanger(d.toolTable, d.profile, footprint_, removal_,
@@ -205,6 +247,7 @@ void CuttingSession::RedoCutting(DocumentPrompts& prompts) {
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
   ResetFindings();
+  BlockRestored();
 }
 
 CuttingRunResult CuttingSession::RunMoves(int64_t moves, RunObserver& observer) {
@@ -226,11 +269,16 @@ void CuttingSession::ForgetToolPath() {
   runState_.resumeRemaining = 0;
   runState_.resumePending = 0;
   meter_.Reset();
+  // The marks name bytes of the tool path let go.
+  if (recordCutLines_) cutLines_.Reset(doc_.data().workpiece.matX, doc_.data().workpiece.matY);
+  cutLinesSinceStart_ = false;
 }
 
 void CuttingSession::ResumeFromStartIfUncut() {
   const DocumentData& d = doc_.data();
-  if (d.workpieceUncut != 0) runState_.resumeRemaining = d.toolPathLength;
+  if (d.workpieceUncut == 0) return;
+  runState_.resumeRemaining = d.toolPathLength;
+  BlockRestored();
 }
 
 FilePlace CuttingSession::PlaceOfBytesRead(int32_t bytesRead) const {
@@ -321,6 +369,7 @@ int32_t CuttingSession::NewWorkpiece(DocumentPrompts& prompts) {
   runState_.resumeRemaining = d.toolPathLength;
   runState_.resumePending = 0;
   ResetFindings();
+  BlockRestored();
   return result;
 }
 

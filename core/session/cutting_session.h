@@ -15,6 +15,7 @@
 #include "doc/settings_keys.h"
 #include "doc/settings_store.h"
 #include "doc/tool_values.h"
+#include "sim/cut_line_record.h"
 #include "sim/cutting_run.h"
 #include "sim/dry_run.h"
 #include "sim/footprint.h"
@@ -26,6 +27,7 @@
 #include "sim/run_listener.h"
 #include "sim/shown_block.h"
 #include "sim/surface_look.h"
+#include "sim/surface_measure.h"
 
 namespace kelvora {
 
@@ -96,6 +98,18 @@ class CuttingSession {
   RapidCutReport RapidCuts() const;
   // One byte per cell (x + y * matX), 1 where a rapid move lowered it; sized to the grid.
   const std::vector<uint8_t>& RapidCutCells() const { return meter_.cells(); }
+
+  // Which move lowered each cell last, kept by every run from now on (the comparison with a
+  // design model asks for it to name the line of the deepest gouge); off gives its memory back.
+  // Switched on once the block has been cut, the record cannot tell the cuts made before.
+  void RecordCutLines(bool on);
+  bool recordingCutLines() const { return recordCutLines_; }
+  // Where the command of the last move that lowered `cell` ends in the file; nothing when no
+  // recorded move lowered it.
+  std::optional<FilePlace> LastCutPlace(GridCell cell) const;
+  // Whether the record has seen every cut of the tool path into this block, so that a cell
+  // without a place was not cut by it.
+  bool cutLinesComplete() const;
 
   // The checks before the machine (shank, holder, fixture, table, travel) for every run from
   // now on; the figures start afresh. The tool table's tools bring their own shank and holder.
@@ -178,6 +192,8 @@ class CuttingSession {
   void ResetFindings();
   // Whether the tool table's tools bring shanks or holders to check.
   void NoteTableTools();
+  // The block is as before the tool path: the line record starts afresh, and whole.
+  void BlockRestored();
 
   CKelvoraDoc& doc_;
   CuttingRunState runState_;
@@ -185,6 +201,10 @@ class CuttingSession {
   MaterialRemoval removal_;
   RapidCutMeter meter_;  // in front of removal_: every run's moves pass through it
   RunChecks checks_;     // in front of meter_, watching what it does not
+  CutLineRecord cutLines_;
+  bool recordCutLines_ = false;
+  bool blockCut_ = false;            // a run has cut into the block since it was last restored
+  bool cutLinesSinceStart_ = false;  // the record was on before the block's first cut
   std::vector<RunListener*> listeners_;
   bool accounting_ = false;
   bool colorSurface_ = false;

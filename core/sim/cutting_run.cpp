@@ -295,6 +295,7 @@ CuttingRunResult RunCutting(CuttingRunState& state, const CuttingRunRequest& req
     run.toolTable = request.toolTable;
     run.findSubroutine = request.gcodeSubroutines;
     run.setupToolDiameter = profile.toolDiameter;
+    run.readAheadBytes = request.gcodeReadAheadBytes;
     gcode::StandardGcodeEnd end = RunStandardGcode(frame, run);
     result.gcodeError = std::move(end.error);
     result.gcodeNotices = std::move(end.notices);

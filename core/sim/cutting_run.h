@@ -270,6 +270,8 @@ struct CuttingRunRequest {
   bool gcodeLenient = false;                    // standard G-code: accept what the controller refuses, with a notice
   const gcode::ToolTable* toolTable = nullptr;  // standard G-code: the tools its parameters tell of
   gcode::SubroutineFinder gcodeSubroutines;     // standard G-code: files of the subs it calls
+  // Standard G-code: programs of at least this many bytes are read on a thread of their own.
+  int32_t gcodeReadAheadBytes = gcode::kReadAheadBytes;
 };
 
 struct CuttingRunResult {

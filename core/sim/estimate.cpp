@@ -176,21 +176,17 @@ class GcodeTally final : public gcode::MotionSink {
   GcodeTally(const gcode::StepMapping& steps, const EstimateSetup& setup)
       : steps_(steps), tally_(setup), moveLimit_(setup.gcodeMoveLimit) {}
 
-  bool Move(const gcode::Point3& to, double speed) override {
-    tally_.MoveTo(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm), false);
-    return ++moves_ >= moveLimit_;
-  }
+  bool Move(const gcode::Point3& to, double speed) override { return Keep(to, speed, false, 0.0); }
   bool ArcChord(const gcode::Point3& to, double speed, double arcLength) override {
-    tally_.MoveAlong(steps_.X(to.x), steps_.Y(to.y), steps_.Z(to.z), static_cast<float>(speed * steps_.stepsPerMm),
-                     StepLength(arcLength));
-    return ++moves_ >= moveLimit_;
+    return Keep(to, speed, true, arcLength);
   }
   void Dwell(double seconds) override { dwell_ += seconds; }
   bool ChangeTool(int32_t, std::string&) override { return true; }
   void LineStarted(int32_t, int32_t) override {}
   bool Poll() override { return false; }
 
-  EstimateResult Result() const {
+  EstimateResult Result() {
+    Tally();
     EstimateResult result = tally_.result();
     const double total = result.seconds + dwell_;
     if (std::isfinite(total)) result.seconds = total;
@@ -198,6 +194,37 @@ class GcodeTally final : public gcode::MotionSink {
   }
 
  private:
+  // The moves are tallied a batch at a time, in their order: each one's steps, square root
+  // and time are independent of the last, and a batch lets the processor work on many at
+  // once instead of waiting for each before the interpreter reads the next line.
+  struct Kept {
+    gcode::Point3 to;
+    double speed;
+    bool chord;        // else a straight move, timed by its own length
+    double arcLength;  // a chord's share of its arc
+  };
+  static constexpr int32_t kBatch = 256;
+
+  bool Keep(const gcode::Point3& to, double speed, bool chord, double arcLength) {
+    kept_[count_++] = {to, speed, chord, arcLength};
+    if (count_ == kBatch) Tally();
+    return ++moves_ >= moveLimit_;
+  }
+
+  void Tally() {
+    for (int32_t i = 0; i < count_; ++i) {
+      const Kept& k = kept_[i];
+      const auto speed = static_cast<float>(k.speed * steps_.stepsPerMm);
+      const int32_t x = steps_.X(k.to.x), y = steps_.Y(k.to.y), z = steps_.Z(k.to.z);
+      if (k.chord) {
+        tally_.MoveAlong(x, y, z, speed, StepLength(k.arcLength));
+      } else {
+        tally_.MoveTo(x, y, z, speed, false);
+      }
+    }
+    count_ = 0;
+  }
+
   float StepLength(double mm) const {
     const double steps = mm * steps_.stepsPerMm;
     return steps < 3.0e38 ? static_cast<float>(steps) : 3.0e38f;
@@ -208,6 +235,8 @@ class GcodeTally final : public gcode::MotionSink {
   const int64_t moveLimit_;
   int64_t moves_ = 0;
   double dwell_ = 0.0;
+  Kept kept_[kBatch];
+  int32_t count_ = 0;
 };
 
 EstimateResult ScanStandardGcode(const char* data, int32_t length, const EstimateSetup& setup) {

@@ -204,7 +204,11 @@ void FootprintCutter::Apply(const Placement& p) {
   if (FrameOf(p, frame)) {
     const CellSpan* spans = nullptr;
     const int32_t count = PlanSpans(p, spans);
-    if (count > 0 && LowerSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd)) {
+    float* heights = workpiece_.heights.data();
+    const float* values = footprint_->Row(0);
+    if (count > 0 &&
+        (marking_.record != nullptr ? LowerSpansMarked(heights, frame, values, spans, count, p.zd, marking_)
+                                    : LowerSpans(heights, frame, values, spans, count, p.zd))) {
       cellsChanged_ = true;
     }
   }
@@ -218,8 +222,12 @@ StampAccount FootprintCutter::ApplyWithAccounting(const Placement& p) {
   if (FrameOf(p, frame)) {
     const CellSpan* spans = nullptr;
     const int32_t count = PlanSpans(p, spans);
-    if (count > 0 && AccountSpans(workpiece_.heights.data(), frame, footprint_->Row(0), spans, count, p.zd,
-                                  account.volume, account.usedLength)) {
+    float* heights = workpiece_.heights.data();
+    const float* values = footprint_->Row(0);
+    if (count > 0 && (marking_.record != nullptr ? AccountSpansMarked(heights, frame, values, spans, count, p.zd,
+                                                                      account.volume, account.usedLength, marking_)
+                                                 : AccountSpans(heights, frame, values, spans, count, p.zd,
+                                                                account.volume, account.usedLength))) {
       cellsChanged_ = true;
     }
   }
@@ -341,8 +349,13 @@ void FootprintCutter::Fill(bool alongY, int32_t a, int32_t b) {
   const SpanFrame grid{0, matX, 0, workpiece_.matY, 0, workpiece_.matX};
   auto flush = [&] {
     if (count == 0) return;
-    changed |= alongY ? LowerSpans(heights, grid, cross, fillSpans_.data(), count, zc)
-                      : LowerSpansTo(heights, grid, cross, fillSpans_.data(), count, zc);
+    if (marking_.record != nullptr) {
+      changed |= alongY ? LowerSpansMarked(heights, grid, cross, fillSpans_.data(), count, zc, marking_)
+                        : LowerSpansToMarked(heights, grid, cross, fillSpans_.data(), count, zc, marking_);
+    } else {
+      changed |= alongY ? LowerSpans(heights, grid, cross, fillSpans_.data(), count, zc)
+                        : LowerSpansTo(heights, grid, cross, fillSpans_.data(), count, zc);
+    }
     count = 0;
   };
   if (alongY) {

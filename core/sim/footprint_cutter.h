@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/cut_line_record.h"
 #include "sim/cutting_sink.h"
 #include "sim/footprint.h"
 #include "sim/footprint_spans.h"
@@ -73,6 +74,10 @@ class FootprintCutter {
   bool SameDecisions(const FootprintCutter& other) const;
   // The graph sampling fed by the accounting form; null for none.
   void SetGraphs(GraphSampler* graphs) { graphs_ = graphs; }
+  // The record that every lowered cell is marked in from now on, with the mark of the move
+  // being cut (SetMark); null for none (the quick loops).
+  void SetLineRecord(CutLineRecord* record) { marking_.record = record; }
+  void SetMark(uint32_t mark) { marking_.mark = mark; }
 
   bool Ready() const;
   bool cellsChanged() const { return cellsChanged_; }
@@ -174,6 +179,7 @@ class FootprintCutter {
   const Footprint* footprint_;
   const FootprintSpans* spans_;
   GraphSampler* graphs_ = nullptr;
+  CellMarking marking_{nullptr, 0};
   // Stop between the steps of a long accounting move.
   StopCheck* stopCheck_ = nullptr;
   int64_t cellsSinceStopCheck_ = 0;

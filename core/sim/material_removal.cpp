@@ -72,8 +72,22 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing, int32_t threads
     held_.clear();
     heldSteps_ = 0;
   }
-  for (auto& cutter : cutters_) cutter->BeginRun(zSmoothing, highest);
+  for (auto& cutter : cutters_) {
+    cutter->BeginRun(zSmoothing, highest);
+    cutter->SetLineRecord(lineRecord_);
+  }
   heldChanged_ = false;
+}
+
+void MaterialRemoval::SetLineRecord(CutLineRecord* record) {
+  lineRecord_ = record;
+  for (auto& cutter : cutters_) cutter->SetLineRecord(record);
+}
+
+void MaterialRemoval::NextMove(MoveKind, int32_t bytesRead) {
+  mark_ = static_cast<uint32_t>(std::max(bytesRead, 0)) + 1u;
+  // A held move keeps the mark it was made with; the cutter alone takes it now.
+  main().SetMark(mark_);
 }
 
 const FootprintSpans& MaterialRemoval::SpansOfFootprint() {
@@ -126,7 +140,8 @@ void MaterialRemoval::Move(const StraightMove& move) {
     return;
   }
   const int64_t dx = static_cast<int64_t>(move.x1) - move.x0, dy = static_cast<int64_t>(move.y1) - move.y0;
-  Hold({move, 0.0f, false, tag, nextTagCells_}, move.x0, move.y0, move.x1, move.y1, std::max(Abs64(dx), Abs64(dy)));
+  Hold({move, 0.0f, false, mark_, tag, nextTagCells_}, move.x0, move.y0, move.x1, move.y1,
+       std::max(Abs64(dx), Abs64(dy)));
 }
 
 void MaterialRemoval::Stamp(int32_t x, int32_t y, float z) {
@@ -136,7 +151,7 @@ void MaterialRemoval::Stamp(int32_t x, int32_t y, float z) {
     main().Stamp(x, y, z);
     return;
   }
-  Hold({{x, y, 0, x, y, 0}, z, true, tag, nextTagCells_}, x, y, x, y, 0);
+  Hold({{x, y, 0, x, y, 0}, z, true, mark_, tag, nextTagCells_}, x, y, x, y, 0);
 }
 
 int64_t MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
@@ -264,6 +279,7 @@ void MaterialRemoval::CutHeld() {
           watcher_->BeforeHeldMove(t, clip, held.tag);
         }
         const bool reaches = cutter.Reaches(held.move);
+        cutter.SetMark(held.mark);
         if (held.stamp) {
           reaches ? cutter.Stamp(held.move.x0, held.move.y0, held.stampZ)
                   : cutter.PassOverStamp(held.move.x0, held.move.y0, held.stampZ);
@@ -276,6 +292,7 @@ void MaterialRemoval::CutHeld() {
   pool_.Run(std::min(strips, pool_.parts()), work);
   for (int32_t t = 0; t < strips; ++t) heldChanged_ = heldChanged_ || cutters_[static_cast<size_t>(t)]->cellsChanged();
   main().SetClip({0, 0, matX, matY});
+  main().SetMark(mark_);
   int64_t lastTag = -1;
   for (const HeldMove& held : held_) lastTag = std::max(lastTag, held.tag);
   held_.clear();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/cut_line_record.h"
 #include "sim/cutting_sink.h"
 #include "sim/footprint.h"
 #include "sim/footprint_cutter.h"
@@ -65,6 +66,11 @@ class MaterialRemoval final : public CuttingSink {
   // interval in seconds. Takes effect at the next BeginRun.
   void AttachGraphs(GraphSink* volumeGraph, GraphSink* lengthGraph, float samplingInterval);
 
+  // Every cell lowered from now on is marked in `record` with the bytes of the tool path read
+  // when its move was decided, plus one (NextMove tells them); null: no marks, the quick
+  // loops. The record must fit the grid and outlive its use.
+  void SetLineRecord(CutLineRecord* record);
+
   // CuttingSink. With more than one thread in the normal form, moves are held back until a
   // batch is full or the run finishes, and CellsChanged tells whether anything changed since
   // the run began.
@@ -80,6 +86,7 @@ class MaterialRemoval final : public CuttingSink {
   void SetStopCheck(StopCheck* check) override { main().SetStopCheck(check); }
   void Stamp(int32_t x, int32_t y, float z) override;
   int32_t HalfWidth() const override { return footprint_->R(); }
+  void NextMove(MoveKind kind, int32_t bytesRead) override;
 
   // Primitives, on the whole grid. Positions in machine steps, depths z in (possibly
   // fractional) steps.
@@ -124,7 +131,8 @@ class MaterialRemoval final : public CuttingSink {
     StraightMove move;
     float stampZ;
     bool stamp;
-    int64_t tag;  // for the watcher, -1: none
+    uint32_t mark;  // for the line record
+    int64_t tag;    // for the watcher, -1: none
     CellClip tagCells;
   };
 
@@ -151,6 +159,8 @@ class MaterialRemoval final : public CuttingSink {
   bool accounting_ = false;
   bool holding_ = false;  // moves are held back in batches
   bool heldChanged_ = false;
+  CutLineRecord* lineRecord_ = nullptr;
+  uint32_t mark_ = 0;  // of the move being cut
   std::vector<HeldMove> held_;
   int64_t heldSteps_ = 0;                                                // cells the held moves step over
   int64_t heldLeft_ = 0, heldRight_ = 0, heldBottom_ = 0, heldTop_ = 0;  // cells the held moves span

@@ -179,7 +179,111 @@ bool ChooseWide() {
 
 std::atomic<bool> wide{ChooseWide()};
 
+// The lowering loops that mark what they lower. A span is first tested as a whole (wide), so
+// that the record's row is taken only for a span that lowers a cell; then the cells are
+// lowered and marked without branches, which runs wide as well.
+KELVORA_CELL_LOOP
+bool LowerSpansMarking(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                       int32_t spanCount, float zd, const CellMarking& marking, bool oneLevel) {
+  bool lowered = false;
+  const uint32_t mark = marking.mark;
+  for (int32_t s = 0; s < spanCount; ++s) {
+    const Cut cut = CutToFrame(frame, spans[s], !oneLevel);
+    const int32_t n = cut.count;
+    if (n == 0) continue;
+    float* __restrict cells = heights + cut.cell;
+    const float* __restrict v = values + cut.value;
+    const float level = zd + v[0];
+    int32_t any = 0;
+    if (oneLevel) {
+      for (int32_t k = 0; k < n; ++k) any |= level < cells[k];
+    } else {
+      for (int32_t k = 0; k < n; ++k) any |= zd + v[k] < cells[k];
+    }
+    if (any == 0) continue;
+    lowered = true;
+    // Cells inside the grid have a place >= 0: the row and column follow from it.
+    const int64_t row = cut.cell / frame.stride;
+    uint32_t* __restrict marks = marking.record->Row(static_cast<int32_t>(row));
+    if (marks == nullptr) {
+      // No memory for the marks: the cells are cut all the same.
+      for (int32_t k = 0; k < n; ++k) {
+        const float u = oneLevel ? level : zd + v[k];
+        cells[k] = u < cells[k] ? u : cells[k];
+      }
+      continue;
+    }
+    marks += cut.cell - row * frame.stride;
+    if (oneLevel) {
+      for (int32_t k = 0; k < n; ++k) {
+        const float h = cells[k];
+        const bool lower = level < h;
+        cells[k] = lower ? level : h;
+        marks[k] = lower ? mark : marks[k];
+      }
+    } else {
+      for (int32_t k = 0; k < n; ++k) {
+        const float u = zd + v[k];
+        const float h = cells[k];
+        const bool lower = u < h;
+        cells[k] = lower ? u : h;
+        marks[k] = lower ? mark : marks[k];
+      }
+    }
+  }
+  return lowered;
+}
+
+// The accounting loop that marks: one cell after the other, as the measuring is anyway.
+bool AccountSpansMarking(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                         int32_t spanCount, float zd, float& volume, float& usedLength, const CellMarking& marking) {
+  float sum = volume, used = usedLength;
+  bool lowered = false;
+  for (int32_t s = 0; s < spanCount; ++s) {
+    const Cut cut = CutToFrame(frame, spans[s], true);
+    if (cut.count == 0) continue;
+    float* cells = heights + cut.cell;
+    const float* v = values + cut.value;
+    const int64_t row = cut.cell / frame.stride;
+    uint32_t* marks = nullptr;
+    bool rowTaken = false;
+    for (int32_t k = 0; k < cut.count; ++k) {
+      const float u = zd + v[k];
+      const float h = cells[k];
+      if (!(u < h)) continue;
+      sum += h - u;
+      used = used < h - zd ? h - zd : used;
+      cells[k] = u;
+      lowered = true;
+      if (!rowTaken) {
+        rowTaken = true;
+        marks = marking.record->Row(static_cast<int32_t>(row));
+        if (marks != nullptr) marks += cut.cell - row * frame.stride;
+      }
+      if (marks != nullptr) marks[k] = marking.mark;
+    }
+  }
+  volume = sum;
+  usedLength = used;
+  return lowered;
+}
+
 }  // namespace
+
+bool LowerSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                      int32_t spanCount, float zd, const CellMarking& marking) {
+  return LowerSpansMarking(heights, frame, values, spans, spanCount, zd, marking, false);
+}
+
+bool LowerSpansToMarked(float* heights, const SpanFrame& frame, const float* levels, const CellSpan* spans,
+                        int32_t spanCount, float zd, const CellMarking& marking) {
+  return LowerSpansMarking(heights, frame, levels, spans, spanCount, zd, marking, true);
+}
+
+bool AccountSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                        int32_t spanCount, float zd, float& volume, float& usedLength, const CellMarking& marking) {
+  return AccountSpansMarking(heights, frame, values, spans, spanCount, zd, volume, usedLength, marking);
+}
 
 bool UseWideCellLoops(bool on) {
   wide = on && ChooseWide();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sim/cut_line_record.h"
+
 namespace kelvora {
 
 // `count` cells of one grid row, paired with values[value + k].
@@ -42,6 +44,23 @@ bool LowerSpansTo(float* heights, const SpanFrame& frame, const float* levels, c
 // max(usedLength, height - zd) for every lowered cell, in span order and cell order.
 bool AccountSpans(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans, int32_t spanCount,
                   float zd, float& volume, float& usedLength);
+
+// The mark written for every cell a marking loop lowers, into the record's row of the cell
+// (the frame's stride is the grid's width).
+struct CellMarking {
+  CutLineRecord* record;
+  uint32_t mark;
+};
+
+// The three loops above that also mark the cells they lower: the heights, the volume and the
+// result are theirs, bit for bit. They run only while a comparison with the design model asks
+// which move cut each cell last, in the portable form (the accounting one cell by cell).
+bool LowerSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                      int32_t spanCount, float zd, const CellMarking& marking);
+bool LowerSpansToMarked(float* heights, const SpanFrame& frame, const float* levels, const CellSpan* spans,
+                        int32_t spanCount, float zd, const CellMarking& marking);
+bool AccountSpansMarked(float* heights, const SpanFrame& frame, const float* values, const CellSpan* spans,
+                        int32_t spanCount, float zd, float& volume, float& usedLength, const CellMarking& marking);
 
 // Whether the AVX-512 loops run (they do where the processor has them). Tests switch them off
 // to hold both kinds of loop to the same results. Returns whether they now run.

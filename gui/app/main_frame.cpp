@@ -195,6 +195,8 @@ void CMainFrame::ShowMeasurement(const std::string& text) {
 
 void CMainFrame::ShowMachineTime(const std::string& text) { statusBar_->SetElapsedText(QString::fromStdString(text)); }
 
+void CMainFrame::ShowViewScale(const std::string& text) { statusBar_->showMessage(QString::fromStdString(text), 2000); }
+
 void CMainFrame::ClearRunFigures() {
   statusBar_->SetNotice({});
   statusBar_->ClearElapsedTime();

@@ -115,6 +115,7 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DialogRegistry {
   void ClearRunFigures() override;
   void ShowMeasurement(const std::string& text) override;
   void ShowMachineTime(const std::string& text) override;
+  void ShowViewScale(const std::string& text) override;
   bool blinking() const { return blinkTimer_.isActive(); }
 
   // DialogRegistry.

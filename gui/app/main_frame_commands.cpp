@@ -24,7 +24,8 @@ using namespace command;
 // the run is shown, not what it cuts.
 bool UsableWhileBusy(int id) {
   return id == kStopCutting || id == kAnimate || id == kShowGrid || id == kShowToolPath || id == kShowRapidCuts ||
-         id == kPlanView || id == kReliefView || id == kRotateClockwise || id == kRotateCounterclockwise;
+         id == kPlanView || id == kReliefView || id == kRotateClockwise || id == kRotateCounterclockwise ||
+         id == kFitToWindow;
 }
 
 constexpr const char* kIntervalTexts[12] = {"0.1-second interval", "0.2-second interval", "0.5-second interval",
@@ -178,6 +179,10 @@ void CMainFrame::CreateCommands() {
   on(AddCommand(kCompareModel, "Compare with Design Model...",
                 "Compares the cut with the STL file of the part it should make"),
      &CMainFrame::CompareWithModel);
+  onView(AddCommand(kShowDeviation, "Show De&viation Map",
+                    "Draws the deviation from the design model over the plan view (the deepest gouge ringed) "
+                    "or the realistic 3D view"),
+         &CKelvoraView::ToggleShowDeviation);
   onView(AddCommand(kShowChecks, "Show Chec&k Findings",
                     "Marks where the checks found the shank, holder, fixtures or table, one colour per check"),
          &CKelvoraView::ToggleShowChecks);
@@ -191,6 +196,14 @@ void CMainFrame::CreateCommands() {
          &CKelvoraView::StartPartialZoom);
   onView(AddCommand(kOriginalScale, "&Original Reduced Scale", "Shows the whole workpiece again"),
          &CKelvoraView::OriginalReducedScale);
+  // One command for both views, each fitting its own picture (the 3D view's connection is
+  // made with its commands). F is the 2D view's key, no accelerator: the 3D view's F is
+  // "Fit to Screen".
+  onView(AddCommand(kFitToWindow, "Fit to &Window\tF", "Shows the whole picture as large as the window"),
+         &CKelvoraView::FitToWindow);
+  onView(AddCommand(kFitOnOpen, "Fit on Ope&n", "Shows every opened file and new workpiece as large as the window"),
+         &CKelvoraView::ToggleFitOnOpen);
+  check(command(kFitOnOpen));
   onView(AddCommand(kColorSurface, "Color Su&rface", "Shows the uncut surface in the surface colour"),
          &CKelvoraView::ToggleColorSurface);
   onView(AddCommand(kDepthColors, "&Depth Colours", "Shows the cut depth in colours, with a legend in mm"),
@@ -214,14 +227,13 @@ void CMainFrame::CreateCommands() {
     palettes->addAction(palette);
     connect(palette, &QAction::triggered, view_, [this, id = p.id] { view_->SelectPaletteMode(id); });
   }
-  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks,
+  for (int id : {kPlanView, kReliefView, kView3D, kShowGrid, kShowToolPath, kShowRapidCuts, kShowChecks, kShowDeviation,
                  kEffectiveRange, kColorSurface, kDepthColors, kTextureMapping})
     check(command(id));
   AddCommand(kMouseRotation, "&Rotation", "Turns the 3D view with the mouse", "mouse-rotation");
   AddCommand(kMouseZoom, "&Zoom in/out", "Zooms the 3D view with the mouse", "mouse-zoom");
   AddCommand(kMouseMovement, "&Movement", "Moves the 3D view with the mouse", "mouse-movement");
   AddCommand(kFitToScreen, "&Fit to Screen", "Fits the 3D view into the window", "fit-to-screen");
-  AddCommand(kFitToWindow, "Fit to &Window", "Makes the 3D picture as large as the window");
   AddCommand(kSpecifySize, "Specify Si&ze...", "Sets the size of the 3D picture in pixels");
   AddCommand(kConfirmWireFrame, "&Wire Frame", "Draws the 3D view as a wire frame", "wire-frame");
   AddCommand(kConfirmQuick, "&Quick Rendering", "Draws the 3D view quickly", "quick-rendering");
@@ -331,6 +343,8 @@ void CMainFrame::CreateMenus() {
              kEffectiveRange,
              kPartialZoom,
              kOriginalScale,
+             kFitToWindow,
+             kFitOnOpen,
              0,
              kColorSurface,
              kDepthColors,
@@ -338,12 +352,12 @@ void CMainFrame::CreateMenus() {
   // The checks' drawing and window, after the other drawings over the plan view.
   view->insertActions(command(kEffectiveRange), {command(kShowChecks), command(kChecksWindow)});
   // Measuring, the section and the comparison with the design model, after them.
-  view->insertActions(command(kEffectiveRange),
-                      {command(kMeasureMode), command(kSectionWindow), command(kCompareModel)});
+  view->insertActions(command(kEffectiveRange), {command(kMeasureMode), command(kSectionWindow), command(kCompareModel),
+                                                 command(kShowDeviation)});
   add(view->addMenu(QStringLiteral("P&alette")), {kPaletteModeDoNotUse, kPaletteModeHalftone, kPaletteModeOptimized});
   view->addSeparator();
   add(view->addMenu(QStringLiteral("3D &Mouse")), {kMouseRotation, kMouseZoom, kMouseMovement});
-  add(view, {kFitToScreen, kFitToWindow, kSpecifySize});
+  add(view, {kFitToScreen, kSpecifySize});
   add(view->addMenu(QStringLiteral("Co&nfirmation Drawing")),
       {kConfirmWireFrame, kConfirmQuick, kConfirmDetail, kConfirmRealistic});
   add(view->addMenu(QStringLiteral("3D View &Presets")), {kViewTop, kViewFront, kViewRight, kViewIsometric});
@@ -473,6 +487,8 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kSectionWindow,
       idle && v.measuring() && v.measureTool().complete() && v.measureTool().first() != v.measureTool().second());
   set(kCompareModel, idle && doc_.data().workpiece.HasHeights());
+  set(kShowDeviation, v.CanShowDeviation() || v.deviationShown());
+  mark(kShowDeviation, v.deviationShown());
   set(kShowChecks, v.IsPlanView());
   mark(kShowChecks, v.checksShown());
   set(kExportStl, idle && doc_.data().workpiece.HasHeights());
@@ -481,6 +497,10 @@ void CMainFrame::UpdateViewCommandStates(bool idle) {
   set(kPartialZoom, idle && v.CanPartialZoom());
   mark(kPartialZoom, v.zoomMode());
   set(kOriginalScale, idle && v.CanRestoreScale());
+  // The 3D view's fit draws anew, which waits for the run; the 2D view's only shows.
+  set(kFitToWindow, !show3D_ || idle);
+  set(kFitOnOpen, true);
+  mark(kFitOnOpen, v.fitOnOpen());
   set(kColorSurface, idle);
   mark(kColorSurface, v.colorSurface());
   set(kDepthColors, idle);

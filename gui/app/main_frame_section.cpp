@@ -19,11 +19,13 @@
 #include "view2d/kelvora_view.h"
 #include "view2d/program_pane.h"
 #include "view2d/section_window.h"
+#include "view3d/kelvora_3d_view.h"
 
 namespace kelvora {
 
 void CMainFrame::ShowSection() {
-  const MeasureTool& tool = view_->measureTool();
+  // The points of the view that is shown; both measure on the same grid.
+  const MeasureTool& tool = show3D_ && view3D_ != nullptr ? view3D_->measureTool() : view_->measureTool();
   if (!tool.complete() || tool.first() == tool.second()) return;
   const SurfaceFrame frame = view_->Frame();
   if (sectionWindow_ == nullptr) {
@@ -52,14 +54,24 @@ bool CMainFrame::CompareWithModelFile(const QString& path) {
     return false;
   }
   if (deviationWindow_ == nullptr) {
-    deviationWindow_ = new CDeviationWindow(doc_, app_.useInch(), this);
+    deviationWindow_ = new CDeviationWindow(doc_, view_->session(), app_.useInch(), this);
+    // Compared anew after every run while the window or the map over the plan or the 3D view
+    // shows it.
     connect(view_, &CKelvoraView::CommandStatesChanged, deviationWindow_, [this] {
-      if (deviationWindow_->isVisible()) deviationWindow_->Refresh();
+      if (deviationWindow_->isVisible() || view_->deviationShown() || (view3D_ != nullptr && view3D_->deviationShown()))
+        deviationWindow_->Refresh();
     });
+    connect(deviationWindow_, &CDeviationWindow::mapChanged, view_, &CKelvoraView::DeviationChanged);
+    connect(deviationWindow_, &CDeviationWindow::showOnPlanViewRequested, view_, &CKelvoraView::SetShowDeviation);
+    connect(deviationWindow_, &CDeviationWindow::lineChosen, view_, [this](int line) { view_->RunToFileLine(line); });
+    view_->SetDeviationWindow(deviationWindow_);
+    if (view3D_ != nullptr) view3D_->WatchDeviationWindow(deviationWindow_);
   }
   deviationWindow_->SetModel(std::move(model.triangles), path);
   deviationWindow_->show();
   deviationWindow_->raise();
+  // A map to show on the 3D view now exists.
+  UpdateCommandStates();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/progress_status_bar.h"
+#include "render2d/measure_readout.h"
 #include "render3d/draw3d.h"
 #include "render3d/view_mouse.h"
 #include "view2d/kelvora_view.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr int k2DViewOnly[] = {command::kStartResume,   command::kStopCutting,     command::kRedoCutting,
                                command::kEstimate,      command::kRotateClockwise, command::kRotateCounterclockwise,
                                command::kShowGrid,      command::kEffectiveRange,  command::kPartialZoom,
-                               command::kOriginalScale, command::kColorSurface,    command::kSurfaceColor};
+                               command::kOriginalScale, command::kColorSurface,    command::kSurfaceColor,
+                               command::kShowToolPath,  command::kShowRapidCuts};
 
 }  // namespace
 
@@ -47,7 +49,6 @@ void CMainFrame::ConnectView3DCommands() {
 
   connect(command(command::kView3D), &QAction::triggered, this, &CMainFrame::ToggleView3D);
   on3D(command::kFitToScreen, [](CKelvora3DView& v) { v.FitToScreen(); });
-  on3D(command::kFitToWindow, [](CKelvora3DView& v) { v.FitToWindow(); });
   on3D(command::kSpecifySize, [](CKelvora3DView& v) { v.SpecifySize(); });
   on3D(command::kMouseRotation, [](CKelvora3DView& v) { v.SetMouseTool(kMouseToolRotate); });
   on3D(command::kMouseZoom, [](CKelvora3DView& v) { v.SetMouseTool(kMouseToolZoom); });
@@ -128,6 +129,15 @@ void CMainFrame::ConnectView3DCommands() {
   // Each view keeps its own switch; the 3D view's colours its realistic drawing.
   routed(
       command::kDepthColors, [this] { view_->ToggleDepthColors(); }, [](CKelvora3DView& v) { v.ToggleDepthColors(); });
+  routed(
+      command::kFitToWindow, [this] { view_->FitToWindow(); }, [](CKelvora3DView& v) { v.FitToWindow(); });
+  routed(
+      command::kShowChecks, [this] { view_->ToggleShowChecks(); }, [](CKelvora3DView& v) { v.ToggleShowChecks(); });
+  routed(
+      command::kMeasureMode, [this] { view_->ToggleMeasureMode(); }, [](CKelvora3DView& v) { v.ToggleMeasureMode(); });
+  routed(
+      command::kShowDeviation, [this] { view_->ToggleShowDeviation(); },
+      [](CKelvora3DView& v) { v.ToggleShowDeviation(); });
 }
 
 void CMainFrame::UpdateView3DCommandStates(bool idle) {
@@ -140,7 +150,6 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
     int id;
     bool checked;
   } states[] = {{command::kFitToScreen, false},
-                {command::kFitToWindow, false},
                 {command::kSpecifySize, false},
                 {command::kMouseRotation, tool == kMouseToolRotate},
                 {command::kMouseZoom, tool == kMouseToolZoom},
@@ -164,18 +173,33 @@ void CMainFrame::UpdateView3DCommandStates(bool idle) {
   command(command::kDepthColors)
       ->setEnabled(idle && v != nullptr && ConfirmationMode(flags) == Render3DMode::kRealistic);
   command(command::kDepthColors)->setChecked(v != nullptr && v->depthColors());
+  const bool realistic = idle && v != nullptr && ConfirmationMode(flags) == Render3DMode::kRealistic;
+  command(command::kShowChecks)->setEnabled(realistic);
+  command(command::kShowChecks)->setChecked(v != nullptr && v->checksShown());
+  command(command::kMeasureMode)->setEnabled(idle && v != nullptr && doc_.data().workpiece.HasHeights());
+  command(command::kMeasureMode)->setChecked(v != nullptr && v->measuring());
+  const MeasureTool* measure = v != nullptr ? &v->measureTool() : nullptr;
+  command(command::kSectionWindow)
+      ->setEnabled(idle && measure != nullptr && v->measuring() && measure->complete() &&
+                   measure->first() != measure->second());
+  command(command::kShowDeviation)->setEnabled(realistic && (v->deviationShown() || v->CanShowDeviation()));
+  command(command::kShowDeviation)->setChecked(v != nullptr && v->deviationShown());
   command(command::kPlanView)->setChecked(false);
   command(command::kReliefView)->setChecked(false);
 }
 
 void CMainFrame::ToggleView3D() {
   if (!app_.idle()) return;
+  // Each view measures on its own picture: the one left behind stops.
+  if (show3D_ && view3D_ != nullptr) view3D_->LeaveMeasureMode();
+  if (!show3D_) view_->LeaveMeasureMode();
   show3D_ = !show3D_;
   bool created = false;
   if (show3D_ && view3D_ == nullptr) {
     view3D_ = new CKelvora3DView(app_, doc_, view_->session(), *statusBar_, store_, prompts_, views_);
     views_->addWidget(view3D_);
     connect(view3D_, &CKelvora3DView::CommandStatesChanged, this, &CMainFrame::UpdateCommandStates);
+    if (deviationWindow_ != nullptr) view3D_->WatchDeviationWindow(deviationWindow_);
     created = true;
   }
   if (show3D_) {

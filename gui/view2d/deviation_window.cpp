@@ -1,10 +1,13 @@
 #include "view2d/deviation_window.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "export/model_compare.h"
@@ -27,8 +30,8 @@ QDoubleSpinBox* LengthBox(double low, double high, double value, QWidget* parent
 
 }  // namespace
 
-CDeviationWindow::CDeviationWindow(const CKelvoraDoc& doc, bool useInch, QWidget* parent)
-    : QWidget(parent, Qt::Tool), doc_(doc), useInch_(useInch) {
+CDeviationWindow::CDeviationWindow(const CKelvoraDoc& doc, CuttingSession& session, bool useInch, QWidget* parent)
+    : QWidget(parent, Qt::Tool), doc_(doc), session_(session), useInch_(useInch) {
   setObjectName(QStringLiteral("DeviationWindow"));
   auto* layout = new QVBoxLayout(this);
   auto* controls = new QHBoxLayout;
@@ -48,6 +51,22 @@ CDeviationWindow::CDeviationWindow(const CKelvoraDoc& doc, bool useInch, QWidget
   summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(summary_);
+  auto* actions = new QHBoxLayout;
+  onPlanView_ = new QCheckBox(QStringLiteral("Show on Plan View"), this);
+  onPlanView_->setObjectName(QStringLiteral("ShowDeviationOnPlanView"));
+  onPlanView_->setToolTip(QStringLiteral("Draws the colour map over the 2D view, the deepest gouge ringed"));
+  actions->addWidget(onPlanView_);
+  actions->addStretch(1);
+  runToLine_ = new QPushButton(QStringLiteral("Run to Line"), this);
+  runToLine_->setObjectName(QStringLiteral("RunToWorstGougeLine"));
+  runToLine_->setToolTip(QStringLiteral("Cuts again from the start up to the line that cut the deepest gouge last"));
+  runToLine_->setEnabled(false);
+  actions->addWidget(runToLine_);
+  layout->addLayout(actions);
+  connect(onPlanView_, &QCheckBox::toggled, this, &CDeviationWindow::showOnPlanViewRequested);
+  connect(runToLine_, &QPushButton::clicked, this, [this] {
+    if (worstLine_) emit lineChosen(*worstLine_);
+  });
   for (QDoubleSpinBox* box : {tolerance_, offset_[0], offset_[1], offset_[2]}) {
     connect(box, &QDoubleSpinBox::editingFinished, this, &CDeviationWindow::Refresh);
   }
@@ -62,6 +81,8 @@ CDeviationWindow::~CDeviationWindow() {
 
 void CDeviationWindow::SetModel(std::vector<StlTriangle> model, const QString& path) {
   model_ = std::move(model);
+  // From the next cut on, the runs name the line of every cell.
+  session_.RecordCutLines(true);
   setWindowTitle(QStringLiteral("Deviation from %1").arg(QFileInfo(path).fileName()));
   Refresh();
 }
@@ -84,14 +105,33 @@ void CDeviationWindow::Refresh() {
   map_ = CompareWithModel(d.workpiece, frame.stepsPerMm, model_,
                           {offset_[0]->value(), offset_[1]->value(), offset_[2]->value()}, tolerance_->value());
   picture_ = map_.deviationMm.empty() ? QImage() : ToImage(DrawDeviationPicture(map_));
-  std::optional<std::pair<double, double>> worst;
+  std::optional<WorstGougePlace> worst;
+  worstLine_.reset();
   if (map_.worstGougeX) {
-    const PlanPoint at = CentreOfCell(frame, {*map_.worstGougeX, *map_.worstGougeY});
-    worst = std::pair{at.x, at.y};
+    const GridCell cell{*map_.worstGougeX, *map_.worstGougeY};
+    const PlanPoint at = CentreOfCell(frame, cell);
+    worst = WorstGougePlace{at.x, at.y};
+    if (!session_.HasToolPath()) {
+      worst->line = GougeLine::kNoToolPath;
+    } else if (const std::optional<FilePlace> place = session_.LastCutPlace(cell)) {
+      worst->line = GougeLine::kNamed;
+      worst->number = place->line;
+      worstLine_ = place->line;
+    } else {
+      worst->line = session_.cutLinesComplete() ? GougeLine::kNotCut : GougeLine::kNotRecorded;
+    }
   }
+  runToLine_->setEnabled(worstLine_.has_value());
+  runToLine_->setText(worstLine_ ? QStringLiteral("Run to Line %1").arg(*worstLine_) : QStringLiteral("Run to Line"));
   summary_->setText(map_.deviationMm.empty() ? QStringLiteral("There is no workpiece to compare.")
                                              : QString::fromStdString(FormatDeviationSummary(map_, worst, useInch_)));
   update();
+  emit mapChanged();
+}
+
+void CDeviationWindow::SetShownOnPlanView(bool shown) {
+  const QSignalBlocker quiet(onPlanView_);
+  onPlanView_->setChecked(shown);
 }
 
 QRect CDeviationWindow::PictureArea() const {

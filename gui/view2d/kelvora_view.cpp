@@ -21,6 +21,7 @@
 #include "export/stl_file.h"
 #include "qt/pixel_image.h"
 #include "render2d/check_overlay.h"
+#include "render2d/deviation_overlay.h"
 #include "render2d/grid_title.h"
 #include "render2d/view_geometry.h"
 #include "session/checks_report.h"
@@ -81,6 +82,7 @@ void CKelvoraView::ReadSettings(const SettingsStore& store) {
   showToolPath_ = ReadSetting(store, settings::kShowToolPath) != 0;
   showRapidCuts_ = ReadSetting(store, settings::kShowRapidCuts) != 0;
   showChecks_ = ReadSetting(store, settings::kShowChecks) != 0;
+  fitOnOpen_ = ReadSetting(store, settings::kFitOnOpen) != 0;
   overlayStale_ = true;
 }
 
@@ -89,6 +91,7 @@ void CKelvoraView::WriteSettings(SettingsStore& store) const {
   WriteSetting(store, settings::kShowToolPath, showToolPath_ ? 1 : 0);
   WriteSetting(store, settings::kShowRapidCuts, showRapidCuts_ ? 1 : 0);
   WriteSetting(store, settings::kShowChecks, showChecks_ ? 1 : 0);
+  WriteSetting(store, settings::kFitOnOpen, fitOnOpen_ ? 1 : 0);
 }
 
 void CKelvoraView::RebuildPicture() {
@@ -110,6 +113,7 @@ void CKelvoraView::RebuildPalette() {
 
 void CKelvoraView::InvalidateRect(const IntRect& imageRect) {
   overlayStale_ = true;
+  reducedReliefStale_ = true;
   InvalidateImageRect(QRect(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height()));
 }
 
@@ -123,7 +127,9 @@ void CKelvoraView::InitialiseForDocument() {
   RebuildPicture();
   RebuildPalette();
   frame_->SetZoomText(doc_.data().workpiece.zoom);
+  if (fitOnOpen_) fitted_ = true;
   UpdateScrollGeometry(true);
+  FollowWindow();
   UpdateTitle();
   Invalidate();
   emit CommandStatesChanged();
@@ -184,7 +190,9 @@ int CKelvoraView::NewWorkpiece() {
     frame_->ClearRunFigures();
     picture_.ParkToolMarker();
     RebuildPicture();
+    if (fitOnOpen_) fitted_ = true;
     UpdateScrollGeometry(true);
+    FollowWindow();
     UpdateTitle();
     frame_->SetZoomText(doc_.data().workpiece.zoom);
   }
@@ -375,13 +383,17 @@ CKelvoraView::TraceKey CKelvoraView::CurrentTraceKey() const {
 
 const PixelBuffer& CKelvoraView::ShownPicture() {
   const PixelBuffer& picture = picture_.picture();
-  if ((!showToolPath_ && !showRapidCuts_ && !showChecks_) || !IsPlanView() || picture.Empty()) return picture;
+  const bool deviation = DeviationDrawn();
+  if ((!showToolPath_ && !showRapidCuts_ && !showChecks_ && !deviation) || !IsPlanView() || picture.Empty())
+    return picture;
   if (!overlayStale_) return overlayPicture_;
   overlayPicture_.width = picture.width;
   overlayPicture_.height = picture.height;
   overlayPicture_.stride = picture.stride;
   overlayPicture_.bytes.assign(picture.bytes.begin(), picture.bytes.end());  // keeps its block when the size stays
   const Workpiece& w = doc_.data().workpiece;
+  // The map first: the marks and the tool path show over it.
+  if (deviation) DrawDeviationOverlay(overlayPicture_, w, deviationWindow_->map());
   if (showRapidCuts_) MarkRapidCutCells(overlayPicture_, w, session_.RapidCutCells());
   if (showChecks_) MarkCheckCells(overlayPicture_, w, session_.runChecks().cells(), session_.RapidCutCells());
   if (showToolPath_) {
@@ -501,6 +513,8 @@ void CKelvoraView::AfterOrientationChange(bool screenChanged) {
     EndProbe();
     EndZoomMode();
     UpdateScrollGeometry(true);
+    // The other screen's picture has another size: a fitted one is fitted again.
+    FollowWindow();
     // The readout belongs to the plan view; a relief shows no coordinates.
     frame_->ClearCoordinates();
     frame_->EnableRotationButtons(IsReliefView());
@@ -559,7 +573,8 @@ std::string CKelvoraView::TitleText() const {
   const DocumentData& d = doc_.data();
   const Workpiece& w = d.workpiece;
   const CuttingProfile& p = d.profile;
-  const GridScale grid = ComputeGridScale(w.zoom, p.resolution, w.scale, app_.useInch());
+  // The grid's step is that of the lines shown, which follow the display scale.
+  const GridScale grid = ShownGridScale();
   const TitleTexts texts =
       MakeTitleTexts(p.materialSizeX, p.materialSizeY, p.materialSizeZ, w.scale, w.zoom, p.resolution, grid);
   return gridOn_ ? texts.gridTitle : texts.title;
@@ -570,7 +585,17 @@ void CKelvoraView::UpdateTitle() { frame_->SetTitleText(TitleText()); }
 QPoint CKelvoraView::ImageOrigin() const { return {-horizontalScrollBar()->value(), -verticalScrollBar()->value()}; }
 
 void CKelvoraView::InvalidateImageRect(const QRect& imageRect) {
-  pendingRepaint_ |= imageRect;
+  if (scale_.IsUnit()) {
+    pendingRepaint_ |= imageRect;
+  } else if (scale_.Reduces() && IsReliefView()) {
+    // The relief is drawn from the whole block; its part on the screen is not worth working out.
+    pendingRepaint_ = viewport()->rect().translated(-ImageOrigin());
+  } else {
+    // A dot is shaded from the dots of the row above it and beside it: one more on each side.
+    pendingRepaint_ |= ScreenRectOf(imageRect.left(), imageRect.top(), imageRect.left() + imageRect.width(),
+                                    imageRect.top() + imageRect.height())
+                           .adjusted(-1, -1, 1, 1);
+  }
   if (!sinceLastRepaint_.isValid() || sinceLastRepaint_.elapsed() >= repaintIntervalMs_) {
     FlushRepaints();
   } else if (!repaintTimer_.isActive()) {
@@ -588,10 +613,13 @@ void CKelvoraView::FlushRepaints() {
   pendingRepaint_ = QRect();
 }
 
-void CKelvoraView::Invalidate() { viewport()->update(); }
+void CKelvoraView::Invalidate() {
+  reducedReliefStale_ = true;
+  viewport()->update();
+}
 
 void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
-  const PixelBuffer& picture = picture_.picture();
+  const ImageSize picture = ShownSize();
   // A picture that fits the area without scroll bars needs none, whatever bars are shown now.
   const QSize whole = maximumViewportSize();
   const bool fits = picture.width <= whole.width() && picture.height <= whole.height();
@@ -621,6 +649,7 @@ void CKelvoraView::UpdateScrollGeometry(bool centreRelief) {
 void CKelvoraView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollGeometry(false);
+  FollowWindow();
 }
 
 void CKelvoraView::scrollContentsBy(int, int) { viewport()->update(); }

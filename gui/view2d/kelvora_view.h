@@ -24,11 +24,13 @@
 #include "render2d/pointer_modes.h"
 #include "render2d/print_layout.h"
 #include "render2d/simulation_picture.h"
+#include "render2d/view_zoom.h"
 #include "session/cutting_session.h"
 #include "setup/texture_setup.h"
 #include "sim/run_observer.h"
 #include "view2d/checks_window.h"
 #include "view2d/cutting_graph_window.h"
+#include "view2d/deviation_window.h"
 #include "view2d/playback_pacing.h"
 #include "view2d/view_frame.h"
 
@@ -110,6 +112,15 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool checksShown() const { return showChecks_; }
   void RunToFileLine(int32_t line);
   CChecksWindow* checksWindow() const { return checksWindow_; }
+  // The deviation from the design model over the plan view, in kelvora_view_deviation.cpp:
+  // the window whose map is drawn (it may go away), the switch, and a new map to draw.
+  void SetDeviationWindow(CDeviationWindow* window);
+  void ToggleShowDeviation();
+  void SetShowDeviation(bool shown);
+  bool deviationShown() const { return showDeviation_; }
+  // The plan view shows and the window holds a map to draw.
+  bool CanShowDeviation() const;
+  void DeviationChanged();
   // Reload on change: the workpiece as it was before the tool path, without starting a run.
   void ReturnToWorkpieceBeforeToolPath();
   // A file was opened and refused: the untitled document keeps its workpiece but offers no tool
@@ -119,6 +130,16 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool SelectPaletteMode(int32_t mode);
   void StartPartialZoom();
   void OriginalReducedScale();
+  // The display scale, beside the document's zoom (kelvora_view_zoom.cpp): the wheel zooms to
+  // the pointer, "Fit to Window" (F) shows the whole picture as large as the window, and with
+  // "Fit on Open" every opened file and new document is shown so. A fitted picture follows
+  // the window's size until the wheel changes the scale.
+  void ZoomAt(int32_t notches, const QPoint& viewportPoint);
+  void FitToWindow();
+  void ToggleFitOnOpen();
+  bool fitOnOpen() const { return fitOnOpen_; }
+  bool fitted() const { return fitted_; }
+  ViewScale viewScale() const { return scale_; }
   void ShowPlanView();
   void ShowReliefView();
   void ToggleScreen();
@@ -215,6 +236,7 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -241,9 +263,28 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
 
   // Painting, in kelvora_view_paint.cpp.
   void PaintPicture(QPainter& painter, const QRect& image, const QRect& dirty);
+  // The picture at a scale other than one to one, drawn anew for the dirty part of the window.
+  void PaintScaledPicture(QPainter& painter, const QRect& image, const QRect& dirty);
+  // The picture's size on the screen at the current scale.
+  ImageSize ShownSize();
+  // The screen rectangle (relative to the picture's top-left) of an image rectangle.
+  QRect ScreenRectOf(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  int32_t ScreenX(int32_t imageX) const { return static_cast<int32_t>(ScreenOfPicture(imageX, scale_)); }
+  // The grid of the picture as shown: its step follows the scale.
+  GridScale ShownGridScale() const;
+  // The relief at a reduced scale, drawn from the block at the coarser dot when stale.
+  const PixelBuffer& ReducedRelief();
+  // Fits again when the picture is fitted.
+  void FollowWindow();
+  // The largest scale at which the whole picture as drawn fits the window.
+  ViewScale WindowFit() const;
+  void ApplyScale(ViewScale scale, const QPoint& anchor);
   void PaintMarker(QPainter& painter, const QRect& image);
   void PaintGrid(QPainter& painter, const QRect& image);
   void PaintDepthLegend(QPainter& painter);
+  void PaintDeviationLegend(QPainter& painter);
+  // Whether the deviation map is drawn over the picture now.
+  bool DeviationDrawn() const;
   // Middle-button drag scrolls the picture (press, move, release); true when it took the event.
   bool PanWithMiddleButton(QMouseEvent* event);
   void PaintRangeHatch(QPainter& painter, const QRect& image);
@@ -339,8 +380,22 @@ class CKelvoraView : public QAbstractScrollArea, private PictureRepaintTarget {
   bool showRapidCuts_ = false;
   bool showChecks_ = false;
   QPointer<CChecksWindow> checksWindow_;
+  bool showDeviation_ = false;
+  QPointer<CDeviationWindow> deviationWindow_;
   PixelBuffer overlayPicture_;
   bool overlayStale_ = true;
+
+  // Display scale.
+  ViewScale scale_;
+  bool fitted_ = false;        // the scale is the window's fit, and follows it
+  bool fitOnOpen_ = false;     // "OPTION" "FITOPEN"
+  int32_t wheelEighths_ = 0;   // a touchpad's small wheel steps, gathered to whole notches
+  PixelBuffer screenPicture_;  // reused by every scaled paint
+  Workpiece reducedBlock_;
+  PixelBuffer reducedRelief_;
+  bool reducedReliefStale_ = true;
+  ViewScale reducedReliefScale_;
+  QElapsedTimer reducedReliefAge_;
   std::vector<TracedMove> tracedPath_;
   TraceKey tracedKey_;
   bool tracedPathValid_ = false;

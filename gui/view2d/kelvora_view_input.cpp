@@ -15,17 +15,23 @@
 namespace kelvora {
 
 ImagePoint CKelvoraView::ToImage(const QPoint& viewportPoint) const {
-  const QPoint image = viewportPoint - ImageOrigin();
-  return {image.x(), image.y()};
+  const QPoint screen = viewportPoint - ImageOrigin();
+  return {static_cast<int32_t>(PictureOfScreen(screen.x(), scale_)),
+          static_cast<int32_t>(PictureOfScreen(screen.y(), scale_))};
 }
 
 QPoint CKelvoraView::ToViewport(const ImagePoint& imagePoint) const {
-  return QPoint(imagePoint.x, imagePoint.y) + ImageOrigin();
+  return QPoint(ScreenX(imagePoint.x), ScreenX(imagePoint.y)) + ImageOrigin();
 }
 
 VisibleArea CKelvoraView::Visible() const {
+  // In image pixels: the pixels whose screen position lies in the window.
   const QPoint scroll = -ImageOrigin();
-  return {scroll.x(), scroll.y(), scroll.x() + viewport()->width(), scroll.y() + viewport()->height()};
+  const auto image = [this](int32_t screen) {
+    return static_cast<int32_t>(PictureOfScreen(screen + scale_.pixels - 1, scale_));
+  };
+  return {image(scroll.x()), image(scroll.y()), image(scroll.x() + viewport()->width()),
+          image(scroll.y() + viewport()->height())};
 }
 
 void CKelvoraView::MoveCursorTo(const ImagePoint& imagePoint) {
@@ -218,6 +224,11 @@ void CKelvoraView::keyPressEvent(QKeyEvent* event) {
   if (MeasureKey(event)) return;
   const int key = event->key();
   const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+  if (key == Qt::Key_F && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+    FitToWindow();
+    event->accept();
+    return;
+  }
   if (!arrow) {
     QAbstractScrollArea::keyPressEvent(event);
     return;

@@ -8,6 +8,7 @@
 
 #include "app/kelvora_app.h"
 #include "view2d/kelvora_view.h"
+#include "view2d/measure_marks.h"
 
 namespace kelvora {
 
@@ -55,8 +56,11 @@ std::optional<GridCell> CKelvoraView::CellUnder(const QPoint& viewportPoint) con
 }
 
 QPointF CKelvoraView::CentreInViewport(GridCell cell) const {
-  const QPoint corner = ToViewport({cell.x, doc_.data().workpiece.matY - 1 - cell.y});
-  return QPointF(corner) + QPointF(0.5, 0.5);
+  const ImagePoint image{cell.x, doc_.data().workpiece.matY - 1 - cell.y};
+  const QPoint corner = ToViewport(image);
+  // The middle of the cell's square on the screen, whatever the display scale.
+  const QPoint beyond = ToViewport({image.x + 1, image.y + 1});
+  return (QPointF(corner) + QPointF(beyond)) / 2.0;
 }
 
 void CKelvoraView::ShowMeasureText() {
@@ -99,34 +103,10 @@ bool CKelvoraView::MeasureKey(QKeyEvent* event) {
 void CKelvoraView::PaintMeasurement(QPainter& painter) {
   const std::optional<GridCell> first = measureTool_.first();
   if (!first) return;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  const QPointF a = CentreInViewport(*first);
   const std::optional<GridCell> second = measureTool_.second();
-  const QPointF b = second ? CentreInViewport(*second) : a;
-  for (const auto& [colour, width] : {std::pair{QColor(0, 0, 0), 4.0}, std::pair{QColor(255, 216, 74), 2.0}}) {
-    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(a, b);
-  }
-  painter.setPen(QPen(Qt::black, 1.5));
-  painter.setBrush(QColor(255, 216, 74));
-  painter.drawEllipse(a, 4.0, 4.0);
-  if (second) painter.drawEllipse(b, 4.0, 4.0);
-  if (const std::optional<Measurement> figures = measureTool_.Figures(Frame())) {
-    const QString text = QString::fromStdString(FormatMeasurementShort(*figures, app_.useInch()));
-    const QFontMetrics metrics(painter.font());
-    QRectF label(b + QPointF(10, -10 - metrics.height()),
-                 QSizeF(metrics.horizontalAdvance(text) + 10, metrics.height() + 6));
-    // Kept inside the window.
-    const QRectF client = QRectF(viewport()->rect());
-    if (label.right() > client.right()) label.moveRight(b.x() - 10);
-    if (label.top() < client.top()) label.moveTop(b.y() + 10);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(255, 255, 225, 235));
-    painter.drawRect(label);
-    painter.drawText(label, Qt::AlignCenter, text);
-  }
-  painter.restore();
+  PaintMeasureMarks(painter, CentreInViewport(*first),
+                    second ? std::optional<QPointF>(CentreInViewport(*second)) : std::nullopt,
+                    measureTool_.Figures(Frame()), app_.useInch(), QRectF(viewport()->rect()));
 }
 
 }  // namespace kelvora

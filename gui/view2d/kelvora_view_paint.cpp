@@ -33,7 +33,8 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
   picture_.RenderPendingRegion();
   QPainter painter(viewport());
   const PixelBuffer& picture = picture_.picture();
-  const QRect image(ImageOrigin(), QSize(picture.width, picture.height));
+  const ImageSize shown = ShownSize();
+  const QRect image(ImageOrigin(), QSize(shown.width, shown.height));
   const QRegion background = QRegion(event->rect()) - (picture.Empty() ? QRegion() : QRegion(image));
   for (const QRect& r : background) {
     painter.fillRect(r, palette().color(QPalette::Window));
@@ -42,7 +43,11 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
   if (!picture.Empty()) {
     painter.save();
     painter.setClipRect(image & event->rect());
-    PaintPicture(painter, image, event->rect());
+    if (scale_.IsUnit()) {
+      PaintPicture(painter, image, event->rect());
+    } else {
+      PaintScaledPicture(painter, image, event->rect());
+    }
     PaintMarker(painter, image);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -54,6 +59,7 @@ void CKelvoraView::paintEvent(QPaintEvent* event) {
     }
     painter.restore();
     if (depthColors()) PaintDepthLegend(painter);
+    if (IsPlanView() && DeviationDrawn()) PaintDeviationLegend(painter);
     // Its label may reach beyond the picture.
     if (measuring_ && IsPlanView()) PaintMeasurement(painter);
   }
@@ -92,15 +98,16 @@ void CKelvoraView::PaintMarker(QPainter& painter, const QRect& image) {
   // tool area appears as a light patch over the picture.
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
-  painter.translate(image.left() + picture_.toolMarkerX(), image.top() + picture_.toolMarkerY() + marker.height);
-  painter.scale(1.0, -1.0);
+  painter.translate(image.left() + ScreenX(picture_.toolMarkerX()),
+                    image.top() + ScreenX(picture_.toolMarkerY() + marker.height));
+  // At another scale the marker is only a sign of where the tool is: stretched, not drawn anew.
+  painter.scale(scale_.Value(), -scale_.Value());
   painter.drawImage(0, 0, UpsideDownView(marker));
   painter.restore();
 }
 
 void CKelvoraView::PaintGrid(QPainter& painter, const QRect& image) {
-  const Workpiece& w = doc_.data().workpiece;
-  const GridScale grid = ComputeGridScale(w.zoom, doc_.data().profile.resolution, w.scale, app_.useInch());
+  const GridScale grid = ShownGridScale();
   painter.save();
   VerticalGridLines(image.width(), grid, gridLines_);
   for (const GridLine& line : gridLines_) {
@@ -122,7 +129,7 @@ void CKelvoraView::PaintRangeHatch(QPainter& painter, const QRect& image) {
   QPainterPath outside;
   outside.setFillRule(Qt::OddEvenFill);
   outside.addRect(image);
-  outside.addRect(QRect(QPoint(r[0], r[1]), QPoint(r[2] - 1, r[3] - 1)).translated(image.topLeft()) & image);
+  outside.addRect(ScreenRectOf(r[0], r[1], r[2], r[3]).translated(image.topLeft()) & image);
   painter.save();
   painter.setBackgroundMode(Qt::TransparentMode);
   painter.fillPath(outside, QBrush(QColor(128, 128, 128), Qt::DiagCrossPattern));
@@ -137,17 +144,21 @@ void CKelvoraView::PaintRubberBands(QPainter& painter, const QRect& image) {
   painter.setBrush(Qt::NoBrush);
   const Workpiece& w = doc_.data().workpiece;
   const QPoint o = image.topLeft();
+  // Lines through the middle of a cell closer than one to one; one to one that is the cell.
+  const auto middle = [this](int32_t v) { return (ScreenX(v) + ScreenX(v + 1) - 1) / 2; };
   if (probing_ && probePoint_.x >= 0) {
-    painter.drawLine(o.x(), o.y() + probePoint_.y, o.x() + w.matX - 1, o.y() + probePoint_.y);
-    painter.drawLine(o.x() + probePoint_.x, o.y(), o.x() + probePoint_.x, o.y() + w.matY - 1);
+    const int32_t y = o.y() + middle(probePoint_.y), x = o.x() + middle(probePoint_.x);
+    painter.drawLine(o.x(), y, o.x() + ScreenX(w.matX) - 1, y);
+    painter.drawLine(x, o.y(), x, o.y() + ScreenX(w.matY) - 1);
   }
   if (doc_.data().effectiveRangeState == kRangeBeingSet) {
     const RangeRectangle r = NormalisedRange(doc_.data().effectiveRange);
-    painter.drawRect(QRect(o + QPoint(r[0], r[1]), o + QPoint(r[2], r[3])));
+    painter.drawRect(QRect(o + QPoint(ScreenX(r[0]), ScreenX(r[1])), o + QPoint(ScreenX(r[2]), ScreenX(r[3]))));
   }
   if (zoomMode_ && zoomRectangleShown_) {
     const ZoomRectangle& z = zoomRectangle_;
-    painter.drawRect(QRect(o + QPoint(z.left, z.top), o + QPoint(z.right - 1, z.bottom - 1)));
+    painter.drawRect(
+        QRect(o + QPoint(ScreenX(z.left), ScreenX(z.top)), o + QPoint(ScreenX(z.right) - 1, ScreenX(z.bottom) - 1)));
   }
   painter.restore();
 }

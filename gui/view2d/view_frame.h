@@ -27,6 +27,8 @@ class ViewFrame {
   virtual void ShowMeasurement(const std::string& /*text*/) {}
   // The elapsed-time pane during a run paced at machine speed.
   virtual void ShowMachineTime(const std::string& /*text*/) {}
+  // The 2D view's display scale has changed ("View scale 150%"), said for a moment.
+  virtual void ShowViewScale(const std::string& /*text*/) {}
 };
 
 class SilentViewFrame : public ViewFrame {

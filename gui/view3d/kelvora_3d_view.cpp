@@ -150,6 +150,8 @@ void CKelvora3DView::Activate() {
   if (doc_.revision() != shownRevision_ || stale_) {
     drawingSize_.Forget();
     RecomputeBaseHeight();
+    // The points may lie off a new grid.
+    if (doc_.revision() != shownRevision_) measureTool_.Clear();
     shownRevision_ = doc_.revision();
     stale_ = false;
   }
@@ -347,6 +349,7 @@ void CKelvora3DView::EndDrag() {
 void CKelvora3DView::mousePressEvent(QMouseEvent* event) {
   if (!app_.idle()) return;
   if (PanWithMiddleButton(event, true, false)) return;
+  if (MeasurePress(event)) return;
   const Qt::MouseButton button = event->button();
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   if (ignoreNextPress_) {
@@ -370,6 +373,10 @@ void CKelvora3DView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent
 void CKelvora3DView::mouseMoveEvent(QMouseEvent* event) {
   ignoreNextPress_ = false;
   if (PanWithMiddleButton(event, false, false)) return;
+  if (measuring_ && !capturing_) {
+    MeasureHover(event->position());
+    return;
+  }
   if (!capturing_ || discardingMoves_) return;
   const Qt::MouseButtons held = event->buttons();
   // Only a release that went elsewhere leaves a drag without a button; the next press starts anew.
@@ -462,6 +469,7 @@ bool CKelvora3DView::event(QEvent* event) {
 }
 
 void CKelvora3DView::keyPressEvent(QKeyEvent* event) {
+  if (MeasureKey(event)) return;
   if (PresetKey(event)) return;
   if (event->key() == Qt::Key_Shift) modifierBits_ |= kShiftBit;
   if (event->key() == Qt::Key_Control) modifierBits_ |= kCtrlBit;
@@ -484,7 +492,13 @@ void CKelvora3DView::focusInEvent(QFocusEvent* event) {
   if (byClick) ignoreNextPress_ = true;
 }
 
-void CKelvora3DView::UpdateCursor() { viewport()->setCursor(cursors_.For(CursorFor(modifierBits_, mouseTool_))); }
+void CKelvora3DView::UpdateCursor() {
+  if (measuring_) {
+    viewport()->setCursor(Qt::CrossCursor);
+    return;
+  }
+  viewport()->setCursor(cursors_.For(CursorFor(modifierBits_, mouseTool_)));
+}
 
 // ---- Painting and scrolling -------------------------------------------------------------
 
@@ -538,6 +552,7 @@ void CKelvora3DView::paintEvent(QPaintEvent* event) {
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(image.adjusted(0, 0, -1, -1));
+  PaintMeasurement(painter);
 }
 
 }  // namespace kelvora

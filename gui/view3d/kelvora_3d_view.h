@@ -9,12 +9,15 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "doc/document_prompts.h"
 #include "doc/kelvora_doc.h"
 #include "doc/settings_store.h"
 #include "qt/picture_print.h"
+#include "render2d/measure_readout.h"
 #include "render2d/print_layout.h"
 #include "render3d/camera.h"
 #include "render3d/detail_render.h"
@@ -22,6 +25,7 @@
 #include "render3d/realistic_render.h"
 #include "render3d/scene.h"
 #include "render3d/shaded_mesh.h"
+#include "render3d/surface_pick.h"
 #include "render3d/view_presets.h"
 #include "render3d/wire_frame.h"
 #include "session/cutting_session.h"
@@ -29,8 +33,11 @@
 #include "sim/run_listener.h"
 #include "view3d/view3d_cursors.h"
 
+class QPainter;
+
 namespace kelvora {
 
+class CDeviationWindow;
 class CKelvoraApp;
 class CPrintCommands;
 class CProgressStatusBar;
@@ -71,6 +78,28 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   // "Depth Colours" of the realistic drawing (cut surfaces by depth, with the legend).
   void ToggleDepthColors();
   bool depthColors() const { return depthColors_; }
+  // "Show Check Findings": the cells where the checks found something, over the realistic
+  // drawing, with their legend (the view's own switch, as the plan view has its own).
+  void ToggleShowChecks();
+  bool checksShown() const { return showChecks_; }
+  // The comparison with the design model whose map the realistic drawing can show: the
+  // window's map is read at every drawing, and drawn anew when the window compares again
+  // (the frame has it compare after every run while a view shows it). The window must
+  // outlive the view.
+  void WatchDeviationWindow(CDeviationWindow* window);
+  void ToggleShowDeviation();
+  bool deviationShown() const { return showDeviation_; }
+  // The window has a map of this grid.
+  bool CanShowDeviation() const;
+  // "Measure": a click picks the surface point under the pointer, two give the distances and
+  // depths between them (status bar and a label over the picture), a third starts again;
+  // Escape, the right button or the command again leave the mode.
+  void ToggleMeasureMode();
+  void LeaveMeasureMode();
+  bool measuring() const { return measuring_; }
+  const MeasureTool& measureTool() const { return measureTool_; }
+  // The surface point under a point of the viewport, nothing off the block.
+  std::optional<SurfacePoint> SurfaceUnder(QPointF viewportPoint) const;
   // A view preset (keys 7, 1, 3, 0), fitted to the picture.
   void ShowPreset(ViewPreset preset);
   // Bit 16, 32 or 64: redrawn unless that mode is the present one.
@@ -146,6 +175,16 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   // Middle-button pan and the presets' keys; true when the event was taken.
   bool PanWithMiddleButton(QMouseEvent* event, bool press, bool release);
   bool PresetKey(QKeyEvent* event);
+  // The marks over the surface the switches ask for and that there is something to show.
+  SurfaceMarks MarksNow() const;
+  void RedrawMarks();
+  // Measure mode's press, move and key; true when the event was taken.
+  bool MeasurePress(QMouseEvent* event);
+  void MeasureHover(QPointF viewportPoint);
+  bool MeasureKey(QKeyEvent* event);
+  void ShowMeasureText();
+  void ForgetPointsOffTheGrid();
+  void PaintMeasurement(QPainter& painter);
   void ShowCameraStatus();
   void UpdateCursor();
   void UpdateScrollGeometry();
@@ -193,6 +232,11 @@ class CKelvora3DView : public QAbstractScrollArea, private RunListener {
   bool fittedOnce_ = false;
   bool depthColors_ = false;
   RealisticTool realisticTool_;  // where the tool stood at the last finished picture
+  bool showChecks_ = false;
+  bool showDeviation_ = false;
+  CDeviationWindow* deviationWindow_ = nullptr;
+  bool measuring_ = false;
+  MeasureTool measureTool_;
 
   PrintPlacement printPlacement_;
   bool drawing_ = false;

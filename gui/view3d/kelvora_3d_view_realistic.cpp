@@ -44,6 +44,7 @@ RealisticOptions CKelvora3DView::RealisticOptionsNow() const {
   options.mmPerDot = MmPerDot(d.workpiece, session_.runState().stepsPerMm);
   options.tool = realisticTool_;
   options.depthColors = depthColors_;
+  options.marks = MarksNow();
   return options;
 }
 

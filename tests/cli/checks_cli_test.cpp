@@ -11,7 +11,7 @@ namespace kelvora::cli_test {
 namespace {
 
 // A 10 mm plunge and a slot on the default 40 x 30 x 20 mm block; line 3 plunges, line 4 is the slot.
-const char kDeepSlot[] = "G21 G90\nG0 X5 Y5 Z5\nG1 Z-10 F100\nG1 X20\nG0 Z5\n";
+const char kDeepSlot[] = "G21 G90\nG0 X5 Y5 Z5\nG1 Z-10 F100\nG1 X20\nG0 Z5\nM2\n";
 
 TEST_F(CliTest, ChecksAreReportedOnlyWhenAskedForAndFailOnStopsAPipeline) {
   const std::string slot = Write("slot.nc", kDeepSlot);
@@ -38,7 +38,7 @@ TEST_F(CliTest, ChecksAreReportedOnlyWhenAskedForAndFailOnStopsAPipeline) {
   EXPECT_EQ(Cli("cut " + slot + " --quiet --flute-length 4 --fail-on rapid,shank").status, 3);
   EXPECT_EQ(Cli("cut " + slot + " --quiet --flute-length 12 --fail-on shank").status, 0);
   // Rapid moves through material fail a pipeline with no other check on.
-  const std::string rapid = Write("rapid.nc", "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\n");
+  const std::string rapid = Write("rapid.nc", "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\nM2\n");
   EXPECT_EQ(Cli("cut " + rapid + " --quiet --fail-on rapid").status, 3);
   EXPECT_EQ(Cli("cut " + slot + " --quiet --fail-on rapid").status, 0);
   // --fail-on table checks the table; the slot stays above the bottom.
@@ -78,7 +78,7 @@ TEST_F(CliTest, ChecksThatCannotStandAloneAreRefused) {
 TEST_F(CliTest, TheToolTableGivesEachToolItsShankAndHolder) {
   // Tool 1 has short flutes, tool 2 long ones; only the cut of tool 1 (line 3) hits.
   const std::string program =
-      Write("two.nc", "G21 G90\nT1 M6\nG0 X5 Y5 Z5\nG1 Z-6 F100\nG0 Z5\nT2 M6\nG0 X20 Y5\nG1 Z-6\nG0 Z5\n");
+      Write("two.nc", "G21 G90\nT1 M6\nG0 X5 Y5 Z5\nG1 Z-6 F100\nG0 Z5\nT2 M6\nG0 X20 Y5\nG1 Z-6\nG0 Z5\nM2\n");
   const std::string table = Write("tools.json", R"({"1": {"diameter_mm": 3, "flute_length_mm": 2},
       "2": {"diameter_mm": 3, "flute_length_mm": 8, "stick_out_mm": 8,
             "holder": [{"bottom_diameter_mm": 10, "height_mm": 20}]}})");

@@ -25,7 +25,7 @@ TEST_F(CliTest, GcodeFilesAreReadAsStandardGcodeUnlessToldOtherwise) {
   EXPECT_NE(r.err.find("Unexpected file format."), std::string::npos) << r.err;
 
   // Any name can be read as standard G-code when asked.
-  const std::string prn = Write("groove.prn", "G0 X5 Y5 Z1\nG1 Z-1 F300\nX15\n");
+  const std::string prn = Write("groove.prn", "G0 X5 Y5 Z1\nG1 Z-1 F300\nX15\nM2\n");
   EXPECT_EQ(Cli("cut " + prn).status, 1);
   r = Cli("cut " + prn + " --gcode standard --json");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -68,7 +68,7 @@ TEST_F(CliTest, AFaultIsReportedWithItsLineAndWhatWasCutStays) {
 }
 
 TEST_F(CliTest, ToolTableSwitchesTheToolAtM6) {
-  const std::string program = Write("tools.nc", "T2 M6\nG0 X5 Y5 Z1\nG1 Z-1 F300\nG1 X15\nG0 Z1\n");
+  const std::string program = Write("tools.nc", "T2 M6\nG0 X5 Y5 Z1\nG1 Z-1 F300\nG1 X15\nG0 Z1\nM2\n");
   const CliRun setupTool = Cli("cut " + program + " --json");
   ASSERT_EQ(setupTool.status, 0) << setupTool.err;
   const std::string table = Write("tools.json", R"({"2": {"kind": "square", "diameter_mm": 6}})");

@@ -120,7 +120,7 @@ TEST_F(LimitedMemoryTest, BatchRunsAsManyJobsAtOnceAsMemoryHolds) {
 
 TEST_F(CliTest, AnUnreadableStoredToolTableIsNamed) {
   const std::string ini = Write("settings.ini", "[TOOL]\nTABLE=\"{\\\"1\\\": {\\\"diameter_mm\\\": -3}}\"\n");
-  const CliRun r = Cli("cut " + Write("t.ngc", "T1 M6\nG0 X1\n") + " --quiet --settings " + ini);
+  const CliRun r = Cli("cut " + Write("t.ngc", "T1 M6\nG0 X1\nM2\n") + " --quiet --settings " + ini);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("The stored tool table (TOOL/TABLE) cannot be read: tool \"1\""), std::string::npos) << r.err;
 }

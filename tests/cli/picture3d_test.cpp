@@ -93,6 +93,45 @@ TEST_F(CliTest, RealisticAndDetailPicturesAreTheSameOnAnyThreadCount) {
   }
 }
 
+TEST_F(CliTest, RealisticPictureTakesTheTextureAndTheChecksCells) {
+  // Any picture serves as a texture: take a relief picture of the cut block.
+  const std::string texture = Path("texture.bmp");
+  ASSERT_EQ(Cli(Expand("cut {prn} --quiet --view relief1 --picture ") + texture).status, 0);
+  const std::string base = Expand("cut {prn} --quiet --fit --size 200,150 --view realistic ");
+  const std::string plain = Path("plain.bmp");
+  ASSERT_EQ(Cli(base + "--picture " + plain).status, 0);
+  std::string textured;
+  for (const char* threads : {"1", "4"}) {
+    const std::string out = Path(std::string("textured") + threads + ".bmp");
+    const CliRun r = Cli(base + "--texture " + texture + " --threads " + threads + " --picture " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (textured.empty()) textured = ReadFile(out);
+    EXPECT_EQ(ReadFile(out), textured) << threads << " threads";
+  }
+  EXPECT_NE(textured, ReadFile(plain));
+  // Mapping off in the flags: the texture is loaded but not shown.
+  const std::string off = Path("off.bmp");
+  ASSERT_EQ(Cli(base + "--texture " + texture + " --texture-flags 0 --picture " + off).status, 0);
+  EXPECT_EQ(ReadFile(off), ReadFile(plain));
+
+  // Flutes of 0.3 mm leave the shank in the 2 mm deep pocket: its cells in the shank's red,
+  // and the legend's swatch in exactly that colour.
+  const std::string checked = Path("checked.bmp");
+  CliRun r = Cli(base + "--flute-length 0.3 --overlay-checks --picture " + checked);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bmp marks(ReadFile(checked));
+  int32_t swatch = 0;
+  for (int32_t y = 0; y < 60; ++y) {
+    for (int32_t x = 0; x < 100; ++x) swatch += marks.Rgb(x, y) == 0xff0000u ? 1 : 0;
+  }
+  EXPECT_GT(swatch, 50);
+  r = Cli(Expand("cut {prn} --quiet --view quick --overlay-checks --picture ") + Path("quick.bmp"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--overlay-checks draws on the plan view (--view plan) and the realistic view only"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(CliTest, CameraOptionsTurnZoomAndSizeThePicture) {
   // From straight above the flat top faces the viewer: level round(0.8167 * 950 + 50) = 826
   // under the default light, so the workpiece colour (0, 128, 255) is brightened to

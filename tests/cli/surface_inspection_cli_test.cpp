@@ -107,7 +107,7 @@ TEST_F(InspectionCliTest, CompareAgainstTheCutsOwnModelMovedByKnownAmounts) {
     if (c.status == 3) {
       EXPECT_NEAR(report["gouge_mm3"].get<double>(), 0.5 * 40.2 * 30.2, 1e-2);
       EXPECT_TRUE(report["worst_gouge"]["x_mm"].is_number()) << r.out;
-      EXPECT_TRUE(report["worst_gouge"]["line"].is_null());  // a configuration is not cut again
+      EXPECT_TRUE(report["worst_gouge"]["line"].is_null());  // a configuration holds no lines
     } else {
       EXPECT_EQ(report["gouge_mm3"].get<double>(), 0.0);
       EXPECT_TRUE(report["worst_gouge"].is_null()) << r.out;
@@ -120,13 +120,21 @@ TEST_F(InspectionCliTest, CompareAgainstTheCutsOwnModelMovedByKnownAmounts) {
   EXPECT_NE(r.out.find("Largest gouge:    2.0000 mm at x "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Most left:        20.0000 mm"), std::string::npos) << r.out;
   EXPECT_EQ(ReadFile(Path("map.png")).substr(1, 3), "PNG");
-  // From the tool path the run is watched once more: the deepest gouge's cell, at y 22.05 mm,
-  // was cut last by the pocket's last pass along y 21 mm, on line 21.
-  r = Run("compare {prn} --model part.stl --offset 1,0,0 --json");
-  EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_EQ(Report(r)["worst_gouge"]["line"], 21) << r.out;
+  // From the tool path the run records the lines as it cuts: the deepest gouge's cell, at y
+  // 22.05 mm, was cut last by the pocket's last pass along y 21 mm, on line 21, on one thread
+  // as on several, and from standard input, which is read once.
+  for (const char* input : {"{prn}", "{prn} --threads 1", "{prn} --threads 3", "- < {prn}"}) {
+    r = Run(std::string("compare --model part.stl --offset 1,0,0 --json ") + input);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(Report(r)["worst_gouge"]["line"], 21) << input << r.out;
+  }
   r = Run("compare {prn} --model part.stl --offset 1,0,0");
   EXPECT_NE(r.out.find(", cut last by line 21"), std::string::npos) << r.out;
+  // Raised, the model is gouged deepest on the uncut top, where no line cut.
+  r = Run("compare {prn} --model part.stl --offset 0,0,0.5 --json");
+  EXPECT_TRUE(Report(r)["worst_gouge"]["line"].is_null()) << r.out;
+  r = Run("compare {prn} --model part.stl --offset 0,0,0.5");
+  EXPECT_NE(r.out.find(" mm, not cut by the tool path\n"), std::string::npos) << r.out;
 
   Write("bad.stl", "this is not a model");
   r = Run("compare cut.kvd --model bad.stl");
@@ -137,6 +145,32 @@ TEST_F(InspectionCliTest, CompareAgainstTheCutsOwnModelMovedByKnownAmounts) {
   EXPECT_EQ(Run("compare cut.kvd --model part.stl --tolerance -1").status, 2);
   // The colour map may not replace the model.
   EXPECT_EQ(Run("compare cut.kvd --model part.stl --picture part.stl").status, 1);
+}
+
+TEST_F(InspectionCliTest, CompareDrawsTheMapOnTheRealisticView) {
+  ASSERT_EQ(Run("cut {prn} --quiet --stl part.stl --save cut.kvd").status, 0);
+  const std::string camera = " --view realistic --elevation 0 --azimuth 0 --fit --size 400,300 --picture ";
+  ASSERT_EQ(Run("render cut.kvd" + camera + "plain.bmp").status, 0);
+  // Raised by 0.5 mm, the model is gouged all over: the surface seen from above turns red.
+  CliRun r = Run("compare cut.kvd --model part.stl --offset 0,0,0.5" + camera + "gouged.bmp");
+  ASSERT_EQ(r.status, 3) << r.err;
+  const std::string plain = ReadFile(Path("plain.bmp")), gouged = ReadFile(Path("gouged.bmp"));
+  ASSERT_EQ(gouged.size(), plain.size());
+  EXPECT_NE(gouged, plain);
+  // The uncut top at (100, 225) from the top left, clear of the pocket and the legend (24-bit
+  // rows of 1200 bytes, bottom-up).
+  const auto top = [](const std::string& bmp, int channel) {
+    const size_t pixels = static_cast<uint8_t>(bmp[10]) | static_cast<size_t>(static_cast<uint8_t>(bmp[11])) << 8;
+    return static_cast<uint8_t>(bmp[pixels + (299 - 225) * 1200 + 100 * 3 + channel]);
+  };
+  EXPECT_GT(top(gouged, 2), 2 * std::max(top(gouged, 0), top(gouged, 1)));
+  EXPECT_GT(top(plain, 0), top(plain, 2));  // the blue workpiece colour without the map
+  // Only the realistic view takes the map, and only into a picture.
+  EXPECT_EQ(Run("compare cut.kvd --model part.stl --view quick --picture q.bmp").status, 2);
+  EXPECT_EQ(Run("compare cut.kvd --model part.stl --fit --picture q.bmp").status, 2);
+  r = Run("compare cut.kvd --model part.stl --view realistic");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--view draws the --picture: give --picture too"), std::string::npos) << r.err;
 }
 
 }  // namespace

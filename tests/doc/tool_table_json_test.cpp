@@ -64,6 +64,8 @@ TEST(ToolTableJson, FaultsAreNamed) {
       {R"({"1": {"diameter_mm": "3"}})", "tool \"1\": \"diameter_mm\" must be a number above 0"},
       {R"({"1": {"diameter_mm": 0}})", "must be a number above 0"},
       {R"({"1": {"diameter_mm": -2}})", "must be a number above 0"},
+      {R"({"1": {"diameter_mm": 2, "length_mm": "5"}})", "\"length_mm\" must be a number between"},
+      {R"({"1": {"diameter_mm": 2, "length_mm": 1e7}})", "\"length_mm\" must be a number between"},
       {R"({"1": {"diameter_mm": 1e999}})", "number out of range"},
       {R"({"1": {"kind": "engraving", "diameter_mm": 3, "tip_diameter_mm": -0.1}})",
        "\"tip_diameter_mm\" must be a number of 0 or more"},
@@ -146,6 +148,7 @@ TEST(ToolTableJson, RandomTablesReadBackTheSame) {
       e.tipDiameter = kind == kEngravingTool ? std::uniform_real_distribution<float>(0.0f, e.diameter)(random) * 0.5f
                                              : size(0.0f, 1.0e6f);
       if (kind == kCustomTool) e.profile = "0,0;" + std::to_string(round % 7 + 1) + ",\"1\";";
+      if (round % 3 == 0) e.length = size(-1.0e6f, 1.0e6f);
       table[std::uniform_int_distribution<int32_t>(0, 2147483647)(random)] = e;
     }
     const std::string text = WriteToolTableJson(table);

@@ -22,7 +22,9 @@ TEST(LinuxCncToolTable, ReadsSquareEndMillsOfTheirDiameter) {
   ASSERT_TRUE(read.ok) << read.message;
   ASSERT_EQ(read.table.size(), 3u);
   EXPECT_EQ(read.table.at(1), SquareOf(6.0f));
-  EXPECT_EQ(read.table.at(12), SquareOf(3.175f));
+  gcode::ToolTableEntry twelve = SquareOf(3.175f);
+  twelve.length = -12.25f;  // Z is the length offset G43 applies
+  EXPECT_EQ(read.table.at(12), twelve);
   EXPECT_EQ(read.table.at(0).diameter, 0.8f);
   EXPECT_TRUE(ReadLinuxCncToolTable("").ok);
 }

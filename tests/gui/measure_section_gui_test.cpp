@@ -3,7 +3,9 @@
 // section along the measured line, its pointer readout, and its redraw after a run.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 
@@ -11,6 +13,8 @@
 #include "app/progress_status_bar.h"
 #include "export/stl_file.h"
 #include "frame_fixture.h"
+#include "render2d/deviation_overlay.h"
+#include "render2d/deviation_picture.h"
 #include "render2d/measure_readout.h"
 #include "view2d/deviation_window.h"
 #include "view2d/section_window.h"
@@ -141,6 +145,70 @@ TEST_F(MeasureGuiTest, TheDeviationFromTheCutsOwnModelAfterEachRun) {
   QApplication::processEvents();
   const QImage shown = window->grab().toImage();
   EXPECT_FALSE(shown.isNull());
+}
+
+TEST_F(MeasureGuiTest, TheDeviationMapOverThePlanViewNamesAndRunsToTheDeepestGougesLine) {
+  ASSERT_TRUE(frame->OpenFileInDocument(QString::fromStdString(kExamples + "pocket.prn")));
+  Cmd(command::kStartResume)->trigger();
+  const std::string model = (folder.path() / "pocket.stl").string();
+  ASSERT_TRUE(WriteWorkpieceStl(doc->data().workpiece, 40, model).ok);
+  EXPECT_FALSE(Cmd(command::kShowDeviation)->isEnabled());  // no model yet
+  ASSERT_TRUE(frame->CompareWithModelFile(QString::fromStdString(model)));
+  CDeviationWindow* window = frame->deviationWindow();
+  ASSERT_NE(window, nullptr);
+  // The model 1 mm to the right: the pocket's left wall gouges the part 2 mm deep. The block
+  // was cut before the model asked for the lines.
+  window->SetOffset({1.0, 0.0, 0.0});
+  EXPECT_NEAR(window->map().maxGougeMm, 2.0, 1e-4);
+  EXPECT_TRUE(window->summary().contains(QStringLiteral("cut before lines were recorded")))
+      << window->summary().toStdString();
+  EXPECT_FALSE(window->runToLineButton()->isEnabled());
+  // Cut again from the uncut block: the run names the line, as kelvora-cli compare does.
+  Cmd(command::kRedoCutting)->trigger();
+  Cmd(command::kStartResume)->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->summary().contains(QStringLiteral(" mm, cut last by line 21;")))
+      << window->summary().toStdString();
+  EXPECT_EQ(window->worstGougeLine(), 21);
+  EXPECT_TRUE(window->runToLineButton()->isEnabled());
+  EXPECT_EQ(window->runToLineButton()->text(), QStringLiteral("Run to Line 21"));
+
+  // The map over the plan view, from the menu: every cell in its colour, the deepest gouge
+  // ringed; the window's switch follows.
+  ASSERT_TRUE(Cmd(command::kShowDeviation)->isEnabled());
+  Cmd(command::kShowDeviation)->trigger();
+  EXPECT_TRUE(view().deviationShown());
+  EXPECT_TRUE(Cmd(command::kShowDeviation)->isChecked());
+  EXPECT_TRUE(window->planViewSwitch()->isChecked());
+  const DeviationMap& map = window->map();
+  ASSERT_TRUE(map.worstGougeX.has_value());
+  const int32_t x = *map.worstGougeX, y = *map.worstGougeY;
+  auto pixel = [&](int32_t px, int32_t py) {
+    const uint8_t* p = view().ShownPicture().PixelAt(px, py);
+    return std::array<int, 3>{p[2], p[1], p[0]};
+  };
+  const Rgb worst = DeviationColour(map, map.Deviation(x, y));
+  EXPECT_EQ(pixel(x, y), (std::array<int, 3>{worst.red, worst.green, worst.blue}));
+  EXPECT_EQ(pixel(x, y), (std::array<int, 3>{170, 0, 0}));  // the legend's deepest red
+  EXPECT_EQ(pixel(x, y + kWorstGougeRingOuter), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(pixel(20, 20), (std::array<int, 3>{40, 170, 60}));  // the uncut top is on size
+  // The window's switch takes it off and on again.
+  window->planViewSwitch()->setChecked(false);
+  EXPECT_FALSE(view().deviationShown());
+  EXPECT_FALSE(Cmd(command::kShowDeviation)->isChecked());
+  window->planViewSwitch()->setChecked(true);
+  EXPECT_TRUE(view().deviationShown());
+
+  // The button runs from the uncut block to just before line 21; the map is compared anew, and
+  // the cell line 21 gouged is not gouged as deep yet.
+  const float gouged = map.Deviation(x, y);
+  window->runToLineButton()->click();
+  QApplication::processEvents();
+  const std::optional<FilePlace> stop = view().session().StopPlace();
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->line, 20);
+  EXPECT_GT(window->map().Deviation(x, y), gouged + 0.5f);
+  EXPECT_TRUE(view().deviationShown());
 }
 
 }  // namespace

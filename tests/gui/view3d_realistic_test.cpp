@@ -134,5 +134,21 @@ TEST_F(RealisticViewTest, ADragDrawsAtReducedResolutionAndReleaseRefines) {
   EXPECT_FALSE(dragged.bytes == finished.bytes);
 }
 
+TEST_F(RealisticViewTest, TextureMappingColoursTheRealisticSurfaceAsTheCoreDoes) {
+  const PixelBuffer plain = view->picture();
+  PixelBuffer texture = testing::WhitePicture(8, 8);
+  for (int32_t w = 0; w < 8; ++w) {
+    for (int32_t u = 0; u < 8; ++u) texture.PixelAt(u, w)[(u / 2 + w / 2) % 3] = 0;  // stripes of three colours
+  }
+  doc->SetTexture(texture, 1 | 2, "stripes.bmp", true);  // mapping on, fitted to the block
+  view->RedrawAfterChange();
+  EXPECT_FALSE(view->picture().bytes == plain.bytes);
+  // The window's picture is the core's, the one kelvora-cli --view realistic --texture writes.
+  EXPECT_TRUE(view->picture().bytes == CorePicture().bytes);
+  // "Texture Mapping" off: the plain surface again.
+  view->ToggleTextureMapping();
+  EXPECT_TRUE(view->picture().bytes == plain.bytes);
+}
+
 }  // namespace
 }  // namespace kelvora

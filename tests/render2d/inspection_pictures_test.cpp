@@ -51,9 +51,21 @@ TEST(DeviationPicture, ColoursFollowTheToleranceBand) {
 
   map.gougeMm3 = 1.25;
   map.leftMm3 = 0.5;
-  EXPECT_EQ(FormatDeviationSummary(map, std::pair{20.35, 15.0}, false),
-            "Largest gouge 0.6000 mm at x 20.35, y 15.00 mm; most left 1.1000 mm; beyond +-0.1000 mm: gouges 1.250 "
-            "mm\u00b3, left 0.500 mm\u00b3");
+  const std::string rest = "; most left 1.1000 mm; beyond +-0.1000 mm: gouges 1.250 mm\u00b3, left 0.500 mm\u00b3";
+  const struct {
+    GougeLine line;
+    const char* where;
+  } places[] = {
+      {GougeLine::kNamed, " at x 20.35, y 15.00 mm, cut last by line 21"},
+      {GougeLine::kNotCut, " at x 20.35, y 15.00 mm, not cut by the tool path"},
+      {GougeLine::kNotRecorded,
+       " at x 20.35, y 15.00 mm, cut before lines were recorded (Redo Cutting names the line)"},
+      {GougeLine::kNoToolPath, " at x 20.35, y 15.00 mm"},
+  };
+  for (const auto& p : places) {
+    EXPECT_EQ(FormatDeviationSummary(map, WorstGougePlace{20.35, 15.0, p.line, 21}, false),
+              "Largest gouge 0.6000 mm" + std::string(p.where) + rest);
+  }
   EXPECT_EQ(FormatDeviationSummary(map, std::nullopt, true),
             "Largest gouge 0.02362 in; most left 0.04331 in; beyond +-0.00394 in: gouges 1.250 mm\u00b3, left 0.500 "
             "mm\u00b3");

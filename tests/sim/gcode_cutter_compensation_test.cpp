@@ -314,7 +314,7 @@ TEST(GcodeCutterCompensation, WhatTheControllerRefuses) {
 // compensated moves comes after the move before it, as on the controller.
 TEST(GcodeCutterCompensation, QueuedMovesAndDwellsComeOutInOrder) {
   const ToolTable table = TwoTools();
-  const PathRun run = RunWith("G21 T1 M6\nG0 X-10\nG41 G1 X0 Y0 F600\nX20\nG4 P2\nY20\n", &table);
+  const PathRun run = RunWith("G21 T1 M6\nG0 X-10\nG41 G1 X0 Y0 F600\nX20\nG4 P2\nY20\nM2\n", &table);
   ASSERT_EQ(run.outcome.end, GcodeEnd::kFinished) << run.outcome.error.message;
   ExpectPath(run, "R -10 0 0; F 0 3 0; F 17 3 0; F 17 20 0", 1.0, false, "end of data");
   ASSERT_EQ(run.sink.dwells.size(), 1u);

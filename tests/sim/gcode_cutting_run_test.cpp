@@ -45,7 +45,7 @@ CuttingRunResult RunStandard(RunHarness& h, const std::string& bytes, bool accou
 // 40 steps per mm, origin 0, matZ 800: machine (x, y, z) mm is (40x, 40y, 800 + 40z) steps.
 TEST(GcodeCuttingRun, MovesStartAtMachineZeroWhichIsTheBlockCornerOnTheTop) {
   RunHarness h;
-  const std::string bytes = Upper("g1 x1 z-.5 f60\ng0 z1\ng2 x2 y1 i1 (a quarter)\n");
+  const std::string bytes = Upper("g1 x1 z-.5 f60\ng0 z1\ng2 x2 y1 i1 (a quarter)\nm2\n");
   auto result = RunStandard(h, bytes);
   ASSERT_EQ(result.commandSet, kStandardGcodeSet);
   EXPECT_FALSE(result.gcodeError);
@@ -70,7 +70,7 @@ TEST(GcodeCuttingRun, TheToolStartsAtMachineZeroWhereverTheBlockLies) {
   h.profile.originX = 5.0f;
   h.profile.originY = 2.0f;
   h.profile.originZ = -1.0f;
-  auto result = RunStandard(h, "G91 G1 X1 F60\nG28\nG90 G0 X5 Y2 Z-1\n");
+  auto result = RunStandard(h, "G91 G1 X1 F60\nG28\nG90 G0 X5 Y2 Z-1\nM2\n");
   EXPECT_FALSE(result.gcodeError);
   EXPECT_EQ(h.sink.Moves(), (std::vector<SinkCall>{M(-200, -80, 840, -160, -80, 840), M(-160, -80, 840, -200, -80, 840),
                                                    M(-200, -80, 840, 0, 0, 800)}));
@@ -113,6 +113,7 @@ TEST(GcodeCuttingRun, ProgressFollowsTheLineBeingRun) {
   RunHarness h;
   std::string bytes;
   for (int i = 0; i < 200; ++i) bytes += "G0 X" + std::to_string(i % 7) + "\n";
+  bytes += "M2\n";
   auto result = RunStandard(h, bytes);
   EXPECT_FALSE(result.gcodeError);
   ASSERT_FALSE(h.observer.positions.empty());
@@ -158,7 +159,7 @@ TEST(GcodeCuttingRun, StopAndResumeAnywhereMatchesAnUninterruptedRun) {
       "o1 while [#1 LT 3]\no10 call [#1] [1]\n#1=[#1+1]\no1 endwhile\n"
       "G0 Z1\nG99 G83 X5 Y5 Z-2 R.5 Q.5\nX6\nG80\nG91 G0 X1\nG2 I1 F60\nM2\nG1 X50\n",
       "G20 G0 X.1 Y.1\nG1 Z-.02 F10\no2 repeat [3]\nG91 X.05\nG90\no2 endrepeat\nG4 P.5\nG93 G1 Y.2 F30\n"
-      "G94 F20\nG2 X.35 Y.2 I.05\n",
+      "G94 F20\nG2 X.35 Y.2 I.05\nM2\n",
   };
   for (const auto& program : programs) {
     for (bool accounting : {false, true}) {
@@ -193,7 +194,7 @@ TEST(GcodeCuttingRun, EstimateCoversStandardGcode) {
   setup.standardGcode = true;
   // 40 steps per mm: a rapid of 10 mm at 60 mm/s, a plunge of 1 mm and a half circle of
   // radius 5 at 600 mm/min, a dwell of 1 s.
-  const std::string bytes = "G0 X10 Y0\nG1 Z-1 F600\nG2 X20 R5\nG4 P1\n";
+  const std::string bytes = "G0 X10 Y0\nG1 Z-1 F600\nG2 X20 R5\nG4 P1\nM2\n";
   auto result = EstimateCuttingTime(bytes.data(), static_cast<int32_t>(bytes.size()), setup);
   ASSERT_TRUE(result);
   EXPECT_FALSE(result->gcodeError);
@@ -244,7 +245,7 @@ TEST(GcodeCuttingRun, ArcsCountByTheirLengthInTheEstimateAndTheRun) {
   for (const auto& c : cases) {
     char start[64];
     std::snprintf(start, sizeof start, "G1 X%g F600\n", c.radius);
-    const std::string bytes = start + c.program;
+    const std::string bytes = start + c.program + "M2\n";
     SCOPED_TRACE(bytes);
     CuttingProfile profile;
     EstimateSetup setup = MakeEstimateSetup(profile, 800, 0, 0);
@@ -277,10 +278,10 @@ class GcodeVolumeTest : public ::testing::Test {
     footprint_.Build(profile_, 40, 1, 1);
   }
 
-  // Cuts `text`; with `stopEvery` > 0 the run is stopped at every stopEvery-th move and resumed
-  // until it is done.
+  // Cuts the program fragment `text`, ended with an M2; with `stopEvery` > 0 the run is stopped
+  // at every stopEvery-th move and resumed until it is done.
   CuttingRunResult Cut(const std::string& text, const gcode::ToolTable& table = {}, int stopEvery = 0) {
-    const std::string bytes = Upper(text);
+    const std::string bytes = Upper(text + "M2\n");
     gcode::FootprintToolChanger changer(table, profile_, footprint_, removal_, 40, 1, 1);
     testing::FakeObserver observer;
     observer.stopAtCheck = stopEvery;
@@ -292,6 +293,7 @@ class GcodeVolumeTest : public ::testing::Test {
                               .observer = observer,
                               .standardGcode = true,
                               .toolChanger = &changer};
+    request.toolTable = &table;
     state_.ResetForToolPath(1016, request.length);
     CuttingRunResult result = RunCutting(state_, request);
     EXPECT_EQ(&removal_.footprint(), &footprint_);  // the Tool Setup tool again after the run
@@ -450,9 +452,12 @@ TEST_F(GcodeVolumeTest, WhatWasCutBeforeAFaultStays) {
   result = Cut("T1 M6\nG0 X1\nT2 M6\n", {{1, small}});
   ASSERT_TRUE(result.gcodeError);
   EXPECT_EQ(*result.gcodeError, (gcode::GcodeError{3, "tool 2 is not in the tool table"}));
-  // T0 empties the spindle, as on a controller: the run goes on with the tool of Tool Setup.
-  result = Cut("T1 M6\nG0 X1\nT0 M6\nG0 X2\n", {{1, small}});
+  // T0 that the table lacks changes nothing, as on the controller: tool 1 goes on cutting.
+  workpiece_.heights.assign(workpiece_.heights.size(), workpiece_.TopHeight());
+  result = Cut("T1 M6\nG0 X5 Y10 Z1\nT0 M6\nG1 Z-1 F100\nG1 X15\n", {{1, small}});
   EXPECT_FALSE(result.gcodeError);
+  EXPECT_GE(RemovedVolume(), Slot(10.0, 1.0, 1.0));
+  EXPECT_LE(RemovedVolume(), Slot(10.0, 1.025, 1.0));
 }
 
 }  // namespace

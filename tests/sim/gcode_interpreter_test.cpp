@@ -40,6 +40,8 @@ TEST(GcodeInterpreter, WordValues) {
       {"[1 EQ 1.00001]", 1.0},
       {"[1 NE 1.1]", 1.0},
       {"[[2 GE 2] + [2 LE 1]]", 1.0},
+      {"[[0.1 + 0.2] LE 0.3]", 0.0},  // EQ and NE allow for rounding, LE and GE do not
+      {"[1.00001 GE 1.00002]", 0.0},
       {"[2 XOR 0]", 1.0},
       {"[0 OR 0]", 0.0},
       {"[1 + 2 EQ 3]", 1.0},
@@ -103,7 +105,8 @@ TEST(GcodeInterpreter, UnitsDistanceModesAndOffsets) {
       {"G8 G0 X1\nG7\nG0 Z2\nG8\nG0 X3", {3.0, 0.0, 2.0}},
       // A probe feeds all the way to its point (nothing trips it) and #5061.. tell where it ended.
       {"G0 Z5\nF100 G38.2 Z-10\nG0 Z[#5063+1] X[#5070+2]", {2.0, 0.0, -9.0}},
-      {"G20 F10 G38.3 X1\nG0 Y#5061\nG38.5 X1", {25.4, 25.4, 0.0}},
+      // After a probe the tool stands 0.254 mm back from the point, towards where it came from.
+      {"G20 F10 G38.3 X1\nG0 Y#5061\nG38.5 X1", {25.4 - 0.254, 25.4, 0.0}},
       // G52 sets the offsets G92 sets, to the values given.
       {"G0 X1\nG52 X10\nG0 X1", {11.0, 0.0, 0.0}},
       {"G52 X10 Y2\nG0 X0\nG52 X0\nG0 X1 Y0", {1.0, 2.0, 0.0}},
@@ -473,7 +476,21 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 G1 X1", 1, "one modal group"},
       {"G80 G81 G0 X1", 1, "G81 and G0 are of one modal group"},
       {"G7.5 X1", 1, "unknown G code G7.5"},
-      {"G33 Z-5 K1", 1, "spindle-synchronised motion"},
+      {"G33 Z-5 K1", 1, "the spindle is not turning (M3 or M4) for G33"},
+      {"S100 M3\nG33.1 Z-5", 2, "G33.1 needs a K word"},
+      {"M3\nG33 Z-5 K1", 2, "both must be above 0"},
+      {"S100 M4\nG84 Z-5 R1 F60", 2, "G84 taps a right-hand thread"},
+      {"S100 M3\nG74 Z-5 R1 F60", 2, "G74 taps a left-hand thread"},
+      {"S100 M3\nG86 Z-5 R1 F60", 2, "G86 needs its dwell P"},
+      {"S100 M3\nG87 Z-5 R1 I1 J1 F60", 2, "G87 needs I and J"},
+      {"G88 Z-5 R1 P1 F60", 1, "not turning (M3 or M4) for this boring cycle"},
+      {"S100 M3\nG76 P1 Z-5 I1 J1 K1", 2, "lathe threading cycles"},
+      {"M98 P7\nM2", 1, "M98 calls program O7, which this file does not hold"},
+      {"M98\nM2", 1, "M98 needs the program's number"},
+      {"G17.1 G0 X1\nG2 X2 I0.5", 2, "cannot run in the planes G17.1, G18.1 and G19.1"},
+      {"G0 X1 H2", 1, "an H word needs G43 or G43.2"},
+      {"o1 call\nM2\no1 sub\nM99\no1 endsub", 4, "M99 ends a program that M98 called"},
+      {"M98 P5\nM2\nO5\no5 endsub", 4, "O5 endsub has no open O5 sub"},
       {"F60 G5 X1 Y1 I1 J1", 1, "G5 needs both P and Q"},
       {"F60 G5.1 X1 Y1 I1", 1, "both I and J, or neither"},
       {"G5.3", 1, "there is none"},
@@ -482,7 +499,7 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"F60 G5.2 X1 P1", 1, "needs both X and Y"},
       {"G18 F60 G5.1 X1 Y1 I1 J1", 1, "XY plane"},
       {"G7\nG0 Z1\nG0 X1", 3, "lathe diameter mode (G7) are not simulated"},
-      {"M98 P100", 1, "unknown M code M98"},
+      {"M97 P100", 1, "unknown M code M97"},
       {"G0 X1 I2", 1, "I, J and K words belong to an arc"},
       {"G0 X1 @2", 1, "X or Y words cannot stand with polar coordinates"},
       {"F60 G38.2 X0", 1, "start point too close to probe point"},
@@ -511,6 +528,10 @@ TEST(GcodeInterpreter, FaultsStopAtTheirLine) {
       {"G0 X1\no103 endif", 2, "O103 endif has no open O103 if"},
       {"o104 break", 1, "stands outside its O104 loop"},
       {"o105 sub\no105 endsub\no105 sub\no105 endsub", 3, "defined twice"},
+      // The controller learns a sub when it is called or passed; meeting its definition
+      // afterwards in the program's flow is refused.
+      {"o106 call\no106 sub\nG0 X1\no106 endsub", 2, "O106 sub is met again after the program has called"},
+      {"#1=0\no1 while [#1 LT 2]\no107 sub\no107 endsub\n#1=[#1+1]\no1 endwhile", 3, "O107 sub is met again"},
       {"o106 while 1\no106 endwhile", 1, "values are written in [ ]"},
       {"o107 foo", 1, "unknown O-word command"},
       {"G0 X1 o108 sub", 1, "an O word must begin its line"},
@@ -539,22 +560,32 @@ TEST(GcodeInterpreter, WhatTheControllerRefusesOnlyALenientReaderTakes) {
   struct Case {
     const char* program;
     int32_t line;
-    const char* fault;   // a part of the strict reader's message
-    double x;            // where the lenient reader ends
-    const char* notice;  // a part of its notice
+    const char* fault;       // a part of the strict reader's message
+    double x;                // where the lenient reader ends
+    const char* notice;      // a part of its notice
+    bool asWritten = false;  // the whole file, without an M2 appended
   } cases[] = {
       {"G0 X1\nG0 X2 N20\nG0 X3 N30", 2, "an N word (a line number) must begin its line", 3,
        "N word after other words"},
       {"G0 X1\n%\nG0 X5", 2, "a closing '%' without an opening '%'", 5, "is passed over"},
       {"G0 X1\r\nG0 X2\rG0 X3\r", 2, "carriage return alone", 3, "read as separate lines"},
       {"G0 X1\rG0 X2\rG0 L1\r", 1, "carriage return alone", 2, "read as separate lines"},
+      // A file that just stops is refused after its last line has run (blank lines and
+      // comments still count as lines read).
+      {"G0 X1\nG0 X2\n", 2, "ends without M2 or M30", 2, "last line is taken for the end", true},
+      {"G0 X1\nG0 X2\n\n(done)", 4, "ends without M2 or M30", 2, "last line is taken for the end", true},
+      {"%\nG0 X1\nG0 X2", 3, "ends without the closing '%'", 2, "last line is taken for the end", true},
+      {"o1 sub\nG0 X#1\no1 endsub\no1 call [4]\n", 3, "ends without M2 or M30", 4, "last line", true},
+      {"G0 X3\no1 sub\nG0 X#1\no1 endsub\n", 4, "ends without M2 or M30", 3, "last line", true},
   };
   for (const Case& c : cases) {
-    auto strict = RunProgram(c.program);
+    auto strict = RunProgram(c.program, kDefaultLineLimit, false, c.asWritten);
     ASSERT_EQ(strict.outcome.end, GcodeEnd::kFailed) << c.program;
     EXPECT_EQ(strict.outcome.error.line, c.line) << c.program;
     EXPECT_NE(strict.outcome.error.message.find(c.fault), std::string::npos) << strict.outcome.error.message;
-    auto lenient = RunProgram(c.program, kDefaultLineLimit, true);
+    // A missing end is found only once every move has been made.
+    if (c.asWritten) EXPECT_NEAR(strict.end.x, c.x, 1e-9) << c.program;
+    auto lenient = RunProgram(c.program, kDefaultLineLimit, true, c.asWritten);
     EXPECT_NEAR(lenient.end.x, c.x, 1e-9) << c.program;
     ASSERT_EQ(lenient.outcome.notices.size(), 1u) << c.program;
     EXPECT_EQ(lenient.outcome.notices[0].line, c.line) << c.program;
@@ -609,7 +640,7 @@ TEST(GcodeInterpreter, EndlessLoopsAreBoundedAndPolled) {
 // #5410 tells the diameter of the tool in the spindle, in the program's unit: from the table,
 // or the tool of Tool Setup for a tool the table lacks.
 TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
-  std::string text = "G0 X#5410\nT2 M6\nG0 Y#5410\nT9 M6 G20\nG0 Z#5410\n";
+  std::string text = "G0 X#5410\nT2 M6\nG0 Y#5410\nT9 M6 G20\nG0 Z#5410\nM2\n";
   ToolTable table;
   table[2].diameter = 6.35f;
   testing::RecordingMotionSink sink;
@@ -622,7 +653,8 @@ TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
 
   // G10 L1, L10 and L11 set a tool's radius in the controller's table; a tool the table
   // lacks cannot be set.
-  std::string set = "T2 M6\nG10 L1 P2 R2\nG0 X#5410\nG10 L10 P2 R1.5 Z0\nG0 Y#5410\nG20 G10 L11 P2 R.5\nG0 Z#5410\n";
+  std::string set =
+      "T2 M6\nG10 L1 P2 R2\nG0 X#5410\nG10 L10 P2 R1.5 Z0\nG0 Y#5410\nG20 G10 L11 P2 R.5\nG0 Z#5410\nM2\n";
   GcodeInterpreter setting(set.data(), static_cast<int32_t>(set.size()), options, sink);
   ASSERT_EQ(setting.Run().end, GcodeEnd::kFinished);
   EXPECT_TRUE(Near(setting.position(), {4.0, 3.0, 25.4}, 1e-9));
@@ -630,6 +662,27 @@ TEST(GcodeInterpreter, TheToolDiameterParameterFollowsTheTable) {
   GcodeInterpreter refusing(missing.data(), static_cast<int32_t>(missing.size()), options, sink);
   const GcodeOutcome outcome = refusing.Run();
   EXPECT_EQ(outcome.error, (GcodeError{1, "tool 5 is not in the tool table"}));
+}
+
+// A tool length offset moves nothing; where the tool stands is said anew in program Z, so
+// the next move without a Z word goes to the shifted level, as on the controller. M6 reads
+// the position back from the machine.
+TEST(GcodeInterpreter, ToolLengthOffsetsShiftWhereTheToolStands) {
+  ToolTable table;
+  table[2].length = 10.0f;
+  table[3].length = 2.5f;
+  testing::RecordingMotionSink sink;
+  GcodeOptions options;
+  options.toolTable = &table;
+  std::string text = "G0 Z5\nT2 M6\nG43\nG0 X1\nG43.2 H3\nG0 X2\nG49\nG0 X3\nG43 H3 Z1\nG43 H7\nM2\n";
+  GcodeInterpreter interpreter(text.data(), static_cast<int32_t>(text.size()), options, sink);
+  const GcodeOutcome outcome = interpreter.Run();
+  EXPECT_EQ(outcome.error, (GcodeError{10, "tool 7 is not in the tool table"}));
+  ASSERT_EQ(sink.moves.size(), 5u);
+  EXPECT_TRUE(Near(sink.moves[1].to, {1.0, 0.0, -5.0}));
+  EXPECT_TRUE(Near(sink.moves[2].to, {2.0, 0.0, -7.5}));
+  EXPECT_TRUE(Near(sink.moves[3].to, {3.0, 0.0, 5.0}));
+  EXPECT_TRUE(Near(sink.moves[4].to, {3.0, 0.0, 1.0}));  // a Z word on the line is the level itself
 }
 
 // A sub the program calls but does not define comes from its file (NAME.ngc beside the
@@ -657,7 +710,7 @@ TEST(GcodeInterpreter, SubroutinesFromFilesOfTheirOwn) {
     const GcodeOutcome outcome = interpreter.Run();
     return std::make_pair(outcome, interpreter.position());
   };
-  auto [called, at] = run("O<TRIPLE> CALL [2]\nG0 X#<_VALUE>\nO<OUTER> CALL [4]\n");
+  auto [called, at] = run("O<TRIPLE> CALL [2]\nG0 X#<_VALUE>\nO<OUTER> CALL [4]\nM2\n");
   EXPECT_EQ(called.end, GcodeEnd::kFinished) << called.error.message;
   EXPECT_TRUE(Near(at, {6.0, 15.0, 0.0}));  // and no X99 after the last line of the program
   auto [broken, ignored] = run("G0 X1\nO<BROKEN> CALL\n");

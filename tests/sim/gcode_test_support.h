@@ -53,8 +53,11 @@ struct ProgramRun {
   Point3 end;
 };
 
-// Runs `text` (upper-cased first, as the loader does) from home (0, 0, 0).
-inline ProgramRun RunProgram(std::string text, int64_t lineLimit = kDefaultLineLimit, bool lenient = false) {
+// Runs `text` (upper-cased first, as the loader does) from home (0, 0, 0). The cases are
+// fragments, so an M2 is appended as their end unless `asWritten` runs the text as a whole file.
+inline ProgramRun RunProgram(std::string text, int64_t lineLimit = kDefaultLineLimit, bool lenient = false,
+                             bool asWritten = false) {
+  if (!asWritten) text += text.empty() || text.back() == '\n' ? "M2\n" : "\nM2\n";
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }

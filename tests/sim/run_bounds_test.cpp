@@ -62,7 +62,7 @@ TEST(RunBounds, AProgramBeyondTheMoveLimitEndsWithAFaultAtItsLine) {
   }
   // At the bound itself the program runs to its end.
   RunHarness h;
-  const CuttingRunResult exact = RunWithMoveLimit(h, "G0 X1\nG0 X2\nG0 X3\n", 3);
+  const CuttingRunResult exact = RunWithMoveLimit(h, "G0 X1\nG0 X2\nG0 X3\nM2\n", 3);
   EXPECT_FALSE(exact.gcodeError);
   EXPECT_EQ(exact.movesExecuted, 3);
 }

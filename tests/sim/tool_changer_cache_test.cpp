@@ -58,6 +58,7 @@ TEST(ToolChangerCache, ASmallBudgetCutsTheSameAsKeepingEveryFootprint) {
                  std::to_string(0.2 + 0.1 * round) + "\nG1 X" + std::to_string(x + 1.0) + "\nG0 Z1\n";
     }
   }
+  program += "M2\n";
   const size_t oneFootprint = [] {
     Footprint f;
     CuttingProfile p;

@@ -96,7 +96,7 @@ TEST(ToolPathTrace, NamesKindsInTheToolPathsOwnMillimetres) {
 TEST(ToolPathTrace, FollowsToolChangesAndStopsAtTheFaultACutWouldGive) {
   testing::RunHarness h;
   const gcode::ToolTable tools{{2, {}}, {4, {}}};
-  const std::string program = "G21 G0 X1\nT2 M6\nG1 X2 F60\nM61 Q4\nG1 X3\nT5 M6\nG1 X4\n";
+  const std::string program = "G21 G0 X1\nT2 M6\nG1 X2 F60\nM61 Q4\nG1 X3\nT5 M6\nG1 X4\nM2\n";
   const FullTrace trace = Trace(h, program, true, tools);
   ASSERT_EQ(trace.moves.size(), 3u);
   EXPECT_EQ(trace.moves[0].tool, 0);

@@ -30,7 +30,7 @@ constexpr OwordKeyword kOwordKeywords[] = {
 
 // Words this reader knows besides G, M, N and O. D and H (compensation numbers) are read and
 // have no effect; the others carry values of the commands.
-constexpr std::string_view kValueWords = "DFHIJKLPQRSTXYZ";
+constexpr std::string_view kValueWords = "DEFHIJKLPQRSTXYZ";
 constexpr std::string_view kOtherAxes = "ABCUVW";
 // Every letter a word may have, as a table by letter: looked up for every word of every line.
 constexpr auto kKnownWord = [] {
@@ -39,6 +39,18 @@ constexpr auto kKnownWord = [] {
   for (char c : kOtherAxes) known[static_cast<size_t>(c - 'A')] = true;
   for (char c : {'G', 'M', 'N'}) known[static_cast<size_t>(c - 'A')] = true;
   return known;
+}();
+
+// What the plain reader makes of a byte where a word begins: no word of its own (the end of
+// the line, or something for the full reader), a word that holds a value and nothing else to
+// check, or one that StoreWord checks (G, M and the other axes).
+enum class PlainLetter : uint8_t { kNone, kValue, kChecked };
+constexpr auto kPlainLetters = [] {
+  std::array<PlainLetter, 256> kinds{};
+  for (char c : kValueWords) kinds[static_cast<unsigned char>(c)] = PlainLetter::kValue;
+  for (char c : kOtherAxes) kinds[static_cast<unsigned char>(c)] = PlainLetter::kChecked;
+  kinds['G'] = kinds['M'] = PlainLetter::kChecked;
+  return kinds;
 }();
 
 }  // namespace
@@ -104,16 +116,83 @@ bool BlockParser::Fail(std::string message) {
 }
 
 bool BlockParser::Parse(const char* begin, const char* end, Block& block) {
-  block.words = 0;
-  block.gCount = 0;
-  block.mCount = 0;
-  block.settingCount = 0;
-  block.percent = false;
-  block.isOword = false;
-  block.lateLineNumber = false;
-  block.otherAxes = 0;
-  block.hasPolarRadius = false;
-  block.hasPolarAngle = false;
+  return ParsePlain(begin, end, block) || ParseFully(begin, end, block);
+}
+
+bool BlockParser::ParsePlain(const char* begin, const char* end, Block& block) {
+  const char* lineEnd = nullptr;
+  const char* next = nullptr;
+  return ParsePlainLine(begin, end, block, lineEnd, next) && lineEnd == end;
+}
+
+bool BlockParser::ParsePlainLine(const char* begin, const char* limit, Block& block, const char*& lineEnd,
+                                 const char*& next) {
+  block.Clear();
+  const char* p = begin;
+  auto skipBlanks = [&] {
+    while (p < limit && (*p == ' ' || *p == '\t')) ++p;
+  };
+  skipBlanks();
+  if (p < limit && *p == '/') {
+    ++p;
+    skipBlanks();
+  }
+  if (p < limit && *p == 'N') {
+    DecimalDigits ignored;
+    const char* const taken = ignored.TakeFew(++p, limit);
+    p = taken != nullptr ? taken : ignored.Take(p, limit);
+    if (!ignored.digits) return false;
+    skipBlanks();
+  }
+  // Each word ends at the line's end, at the next letter or at blanks before either; a blank
+  // before more digits, a second point, a comment or an expression is the full reader's, as
+  // are O words, polar words, unknown letters, an N word after others and a lone '\r'.
+  for (;;) {
+    if (p == limit) {
+      lineEnd = next = p;
+      return true;
+    }
+    const char letter = *p;
+    const PlainLetter kind = kPlainLetters[static_cast<unsigned char>(letter)];
+    if (kind == PlainLetter::kNone) {
+      if (letter == '\n') {
+        lineEnd = p;
+        next = p + 1;
+        return true;
+      }
+      if (letter == '\r' && p + 1 < limit && p[1] == '\n') {
+        lineEnd = p;
+        next = p + 2;
+        return true;
+      }
+      return false;
+    }
+    ++p;
+    const bool negative = p < limit && *p == '-';
+    p += negative ? 1 : 0;
+    DecimalDigits number;
+    const char* const taken = number.TakeFew(p, limit);
+    p = taken != nullptr ? taken : number.Take(p, limit);
+    if (!number.digits) return false;
+    skipBlanks();
+    double value = number.Value();
+    if (negative) value = -value;
+    const auto index = static_cast<size_t>(letter - 'A');
+    if (kind == PlainLetter::kValue) {
+      // StoreWord's checks of these letters; a word they refuse is refused by the full
+      // reader, with its message.
+      const uint32_t bit = 1u << index;
+      if (!std::isfinite(value) || std::fabs(value) > 1.0e15 || (block.words & bit) != 0) return false;
+      block.words |= bit;
+      block.value[index] = value;
+    } else if (!StoreWord(letter, value, block)) {
+      return false;
+    }
+  }
+}
+
+bool BlockParser::ParseFully(const char* begin, const char* end, Block& block) {
+  block.Clear();
   LineCursor cursor(begin, end);
   // Block delete: the switch is off, so such a line runs like any other.
   if (cursor.Peek() == '/') cursor.Skip();
@@ -178,6 +257,10 @@ bool BlockParser::ReadWord(LineCursor& cursor, char letter, Block& block) {
   if (!plain && !expressions_.ReadRealValue(cursor, value)) {
     return Fail(std::string("the ") + letter + " word: " + expressions_.error());
   }
+  return StoreWord(letter, value, block);
+}
+
+bool BlockParser::StoreWord(char letter, double value, Block& block) {
   if (!std::isfinite(value) || std::fabs(value) > 1.0e15) {
     return Fail(std::string("the ") + letter + " word's value is too large");
   }

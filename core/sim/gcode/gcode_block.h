@@ -90,6 +90,19 @@ struct Block {
       if (mCodes[i] == code) return true;
     return false;
   }
+  // An empty line's block.
+  void Clear() {
+    words = 0;
+    gCount = 0;
+    mCount = 0;
+    settingCount = 0;
+    percent = false;
+    isOword = false;
+    lateLineNumber = false;
+    otherAxes = 0;
+    hasPolarRadius = false;
+    hasPolarAngle = false;
+  }
 
  private:
   friend class BlockParser;
@@ -102,6 +115,17 @@ class BlockParser {
 
   // Reads the line [begin, end) into `block`. False with error() set when it is malformed.
   bool Parse(const char* begin, const char* end, Block& block);
+  // The two ways Parse reads a line. ParsePlain takes only lines of plain words (letter and
+  // number, blanks between words, a leading '/' and N word) that the full reader reads
+  // without a fault, and gives the same block; for any other line it returns false, leaving
+  // error() alone or set, and the block for ParseFully to read again. ParseFully reads any
+  // line (comments, expressions, parameters, O words, blanks inside numbers).
+  bool ParsePlain(const char* begin, const char* end, Block& block);
+  // ParsePlain of the line that starts at `begin`, which ends before `limit` at the first '\n'
+  // or "\r\n": on success also where it ends (`lineEnd`, before the line end) and where the
+  // next one starts, as LineAt finds them.
+  bool ParsePlainLine(const char* begin, const char* limit, Block& block, const char*& lineEnd, const char*& next);
+  bool ParseFully(const char* begin, const char* end, Block& block);
   const std::string& error() const { return error_; }
   // Lenient: an N word after other words labels nothing, as old files write it; otherwise it
   // is refused as the controller refuses it.
@@ -110,6 +134,8 @@ class BlockParser {
  private:
   bool Fail(std::string message);
   bool ReadWord(LineCursor& cursor, char letter, Block& block);
+  // Stores a word's value in the block, with the checks of its letter.
+  bool StoreWord(char letter, double value, Block& block);
   bool ReadSetting(LineCursor& cursor, Block& block);
 
   ExpressionReader& expressions_;

@@ -190,6 +190,7 @@ void ControlFlow::Scan(const char* data, int32_t length, int32_t firstLine) {
         break;
     }
   }
+  subKnown_.assign(entries_.size(), 0);
 }
 
 void ControlFlow::Pair(std::vector<int32_t>& open, int32_t index, OwordKind opening, const char* what) {
@@ -206,6 +207,7 @@ void ControlFlow::Pair(std::vector<int32_t>& open, int32_t index, OwordKind open
 void ControlFlow::Reset() {
   calls_.clear();
   repeats_.clear();
+  subKnown_.assign(entries_.size(), 0);
 }
 
 int32_t ControlFlow::EntryAt(int32_t offset) const {
@@ -325,8 +327,14 @@ bool ControlFlow::Missing(Line& l, const char* end) const {
 bool ControlFlow::RunNothing(Line&) { return true; }
 
 bool ControlFlow::RunSub(Line& l) {
-  // A definition met in the flow of the program is passed over.
+  // A definition met in the flow of the program is passed over, once and before any call to it.
   if (l.e.partner < 0) return Missing(l, "endsub");
+  if (subKnown_[l.entry] != 0) {
+    l.error = Label(l.e) + " sub is met again after the program has called or passed it: define a sub " +
+              "before the program calls it, or after the program's end";
+    return false;
+  }
+  subKnown_[l.entry] = 1;
   l.next = After(l.e.partner);
   return true;
 }
@@ -357,6 +365,7 @@ bool ControlFlow::RunCall(Line& l) {
     return false;
   }
   for (int32_t i = 0; i < count; ++i) l.parameters.SetNumbered(i + 1, arguments[i]);
+  subKnown_[sub] = 1;
   calls_.push_back({After(l.entry), sub, repeats_.size()});
   l.next = After(sub);
   return true;
@@ -365,9 +374,50 @@ bool ControlFlow::RunCall(Line& l) {
 bool ControlFlow::RunEndSub(Line& l) { return LeaveSub(l); }
 bool ControlFlow::RunReturn(Line& l) { return LeaveSub(l); }
 
+bool ControlFlow::CallProgram(int32_t program, int64_t repeats, ProgramPosition back, ProgramPosition& next,
+                              std::string& error) {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(entries_.size()) && found < 0; ++i) {
+    const Entry& e = entries_[i];
+    if (e.kind == OwordKind::kNone && e.number == program && e.fault.empty()) found = i;
+  }
+  if (found < 0) {
+    error = "M98 calls program O" + std::to_string(program) + ", which this file does not hold";
+    return false;
+  }
+  if (calls_.size() >= 100) {
+    error = "subroutine calls are nested more than 100 deep";
+    return false;
+  }
+  if (repeats <= 0) {
+    next = back;
+    return true;
+  }
+  calls_.push_back({back, found, repeats_.size(), true, repeats - 1});
+  next = After(found);
+  return true;
+}
+
+bool ControlFlow::ReturnFromProgram(ProgramPosition& next, std::string& error) {
+  if (calls_.empty() || !calls_.back().program) {
+    error = "M99 ends a program that M98 called; an O sub ends with its endsub or return";
+    return false;
+  }
+  Call& call = calls_.back();
+  repeats_.resize(call.repeatDepth);
+  if (call.remaining > 0) {
+    --call.remaining;
+    next = After(call.sub);
+    return true;
+  }
+  next = call.back;
+  calls_.pop_back();
+  return true;
+}
+
 bool ControlFlow::LeaveSub(Line& l) {
   const Entry& e = l.e;
-  if (calls_.empty() || calls_.back().sub != e.partner) {
+  if (calls_.empty() || calls_.back().sub != e.partner || calls_.back().program) {
     l.error = Label(e) + " " + KeywordText(e.kind) + " is reached without a call of " + Label(e);
     return false;
   }

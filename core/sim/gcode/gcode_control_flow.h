@@ -37,6 +37,13 @@ class ControlFlow {
   bool Execute(int32_t entry, const OwordHead& head, ExpressionReader& expressions, Parameters& parameters,
                ProgramPosition& next, std::string& error);
 
+  // M98 P`program` L`repeats`: the lines after the bare "O`program`" line up to its M99, run
+  // `repeats` times, then the program goes on at `back`. Such programs share the parameters
+  // of their caller, as on the controller.
+  bool CallProgram(int32_t program, int64_t repeats, ProgramPosition back, ProgramPosition& next, std::string& error);
+  // M99 in a program M98 called: into it again while repeats remain, else back after the M98.
+  bool ReturnFromProgram(ProgramPosition& next, std::string& error);
+
   bool InCall() const { return !calls_.empty(); }
   // Subroutine calls open: 0 in the main program.
   size_t CallDepth() const { return calls_.size(); }
@@ -65,6 +72,8 @@ class ControlFlow {
     ProgramPosition back;
     int32_t sub = -1;
     size_t repeatDepth = 0;
+    bool program = false;   // called by M98, ended by M99
+    int64_t remaining = 0;  // M98's further runs
   };
   struct Repeat {
     int32_t entry = -1;
@@ -126,6 +135,9 @@ class ControlFlow {
   std::map<std::string, int32_t, std::less<>> namedSubs_;
   std::vector<Call> calls_;
   std::vector<Repeat> repeats_;
+  // Per entry: a sub the run has already called or passed over. The controller learns a sub
+  // there and refuses to meet its definition again in the flow of the program.
+  std::vector<char> subKnown_;
 };
 
 }  // namespace kelvora::gcode

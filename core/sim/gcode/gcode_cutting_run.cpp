@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
+#include <utility>
+
+#include "sim/gcode/gcode_read_ahead.h"
 
 namespace kelvora {
 namespace {
@@ -138,14 +142,26 @@ gcode::StandardGcodeEnd RunStandardGcode(RunFrame& frame, const gcode::StandardG
     if (frame.FastForwardLimit()) skip = state.resumeMoves;
   }
   FrameMotionSink sink(frame, data, steps, run.toolChanger, run.watcher, skip, run.moveLimit);
-  gcode::GcodeInterpreter interpreter(data, length, options, sink);
-  const gcode::GcodeOutcome outcome = interpreter.Run();
+  gcode::GcodeOutcome outcome;
+  int32_t line = 0;  // where the interpreter stood at the end
+  if (length >= run.readAheadBytes && std::thread::hardware_concurrency() > 1) {
+    // A big program is read on a thread of its own while this one cuts.
+    gcode::ReadAheadSink ahead;
+    gcode::GcodeInterpreter interpreter(data, length, options, ahead);
+    gcode::ReadAheadEnd read = gcode::RunReadingAhead(interpreter, ahead, sink);
+    outcome = std::move(read.outcome);
+    line = read.line;
+  } else {
+    gcode::GcodeInterpreter interpreter(data, length, options, sink);
+    outcome = interpreter.Run();
+    line = interpreter.line();
+  }
   sink.Start();
   if (run.toolChanger != nullptr) run.toolChanger->RestoreSetupTool();
   gcode::StandardGcodeEnd end;
   end.notices = outcome.notices;
   if (outcome.end == gcode::GcodeEnd::kFailed) end.error = outcome.error;
-  if (sink.overLimit()) end.error = gcode::GcodeError{interpreter.line(), gcode::MoveLimitMessage(run.moveLimit)};
+  if (sink.overLimit()) end.error = gcode::GcodeError{line, gcode::MoveLimitMessage(run.moveLimit)};
   if (outcome.end == gcode::GcodeEnd::kStopped && !sink.overLimit()) {
     // A stop on the last line still leaves the rest of that line (an arc's chords, a cycle's
     // holes) to resume.

@@ -38,6 +38,9 @@ struct StandardGcodeRun {
   const ToolTable* toolTable = nullptr;  // what the tool parameters tell
   SubroutineFinder findSubroutine;       // files of subs the program calls
   double setupToolDiameter = 0.0;        // mm, the tool of Tool Setup
+  // Programs of at least this many bytes are read on a thread of their own (reading ahead)
+  // where the machine has a second processor; the run is the same either way.
+  int32_t readAheadBytes = kReadAheadBytes;
 };
 
 struct StandardGcodeEnd {

@@ -12,6 +12,7 @@ class Path {
 
   bool RapidTo(double x, double y, double z) { return Go({x, y, z}, true); }
   bool FeedTo(double z) { return Go({position_.x, position_.y, z}, false); }
+  bool RapidOver(double x, double y) { return Go({x, y, position_.z}, true); }
   bool RapidToLevel(double z) { return Go({position_.x, position_.y, z}, true); }
   void Dwell(double seconds) {
     if (seconds > 0.0) moves_.Dwell(seconds);
@@ -47,8 +48,9 @@ bool Peck(const DrillHole& hole, Path& path) {
 
 bool DrillOneHole(const DrillHole& hole, bool firstOfBlock, Point3& position, CycleMoves& moves) {
   Path path(position, moves);
-  // From below the R level the tool first rises to it.
-  if (position.z < hole.r && path.RapidToLevel(hole.r)) return true;
+  // A series that began below the R level first rises to it (a tool left at the bottom by G88
+  // does not: it goes over to the next hole at the clearance level directly).
+  if (firstOfBlock && hole.initialLevel < hole.r && path.RapidToLevel(hole.r)) return true;
   if (firstOfBlock && position.z > hole.r) {
     // Over at the level the tool is at, then down to R.
     if (path.RapidTo(hole.x, hole.y, position.z)) return true;
@@ -69,10 +71,32 @@ bool DrillOneHole(const DrillHole& hole, bool firstOfBlock, Point3& position, Cy
       if (path.FeedTo(hole.r)) return true;
       break;
     case Motion::kBoreDwell:
-      // Out at feed all the way to the clearance level.
+    case Motion::kTap:
+    case Motion::kLeftTap:
+      // Out at feed all the way to the clearance level (a tap with the spindle reversed).
       if (path.FeedTo(hole.bottom)) return true;
       path.Dwell(hole.dwell);
       return path.FeedTo(hole.clearance);
+    case Motion::kBoreManual:
+      // The spindle stops at the bottom and the operator takes the tool out: it stays there.
+      if (path.FeedTo(hole.bottom)) return true;
+      path.Dwell(hole.dwell);
+      return false;
+    case Motion::kBackBore:
+      // Down through the hole off centre with the spindle stopped, over to the centre, the bore
+      // upwards and back, and out the way it came.
+      if (path.RapidOver(hole.offsetX, hole.offsetY)) return true;
+      if (path.RapidToLevel(hole.bottom)) return true;
+      if (path.RapidOver(hole.x, hole.y)) return true;
+      if (path.FeedTo(hole.middle)) return true;
+      if (path.FeedTo(hole.bottom)) return true;
+      if (path.RapidOver(hole.offsetX, hole.offsetY)) return true;
+      if (path.RapidToLevel(hole.clearance)) return true;
+      return path.RapidOver(hole.x, hole.y);
+    case Motion::kBoreSpindleStop:
+      if (path.FeedTo(hole.bottom)) return true;
+      path.Dwell(hole.dwell);
+      break;
     default:
       if (path.FeedTo(hole.bottom)) return true;
       if (hole.cycle == Motion::kDrillDwell) path.Dwell(hole.dwell);

@@ -1,5 +1,5 @@
 #pragma once
-// The drilling cycles G73, G81, G82, G83, G85 and G89 in the XY plane: for one hole, the
+// The drilling cycles G73, G74, G81 to G89 in the XY plane: for one hole, the
 // rapid and feed moves between the clearance level, the R level and the bottom. Levels and
 // positions are machine millimetres.
 
@@ -26,17 +26,20 @@ class CycleMoves {
 
 struct DrillHole {
   Motion cycle = Motion::kDrill;
-  double x = 0.0, y = 0.0;  // the hole
-  double clearance = 0.0;   // level the tool returns to after the hole (G98: the level before the cycle)
-  double r = 0.0;           // level the feed starts from
+  double x = 0.0, y = 0.0;    // the hole
+  double clearance = 0.0;     // level the tool returns to after the hole (G98: the level before the cycle)
+  double initialLevel = 0.0;  // the tool's level when the series began
+  double r = 0.0;             // level the feed starts from
   double bottom = 0.0;
-  double peck = 0.0;     // G73, G83: depth of each peck (Q), above 0
-  double dwell = 0.0;    // G82, G89: seconds at the bottom (P)
-  double backOff = 0.0;  // G73: lift between pecks; G83: the stop short of the last depth
+  double peck = 0.0;                    // G73, G83: depth of each peck (Q), above 0
+  double dwell = 0.0;                   // G82, G89: seconds at the bottom (P)
+  double backOff = 0.0;                 // G73: lift between pecks; G83: the stop short of the last depth
+  double offsetX = 0.0, offsetY = 0.0;  // G87: where the tool passes through the hole
+  double middle = 0.0;                  // G87: the top of the back bore
 };
 
-// One hole from `position` (which follows the tool), as the controller drills it: up to R if
-// below it; for the first hole of a block from above R over at the current level, otherwise
+// One hole from `position` (which follows the tool), as the controller drills it: up to R
+// first when the series began below it; for the first hole of a block from above R over at the current level, otherwise
 // over at the clearance level; down to R, the cycle's cut, and back to the clearance level.
 // True when the run was stopped.
 bool DrillOneHole(const DrillHole& hole, bool firstOfBlock, Point3& position, CycleMoves& moves);

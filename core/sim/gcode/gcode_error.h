@@ -22,6 +22,10 @@ inline std::string FormatGcodeError(const GcodeError& error) {
 // cycle's repeats and pecks, an arc of many turns), which would never end.
 inline constexpr int64_t kDefaultMoveLimit = 200'000'000;
 
+// Programs at least this long are read on a thread of their own while the run cuts, where
+// the machine has a second processor (see gcode_read_ahead.h).
+inline constexpr int32_t kReadAheadBytes = 1 << 20;
+
 // The fault of a program that would make more than `limit` moves.
 inline std::string MoveLimitMessage(int64_t limit) {
   return "more than " + std::to_string(limit) + " moves: the run ends here";

@@ -272,13 +272,15 @@ bool ExpressionReader::ReadBinary(LineCursor& cursor, double& value, int32_t low
         value = left > right ? 1.0 : 0.0;
         break;
       case Operator::kGe:
-        value = left > right || std::fabs(left - right) < kEqualTolerance ? 1.0 : 0.0;
+        // Only EQ and NE allow for rounding; GE and LE compare exactly, as the controller does
+        // (0.1 + 0.2 LE 0.3 is false there).
+        value = left >= right ? 1.0 : 0.0;
         break;
       case Operator::kLt:
         value = left < right ? 1.0 : 0.0;
         break;
       case Operator::kLe:
-        value = left < right || std::fabs(left - right) < kEqualTolerance ? 1.0 : 0.0;
+        value = left <= right ? 1.0 : 0.0;
         break;
       case Operator::kAnd:
         value = Truth(left) && Truth(right) ? 1.0 : 0.0;

@@ -25,6 +25,7 @@ enum NoticeKind : uint32_t {
   kLoneClosingPercentNotice = 1u << 1,
   kCarriageReturnNotice = 1u << 2,
   kOtherAxesNotice = 1u << 3,
+  kNoProgramEndNotice = 1u << 4,
 };
 
 // "A", "A and B", "A, B and W": the letters of the bits set in `axes`.
@@ -87,6 +88,20 @@ int32_t MotionCodeOf(Motion m) {
       return 850;
     case Motion::kBoreDwell:
       return 890;
+    case Motion::kSpindleSync:
+      return 330;
+    case Motion::kRigidTap:
+      return 331;
+    case Motion::kTap:
+      return 840;
+    case Motion::kLeftTap:
+      return 740;
+    case Motion::kBoreSpindleStop:
+      return 860;
+    case Motion::kBackBore:
+      return 870;
+    case Motion::kBoreManual:
+      return 880;
   }
   return 800;
 }
@@ -171,6 +186,39 @@ double GcodeInterpreter::ToolDiameter(int32_t number) const {
   return options_.setupToolDiameter;
 }
 
+double GcodeInterpreter::ToolLength(int32_t number) const {
+  if (const auto set = setLengths_.find(number); set != setLengths_.end()) return set->second;
+  if (options_.toolTable != nullptr) {
+    const auto tool = options_.toolTable->find(number);
+    if (tool != options_.toolTable->end()) return tool->second.length;
+  }
+  return 0.0;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::SetToolLengthOffset(int32_t code) {
+  Point3 offset;
+  if (code == 431) {
+    // G43.1: the offsets are the axis words themselves.
+    offset.x = block_.Has('X') ? block_.Value('X') * modal_.unit : 0.0;
+    offset.y = block_.Has('Y') ? block_.Value('Y') * modal_.unit : 0.0;
+    offset.z = block_.Has('Z') ? block_.Value('Z') * modal_.unit : 0.0;
+  } else if (code == 430 || code == 432) {
+    double tool = modal_.currentTool;
+    if (block_.Has('H') && (!WholeNumber(block_.Value('H'), tool) || tool < 0.0 || tool > 2147483647.0)) {
+      return Fail("an H word is a tool number: a whole number of 0 or more");
+    }
+    const auto number = static_cast<int32_t>(tool);
+    if (number != 0 && options_.toolTable != nullptr && !options_.toolTable->empty() &&
+        options_.toolTable->count(number) == 0 && setLengths_.count(number) == 0) {
+      return Fail("tool " + std::to_string(number) + " is not in the tool table");
+    }
+    if (code == 432) offset = motion_.toolLengthOffset();
+    offset.z += ToolLength(number);
+  }
+  motion_.SetToolLengthOffset(offset);
+  return Step::kGoOn;
+}
+
 GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
   // G10 L1, L10 and L11 write the controller's tool table: of what they set, only the radius R
   // matters to a simulation of the tool tip (#5410 and compensation). The cutter itself stays
@@ -188,6 +236,9 @@ GcodeInterpreter::Step GcodeInterpreter::SetToolEntry() {
     if (block_.Value('R') < 0.0) return Fail("a tool's radius R cannot be negative");
     setDiameters_[number] = 2.0 * block_.Value('R') * modal_.unit;
   }
+  // G10 L1 writes the length offset as given (L10 and L11 would work it out from where the
+  // tool stands; those are left as they are).
+  if (block_.Has('Z') && block_.Value('L') == 1.0) setLengths_[number] = block_.Value('Z') * modal_.unit;
   return Step::kGoOn;
 }
 
@@ -264,7 +315,10 @@ bool GcodeInterpreter::Predefined(std::string_view name, double& value) const {
   } else if (n == "MOTION_MODE") {
     value = MotionCodeOf(modal_.motion);
   } else if (n == "PLANE") {
-    value = modal_.plane == Plane::kXY ? 170 : modal_.plane == Plane::kZX ? 180 : 190;
+    value = (modal_.plane == Plane::kXY   ? 170
+             : modal_.plane == Plane::kZX ? 180
+                                          : 190) +
+            (modal_.extraAxesPlane ? 1 : 0);
   } else if (n == "COORD_SYSTEM") {
     constexpr int32_t kCodes[] = {540, 550, 560, 570, 580, 590, 591, 592, 593};
     value = kCodes[modal_.coordinateSystem - 1];
@@ -297,6 +351,7 @@ void GcodeInterpreter::Notice(uint32_t kind, std::string message) {
   if ((noticesGiven_ & kind) != 0) return;
   noticesGiven_ |= kind;
   notices_.push_back(files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message)));
+  sink_.NoticeGiven();
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Fail(std::string message) {
@@ -313,6 +368,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   motion_.Reset();
   savedModes_.clear();
   setDiameters_.clear();
+  setLengths_.clear();
   notices_.clear();
   noticesGiven_ = 0;
   parser_.SetLenient(options_.lenient);
@@ -320,6 +376,8 @@ GcodeOutcome GcodeInterpreter::Run() {
   ProgramPosition at{0, options_.firstLine};
   bool contentSeen = false;
   bool percentOpened = false;
+  // The last line the controller has read: a skipped sub definition or branch is read to its end.
+  int32_t lastRead = options_.firstLine;
   auto failed = [&](std::string message) {
     outcome.end = GcodeEnd::kFailed;
     outcome.error = files_.empty() ? GcodeError{line_, std::move(message)} : InItsFile(line_, std::move(message));
@@ -339,7 +397,7 @@ GcodeOutcome GcodeInterpreter::Run() {
   };
   // A controller takes a carriage return alone for no line end at all and so reads such a
   // file as one line.
-  if (const int32_t cr = FirstLoneCarriageReturn(data_, length_); cr >= 0) {
+  if (const int32_t cr = returns_ ? FirstLoneCarriageReturn(data_, length_) : -1; cr >= 0) {
     line_ = options_.firstLine;
     for (int32_t offset = 0; offset < length_;) {
       const ProgramLine span = LineAt(data_, length_, offset, returns_);
@@ -356,12 +414,19 @@ GcodeOutcome GcodeInterpreter::Run() {
     // Past the program's own text only subroutine files follow: run only when called.
     if (at.offset >= mainLength_ && !control_.InCall()) break;
     line_ = at.line;
+    lastRead = at.line;
     if (++outcome.lines > options_.lineLimit) {
       return failed("more than " + std::to_string(options_.lineLimit) +
                     " lines have run: the program seems to loop without end");
     }
     if (outcome.lines % kPollInterval == 0 && sink_.Poll()) return ended(GcodeEnd::kStopped);
-    const ProgramLine span = LineAt(data_, length_, at.offset, returns_);
+    // A line of plain words is read as its end is found; any other is found, then read.
+    const char* lineEnd = nullptr;
+    const char* lineNext = nullptr;
+    const bool plain = parser_.ParsePlainLine(data_ + at.offset, data_ + length_, block_, lineEnd, lineNext);
+    const ProgramLine span =
+        plain ? ProgramLine{at.offset, static_cast<int32_t>(lineEnd - data_), static_cast<int32_t>(lineNext - data_)}
+              : LineAt(data_, length_, at.offset, returns_);
     if (span.begin < mainLength_) {
       callerLine_ = at.line;
       callerBegin_ = span.begin;
@@ -372,7 +437,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       sink_.LineStarted(callerBegin_, callerNext_);
     }
     ProgramPosition next{span.next, at.line + 1};
-    if (!parser_.Parse(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
+    if (!plain && !parser_.ParseFully(data_ + span.begin, data_ + span.end, block_)) return failed(parser_.error());
     if (block_.percent) {
       if (contentSeen && percentOpened) return ended(GcodeEnd::kFinished);  // the closing '%'
       if (contentSeen) {
@@ -391,6 +456,7 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (entry < 0) return failed("this O-word line was not found by the program scan");
       const size_t depth = control_.CallDepth();
       if (!control_.Execute(entry, block_.oword, expressions_, parameters_, next, error_)) return failed(error_);
+      if (control_.CallDepth() == depth && next.offset > span.next) lastRead = next.line - 1;
       if (control_.CallDepth() != depth && depth < savedModes_.size()) {
         // Back from a subroutine: modes it saved with M73 come back; a new call starts with none saved.
         if (control_.CallDepth() < depth && savedModes_[depth].valid && savedModes_[depth].restoreOnReturn) {
@@ -421,6 +487,10 @@ GcodeOutcome GcodeInterpreter::Run() {
       if (Predefined(s.ref.name, ignored)) return failed("#<" + std::string(s.ref.name) + "> cannot be set");
       parameters_.SetNamed(s.ref.name, s.value);
     }
+    // From the values themselves: `next` was just stored field by field, and reading it back
+    // as a whole would wait for those stores.
+    next_.offset = span.next;
+    next_.line = at.line + 1;
     switch (Execute()) {
       case Step::kGoOn:
         break;
@@ -431,19 +501,45 @@ GcodeOutcome GcodeInterpreter::Run() {
       case Step::kFailed:
         return failed(error_);
     }
-    at = next;
+    at = next_;  // the next line, or where M98 and M99 go
+  }
+  // The controller takes only M2, M30 or the closing '%' for the program's end: a file that just
+  // stops is refused once its moves are made, at the last line read.
+  if (!contentSeen && length_ == 0) return ended(GcodeEnd::kFinished);
+  {
+    line_ = lastRead;
+    const char* what = percentOpened ? "the program opens with '%' but ends without the closing '%' (or M2 or M30)"
+                                     : "the program ends without M2 or M30 (or a closing '%')";
+    if (!options_.lenient) return failed(std::string(what) + "; end it with M2 or M30");
+    Notice(kNoProgramEndNotice, std::string(what) + "; its last line is taken for the end");
   }
   return ended(GcodeEnd::kFinished);
 }
 
 GcodeInterpreter::Step GcodeInterpreter::Execute() {
   const Block& b = block_;
+  // Most lines of a CAM program are only axis words and perhaps a feed: without codes,
+  // compensation or lathe mode, of all the checks and modes below only the motion mode and F
+  // are left, taken here in the same order.
+  constexpr uint32_t kPlainMoveWords = 1u << ('X' - 'A') | 1u << ('Y' - 'A') | 1u << ('Z' - 'A') | 1u << ('F' - 'A');
+  if (b.gCount == 0 && b.mCount == 0 && (b.words & ~kPlainMoveWords) == 0 && !b.HasPolar() &&
+      !motion_.compensation().on() && !modal_.latheDiameter) {
+    return PlainMove();
+  }
   BlockCodes codes;
   if (!ClassifyCodes(b, codes, error_)) return Step::kFailed;
   const bool axisWords = b.HasAxisWords();
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const int32_t motionCode = codes.G(GGroup::kMotion);
-  const bool axesTaken = UsesAxisWords(nonModal) && axisWords;
+  // G43.1 takes axis words for its tool length offset: alone on a line they move nothing; with
+  // a motion code the controller lets both read them.
+  const int32_t toolLength = codes.G(GGroup::kToolLength);
+  if (toolLength == 432 && (!b.Has('H') || axisWords)) {
+    return Fail(axisWords ? "G43.2 adds the length of tool H: it takes no axis words"
+                          : "G43.2 needs an H word: the tool whose length is added");
+  }
+  const int32_t axisOwner = UsesAxisWords(nonModal) ? nonModal : toolLength == 431 && motionCode < 0 ? 431 : -1;
+  const bool axesTaken = axisOwner >= 0 && axisWords;
   Motion motion = modal_.motion;
   bool runsMotion = false;
   if (motionCode >= 0) {
@@ -451,7 +547,7 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
     if (motionCode == 800) {
       if (axisWords && !axesTaken) return Fail("X, Y and Z words cannot stand with G80");
     } else {
-      if (axesTaken) return Fail(GCodeText(nonModal) + " and " + GCodeText(motionCode) + " both use the axis words");
+      if (axesTaken) return Fail(GCodeText(axisOwner) + " and " + GCodeText(motionCode) + " both use the axis words");
       runsMotion = true;
     }
   } else if (axisWords && !axesTaken) {
@@ -524,7 +620,25 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   if (runsMotion) {
     if (Step s = RunMotion(codes, motion, motion != previousMotion); s != Step::kGoOn) return s;
   }
-  const int32_t stop = codes.M(MGroup::kStop);
+  int32_t stop = codes.M(MGroup::kStop);
+  if (const int32_t call = codes.M(MGroup::kProgramCall); call >= 0) {
+    if (call == 98) {
+      double program = 0.0, repeats = 1.0;
+      if (!b.Has('P') || !WholeNumber(b.Value('P'), program) || program < 0.0 || program > 2147483647.0) {
+        return Fail("M98 needs the program's number as a whole P word");
+      }
+      if (b.Has('L') && (!WholeNumber(b.Value('L'), repeats) || repeats < 0.0 || repeats > 1.0e6)) {
+        return Fail("M98's L word (how often the program runs) is a whole number from 0 up");
+      }
+      if (!control_.CallProgram(static_cast<int32_t>(program), static_cast<int64_t>(repeats), next_, next_, error_)) {
+        return Step::kFailed;
+      }
+    } else if (control_.InCall()) {
+      if (!control_.ReturnFromProgram(next_, error_)) return Step::kFailed;
+    } else {
+      stop = 2;  // M99 in the main program ends it, as the controller's preview does
+    }
+  }
   // Every stop sends the compensated moves that wait; M2 and M30 also end compensation.
   if (stop >= 0) {
     if (Step s = StepOf(motion_.FlushCompensation(stop == 2 || stop == 30, error_)); s != Step::kGoOn) return s;
@@ -532,6 +646,31 @@ GcodeInterpreter::Step GcodeInterpreter::Execute() {
   // M0, M1 and M60 would wait for the operator; the simulation goes on.
   if (stop == 2 || stop == 30) return Step::kEnd;
   return Step::kGoOn;
+}
+
+GcodeInterpreter::Step GcodeInterpreter::PlainMove() {
+  static constexpr BlockCodes kNoCodes = [] {
+    BlockCodes codes{};
+    for (int32_t& g : codes.g) g = -1;
+    for (int32_t& m : codes.m) m = -1;
+    return codes;
+  }();
+  const Block& b = block_;
+  const bool axisWords = b.HasAxisWords();
+  const Motion motion = modal_.motion;
+  if (axisWords && motion == Motion::kNone) {
+    return Fail("X, Y and Z words need a motion mode such as G0 or G1 (none is in effect)");
+  }
+  if (b.Has('F')) {
+    if (b.Value('F') < 0.0) return Fail("a feed rate F cannot be negative");
+    modal_.feed = b.Value('F');
+  }
+  if (!axisWords) return Step::kGoOn;
+  if (!IsDrillingCycle(motion)) modal_.hasCycleInitialLevel = false;
+  if (motion == Motion::kRapid || motion == Motion::kFeed) {
+    return StepOf(motion_.Straight(b, motion == Motion::kRapid, false, error_));
+  }
+  return RunMotion(kNoCodes, motion, false);
 }
 
 GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion) {
@@ -542,27 +681,41 @@ GcodeInterpreter::Step GcodeInterpreter::CheckWords(const BlockCodes& codes, Mot
   const int32_t nonModal = codes.G(GGroup::kNonModal);
   const bool g10 = nonModal == 100;
   const bool pathTolerance = codes.G(GGroup::kPathControl) == 640;
-  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K'))) {
-    return Fail("I, J and K words belong to an arc (G2, G3)");
+  const bool synchronised = runsMotion && (motion == Motion::kSpindleSync || motion == Motion::kRigidTap);
+  // G33 and G33.1 take K (the distance per turn), G33.1 also I (how much faster it backs out);
+  // G87 takes I and J (where the tool enters off centre) and K (the top of the back bore).
+  const bool ijkOfCycle = (cycle && motion == Motion::kBackBore) ||
+                          (synchronised && !b.Has('J') && (!b.Has('I') || motion == Motion::kRigidTap));
+  if ((b.Has('I') || b.Has('J') || b.Has('K')) && !arc && !(spline && !b.Has('K')) && !ijkOfCycle) {
+    return Fail("I, J and K words belong to an arc (G2, G3), G33, G33.1 or G87");
   }
-  if (b.Has('R') && !arc && !cycle && !g10) return Fail("an R word needs G2, G3, a drilling cycle or G10");
-  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && codes.M(MGroup::kOutput) < 0 &&
+  const int32_t output = codes.M(MGroup::kOutput);
+  const bool analog = output == 67 || output == 68;
+  const bool orients = codes.M(MGroup::kSpindle) == 19;
+  if (b.Has('E') && !analog) return Fail("unknown word \"E\"");
+  if (b.Has('R') && !arc && !cycle && !g10 && !orients) return Fail("an R word needs G2, G3, a drilling cycle or G10");
+  const bool callsProgram = codes.M(MGroup::kProgramCall) == 98;
+  if (b.Has('P') && !arc && !g10 && !pathTolerance && nonModal != 40 && output < 0 && !orients && !callsProgram &&
       codes.M(MGroup::kOverride) < 0 && !(spline && motion == Motion::kCubicSpline) &&
       !(runsMotion && motion == Motion::kNurbs) &&
-      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell))) {
-    return Fail("a P word needs G4, G10, G82, G89, G64, M50 to M53 or an arc");
+      !(cycle && (motion == Motion::kDrillDwell || motion == Motion::kBoreDwell || motion == Motion::kTap ||
+                  motion == Motion::kLeftTap || motion == Motion::kBoreSpindleStop || motion == Motion::kBoreManual))) {
+    return Fail("a P word needs G4, G10, G82, G84, G86, G88, G89, G64, M50 to M53 or an arc");
   }
-  const bool waits = codes.M(MGroup::kOutput) == 66;
-  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits &&
+  const bool waits = output == 66;
+  if (b.Has('Q') && !pathTolerance && codes.M(MGroup::kToolChange) != 61 && !waits && !analog && !orients &&
       !(spline && motion == Motion::kCubicSpline) &&
       !(cycle && (motion == Motion::kPeckDrill || motion == Motion::kChipBreak))) {
     return Fail("a Q word needs G73, G83, G64 or M61");
   }
   const int32_t compensation = codes.G(GGroup::kCutterCompensation);
   const bool turnsOn = compensation > 400;
-  if (b.Has('L') && !g10 && !cycle && !turnsOn && !waits && !(runsMotion && motion == Motion::kNurbs)) {
+  if (b.Has('L') && !g10 && !cycle && !turnsOn && !waits && !callsProgram &&
+      !(runsMotion && motion == Motion::kNurbs)) {
     return Fail("an L word needs G10, G5.2, G41, G42 or a drilling cycle");
   }
+  const int32_t toolLength = codes.G(GGroup::kToolLength);
+  if (b.Has('H') && toolLength != 430 && toolLength != 432) return Fail("an H word needs G43 or G43.2");
   if (b.Has('D') && !turnsOn && codes.G(GGroup::kSpindleMode) != 960) {
     return Fail("a D word needs G41, G41.1, G42, G42.1 or G96");
   }
@@ -595,7 +748,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
   if (Step s = ChangeTool(codes); s != Step::kGoOn) return s;
-  if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m;
+  if (const int32_t m = codes.M(MGroup::kSpindle); m >= 0) modal_.spindle = m == 19 ? 5 : m;
   // M66 reads an input; a preview reads 0, which #5399 then holds.
   if (codes.M(MGroup::kOutput) == 66) parameters_.SetNumbered(kInputResult, 0.0);
   if (const int32_t m = codes.M(MGroup::kCoolant); m >= 0) {
@@ -616,6 +769,7 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
     if (plane != modal_.plane) return Fail("cannot change planes with cutter radius compensation on");
     if (plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
   }
+  if (const int32_t g = codes.G(GGroup::kPlane); g >= 0) modal_.extraAxesPlane = g % 10 == 1;
   switch (codes.G(GGroup::kPlane)) {
     case 170:
       modal_.plane = Plane::kXY;
@@ -637,7 +791,10 @@ GcodeInterpreter::Step GcodeInterpreter::SetModes(const BlockCodes& codes) {
   if (const int32_t g = codes.G(GGroup::kDistance); g >= 0) modal_.absolute = g == 900;
   if (const int32_t g = codes.G(GGroup::kArcDistance); g >= 0) modal_.arcAbsolute = g == 901;
   if (const int32_t g = codes.G(GGroup::kRetract); g >= 0) modal_.retractToR = g == 990;
-  if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) modal_.toolLengthOffset = g != 490;
+  if (const int32_t g = codes.G(GGroup::kToolLength); g >= 0) {
+    modal_.toolLengthOffset = g != 490;
+    if (Step s = SetToolLengthOffset(g); s != Step::kGoOn) return s;
+  }
   if (const int32_t g = codes.G(GGroup::kSpindleMode); g >= 0) modal_.speedPerMinute = g == 970;
   if (const int32_t g = codes.G(GGroup::kLatheMode); g >= 0) modal_.latheDiameter = g == 70;
   // Lathe diameter mode halves X words; a mill has no such axis, so only where it changes
@@ -659,8 +816,14 @@ GcodeInterpreter::Step GcodeInterpreter::ChangeTool(const BlockCodes& codes) {
     }
     modal_.selectedTool = static_cast<int32_t>(tool);
   }
-  modal_.currentTool = modal_.selectedTool;
-  if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  // Tool 0 that the table lacks changes nothing: the tool in the spindle stays, its number and
+  // sizes with it, as the controller has it.
+  const bool noTool = modal_.selectedTool == 0 && options_.toolTable != nullptr && !options_.toolTable->empty() &&
+                      options_.toolTable->count(0) == 0;
+  if (!noTool) {
+    modal_.currentTool = modal_.selectedTool;
+    if (!sink_.ChangeTool(modal_.currentTool, error_)) return Step::kFailed;
+  }
   motion_.ToolChanged();
   return Step::kGoOn;
 }
@@ -723,7 +886,9 @@ GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes
   if (g < 0) return Step::kGoOn;
   CutterCompensation& compensation = motion_.compensation();
   if (g == 400) return StepOf(motion_.TurnOffCompensation(error_));
-  if (modal_.plane == Plane::kYZ) return Fail("cutter radius compensation allowed only in XY, XZ planes");
+  if (modal_.plane == Plane::kYZ || modal_.extraAxesPlane) {
+    return Fail("cutter radius compensation allowed only in XY, XZ planes");
+  }
   if (compensation.on()) return Fail("cannot turn cutter radius comp on when on");
   const Block& b = block_;
   const std::string code = GCodeText(g);
@@ -759,6 +924,12 @@ GcodeInterpreter::Step GcodeInterpreter::SetCompensation(const BlockCodes& codes
 
 GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Motion motion, bool newMode) {
   MotionResult result = MotionResult::kDone;
+  // The planes of U, V and W (G17.1, G18.1, G19.1) leave straight moves as they are; what lies
+  // in a plane needs one of X, Y and Z.
+  if (modal_.extraAxesPlane && motion != Motion::kNone && motion != Motion::kRapid && motion != Motion::kFeed &&
+      motion != Motion::kProbe && motion != Motion::kSpindleSync && motion != Motion::kRigidTap) {
+    return Fail("arcs, splines and cycles cannot run in the planes G17.1, G18.1 and G19.1 (of U, V and W)");
+  }
   switch (motion) {
     case Motion::kNone:
       return Step::kGoOn;
@@ -776,6 +947,10 @@ GcodeInterpreter::Step GcodeInterpreter::RunMotion(const BlockCodes& codes, Moti
       break;
     case Motion::kNurbs:
       result = motion_.AddNurbsPoint(block_, newMode, error_) ? MotionResult::kDone : MotionResult::kFailed;
+      break;
+    case Motion::kSpindleSync:
+    case Motion::kRigidTap:
+      result = motion_.SynchronisedMove(block_, motion == Motion::kRigidTap, error_);
       break;
     case Motion::kProbe:
       result = motion_.ProbeMove(block_,

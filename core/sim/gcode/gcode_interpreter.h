@@ -85,11 +85,17 @@ class GcodeInterpreter final : private PredefinedValues {
   Step Fail(std::string message);
   // Millimetres across tool `number`.
   double ToolDiameter(int32_t number) const;
+  // mm: the length offset of tool `number` (G10 L1 Z, else the table's, else 0).
+  double ToolLength(int32_t number) const;
+  // G43, G43.1, G43.2 or G49 (`code` in tenths).
+  Step SetToolLengthOffset(int32_t code);
   // G10 L1, L10, L11.
   Step SetToolEntry();
   // Records `message` at the running line unless a notice of this kind was given already.
   void Notice(uint32_t kind, std::string message);
   Step Execute();
+  // Execute for a block of axis words and F alone.
+  Step PlainMove();
   Step CheckWords(const BlockCodes& codes, Motion motion, bool runsMotion);
   Step SetModes(const BlockCodes& codes);
   Step ChangeTool(const BlockCodes& codes);
@@ -144,6 +150,8 @@ class GcodeInterpreter final : private PredefinedValues {
   };
   std::vector<SavedModes> savedModes_;
   std::map<int32_t, double> setDiameters_;  // mm, tools whose radius G10 L1/L10/L11 set
+  std::map<int32_t, double> setLengths_;    // mm, tools whose length offset G10 L1 Z set
+  ProgramPosition next_;                    // where the program goes on after the line running
   std::vector<GcodeError> notices_;
   uint32_t noticesGiven_ = 0;  // a bit per kind
 };

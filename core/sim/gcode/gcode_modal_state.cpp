@@ -19,6 +19,13 @@ constexpr GCodeInfo kGCodes[] = {
     {383, GGroup::kMotion},
     {384, GGroup::kMotion},
     {385, GGroup::kMotion},
+    {330, GGroup::kMotion},
+    {331, GGroup::kMotion},
+    {740, GGroup::kMotion},
+    {840, GGroup::kMotion},
+    {860, GGroup::kMotion},
+    {870, GGroup::kMotion},
+    {880, GGroup::kMotion},
     {53, GGroup::kNonModal},
     {730, GGroup::kMotion},
     {800, GGroup::kMotion},
@@ -40,6 +47,9 @@ constexpr GCodeInfo kGCodes[] = {
     {922, GGroup::kNonModal},
     {923, GGroup::kNonModal},
     {170, GGroup::kPlane},
+    {171, GGroup::kPlane},
+    {181, GGroup::kPlane},
+    {191, GGroup::kPlane},
     {180, GGroup::kPlane},
     {190, GGroup::kPlane},
     {900, GGroup::kDistance},
@@ -58,6 +68,7 @@ constexpr GCodeInfo kGCodes[] = {
     {421, GGroup::kCutterCompensation},
     {430, GGroup::kToolLength},
     {431, GGroup::kToolLength},
+    {432, GGroup::kToolLength},
     {490, GGroup::kToolLength},
     {980, GGroup::kRetract},
     {990, GGroup::kRetract},
@@ -86,16 +97,9 @@ struct Refused {
   const char* what;
 };
 constexpr Refused kRefusedGCodes[] = {
-    {330, "spindle-synchronised motion"},
-    {331, "rigid tapping"},
-    {432, "added tool length offsets"},
     {680, "coordinate rotation"},
     {690, "coordinate rotation"},
     {760, "lathe threading cycles"},
-    {840, "tapping cycles"},
-    {860, "boring cycles with spindle stop"},
-    {870, "back boring cycles"},
-    {880, "boring cycles with spindle stop"},
 };
 
 MGroup GroupOfM(int32_t m) {
@@ -112,6 +116,7 @@ MGroup GroupOfM(int32_t m) {
     case 3:
     case 4:
     case 5:
+    case 19:  // orient: the spindle stops at an angle
       return MGroup::kSpindle;
     case 7:
     case 8:
@@ -129,10 +134,15 @@ MGroup GroupOfM(int32_t m) {
     case 72:
     case 73:
       return MGroup::kModalState;
+    case 98:
+    case 99:
+      return MGroup::kProgramCall;
     case 62:
     case 63:
     case 64:
     case 65:
+    case 67:  // analog outputs: nothing a cut would show
+    case 68:
     case 66:  // waits for an input: in a simulation no input comes, and the program goes on
       return MGroup::kOutput;
     default:
@@ -242,6 +252,20 @@ Motion MotionOfCode(int32_t tenths) {
       return Motion::kBore;
     case 890:
       return Motion::kBoreDwell;
+    case 330:
+      return Motion::kSpindleSync;
+    case 331:
+      return Motion::kRigidTap;
+    case 840:
+      return Motion::kTap;
+    case 740:
+      return Motion::kLeftTap;
+    case 860:
+      return Motion::kBoreSpindleStop;
+    case 870:
+      return Motion::kBackBore;
+    case 880:
+      return Motion::kBoreManual;
     default:
       return Motion::kNone;
   }

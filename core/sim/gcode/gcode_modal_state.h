@@ -22,12 +22,19 @@ enum class Motion : uint8_t {
   kQuadraticSpline,  // G5.1
   kNurbs,            // G5.2: each block adds a control point; G5.3 cuts the curve
   kProbe,            // G38.2 to G38.5: a feed towards the point; no probe trips in a simulation
+  kSpindleSync,      // G33: a straight feed of K per spindle turn
+  kRigidTap,         // G33.1: in at K per turn and back out to where it began
   kDrill,            // G81
   kDrillDwell,       // G82
   kPeckDrill,        // G83
   kChipBreak,        // G73
   kBore,             // G85: feed in, feed out
   kBoreDwell,        // G89: feed in, dwell, feed out
+  kTap,              // G84: feed in, dwell, feed out (the spindle reversed)
+  kLeftTap,          // G74: as G84 for a left-hand thread
+  kBoreSpindleStop,  // G86: feed in, dwell, rapid out with the spindle stopped
+  kBackBore,         // G87: in through the hole off centre, bore upwards, out off centre
+  kBoreManual,       // G88: feed in, dwell, then the operator retracts: the tool stays down
 };
 
 enum class Plane : uint8_t { kXY, kZX, kYZ };                                // G17, G18, G19
@@ -37,8 +44,9 @@ enum class FeedMode : uint8_t { kPerMinute, kInverseTime, kPerRevolution };  // 
 struct ModalState {
   Motion motion = Motion::kNone;
   Plane plane = Plane::kXY;
-  bool absolute = true;      // G90 / G91
-  bool arcAbsolute = false;  // G90.1 / G91.1
+  bool extraAxesPlane = false;  // G17.1, G18.1, G19.1: the planes of U, V and W, for arcs and cycles
+  bool absolute = true;         // G90 / G91
+  bool arcAbsolute = false;     // G90.1 / G91.1
   FeedMode feedMode = FeedMode::kPerMinute;
   double unit = 1.0;             // millimetres per program unit: 25.4 after G20
   int32_t coordinateSystem = 1;  // 1..9 for G54, G55, G56, G57, G58, G59, G59.1, G59.2, G59.3
@@ -57,6 +65,7 @@ struct ModalState {
   // Values of the drilling cycles kept from block to block, as written.
   double cycleR = 0.0, cycleZ = 0.0, cycleP = 0.0, cycleQ = 0.0;
   bool hasCycleR = false, hasCycleZ = false, hasCycleQ = false;
+  double cycleI = 0.0, cycleJ = 0.0, cycleK = 0.0;  // G87's offset and top of the back bore
   // The tool's level (machine mm) when a series of cycles began: G98 returns there and G91
   // measures R from there, for every block of the series, until a motion that is no cycle.
   double cycleInitialLevel = 0.0;
@@ -90,7 +99,8 @@ enum class MGroup : int8_t {
   kCoolant,
   kOverride,
   kOutput,
-  kModalState,  // M70 save, M71 forget, M72 restore, M73 save until the subroutine returns
+  kModalState,   // M70 save, M71 forget, M72 restore, M73 save until the subroutine returns
+  kProgramCall,  // M98 calls a program O..., M99 returns from it
   kCount,
 };
 

@@ -134,18 +134,18 @@ Point3 GcodeMotion::Target(const Block& block) const {
     target.x = radius * std::cos(angle) * modal_.unit + Offset(0);
     target.y = radius * std::sin(angle) * modal_.unit + Offset(1);
   }
-  for (int32_t a = 0; a < 3; ++a) {
-    if (!block.Has(kAxisLetters[a])) continue;
-    const double value = block.Value(kAxisLetters[a]) * modal_.unit;
-    if (!modal_.absolute) {
-      Axis(target, a) = Axis(from, a) + value;
-      continue;
-    }
+  // Axis by axis in scalars: the point as a whole is copied only at the end.
+  auto axis = [&](int32_t a, double start, double current) {
+    const char letter = kAxisLetters[a];
+    if (!block.Has(letter)) return current;
+    const double value = block.Value(letter) * modal_.unit;
+    if (!modal_.absolute) return start + value;
     double offset = parameters_.Numbered(kWorkOffsets + 20 * (system - 1) + a);
     if (g92) offset += parameters_.Numbered(kG92Offset + a);
-    Axis(target, a) = value + offset;
-  }
-  return target;
+    return value + offset;
+  };
+  const double x = axis(0, from.x, target.x), y = axis(1, from.y, target.y), z = axis(2, from.z, target.z);
+  return {x, y, z};
 }
 
 bool GcodeMotion::OutOfReach(const Point3& to) {
@@ -163,7 +163,8 @@ bool GcodeMotion::OutOfReach(const Point3& to) {
 
 bool GcodeMotion::MoveTo(const Point3& to, double speed, bool rapid) {
   if (to == sent_) return false;
-  if (OutOfReach(to)) return true;
+  const bool near = std::fabs(to.x) <= kGcodeReach && std::fabs(to.y) <= kGcodeReach && std::fabs(to.z) <= kGcodeReach;
+  if (!near && OutOfReach(to)) return true;
   position_ = to;
   sent_ = to;
   return rapid ? sink_.RapidMove(to, speed) : sink_.Move(to, speed);
@@ -230,7 +231,7 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
     error = "polar coordinates cannot stand with G53";
     return MotionResult::kFailed;
   }
-  if (!CheckPolar(block, error)) return MotionResult::kFailed;
+  if (block.HasPolar() && !CheckPolar(block, error)) return MotionResult::kFailed;
   Point3 target = Target(block);
   if (machine) {
     if (!modal_.absolute) {
@@ -245,8 +246,12 @@ MotionResult GcodeMotion::Straight(const Block& block, bool rapid, bool machine,
   const Point3 from = compensation_.following() ? compensation_.programmed() : position_;
   double speed = settings_.rapidSpeed;
   if (!rapid) {
-    const double dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Only inverse-time feed needs the length.
+    double length = 0.0;
+    if (modal_.feedMode == FeedMode::kInverseTime) {
+      const double dx = target.x - from.x, dy = target.y - from.y, dz = target.z - from.z;
+      length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
     if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
   }
   if (compensation_.offsetting()) {
@@ -427,11 +432,48 @@ MotionResult GcodeMotion::ProbeMove(const Block& block, bool mustMove, std::stri
   const double length = std::hypot(target.x - position_.x, target.y - position_.y, target.z - position_.z);
   double speed = 0.0;
   if (!FeedSpeed(block, length, speed, error)) return MotionResult::kFailed;
+  const Point3 start = position_;
   if (MoveTo(target, speed)) return Halted(error);
   for (int32_t a = 0; a < 3; ++a) parameters_.SetNumbered(kProbePosition + a, ProgramCoordinate(a));
+  // The probe trips at the point and the tool backs off 0.254 mm (0.01 inch) towards where it
+  // came from, as the controller's preview has it: the program goes on from there.
+  if (length > 0.0) {
+    constexpr double kBackOff = 0.254;
+    position_.x += kBackOff * (start.x - target.x) / length;
+    position_.y += kBackOff * (start.y - target.y) / length;
+    position_.z += kBackOff * (start.z - target.z) / length;
+  }
   for (int32_t a = 3; a < 9; ++a) parameters_.SetNumbered(kProbePosition + a, 0.0);
   parameters_.SetNumbered(kProbeTripped, 0.0);
   return MotionResult::kDone;
+}
+
+MotionResult GcodeMotion::SynchronisedMove(const Block& block, bool rigidTap, std::string& error) {
+  const char* code = rigidTap ? "G33.1" : "G33";
+  if (modal_.spindle != 3 && modal_.spindle != 4) {
+    error = std::string("the spindle is not turning (M3 or M4) for ") + code;
+    return MotionResult::kFailed;
+  }
+  if (!block.Has('K')) {
+    error = std::string(code) + " needs a K word: the distance per spindle turn";
+    return MotionResult::kFailed;
+  }
+  if (compensation_.offsetting()) {
+    error = std::string(code) + " cannot run with cutter radius compensation on";
+    return MotionResult::kFailed;
+  }
+  if (!CheckPolar(block, error)) return MotionResult::kFailed;
+  const double speed = block.Value('K') * modal_.unit * modal_.spindleSpeed / 60.0;
+  if (!(speed * 60.0 >= kSlowestFeed)) {
+    error = std::string(code) + " moves K per turn at S turns per minute: both must be above 0";
+    return MotionResult::kFailed;
+  }
+  const Point3 start = position_;
+  const Point3 target = Target(block);
+  if (MoveTo(target, speed)) return Halted(error);
+  if (!rigidTap) return MotionResult::kDone;
+  const double faster = block.Has('I') ? std::max(1.0, block.Value('I')) : 1.0;
+  return MoveTo(start, speed * faster) ? Halted(error) : MotionResult::kDone;
 }
 
 bool GcodeMotion::AddNurbsPoint(const Block& block, bool first, std::string& error) {
@@ -514,6 +556,9 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     modal.hasCycleQ = true;
   }
   if (block.Has('P')) modal.cycleP = block.Value('P');
+  if (block.Has('I')) modal.cycleI = block.Value('I');
+  if (block.Has('J')) modal.cycleJ = block.Value('J');
+  if (block.Has('K')) modal.cycleK = block.Value('K');
   // A block that enters a cycle (from another motion or another cycle) gives its R level and
   // Z depth, and the Q of a pecking cycle, as the controller asks; later blocks keep them.
   if (!modal.hasCycleR || (entering && !block.Has('R'))) return fail("a drilling cycle needs its R level");
@@ -522,6 +567,27 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
   if (pecking && (entering && !block.Has('Q'))) return fail("a pecking cycle needs a Q depth above 0");
   if (pecking && !(modal.hasCycleQ && modal.cycleQ > 0.0)) return fail("a pecking cycle needs a Q depth above 0");
   if (modal.cycleP < 0.0) return fail("a cycle's dwell P cannot be negative");
+  if ((cycle == Motion::kBoreSpindleStop || cycle == Motion::kBoreManual) && entering && !block.Has('P')) {
+    return fail(cycle == Motion::kBoreSpindleStop ? "G86 needs its dwell P" : "G88 needs its dwell P");
+  }
+  if (cycle == Motion::kBackBore && entering && !(block.Has('I') && block.Has('J') && block.Has('K'))) {
+    return fail("G87 needs I and J (where the tool passes through the hole) and K (the top of the bore)");
+  }
+  // Taps need the spindle turning their way; the boring cycles that stop it need it turning.
+  if (cycle == Motion::kTap || cycle == Motion::kLeftTap) {
+    const bool right = cycle == Motion::kTap;
+    if (modal.spindle != 3 && modal.spindle != 4) {
+      return fail(right ? "the spindle is not turning (M3) for G84" : "the spindle is not turning (M4) for G74");
+    }
+    if (modal.spindle != (right ? 3 : 4)) {
+      return fail(right ? "G84 taps a right-hand thread: the spindle must turn clockwise (M3)"
+                        : "G74 taps a left-hand thread: the spindle must turn counterclockwise (M4)");
+    }
+  }
+  if ((cycle == Motion::kBoreSpindleStop || cycle == Motion::kBackBore || cycle == Motion::kBoreManual) &&
+      modal.spindle != 3 && modal.spindle != 4) {
+    return fail("the spindle is not turning (M3 or M4) for this boring cycle");
+  }
   double repeats = 1.0;
   if (block.Has('L') && (!WholeNumber(block.Value('L'), repeats) || repeats < 1.0 || repeats > 1.0e6)) {
     return fail("a cycle's L word (its repeats) is a whole number from 1 up");
@@ -548,9 +614,11 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
     return fail("the peck depth Q is too small: a hole would take more than 100000 pecks");
   }
   hole.clearance = modal.retractToR ? hole.r : std::max(initialLevel, hole.r);
+  hole.initialLevel = initialLevel;
   hole.peck = modal.cycleQ * unit;
   hole.dwell = modal.cycleP;
   hole.backOff = kPeckBackOff;
+  hole.middle = modal.absolute ? modal.cycleK * unit + Offset(2) : hole.bottom + modal.cycleK * unit;
   // Polar holes in program coordinates: absolute, one hole the L repeats drill again; with G91
   // each repeat turns and stretches the last hole's radius by the block's ^ and @.
   constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
@@ -581,6 +649,8 @@ MotionResult GcodeMotion::DrillingCycle(const Block& block, Motion cycle, bool e
       hole.x = position_.x + (block.Has('X') ? block.Value('X') * unit : 0.0);
       hole.y = position_.y + (block.Has('Y') ? block.Value('Y') * unit : 0.0);
     }
+    hole.offsetX = hole.x + modal.cycleI * unit;
+    hole.offsetY = hole.y + modal.cycleJ * unit;
     // The cycle follows its own copy of the tool; each of its moves updates position_.
     Point3 tool = position_;
     if (DrillOneHole(hole, k == 0, tool, *this)) return Halted(error);

@@ -40,6 +40,8 @@ class MotionSink {
   virtual void LineStarted(int32_t offset, int32_t next) = 0;
   // Now and then between lines, moves or not: true stops the run.
   virtual bool Poll() = 0;
+  // The interpreter has just added a notice to those its outcome will list.
+  virtual void NoticeGiven() {}
 };
 
 struct MotionSettings {
@@ -84,6 +86,15 @@ class GcodeMotion final : private CycleMoves {
   // M6, M61: the controller reads the position back from the machine, which puts the
   // program where the tool is (after G40 it stays beside the last programmed point).
   void ToolChanged() { position_ = sent_; }
+  // G43, G43.1, G43.2, G49: a new tool length offset (mm per axis). Nothing moves, but where the
+  // tool stands is said anew in program coordinates, shifted by the change, as on the controller.
+  void SetToolLengthOffset(const Point3& offset) {
+    position_.x -= offset.x - toolOffset_.x;
+    position_.y -= offset.y - toolOffset_.y;
+    position_.z -= offset.z - toolOffset_.z;
+    toolOffset_ = offset;
+  }
+  const Point3& toolLengthOffset() const { return toolOffset_; }
   // G4: waits behind compensated moves that wait.
   void ProgramDwell(double seconds);
 
@@ -100,6 +111,9 @@ class GcodeMotion final : private CycleMoves {
   // trips), after which #5061..#5069 hold that point and #5070 says the probe did not trip.
   // `mustMove`: G38.2 and G38.4 refuse a probe that would not move.
   MotionResult ProbeMove(const Block& block, bool mustMove, std::string& error);
+  // G33: a straight feed at K per spindle turn; G33.1 (`rigidTap`): in to the point and back
+  // out to where it began, out I times as fast (I below 1 counts as 1).
+  MotionResult SynchronisedMove(const Block& block, bool rigidTap, std::string& error);
   // G5.3: the curve to its last control point.
   MotionResult FinishNurbs(const Block& block, std::string& error);
   // `entering`: the block switches to this cycle from another motion mode.
@@ -146,6 +160,7 @@ class GcodeMotion final : private CycleMoves {
   Point3 position_;
   // Where the sink's tool is: the position but while compensated moves wait or after G40.
   Point3 sent_;
+  Point3 toolOffset_;
   CutterCompensation compensation_{settings_, sink_, sent_};
   double cycleFeed_ = 0.0;
   // The end's control offset (P, Q in mm) of the last G5.

@@ -24,6 +24,7 @@ struct ToolTableEntry {
   float tipAngle = 24.2f;     // engraving tool
   std::string profile;        // custom tool: "radius,height;" entries
   ToolAssembly assembly;      // flutes, shank and holder, for the run's checks
+  float length = 0.0f;        // mm: the length offset G43 applies (a LinuxCNC table's Z)
   bool operator==(const ToolTableEntry&) const = default;
 };
 
