@@ -105,6 +105,7 @@ void RunChecks::Reset() {
   head_ = 0;
   thens_.clear();
   thenHead_ = 0;
+  noted_.clear();
   movePending_ = false;
   for (Strip& strip : strips_) strip.found.clear();
   findings_ = {};
@@ -280,6 +281,7 @@ void RunChecks::AfterPassedOn(int64_t tag) {
     p.met[0] = p.shank ? MeasureNow(0, p.path) : 0.0;
     p.met[1] = p.holder ? MeasureNow(1, p.path) : 0.0;
     p.measured = true;
+    noted_.push_back(p.serial);
   }
   AddPending();
 }
@@ -336,21 +338,36 @@ void RunChecks::HeldMovesCut(int64_t lastTag) {
   });
   for (const StripCell& f : found_) {
     pending_[head_ + static_cast<size_t>(f.tag - pending_[head_].serial)].met[f.part] += f.cell.volume;
+    if (noted_.empty() || noted_.back() != f.tag) noted_.push_back(f.tag);
   }
   AddPending();
 }
 
 void RunChecks::AddPending() {
-  while (head_ < pending_.size()) {
-    Pending& p = pending_[head_];
-    if (p.tagged && p.serial <= cutThrough_) p.measured = true;
-    if (!p.measured) break;
-    ++head_;
+  // All pending moves are complete but, at most, the last: handed on and not yet held.
+  size_t end = pending_.size();
+  auto complete = [&](const Pending& p) { return !p.tagged || p.measured || p.serial <= cutThrough_; };
+  if (end > head_ && !complete(pending_[end - 1])) --end;
+  // Only the moves that found something are looked at, in move order.
+  std::sort(noted_.begin(), noted_.end());
+  noted_.erase(std::unique(noted_.begin(), noted_.end()), noted_.end());
+  size_t kept = 0;
+  if (head_ >= pending_.size()) noted_.clear();
+  for (const int64_t serial : noted_) {
+    const size_t i = head_ + static_cast<size_t>(serial - pending_[head_].serial);
+    if (i >= end) {
+      noted_[kept++] = serial;
+      continue;
+    }
+    const Pending& p = pending_[i];
     if (p.shank && p.met[0] > 0.0) Add(CheckKind::kShank, p.met[0], p.bytesRead);
     if (p.holder && p.met[1] > 0.0) Add(CheckKind::kHolder, p.met[1], p.bytesRead);
-    for (int32_t k = 0; k < p.then; ++k, ++thenHead_)
+    for (int32_t k = 0; k < p.then; ++k, ++thenHead_) {
       Add(thens_[thenHead_].first, thens_[thenHead_].second, p.bytesRead);
+    }
   }
+  noted_.resize(kept);
+  head_ = end;
   if (head_ == pending_.size()) {
     pending_.clear();  // the capacity stays for the next moves
     head_ = 0;
@@ -366,10 +383,12 @@ void RunChecks::BringInPending() {
   // against the heights as they are rather than left out.
   for (size_t i = head_; i < pending_.size(); ++i) {
     Pending& p = pending_[i];
+    if (p.tagged && p.serial <= cutThrough_) p.measured = true;
     if (p.measured) continue;
     p.met[0] = p.shank ? MeasureNow(0, p.path) : 0.0;
     p.met[1] = p.holder ? MeasureNow(1, p.path) : 0.0;
     p.measured = true;
+    noted_.push_back(p.serial);
   }
   AddPending();
 }
@@ -386,6 +405,7 @@ void RunChecks::Record(CheckKind kind, double volumeDots) {
   if (movePending_) {
     thens_.emplace_back(kind, volumeDots);
     ++pending_.back().then;
+    noted_.push_back(pending_.back().serial);
   } else {
     Add(kind, volumeDots, bytesRead_);
   }

@@ -222,6 +222,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   std::vector<Pending> pending_;                     // from head_ on
   std::vector<std::pair<CheckKind, double>> thens_;  // of the pending moves, in order
   size_t thenHead_ = 0;
+  std::vector<int64_t> noted_;  // serials of the pending moves that found something
   size_t head_ = 0;
   int64_t nextSerial_ = 0;
   int64_t cutThrough_ = -1;   // every tag up to this one was cut
