@@ -147,7 +147,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
     double met[2] = {0.0, 0.0};  // shank, holder
     int32_t then = 0;            // findings of table, fixture, travel waiting in thens_
   };
-  // A cell a strip found, of a pending move's shank (part 0) or holder (part 1).
+  // A cell a strip found, of a pending move's shank (index 0) or holder (index 1).
   struct StripCell {
     int64_t tag;
     int32_t part;
@@ -164,7 +164,7 @@ class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
   int64_t Check(CheckPath path);
   // After a move tagged `tag` was passed on: measured now if it was not held.
   void AfterPassedOn(int64_t tag);
-  // Shank (part 0) or holder (part 1) of `path` measured now against the heights.
+  // Shank (index 0) or holder (index 1) of `path` measured now against the heights.
   double MeasureNow(int32_t part, const CheckPath& path);
   void CheckTable(CheckPath& path);
   void CheckFixtures(CheckPath& path);
