@@ -61,22 +61,6 @@ std::string KindList() {
   return names;
 }
 
-// What a kind needs to be checked, for the message of a --fail-on it cannot serve.
-const char* Needs(CheckKind kind) {
-  switch (kind) {
-    case CheckKind::kShank:
-      return "--flute-length (or a tool table tool with \"flute_length_mm\")";
-    case CheckKind::kHolder:
-      return "--holder and --stick-out (or a tool table tool with \"holder\" and \"stick_out_mm\")";
-    case CheckKind::kFixture:
-      return "--fixture";
-    case CheckKind::kTravel:
-      return "--travel";
-    default:
-      return "";
-  }
-}
-
 }  // namespace
 
 void AddCheckOptions(CLI::App& command, CheckOptions& o) {
@@ -179,24 +163,6 @@ RunChecksSetup ChecksSetupOf(const CheckOptions& o) {
   setup.travel = o.travel;
   setup.table = o.table;
   return setup;
-}
-
-std::string FailOnProblem(const CheckOptions& o, const CuttingSession& session) {
-  for (CheckKind kind : o.failOn) {
-    if (session.runChecks().Checks(kind)) continue;
-    return std::string("--fail-on ") + CheckKindName(kind) + ": nothing to check it with; give " + Needs(kind);
-  }
-  return {};
-}
-
-bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries, int64_t rapidCuts) {
-  for (CheckKind kind : o.failOn) {
-    if (kind == CheckKind::kRapid && rapidCuts > 0) return true;
-    for (const CheckSummary& s : summaries) {
-      if (s.kind == kind && s.moves > 0) return true;
-    }
-  }
-  return false;
 }
 
 void PrintChecksText(const std::vector<CheckSummary>& summaries) {

@@ -20,11 +20,7 @@ void CheckCheckOptions(const CheckOptions& o);
 
 // The checks' set-up the options ask for.
 RunChecksSetup ChecksSetupOf(const CheckOptions& o);
-// "" when every kind --fail-on names is checked, else why not.
-std::string FailOnProblem(const CheckOptions& o, const CuttingSession& session);
-// True when a kind --fail-on names found something; rapid moves through material count also
-// when no other check is on.
-bool FailOnFound(const CheckOptions& o, const std::vector<CheckSummary>& summaries, int64_t rapidCuts);
+// FailOnProblem and FailOnFound (session/checks_report.h) judge --fail-on.
 
 // ChecksJson (session/cut_figures.h) gives the report's "checks" object.
 // The report's text lines, "Shank:            2 moves, 12.500 mm^3, first at line 4, byte 31".

@@ -2,13 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 
 #include "doc/settings_keys.h"
 #include "doc/tool_path_loader.h"
 #include "file_paths.h"
 #include "qt/qt_picture_reader.h"
-#include "qt/qt_settings_store.h"
+#include "qt/settings_file.h"
 #include "sim/units.h"
 
 namespace kelvora::cli {
@@ -36,31 +35,6 @@ void CliPrompts::Report(const char* reporting, const std::string& text) {
   }
   PrintMessage(command.empty() ? std::string(reporting) : command, {}, text);
 }
-
-namespace {
-// An INI file read into memory, so that nothing the CLI changes is written back to it.
-std::unique_ptr<MemorySettingsStore> ReadSettingsFile(const std::string& path) {
-  auto memory = std::make_unique<MemorySettingsStore>();
-  QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
-  for (const QString& key : ini.allKeys()) {
-    const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    if (slash <= 0) continue;
-    const std::string section = key.left(slash).toStdString();
-    const std::string name = key.mid(slash + 1).toStdString();
-    const QString value = ini.value(key).toString();
-    bool isInt = false;
-    const qlonglong n = value.toLongLong(&isInt);
-    // Colour words are unsigned 32-bit numbers; a number beyond that stays text, which the
-    // store reads saturated rather than wrapped round to a small value.
-    if (isInt && n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<uint32_t>::max()) {
-      memory->SetInt(section, name, static_cast<int32_t>(static_cast<uint32_t>(n)));
-    } else {
-      memory->SetString(section, name, value.toStdString());
-    }
-  }
-  return memory;
-}
-}  // namespace
 
 CliSession::CliSession(std::unique_ptr<SettingsStore> store, bool lenient, const char* command)
     : store_(std::move(store)) {
@@ -91,20 +65,17 @@ bool CliSession::Load(const std::string& path) {
 
 std::unique_ptr<MemorySettingsStore> ReadSessionSettings(const SessionOptions& options, const char* command) {
   if (!options.settingsFile) return std::make_unique<MemorySettingsStore>();
-  // QSettings takes a file it cannot read for an empty one; a script that names a settings
-  // file must not run on the defaults without noticing.
-  const Result readable = CheckReadableFile(*options.settingsFile);
-  if (!readable.ok) {
+  SettingsFileRead read = ReadSettingsFile(*options.settingsFile);
+  if (!read.store) {
     CliPrompts prompts;
     prompts.command = command;
-    prompts.ShowMessage(readable.message, MessageIcon::kExclamation);
+    prompts.ShowMessage(read.message, MessageIcon::kExclamation);
     return nullptr;
   }
-  std::unique_ptr<MemorySettingsStore> store = ReadSettingsFile(*options.settingsFile);
-  for (const std::string& notice : SettingsBroughtIntoRange(*store)) {
+  for (const std::string& notice : read.notices) {
     std::fprintf(stderr, "kelvora-cli: %s: %s\n", options.settingsFile->c_str(), notice.c_str());
   }
-  return store;
+  return std::move(read.store);
 }
 
 std::unique_ptr<CliSession> OpenSession(const SessionOptions& options, const char* command) {

@@ -9,6 +9,7 @@
 #include "doc/config_file.h"
 #include "doc/profile_settings.h"
 #include "doc/setup_request.h"
+#include "doc/texture_request.h"
 #include "doc/tool_table_file.h"
 #include "doc/tool_table_tbl.h"
 #include "doc/usable_processors.h"
@@ -22,8 +23,7 @@
 #include "qt/picture_file.h"
 #include "qt/picture_print.h"
 #include "qt/qt_picture_reader.h"
-#include "render2d/check_overlay.h"
-#include "render2d/depth_colors.h"
+#include "render2d/picture_overlays.h"
 #include "render2d/plan_overlays.h"
 #include "render2d/simulation_picture.h"
 #include "session/cutting_session.h"
@@ -59,22 +59,9 @@ int ApplyWorkpieceAndTool(const CutOptions& o, CKelvoraDoc& doc, CliPrompts& pro
 int ApplyPictureOptions(const PictureOptions& o, CKelvoraDoc& doc, CuttingSession& session, SimulationPicture& picture,
                         CliPrompts& prompts) {
   if (o.colorSurface) session.SetColorSurface(true);
-  std::optional<PixelBuffer> texture;
-  int32_t flags = doc.data().textureFlags;
-  std::string file = doc.data().textureFile;
-  if (o.texture) {
-    const Result readable = CheckReadableFile(*o.texture);
-    if (!readable.ok) return Fail(prompts, kExitFileProblem, readable.message);
-    // Any picture the application's Texture Setup takes.
-    texture = QtPictureReader{}.Read(*o.texture);
-    if (texture->Empty()) return Fail(prompts, kExitFileProblem, "cannot read " + *o.texture + " as a picture");
-    file = *o.texture;
-    // A picture given on the command line is meant to be seen, unless the flags say otherwise.
-    if (!o.textureFlags) flags |= 1;
-  }
-  if (o.textureFlags) flags = *o.textureFlags;
   // Taken before the session draws the document for the first time.
-  if (o.texture || o.textureFlags) doc.SetTexture(std::move(texture), flags, std::move(file), false);
+  const Result texture = ApplyTextureRequest(doc, QtPictureReader{}, o.texture, o.textureFlags);
+  if (!texture.ok) return Fail(prompts, kExitFileProblem, texture.message);
   if (o.threads) picture.SetRedrawThreads(*o.threads);
   picture.SetDepthColors(o.depthColors);
   picture.SetOrientation(o.orientation);
@@ -124,19 +111,20 @@ int WritePdf(const CutOptions& o, const PrintJob& job, CliPrompts& prompts) {
 // when the copy, or the traced path, does not fit in memory.
 bool DrawOverlays(const PictureOptions& o, const PixelBuffer& picture, CuttingSession& session,
                   PixelBuffer& drawn) try {
-  drawn = picture;
-  const Workpiece& workpiece = session.document().data().workpiece;
-  if (o.depthColors) {
-    DrawDepthLegend(drawn, DepthColorRange(workpiece) * MmPerDot(workpiece, session.runState().stepsPerMm));
-  }
-  if (o.overlayRapidCuts) MarkRapidCutCells(drawn, workpiece, session.RapidCutCells());
-  if (o.overlayChecks) MarkCheckCells(drawn, workpiece, session.runChecks().cells(), session.RapidCutCells());
+  PictureOverlays overlays;
+  overlays.depthLegend = o.depthColors;
+  overlays.stepsPerMm = session.runState().stepsPerMm;
+  overlays.rapidCells = &session.RapidCutCells();
+  overlays.checkCells = &session.runChecks().cells();
+  overlays.rapidCuts = o.overlayRapidCuts;
+  overlays.checks = o.overlayChecks;
+  std::vector<TracedMove> moves;
   if (o.overlayPath) {
-    const std::vector<TracedMove> moves = session.TraceToolPath();
-    DrawToolPath(drawn, workpiece, moves,
-                 CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves));
+    moves = session.TraceToolPath();
+    overlays.path = moves;
+    overlays.tool = CurrentToolSpot(session.runState(), session.document().data().toolPathLength, moves);
   }
-  return true;
+  return DrawPictureOverlays(picture, session.document().data().workpiece, overlays, drawn);
 } catch (const std::bad_alloc&) {
   drawn = PixelBuffer{};
   return false;
@@ -255,7 +243,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt,
   picture.SetRedrawThreads(threads);
   outcome.figures.threads = threads;
   session.SetRunChecks(ChecksSetupOf(o.checks));
-  const std::string failOnProblem = FailOnProblem(o.checks, session);
+  const std::string failOnProblem = FailOnProblem(o.checks.failOn, session);
   if (!failOnProblem.empty()) {
     outcome.exitStatus = Fail(cli.Prompts(), kExitUsage, failOnProblem);
     return outcome;
@@ -306,7 +294,7 @@ CutOutcome RunCut(const CutOptions& o, CliSession& cli, bool stopOnInterrupt,
     }
   }
   // A pipeline stops a program that would break something; a file problem says more.
-  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks, f.checks, f.rapidCutMoves))
+  if (outcome.exitStatus == kExitDone && FailOnFound(o.checks.failOn, f.checks, f.rapidCutMoves))
     outcome.exitStatus = kExitCheckFound;
   // What was cut before a fault is written and reported like any other run; the fault itself
   // makes the file one that was not read through.

@@ -16,6 +16,7 @@ int RunEstimateCommand(const EstimateOptions& options) {
   if (!session) return 1;
   // The reader decides whether the load accepts a file without the classic opening.
   if (options.gcodeReader) session->Doc().SetGcodeReader(*options.gcodeReader);
+  if (!options.subroutinePath.empty()) session->Doc().SetSubroutineFolders(options.subroutinePath);
   if (options.toolTable &&
       ReadToolTableOption(*options.toolTable, session->Doc(), session->Prompts(), "estimate") != kExitDone) {
     return 1;

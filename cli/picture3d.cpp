@@ -2,77 +2,39 @@
 
 #include <thread>
 
-#include "render2d/depth_colors.h"
-#include "render3d/draw3d.h"
-#include "render3d/fit_to_screen.h"
-#include "render3d/picture.h"
-#include "render3d/realistic_render.h"
-#include "render3d/scene.h"
+#include "render3d/view_picture.h"
 #include "session/tool_stand.h"
 #include "terminal_progress.h"
 
 namespace kelvora::cli {
 
-namespace {
-
-RealisticOptions RealisticOptionsOf(const PictureOptions& o, const CuttingSession& session) {
-  RealisticOptions options;
-  const unsigned cores = std::thread::hardware_concurrency();
-  options.threads = o.threads.value_or(cores == 0 ? 1 : static_cast<int32_t>(cores));
-  options.depthColors = o.depthColors;
-  if (o.overlayChecks) {
-    options.marks.checkCells = &session.runChecks().cells();
-    options.marks.rapidCells = &session.RapidCutCells();
-  }
-  const DocumentData& d = session.document().data();
-  const int32_t stepsPerMm = session.runState().stepsPerMm;
-  options.mmPerDot = MmPerDot(d.workpiece, stepsPerMm);
-  if (const std::optional<ToolPosition> at = ToolStandsAt(session)) {
-    const CuttingProfile& p = d.profile;
-    options.tool = ToolAtSteps(d.workpiece, stepsPerMm, p.toolKind, p.toolDiameter, p.tipDiameter, p.tipAngle, at->x,
-                               at->y, at->z);
-  }
-  return options;
-}
-
-}  // namespace
-
 bool Render3DPicture(const PictureOptions& o, const CuttingSession& session, PixelBuffer& picture, std::string& message,
                      const DeviationMap* deviation) {
   const CameraOptions& c = o.camera;
-  const std::array<int32_t, 2> size = c.size.value_or(std::array<int32_t, 2>{640, 480});
-  const Result made = CreatePicture(picture, size[0], size[1]);
-  if (!made.ok) {
-    message = made.message;
-    return false;
-  }
-  const ShownBlock block = session.Shown();
-  const Scene3D scene = SceneOf(block, BaseHeightOf(block));
+  CameraRequest camera;
+  camera.elevation = c.elevation;
+  camera.azimuth = c.azimuth;
+  camera.viewZoom = c.viewZoom;
+  camera.size = c.size.value_or(std::array<int32_t, 2>{640, 480});
+  camera.fitToScreen = c.fitToScreen;
 
-  Camera camera;
-  if (c.elevation) camera.elevation = *c.elevation;
-  if (c.azimuth) camera.azimuth = *c.azimuth;
-  if (c.viewZoom) camera.viewZoom = *c.viewZoom;
-  camera = ClampCamera(camera);
-  if (c.fitToScreen) camera = FitToScreen(scene, camera, picture.width, picture.height);
-
-  if (o.view3D == kView3DRealistic) {
-    RealisticOptions options = RealisticOptionsOf(o, session);
-    options.marks.deviation = deviation;
-    if (RenderRealistic(scene, camera, options, picture) == RealisticOutcome::kFailed) {
-      message = kCouldNotDisplay3D;
-      return false;
-    }
-    return true;
+  RealisticRequest realistic;
+  const unsigned cores = std::thread::hardware_concurrency();
+  // --threads shares the detail and realistic renderings out; the picture is the same on any count.
+  realistic.threads = o.threads.value_or(cores == 0 ? 1 : static_cast<int32_t>(cores));
+  realistic.depthColors = o.depthColors;
+  // Where the tool stands may take a trace of the whole tool path: only for the drawing that shows it.
+  if (o.view3D == kView3DRealistic) realistic.toolAt = ToolStandsAt(session);
+  realistic.profile = &session.document().data().profile;
+  realistic.stepsPerMm = session.runState().stepsPerMm;
+  if (o.overlayChecks) {
+    realistic.marks.checkCells = &session.runChecks().cells();
+    realistic.marks.rapidCells = &session.RapidCutCells();
   }
-  const Render3DMode mode = ConfirmationMode(o.view3D.value_or(kView3DQuick));
+  realistic.marks.deviation = deviation;
   TerminalProgress progress(0);
-  // --threads shares the detail rendering out; the picture is the same on any count.
-  if (Draw3D(mode, scene, camera, picture, progress, o.threads.value_or(1)) == RenderOutcome::kFailed) {
-    message = kCouldNotDisplay3D;
-    return false;
-  }
-  return true;
+  return DrawViewPicture(o.view3D.value_or(kView3DQuick), camera, session.Shown(), realistic, progress, picture,
+                         message);
 }
 
 }  // namespace kelvora::cli

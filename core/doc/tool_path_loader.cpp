@@ -359,6 +359,8 @@ LoadOutcome LoadFileBytes(CKelvoraDoc& doc, std::vector<char> bytes, const std::
   if (outcome.result.ok) {
     data.title = fileName;
     data.modified = false;
+    // Bytes come from no folder: the subs of the last file's folder are not this program's.
+    data.openedFrom.clear();
   } else {
     prompts.ShowMessage(outcome.result.message, MessageIcon::kExclamation);
   }

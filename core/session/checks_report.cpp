@@ -89,4 +89,42 @@ std::string ChecksNotice(const std::vector<CheckSummary>& summaries) {
   return notice;
 }
 
+namespace {
+
+// What a kind needs to be checked, for the message of a --fail-on it cannot serve.
+const char* Needs(CheckKind kind) {
+  switch (kind) {
+    case CheckKind::kShank:
+      return "--flute-length (or a tool table tool with \"flute_length_mm\")";
+    case CheckKind::kHolder:
+      return "--holder and --stick-out (or a tool table tool with \"holder\" and \"stick_out_mm\")";
+    case CheckKind::kFixture:
+      return "--fixture";
+    case CheckKind::kTravel:
+      return "--travel";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+std::string FailOnProblem(const std::vector<CheckKind>& failOn, const CuttingSession& session) {
+  for (CheckKind kind : failOn) {
+    if (session.runChecks().Checks(kind)) continue;
+    return std::string("--fail-on ") + CheckKindName(kind) + ": nothing to check it with; give " + Needs(kind);
+  }
+  return {};
+}
+
+bool FailOnFound(const std::vector<CheckKind>& failOn, const std::vector<CheckSummary>& summaries, int64_t rapidCuts) {
+  for (CheckKind kind : failOn) {
+    if (kind == CheckKind::kRapid && rapidCuts > 0) return true;
+    for (const CheckSummary& s : summaries) {
+      if (s.kind == kind && s.moves > 0) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace kelvora

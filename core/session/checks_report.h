@@ -39,4 +39,11 @@ std::vector<CheckListEntry> ListCheckHits(const CuttingSession& session);
 // nothing was found.
 std::string ChecksNotice(const std::vector<CheckSummary>& summaries);
 
+// "" when every kind in `failOn` is checked by the session, else why not, in the words of
+// kelvora-cli's --fail-on ("--fail-on shank: nothing to check it with; give --flute-length ...").
+std::string FailOnProblem(const std::vector<CheckKind>& failOn, const CuttingSession& session);
+// True when a kind in `failOn` found something; rapid moves through material count also when
+// no other check is on.
+bool FailOnFound(const std::vector<CheckKind>& failOn, const std::vector<CheckSummary>& summaries, int64_t rapidCuts);
+
 }  // namespace kelvora

@@ -7,8 +7,10 @@ import numpy.typing as npt
 
 PathOrBytes = Union[str, os.PathLike[str], bytes, bytearray, memoryview]
 PathLike = Union[str, os.PathLike[str]]
+Folders = Union[PathLike, Iterable[PathLike]]
 
 VIEWS: Tuple[str, ...]
+CHECK_KINDS: Tuple[str, ...]
 
 class Error(Exception):
     message: str
@@ -16,6 +18,7 @@ class Error(Exception):
     def __init__(self, message: str) -> None: ...
 
 class ToolWarning(UserWarning): ...
+class SettingsWarning(UserWarning): ...
 class FileError(Error): ...
 class SetupError(Error): ...
 
@@ -63,6 +66,25 @@ class Tool:
         cls, profile: Union[str, Iterable[Tuple[float, float]]], diameter_mm: Optional[float] = ...
     ) -> "Tool": ...
 
+class Checks:
+    flute_length_mm: Optional[float]
+    shank_diameter_mm: Optional[float]
+    stick_out_mm: Optional[float]
+    holder: Optional[str]
+    fixtures: List[Tuple[float, float, float, float, float, float]]
+    travel_mm: Optional[Tuple[float, float, float]]
+    table: bool
+    def __init__(
+        self,
+        flute_length_mm: Optional[float] = ...,
+        shank_diameter_mm: Optional[float] = ...,
+        stick_out_mm: Optional[float] = ...,
+        holder: Union[str, Iterable[Tuple[float, float, float]], None] = ...,
+        fixtures: Iterable[Sequence[float]] = ...,
+        travel_mm: Optional[Sequence[float]] = ...,
+        table: bool = ...,
+    ) -> None: ...
+
 class _Report:
     json: str
     report: Dict[str, Any]
@@ -90,6 +112,7 @@ class CutResult(_Report):
     rapid_cut_mm3: float
     rapid_cut_first_line: Optional[int]
     gcode_notices: Sequence[Dict[str, Any]]
+    checks: Dict[str, Dict[str, Any]]
     matX: int
     matY: int
     matZ: int
@@ -130,6 +153,12 @@ class Simulation:
         tool_table: Optional[PathLike] = ...,
         *,
         lenient: bool = ...,
+        settings: Optional[PathLike] = ...,
+        subroutine_path: Folders = ...,
+        texture: Optional[PathLike] = ...,
+        texture_flags: Optional[int] = ...,
+        color_surface: bool = ...,
+        checks: Optional[Checks] = ...,
     ) -> None: ...
     def cut(
         self,
@@ -141,9 +170,17 @@ class Simulation:
         *,
         name: Optional[str] = ...,
         redo: bool = ...,
+        subroutine_path: Optional[Folders] = ...,
+        accounting: bool = ...,
+        max_moves: Optional[int] = ...,
     ) -> CutResult: ...
     def estimate(
-        self, path_or_bytes: Optional[PathOrBytes] = ..., gcode: str = ..., *, name: Optional[str] = ...
+        self,
+        path_or_bytes: Optional[PathOrBytes] = ...,
+        gcode: str = ...,
+        *,
+        name: Optional[str] = ...,
+        subroutine_path: Optional[Folders] = ...,
     ) -> EstimateResult: ...
     def picture(
         self,
@@ -154,6 +191,11 @@ class Simulation:
         zoom: Optional[float] = ...,
         size: Optional[Tuple[int, int]] = ...,
         fit_to_screen: bool = ...,
+        depth_colors: bool = ...,
+        overlay_checks: bool = ...,
+        overlay_rapid_cuts: bool = ...,
+        overlay_path: bool = ...,
+        threads: Optional[int] = ...,
     ) -> npt.NDArray[np.uint8]: ...
     def save_picture(self, path: PathLike, view: str = ..., **camera: Any) -> None: ...
     @property
@@ -163,10 +205,26 @@ class Simulation:
     def dot_mm(self) -> float: ...
     @property
     def steps_per_mm(self) -> int: ...
+    def checks(self, kind: str) -> bool: ...
     def save(self, path: PathLike) -> None: ...
     def stl(self, path: PathLike) -> None: ...
     def trace(
-        self, path_or_bytes: Optional[PathOrBytes] = ..., gcode: str = ..., *, name: Optional[str] = ...
+        self,
+        path_or_bytes: Optional[PathOrBytes] = ...,
+        gcode: str = ...,
+        *,
+        name: Optional[str] = ...,
+        subroutine_path: Optional[Folders] = ...,
     ) -> np.ndarray: ...
 
-def open_configuration(path: PathLike) -> Simulation: ...
+def open_configuration(
+    path: PathLike,
+    *,
+    lenient: bool = ...,
+    settings: Optional[PathLike] = ...,
+    subroutine_path: Folders = ...,
+    texture: Optional[PathLike] = ...,
+    texture_flags: Optional[int] = ...,
+    color_surface: bool = ...,
+    checks: Optional[Checks] = ...,
+) -> Simulation: ...

@@ -33,3 +33,8 @@ class GcodeError(Error):
 
 class ToolWarning(UserWarning):
     """A cut runs with a tool that removes no material (kelvora-cli says so on standard error)."""
+
+
+class SettingsWarning(UserWarning):
+    """The settings a simulation starts from were not taken as they stand: a value brought into
+    its range, a stored tool table that does not read (kelvora-cli says so on standard error)."""

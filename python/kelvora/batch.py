@@ -7,7 +7,12 @@ picture (NAME.png, or NAME.bmp with --bmp), the JSON report NAME.json and with -
 cut block NAME.stl, and summary.json and summary.csv with one row per file in the order
 given. Without --scheduler a local cluster of one worker per core is started.
 
-The client reads the tool paths and sends their bytes with the task; a worker sends back the
+The options are kelvora-cli batch's (the settings, the subroutine folders, the realistic view,
+the depth colours and the overlays, --texture, the checks with --fail-on, ...) except --jobs
+(the cluster decides how many files run at once).
+
+The client reads the tool paths and sends their bytes with the task, with the settings, the
+tool table, the texture and the subroutine files each program calls; a worker sends back the
 files' bytes and the client writes them. So a worker needs only this package (the kelvora
 module with NumPy and Qt's GUI library, which the Debian package brings) and no access to the
 client's files. A task
@@ -21,8 +26,10 @@ import csv
 import io
 import json
 import os
+import re
 import sys
 import tempfile
+import warnings
 from typing import Any, Dict, List, Optional, Sequence
 
 from kelvora import _kelvora
@@ -48,28 +55,84 @@ def output_names(tool_paths: Sequence[str]) -> List[str]:
     return names
 
 
+# The subs a program calls by name (o<name> call) or number (o100 call).
+_CALL = re.compile(rb"[oO]\s*(?:<([^>]*)>|([0-9]+))\s*[cC]\s*[aA]\s*[lL]\s*[lL]")
+# Larger subroutine files are not read, as Kelvora reads them.
+_LARGEST_SUBROUTINE_FILE = 16 << 20
+
+
+def subroutine_files(program: bytes, folders: Sequence[str]) -> Dict[str, bytes]:
+    """The subroutine files a program may call, found as kelvora-cli finds them (NAME.ngc,
+    the name in lower case, in the first of `folders` that has it as a regular file), with
+    the files those call in turn: a worker gets them with the program instead of a shared
+    folder. A call the folders cannot answer is left for the worker's run to refuse."""
+    found: Dict[str, bytes] = {}
+    pending = [program]
+    while pending:
+        for named, numbered in _CALL.findall(pending.pop()):
+            name = re.sub(rb"\s", b"", named or numbered).decode("utf-8", "surrogateescape")
+            name = "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in name) + ".ngc"
+            if name in found or "/" in name or name in (".ngc", "..ngc", "...ngc"):
+                continue
+            for folder in folders:
+                path = os.path.join(folder, name)
+                try:
+                    if os.path.isfile(path) and os.path.getsize(path) <= _LARGEST_SUBROUTINE_FILE:
+                        with open(path, "rb") as file:
+                            found[name] = file.read()
+                        pending.append(found[name])
+                        break
+                except OSError:
+                    continue
+    return found
+
+
+def _written(folder: str, name: str, data: Optional[bytes]) -> Optional[str]:
+    if data is None:
+        return None
+    path = os.path.join(folder, name)
+    with open(path, "wb") as file:
+        file.write(data)
+    return path
+
+
 def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
     """One file's cut, run on a worker: the report and the bytes of the files to write."""
     import kelvora
 
     outcome: Dict[str, Any] = {"ok": False, "messages": [], "report": None, "files": {}}
     with tempfile.TemporaryDirectory(prefix="kelvora-batch-") as folder:
-        table = None
-        if task["tool_table"] is not None:
-            table = os.path.join(folder, "tools.json")
-            with open(table, "wb") as file:
-                file.write(task["tool_table"])
+        table = _written(folder, "tools" + task["tool_table_extension"], task["tool_table"])
+        settings = _written(folder, "settings.ini", task["settings"])
+        texture = _written(folder, "texture" + task["texture_extension"], task["texture"])
+        subs = os.path.join(folder, "subs")
+        os.mkdir(subs)
+        for name, data in task["subroutines"].items():
+            _written(subs, name, data)
         try:
-            sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table,
-                                     lenient=task["lenient"])
-            result = sim.cut(task["data"], gcode=task["gcode"], threads=task["threads"], name=task["file_name"])
+            # The client said what the settings brought into range, once for the batch.
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", kelvora.SettingsWarning)
+                sim = kelvora.Simulation(kelvora.Workpiece(**task["workpiece"]), kelvora.Tool(**task["tool"]), table,
+                                         lenient=task["lenient"], settings=settings, subroutine_path=[subs],
+                                         texture=texture, texture_flags=task["texture_flags"],
+                                         color_surface=task["color_surface"],
+                                         checks=kelvora.Checks(**task["checks"]))
+            problem = sim._core.fail_on_problem(task["fail_on"])
+            if problem:
+                outcome["messages"].append(problem)
+                return outcome
+            result = sim.cut(task["data"], gcode=task["gcode"], threads=task["threads"], name=task["file_name"],
+                             accounting=task["accounting"], max_moves=task["max_moves"])
             ok = True
         except kelvora.GcodeError as error:
             # What was cut before a fault is written and reported like any other run.
             result, ok = error.result, False
             outcome["messages"].append(str(error))
         except kelvora.Error as error:
-            outcome["messages"].append(error.reason)
+            # The worker's copy of the texture is named as the user named it.
+            reason = error.reason.replace(texture, task["texture_path"]) if texture else error.reason
+            outcome["messages"].append(reason)
             return outcome
         report = dict(result.report)
         report["file"] = task["path"]
@@ -88,7 +151,23 @@ def cut_file(task: Dict[str, Any]) -> Dict[str, Any]:
                 with open(path, "rb") as file:
                     outcome["files"][role] = file.read()
         outcome["ok"] = ok
+        # A finding is not a failure of the file; the batch's status says it.
+        outcome["check_found"] = ok and sim._core.fail_on_found(task["fail_on"])
     return outcome
+
+
+def _read_input(path: Optional[str]):
+    """The bytes of an input file the workers get with each task, or why it cannot be read."""
+    if not path:
+        return None, ""
+    problem = _kelvora.unreadable_file(path)
+    if problem:
+        return None, problem
+    try:
+        with open(path, "rb") as file:
+            return file.read(), ""
+    except OSError as error:
+        return None, f"cannot read {path}: {error.strerror or error}"
 
 
 def _write_atomically(path: str, data: bytes) -> Optional[str]:
@@ -119,11 +198,16 @@ def _number(value: Any) -> str:
 
 
 def summary_csv(summary: Dict[str, Any]) -> str:
+    # The checks' columns follow, those of every kind some file was checked for.
+    columns = list(SUMMARY_COLUMNS)
+    for kind in _kelvora.CHECK_KINDS:
+        if any(f"{kind}_moves" in row for row in summary["results"]):
+            columns += [f"{kind}_moves", f"{kind}_volume_mm3", f"{kind}_first_line"]
     out = io.StringIO()
     writer = csv.writer(out, lineterminator="\n")
-    writer.writerow(SUMMARY_COLUMNS)
+    writer.writerow(columns)
     for row in summary["results"]:
-        writer.writerow([_number(row.get(column)) for column in SUMMARY_COLUMNS])
+        writer.writerow([_number(row.get(column)) for column in columns])
     return out.getvalue()
 
 
@@ -147,10 +231,17 @@ def _output_folder_problem(folder: str) -> str:
 def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, Any]) -> int:
     """Cuts every file on the cluster of `client` and writes the results into `out`.
     Returns the exit status of kelvora-cli batch: 0 done, 1 a file failed or a write did,
-    2 a block or tool that cannot be set up."""
+    2 a block, tool or check that cannot be set up, 3 a check named by --fail-on found
+    something."""
     paths = [os.path.abspath(p) for p in tool_paths]
     names = output_names(paths)
     picture_extension = ".bmp" if options.get("bmp") else ".png"
+    # The settings first, as kelvora-cli batch reads them before anything else.
+    settings_path = os.path.abspath(options["settings"]) if options.get("settings") else None
+    settings, problem = _read_input(settings_path)
+    if problem:
+        print(f"kelvora batch: {problem}", file=sys.stderr)
+        return 1
     problem = _output_folder_problem(out)
     if problem:
         print(f"kelvora batch: {problem}", file=sys.stderr)
@@ -161,26 +252,26 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
         if path in outputs:
             print(f"kelvora batch: {path}: a tool path cannot also be an output of the batch", file=sys.stderr)
             return 1
-    table = None
-    if options.get("tool_table"):
-        problem = _kelvora.unreadable_file(options["tool_table"])
-        if not problem:
-            try:
-                with open(options["tool_table"], "rb") as file:
-                    table = file.read()
-            except OSError as error:
-                problem = f"cannot read {options['tool_table']}: {error.strerror or error}"
-        if problem:
-            print(f"kelvora batch: {problem}", file=sys.stderr)
-            return 1
+    table, problem = _read_input(options.get("tool_table"))
+    if problem:
+        print(f"kelvora batch: {problem}", file=sys.stderr)
+        return 1
+    texture, texture_problem = _read_input(options.get("texture"))
+    folders = [os.path.abspath(f) for f in options.get("subroutine_path") or []]
 
     # The block and the tool once here, so that a set-up no file can have is said once, as
     # kelvora-cli refuses such options, instead of failing every file on the cluster.
     import kelvora
 
     try:
-        kelvora.Simulation(kelvora.Workpiece(**options.get("workpiece", {})), kelvora.Tool(**options.get("tool", {})),
-                           options.get("tool_table"))
+        with warnings.catch_warnings(record=True) as said:
+            warnings.simplefilter("always", kelvora.SettingsWarning)
+            kelvora.Simulation(kelvora.Workpiece(**options.get("workpiece", {})),
+                               kelvora.Tool(**options.get("tool", {})), options.get("tool_table"),
+                               lenient=bool(options.get("lenient")), settings=settings_path, subroutine_path=folders,
+                               checks=kelvora.Checks(**options.get("checks", {})))
+        for warning in said:
+            print(f"kelvora batch: {warning.message}", file=sys.stderr)
     except kelvora.Error as error:
         print(f"kelvora batch: {error}", file=sys.stderr)
         return 2 if isinstance(error, kelvora.SetupError) else 1
@@ -194,15 +285,25 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
                     data = file.read()
         except OSError as error:
             problem = f"cannot read {path}: {error.strerror or error}"
+        # A texture that does not read fails every file, as each of kelvora-cli's cuts reads it.
+        problem = problem or texture_problem
         if problem:
             rows[i] = {"ok": False, "messages": [problem], "report": None, "files": {}}
             continue
+        texture_path = os.path.abspath(options["texture"]) if options.get("texture") else ""
         task = {"path": path, "file_name": os.path.basename(path), "data": data, "tool_table": table,
+                "tool_table_extension": os.path.splitext(options.get("tool_table") or "")[1],
+                "settings": settings, "texture": texture, "texture_path": texture_path,
+                "texture_extension": os.path.splitext(texture_path)[1],
+                "texture_flags": options.get("texture_flags"), "color_surface": bool(options.get("color_surface")),
+                "subroutines": subroutine_files(data, [os.path.dirname(path), *folders]),
                 "workpiece": options.get("workpiece", {}), "tool": options.get("tool", {}),
                 "gcode": options.get("gcode", "auto"), "threads": options.get("threads") or 1,
+                "accounting": bool(options.get("accounting")), "max_moves": options.get("max_moves"),
                 "view": options.get("view", "plan"), "camera": options.get("camera", {}),
                 "picture_extension": picture_extension, "stl": bool(options.get("stl")),
-                "lenient": bool(options.get("lenient"))}
+                "lenient": bool(options.get("lenient")), "checks": options.get("checks", {}),
+                "fail_on": options.get("fail_on", [])}
         # The key names the file, so that the scheduler's view of the cluster shows which it is.
         futures.append((i, client.submit(cut_file, task, key=f"kelvora-cut-{i}-{name}", pure=False, retries=2)))
     for i, future in futures:
@@ -233,8 +334,13 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
             entry.update({"command_set": report["command_set"], "moves": report["moves"],
                           "seconds": report["seconds"], "removed_mm3": report["removed_mm3"],
                           "volume_mm3": report["volume_mm3"], "rapid_cut_mm3": report.get("rapid_cut_mm3", 0.0),
-                          "rapid_cut_first_line": report.get("rapid_cut_first_line"),
-                          "picture": name + picture_extension, "report": name + ".json",
+                          "rapid_cut_first_line": report.get("rapid_cut_first_line")})
+            # The checks' columns of the kinds checked.
+            checks = report.get("checks", {})
+            for kind in (k for k in _kelvora.CHECK_KINDS if k in checks):
+                entry.update({f"{kind}_moves": checks[kind]["moves"], f"{kind}_volume_mm3": checks[kind]["volume_mm3"],
+                              f"{kind}_first_line": checks[kind]["first_line"]})
+            entry.update({"picture": name + picture_extension, "report": name + ".json",
                           "stl": name + ".stl" if options.get("stl") else None})
         entry["message"] = "\n".join(messages) if messages else ("" if ok else "failed")
         entry["status"] = "ok" if ok else "failed"
@@ -246,6 +352,8 @@ def run_batch(tool_paths: Sequence[str], out: str, client, options: Dict[str, An
             named = path in entry["message"]
             print(f"kelvora batch: {'' if named else path + ': '}{entry['message']}", file=sys.stderr)
             status = 1
+    if status == 0 and any(row.get("check_found") for row in rows):
+        status = 3
     failed = sum(1 for entry in results if entry["status"] != "ok")
     summary = {"files": len(results), "failed": failed, "results": results}
     for file_name, text in (("summary.json", _dumps(summary)), ("summary.csv", summary_csv(summary))):
@@ -271,6 +379,24 @@ def _pair(text: str) -> tuple:
     return tuple(int(p) for p in parts)
 
 
+def _numbers(count: int):
+    def read(text: str) -> tuple:
+        parts = text.split(",")
+        if len(parts) != count:
+            raise argparse.ArgumentTypeError(f"{count} numbers separated by commas")
+        return tuple(float(p) for p in parts)
+
+    return read
+
+
+def _kinds(text: str) -> list:
+    kinds = text.split(",")
+    for kind in kinds:
+        if kind not in _kelvora.CHECK_KINDS:
+            raise argparse.ArgumentTypeError(f"'{kind}' is none of {','.join(_kelvora.CHECK_KINDS)}")
+    return kinds
+
+
 def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
     parser = argparse.ArgumentParser(
         prog="python3 -m kelvora.batch",
@@ -294,18 +420,64 @@ def parse_arguments(argv: Optional[Sequence[str]] = None) -> argparse.Namespace:
     parser.add_argument("--origin", type=_triple, metavar="X,Y,Z", help="tool-path coordinates of the block's corner")
     parser.add_argument("--zsmooth", action="store_true", help="Z-axis smoothing")
     parser.add_argument("--gcode", choices=("standard", "classic"), help="read NC files as standard G-code or classic")
-    parser.add_argument("--tool-table", metavar="FILE.json", help="standard G-code: the tools of M6 as JSON")
+    parser.add_argument("--tool-table", metavar="FILE.json|FILE.tbl",
+                        help="standard G-code: the tools of M6 (JSON, or LinuxCNC's .tbl)")
+    parser.add_argument("--subroutine-path", action="append", metavar="DIR",
+                        help="standard G-code: a folder of subroutine files (NAME.ngc) searched after the program's "
+                        "own; may be given more than once")
+    parser.add_argument("--accounting", action="store_true", help="the accounting form (as with a cutting graph shown)")
+    parser.add_argument("--max-moves", type=int, metavar="N",
+                        help="standard G-code: end the run with a fault after N moves (default 200000000)")
     parser.add_argument("--view", default="plan",
-                        choices=("plan", "relief0", "relief1", "relief2", "relief3", "wire", "quick", "detail"),
+                        choices=("plan", "relief0", "relief1", "relief2", "relief3", "wire", "quick", "detail",
+                                 "realistic"),
                         help="the view the picture shows")
     parser.add_argument("--elevation", type=int, metavar="E", help="3D view: elevation in whole degrees")
     parser.add_argument("--azimuth", type=int, metavar="A", help="3D view: azimuth in whole degrees")
     parser.add_argument("--view-zoom", type=float, metavar="Z", help="3D view: zoom")
     parser.add_argument("--size", type=_pair, metavar="W,H", help="3D view: picture size in pixels")
     parser.add_argument("--fit", action="store_true", help="3D view: Fit to Screen before drawing")
+    parser.add_argument("--color-surface", action="store_true", help="show cut surfaces in the surface colour")
+    parser.add_argument("--depth-colors", action="store_true",
+                        help="colour cut surfaces by depth, with a legend in mm (plan, relief and realistic views)")
+    parser.add_argument("--texture", metavar="IMAGE", help="map a picture (BMP, PNG, JPEG, ...) onto the workpiece")
+    parser.add_argument("--texture-flags", type=int, metavar="N",
+                        help="texture mapping flags (bit 0 mapping on); without them --texture turns mapping on")
     parser.add_argument("--threads", type=int, metavar="N", help="threads that cut each file (default 1)")
+    parser.add_argument("--overlay-checks", action="store_true",
+                        help="mark the cells where the checks found something (rapid magenta), in the plan view or "
+                        "the realistic view")
+    parser.add_argument("--overlay-rapid-cuts", action="store_true",
+                        help="mark the cells that rapid moves (pen-up, G0) cut, in the plan view")
+    parser.add_argument("--overlay-path", action="store_true",
+                        help="draw the tool path (feed green, rapid orange) and the tool's position over the plan view")
+    checks = parser.add_argument_group("checks before the machine")
+    checks.add_argument("--flute-length", type=float, metavar="MM",
+                        help="the tool cuts this far up from its tip; above it the shank")
+    checks.add_argument("--shank-dia", type=float, metavar="MM", help="shank diameter above the flutes")
+    checks.add_argument("--stick-out", type=float, metavar="MM", help="from the tip to the holder's bottom")
+    checks.add_argument("--holder", metavar='"D0,D1,H;..."',
+                        help="the holder from its bottom up: bottom diameter, top diameter, height of each section")
+    checks.add_argument("--fixture", action="append", type=_numbers(6), metavar="X0,Y0,Z0,X1,Y1,Z1",
+                        help="a clamp or vice the tool must not enter: a box in tool-path mm (several allowed)")
+    checks.add_argument("--travel", type=_numbers(3), metavar="X,Y,Z", help="the machine's travel in mm")
+    checks.add_argument("--check-table", action="store_true",
+                        help="report moves whose tip goes below the block's bottom")
+    checks.add_argument("--fail-on", type=_kinds, metavar=",".join(_kelvora.CHECK_KINDS),
+                        help="exit with status 3 when any of these checks finds something")
+    parser.add_argument("--settings", metavar="FILE", help="INI settings to start from (read, never written)")
     parser.add_argument("--lenient", action="store_true", help="accept tool paths without the usual opening")
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    # kelvora-cli's rules, so that both batches take the same command lines.
+    if args.depth_colors and args.view in ("wire", "quick", "detail"):
+        parser.error("--depth-colors draws the plan, relief and realistic views, not wire, quick or detail")
+    if args.overlay_checks and args.view not in ("plan", "realistic"):
+        parser.error("--overlay-checks draws on the plan view (--view plan) and the realistic view only")
+    if (args.overlay_rapid_cuts or args.overlay_path) and args.view != "plan":
+        parser.error("--overlay-path and --overlay-rapid-cuts draw on the plan view only (--view plan)")
+    if args.max_moves is not None and args.max_moves < 1:
+        parser.error("--max-moves: must be a whole number from 1")
+    return args
 
 
 def options_of(args: argparse.Namespace) -> Dict[str, Any]:
@@ -313,6 +485,11 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
                                 ("zoom", args.view_zoom), ("size", args.size)) if v is not None}
     if args.fit:
         camera["fit_to_screen"] = True
+    if args.depth_colors:
+        camera["depth_colors"] = True
+    for key in ("overlay_checks", "overlay_rapid_cuts", "overlay_path"):
+        if getattr(args, key):
+            camera[key] = True
     return {
         "workpiece": {"size_mm": args.workpiece, "resolution": args.resolution, "scale": args.scale,
                       "origin_mm": args.origin, "z_smoothing": args.zsmooth},
@@ -320,6 +497,13 @@ def options_of(args: argparse.Namespace) -> Dict[str, Any]:
                  "tip_angle_deg": args.tip_angle, "profile": args.tool_profile},
         "gcode": args.gcode or "auto", "tool_table": args.tool_table, "view": args.view, "camera": camera,
         "bmp": args.bmp, "stl": args.stl, "threads": args.threads, "lenient": args.lenient,
+        "settings": args.settings, "subroutine_path": args.subroutine_path or [], "accounting": args.accounting,
+        "max_moves": args.max_moves, "texture": args.texture, "texture_flags": args.texture_flags,
+        "color_surface": args.color_surface,
+        "checks": {"flute_length_mm": args.flute_length, "shank_diameter_mm": args.shank_dia,
+                   "stick_out_mm": args.stick_out, "holder": args.holder, "fixtures": args.fixture or [],
+                   "travel_mm": args.travel, "table": args.check_table or "table" in (args.fail_on or [])},
+        "fail_on": args.fail_on or [],
     }
 
 

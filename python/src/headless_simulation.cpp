@@ -7,13 +7,18 @@
 #include "doc/estimate_report.h"
 #include "doc/file_errors.h"
 #include "doc/option_words.h"
+#include "doc/profile_settings.h"
 #include "doc/settings_keys.h"
+#include "doc/texture_request.h"
 #include "doc/tool_path_loader.h"
 #include "doc/tool_table_file.h"
 #include "doc/usable_processors.h"
 #include "export/stl_file.h"
 #include "qt/picture_file.h"
+#include "qt/settings_file.h"
+#include "render2d/picture_overlays.h"
 #include "session/cut_figures.h"
+#include "session/tool_stand.h"
 #include "sim/gcode/gcode_error.h"
 #include "sim/material_removal.h"
 #include "sim/workpiece_stats.h"
@@ -70,11 +75,9 @@ std::string CollectingPrompts::Text() const {
 }
 
 HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath,
-                                       bool lenient)
+                                       const StartRequest& start)
     : setup_(setup) {
-  if (lenient) WriteSetting(store_, settings::kLenient, 1);
-  doc_ = StartDocument(store_, pictures_);
-  gcodeReaderDefault_ = doc_->data().gcodeReader;
+  StartDocument(start);
   if (toolTablePath) {
     // kelvora-cli's words for a file that does not open (a folder, say) come first.
     const Result readable = CheckReadableFile(*toolTablePath);
@@ -84,17 +87,41 @@ HeadlessSimulation::HeadlessSimulation(const SetupRequest& setup, const std::opt
     doc_->SetToolTable(std::move(table.table));
   }
   ApplySetup();
-  StartSession();
+  ApplyTexture(start);
+  StartSession(start);
 }
 
-HeadlessSimulation::HeadlessSimulation(const std::string& configurationPath) {
-  doc_ = StartDocument(store_, pictures_);
-  gcodeReaderDefault_ = doc_->data().gcodeReader;
+HeadlessSimulation::HeadlessSimulation(const std::string& configurationPath, const StartRequest& start) {
+  StartDocument(start);
   CollectingPrompts prompts;
   CutRequest request;
   request.path = configurationPath;
   LoadInto(*doc_, store_, request, prompts);
-  StartSession();
+  ApplyTexture(start);
+  StartSession(start);
+}
+
+// As kelvora-cli starts a command's session: the settings read into memory (the user's file
+// is never written), then the document started from them.
+void HeadlessSimulation::StartDocument(const StartRequest& start) {
+  if (start.settingsPath) {
+    SettingsFileRead read = ReadSettingsFile(*start.settingsPath);
+    if (!read.store) throw Failure{"FileError", read.message, std::nullopt, {}, {}};
+    store_ = std::move(*read.store);
+    for (const std::string& notice : read.notices) startNotices_.push_back(*start.settingsPath + ": " + notice);
+  }
+  if (start.lenient) WriteSetting(store_, settings::kLenient, 1);
+  doc_ = kelvora::StartDocument(store_, pictures_);
+  // Said rather than ignored: the cuts go on without the table, M6 then keeps the tool.
+  if (!doc_->storedToolTableProblem().empty()) startNotices_.push_back(doc_->storedToolTableProblem());
+  gcodeReaderDefault_ = doc_->data().gcodeReader;
+  subroutineFolders_ = start.subroutineFolders;
+  doc_->SetSubroutineFolders(subroutineFolders_);
+}
+
+void HeadlessSimulation::ApplyTexture(const StartRequest& start) {
+  const Result texture = ApplyTextureRequest(*doc_, pictures_, start.texture, start.textureFlags);
+  if (!texture.ok) throw Failure{"FileError", texture.message, std::nullopt, {}, {}};
 }
 
 HeadlessSimulation::~HeadlessSimulation() {
@@ -118,11 +145,13 @@ void HeadlessSimulation::ApplySetup() {
   if (outcome.kind == SetupOutcome::kOutOfRange) throw Failure{"SetupError", outcome.message, std::nullopt, {}, {}};
 }
 
-void HeadlessSimulation::StartSession() {
+void HeadlessSimulation::StartSession(const StartRequest& start) {
   session_ = std::make_unique<CuttingSession>(*doc_);
   picture_ = std::make_unique<SimulationPicture>(offScreen_);
   session_->AddListener(*picture_);
   session_->ReadSettings(store_);
+  if (start.colorSurface) session_->SetColorSurface(true);
+  session_->SetRunChecks(start.checks);
   // The picture is drawn once after each run: the same pixels as an animated run, less work.
   session_->SetAnimateCutting(false);
   CollectingPrompts prompts;
@@ -135,6 +164,7 @@ void HeadlessSimulation::StartSession() {
 
 void HeadlessSimulation::Load(const CutRequest& request) {
   doc_->SetGcodeReader(request.gcodeReader.value_or(gcodeReaderDefault_));
+  doc_->SetSubroutineFolders(request.subroutineFolders.value_or(subroutineFolders_));
   CollectingPrompts prompts;
   LoadOutcome outcome;
   try {
@@ -167,6 +197,8 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
   const int32_t threads = std::clamp(request.threads.value_or(AllCores()), 1, kMostCuttingThreads);
   session_->SetCuttingThreads(threads);
   picture_->SetRedrawThreads(threads);
+  session_->SetAccounting(request.accounting);
+  session_->SetMoveLimit(request.maxMoves.value_or(gcode::kDefaultMoveLimit));
 
   CutFigures f;
   f.threads = threads;
@@ -176,6 +208,9 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
   notices_.clear();
   if (f.cut) {
     // Said, not refused: the time and the moves of such a run still tell something.
+    if (StoredCustomToolLacksProfile(store_) && d.profile.toolKind == kSquareEndMill) {
+      notices_.push_back(kCustomToolWithoutProfile);
+    }
     const std::string toolProblem = session_->ToolCutsNothingMessage();
     if (!toolProblem.empty()) notices_.push_back(toolProblem);
     if (request.stopAtLine) {
@@ -185,6 +220,8 @@ std::string HeadlessSimulation::Cut(const CutRequest& request, RunObserver& obse
     }
   }
   MeasureAfterRun(*session_, before, f);
+  lastChecks_ = f.checks;
+  lastRapidCutMoves_ = f.rapidCutMoves;
   const std::string report = ReportText(CutReportJson(f, d, {request.stopAtLine.has_value()}));
   if (f.gcodeError) throw Failure{"GcodeError", gcode::FormatGcodeError(*f.gcodeError), f.gcodeError->line, report, {}};
   return report;
@@ -194,9 +231,11 @@ std::string HeadlessSimulation::Estimate(const CutRequest& request) const {
   ReportJson report;
   std::optional<gcode::GcodeError> fault;
   if (request.path || request.bytes) {
-    MemorySettingsStore store;
-    std::unique_ptr<CKelvoraDoc> scratch = StartDocument(store, pictures_);
+    // The simulation's settings, as kelvora-cli estimate --settings starts from them.
+    MemorySettingsStore store = store_;
+    std::unique_ptr<CKelvoraDoc> scratch = kelvora::StartDocument(store, pictures_);
     if (request.gcodeReader) scratch->SetGcodeReader(*request.gcodeReader);
+    scratch->SetSubroutineFolders(request.subroutineFolders.value_or(subroutineFolders_));
     // The simulation's tool table, as kelvora-cli estimate --tool-table takes one.
     scratch->SetToolTable(doc_->data().toolTable);
     CollectingPrompts prompts;
@@ -214,35 +253,58 @@ std::string HeadlessSimulation::Estimate(const CutRequest& request) const {
   return text;
 }
 
-const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest& camera, RunObserver& observer) {
-  if (view == kView3DRealistic) {
-    throw Failure{"Error",
-                  "the realistic view is drawn by kelvora-cli --view realistic, not yet from Python",
-                  std::nullopt,
-                  {},
-                  {}};
-  }
+const PixelBuffer& HeadlessSimulation::Picture(int32_t view, const CameraRequest& camera, const PictureRequest& shown,
+                                               RunObserver& observer) {
   if (Is3DView(view)) {
+    RealisticRequest realistic;
+    realistic.threads = std::clamp(shown.threads.value_or(AllCores()), 1, kMostCuttingThreads);
+    realistic.depthColors = shown.depthColors;
+    // Where the tool stands may take a trace of the whole tool path: only for the drawing that shows it.
+    if (view == kView3DRealistic) realistic.toolAt = ToolStandsAt(*session_);
+    realistic.profile = &doc_->data().profile;
+    realistic.stepsPerMm = StepsPerMm();
+    if (shown.overlayChecks) {
+      realistic.marks.checkCells = &session_->runChecks().cells();
+      realistic.marks.rapidCells = &session_->RapidCutCells();
+    }
     std::string message;
-    if (!DrawViewPicture(view, camera, session_->Shown(), observer, picture3D_, message)) {
+    if (!DrawViewPicture(view, camera, session_->Shown(), realistic, observer, picture3D_, message)) {
       throw Failure{"Error", message, std::nullopt, {}, {}};
     }
     return picture3D_;
   }
-  if (picture_->orientation() != (view & 7)) {
+  if (picture_->orientation() != (view & 7) || picture_->depthColors() != shown.depthColors) {
     picture_->SetOrientation(view);
+    picture_->SetDepthColors(shown.depthColors);
     picture_->Rebuild(doc_->data().workpiece, session_->Look());
   }
   if (picture_->picture().Empty()) {
     throw Failure{"Error", "there is no picture (the image buffer could not be created)", std::nullopt, {}, {}};
   }
-  return picture_->picture();
+  PictureOverlays overlays;
+  overlays.depthLegend = shown.depthColors;
+  overlays.stepsPerMm = StepsPerMm();
+  overlays.rapidCells = &session_->RapidCutCells();
+  overlays.checkCells = &session_->runChecks().cells();
+  overlays.rapidCuts = shown.overlayRapidCuts;
+  overlays.checks = shown.overlayChecks;
+  std::vector<TracedMove> moves;
+  if (shown.overlayPath) {
+    moves = session_->TraceToolPath();
+    overlays.path = moves;
+    overlays.tool = CurrentToolSpot(session_->runState(), doc_->data().toolPathLength, moves);
+  }
+  if (!overlays.Any()) return picture_->picture();
+  if (!DrawPictureOverlays(picture_->picture(), doc_->data().workpiece, overlays, overlaid_)) {
+    throw Failure{"Error", std::string(kOutOfMemory) + " The overlays were not drawn.", std::nullopt, {}, {}};
+  }
+  return overlaid_;
 }
 
 void HeadlessSimulation::SavePicture(const std::string& path, int32_t view, const CameraRequest& camera,
-                                     RunObserver& observer) {
+                                     const PictureRequest& shown, RunObserver& observer) {
   std::string message;
-  if (!WritePicture(Picture(view, camera, observer), path, message)) {
+  if (!WritePicture(Picture(view, camera, shown, observer), path, message)) {
     throw Failure{"FileError", message, std::nullopt, {}, {}};
   }
 }
@@ -266,9 +328,10 @@ std::vector<TraceEntry> HeadlessSimulation::Trace(const CutRequest& request, Tra
   }
   // As kelvora-cli trace prepares its document: the tools, the file, then the block and tool.
   MemorySettingsStore store = store_;
-  std::unique_ptr<CKelvoraDoc> scratch = StartDocument(store, pictures_);
+  std::unique_ptr<CKelvoraDoc> scratch = kelvora::StartDocument(store, pictures_);
   scratch->SetToolTable(doc_->data().toolTable);
   if (request.gcodeReader) scratch->SetGcodeReader(*request.gcodeReader);
+  scratch->SetSubroutineFolders(request.subroutineFolders.value_or(subroutineFolders_));
   CollectingPrompts prompts;
   LoadInto(*scratch, store, request, prompts);
   if (setup_) ApplySetupRequest(*setup_, *scratch, prompts);
@@ -296,6 +359,14 @@ HeadlessSimulation::LentGrid HeadlessSimulation::LendGrid() {
   lentGrids_.fetch_add(1);
   const Workpiece& w = doc_->data().workpiece;
   return {w.heights.data(), w.matX, w.matY};
+}
+
+std::string HeadlessSimulation::FailOnProblem(const std::vector<CheckKind>& kinds) const {
+  return kelvora::FailOnProblem(kinds, *session_);
+}
+
+bool HeadlessSimulation::FailOnFound(const std::vector<CheckKind>& kinds) const {
+  return kelvora::FailOnFound(kinds, lastChecks_, lastRapidCutMoves_);
 }
 
 double HeadlessSimulation::DotMm() const { return DotSizeMm(doc_->data().workpiece, StepsPerMm()); }

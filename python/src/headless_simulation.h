@@ -21,8 +21,10 @@
 #include "qt/qt_picture_reader.h"
 #include "render2d/simulation_picture.h"
 #include "render3d/view_picture.h"
+#include "session/checks_report.h"
 #include "session/cutting_session.h"
 #include "sim/dry_run.h"
+#include "sim/run_checks.h"
 #include "sim/run_observer.h"
 
 namespace kelvora::python {
@@ -44,8 +46,34 @@ struct CutRequest {
   std::string name = "toolpath";
   std::optional<int32_t> gcodeReader;  // kGcodeByFile, kGcodeClassic or kGcodeStandard
   std::optional<int32_t> stopAtLine;
-  std::optional<int32_t> threads;  // cutting and redraw threads; all usable cores by default
-  bool redo = false;               // "Redo Cutting" first: the block as before the tool path
+  std::optional<int32_t> threads;   // cutting and redraw threads; all usable cores by default
+  bool redo = false;                // "Redo Cutting" first: the block as before the tool path
+  bool accounting = false;          // the accounting form (as with a cutting graph shown)
+  std::optional<int64_t> maxMoves;  // standard G-code: moves before the run ends with a fault
+  // Folders of subroutine files for this file; nothing: the simulation's own.
+  std::optional<std::vector<std::string>> subroutineFolders;
+};
+
+// What a simulation starts from besides the block and the tool, as kelvora-cli's --settings,
+// --lenient, --subroutine-path, --texture and --texture-flags give it.
+struct StartRequest {
+  std::optional<std::string> settingsPath;  // INI settings to start from, read, never written
+  bool lenient = false;                     // "OPTION" "LENIENT": tool paths without the usual opening
+  std::vector<std::string> subroutineFolders;
+  std::optional<std::string> texture;  // a picture mapped onto the surface
+  std::optional<int32_t> textureFlags;
+  bool colorSurface = false;  // cut surfaces in the surface colour
+  RunChecksSetup checks;      // the checks before the machine (kelvora-cli --flute-length, ...)
+};
+
+// What a picture shows beyond the view and its camera (kelvora-cli --depth-colors,
+// --overlay-checks, --overlay-rapid-cuts, --overlay-path, --threads).
+struct PictureRequest {
+  bool depthColors = false;    // the 2D views and the realistic view
+  bool overlayChecks = false;  // the plan view and the realistic view
+  bool overlayRapidCuts = false;
+  bool overlayPath = false;        // both the plan view only
+  std::optional<int32_t> threads;  // all usable cores by default; the same bytes on any count
 };
 
 // Messages the document shows are collected; questions are answered "No" / "Cancel".
@@ -65,13 +93,13 @@ class CollectingPrompts final : public DocumentPrompts {
 class HeadlessSimulation {
  public:
   // Throws Failure (SetupError) when the block or the tool cannot be set up, FileError when
-  // the tool table cannot be read.
+  // the settings, the tool table or the texture cannot be read.
   // `setup` names the block and the tool (both win over a header on every cut).
-  // `lenient` turns on "OPTION" "LENIENT": tool paths without the usual opening are let in.
-  HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath, bool lenient);
+  HeadlessSimulation(const SetupRequest& setup, const std::optional<std::string>& toolTablePath,
+                     const StartRequest& start);
   // A saved cutting configuration as it was saved (workpiece, tool, tool path). Throws
-  // FileError when it cannot be read.
-  explicit HeadlessSimulation(const std::string& configurationPath);
+  // FileError when it, the settings or the texture cannot be read.
+  HeadlessSimulation(const std::string& configurationPath, const StartRequest& start);
   ~HeadlessSimulation();
   HeadlessSimulation(const HeadlessSimulation&) = delete;
   HeadlessSimulation& operator=(const HeadlessSimulation&) = delete;
@@ -82,6 +110,15 @@ class HeadlessSimulation {
   std::string Cut(const CutRequest& request, RunObserver& observer);
   // What the last cut said before it ran, without refusing it (a tool that cuts nothing).
   const std::vector<std::string>& notices() const { return notices_; }
+  // What the start said without refusing: settings brought into range, a stored tool table
+  // that does not read.
+  const std::vector<std::string>& startNotices() const { return startNotices_; }
+  // Whether the run checks for `kind` (the set-up's or the tool table's tools).
+  bool Checks(CheckKind kind) const { return session_->runChecks().Checks(kind); }
+  // kelvora-cli's --fail-on: "" when every kind is checked, else why not; and whether the last
+  // cut found something of these kinds.
+  std::string FailOnProblem(const std::vector<CheckKind>& kinds) const;
+  bool FailOnFound(const std::vector<CheckKind>& kinds) const;
 
   // The estimate's JSON report of a tool path in a document of its own, as kelvora-cli
   // estimate makes it (this one is untouched); without a path or bytes, of this document's
@@ -89,10 +126,12 @@ class HeadlessSimulation {
   std::string Estimate(const CutRequest& request) const;
 
   // The picture of `view` (kPlanView, 0..3, or a kView3D* drawing) as the CLI writes it.
-  const PixelBuffer& Picture(int32_t view, const CameraRequest& camera, RunObserver& observer);
+  const PixelBuffer& Picture(int32_t view, const CameraRequest& camera, const PictureRequest& shown,
+                             RunObserver& observer);
 
   // The picture as kelvora-cli --picture writes it, BMP or PNG by the name. Throws FileError.
-  void SavePicture(const std::string& path, int32_t view, const CameraRequest& camera, RunObserver& observer);
+  void SavePicture(const std::string& path, int32_t view, const CameraRequest& camera, const PictureRequest& shown,
+                   RunObserver& observer);
   void Save(const std::string& path);
   void WriteStl(const std::string& path) const;
   // Every straight move the core gets from the tool path, cutting nothing, as kelvora-cli
@@ -129,7 +168,9 @@ class HeadlessSimulation {
   bool HeldHere() const { return holder_.load() == std::this_thread::get_id(); }
 
  private:
-  void StartSession();
+  void StartDocument(const StartRequest& start);
+  void ApplyTexture(const StartRequest& start);
+  void StartSession(const StartRequest& start);
   void ApplySetup();
   void Load(const CutRequest& request);
 
@@ -139,12 +180,17 @@ class HeadlessSimulation {
   NoRepaintTarget offScreen_;
   std::unique_ptr<SimulationPicture> picture_;
   PixelBuffer picture3D_;
+  PixelBuffer overlaid_;               // the 2D picture with what is drawn over it
   QtPictureReader pictures_;           // textures of any format, as kelvora-cli reads them
   std::optional<SetupRequest> setup_;  // nothing: a configuration's block and tool
   int32_t gcodeReaderDefault_ = 0;
   std::vector<std::vector<float>> replacedGrids_;
   std::atomic<int32_t> lentGrids_{0};
   std::vector<std::string> notices_;
+  std::vector<std::string> startNotices_;
+  std::vector<CheckSummary> lastChecks_;  // of the last cut
+  int64_t lastRapidCutMoves_ = 0;
+  std::vector<std::string> subroutineFolders_;
   std::mutex busy_;
   std::atomic<std::thread::id> holder_{};
 };

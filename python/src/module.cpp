@@ -15,6 +15,7 @@
 #include "doc/option_words.h"
 #include "doc/usable_processors.h"
 #include "headless_simulation.h"
+#include "sim/tool_assembly.h"
 
 namespace py = pybind11;
 
@@ -79,8 +80,9 @@ class PythonProgress final : public RunObserver {
 };
 
 CutRequest MakeRequest(std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
-                       std::optional<int32_t> gcodeReader) {
+                       std::optional<int32_t> gcodeReader, std::optional<std::vector<std::string>> subroutineFolders) {
   CutRequest request;
+  request.subroutineFolders = std::move(subroutineFolders);
   request.path = std::move(path);
   if (data) {
     const std::string bytes = *data;
@@ -100,6 +102,55 @@ kelvora::CameraRequest Camera(std::optional<int32_t> elevation, std::optional<in
   if (size) camera.size = *size;
   camera.fitToScreen = fit;
   return camera;
+}
+
+std::vector<kelvora::CheckKind> CheckKindsOf(const std::vector<std::string>& names) {
+  std::vector<kelvora::CheckKind> kinds;
+  for (const std::string& name : names) {
+    const std::optional<kelvora::CheckKind> kind = kelvora::CheckKindNamed(name);
+    if (!kind) throw py::value_error("not a check kind: " + name);
+    kinds.push_back(*kind);
+  }
+  return kinds;
+}
+
+// The checks' set-up of Python's Checks (checked there already, as kelvora-cli checks its options).
+kelvora::RunChecksSetup ChecksOf(const py::object& checks) {
+  kelvora::RunChecksSetup setup;
+  if (checks.is_none()) return setup;
+  setup.assembly.fluteLength = checks.attr("flute_length_mm").cast<std::optional<float>>();
+  setup.assembly.shankDiameter = checks.attr("shank_diameter_mm").cast<std::optional<float>>();
+  setup.assembly.stickOut = checks.attr("stick_out_mm").cast<std::optional<float>>();
+  if (const auto holder = checks.attr("holder").cast<std::optional<std::string>>()) {
+    const kelvora::HolderRead read = kelvora::ReadHolderText(*holder);
+    if (!read.ok) throw Failure{"SetupError", "holder: " + read.message, std::nullopt, {}, {}};
+    setup.assembly.holder = read.holder;
+  }
+  for (const auto& box : checks.attr("fixtures").cast<std::vector<std::array<float, 6>>>()) {
+    setup.fixtures.push_back(kelvora::MakeFixtureBox(box[0], box[1], box[2], box[3], box[4], box[5]));
+  }
+  setup.travel = checks.attr("travel_mm").cast<std::optional<std::array<float, 3>>>();
+  setup.table = checks.attr("table").cast<bool>();
+  return setup;
+}
+
+kelvora::python::StartRequest Start(std::optional<std::string> settings, bool lenient,
+                                    std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
+                                    std::optional<int32_t> textureFlags, bool colorSurface, const py::object& checks) {
+  kelvora::python::StartRequest start;
+  start.checks = ChecksOf(checks);
+  start.colorSurface = colorSurface;
+  start.settingsPath = std::move(settings);
+  start.lenient = lenient;
+  start.subroutineFolders = std::move(subroutineFolders);
+  start.texture = std::move(texture);
+  start.textureFlags = textureFlags;
+  return start;
+}
+
+kelvora::python::PictureRequest Shown(bool depthColors, bool overlayChecks, bool overlayRapidCuts, bool overlayPath,
+                                      std::optional<int32_t> threads) {
+  return {depthColors, overlayChecks, overlayRapidCuts, overlayPath, threads};
 }
 
 // The picture rows top-down as red, green, blue: the order NumPy, Pillow and matplotlib take.
@@ -127,6 +178,8 @@ using kelvora::python::Failure;
 using kelvora::python::HeadlessSimulation;
 using kelvora::python::MakeRequest;
 using kelvora::python::PythonProgress;
+using kelvora::python::Shown;
+using kelvora::python::Start;
 
 PYBIND11_MODULE(_kelvora, m) {
   m.doc() = "Kelvora's simulator core; use the package kelvora, not this module.";
@@ -145,6 +198,10 @@ PYBIND11_MODULE(_kelvora, m) {
     if (kelvora::Is3DView(view.value)) views3D.add(view.value);
   }
   m.attr("VIEWS_3D") = views3D;
+  // The checks' kinds in the order of the report and the batch summary's columns.
+  py::list checkKinds;
+  for (const kelvora::CheckKind kind : kelvora::kCheckKinds) checkKinds.append(kelvora::CheckKindName(kind));
+  m.attr("CHECK_KINDS") = py::tuple(checkKinds);
 
   m.def(
       "unreadable_file",
@@ -177,7 +234,9 @@ PYBIND11_MODULE(_kelvora, m) {
                        std::optional<int32_t> scale, std::optional<std::array<float, 3>> origin, bool zSmoothing,
                        std::optional<int32_t> toolKind, std::optional<float> diameter, std::optional<float> tipDiameter,
                        std::optional<float> tipAngle, std::optional<std::string> profile,
-                       std::optional<std::string> toolTable, bool lenient) {
+                       std::optional<std::string> toolTable, bool lenient, std::optional<std::string> settings,
+                       std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
+                       std::optional<int32_t> textureFlags, bool colorSurface, py::object checks) {
              kelvora::SetupRequest setup;
              setup.workpieceSize = size;
              setup.resolution = resolution;
@@ -189,22 +248,67 @@ PYBIND11_MODULE(_kelvora, m) {
              setup.tipDiameter = tipDiameter;
              setup.tipAngle = tipAngle;
              setup.toolProfile = std::move(profile);
-             return std::make_unique<HeadlessSimulation>(setup, toolTable, lenient);
+             return std::make_unique<HeadlessSimulation>(
+                 setup, toolTable,
+                 Start(std::move(settings), lenient, std::move(subroutineFolders), std::move(texture), textureFlags,
+                       colorSurface, checks));
            }),
            py::arg("size"), py::arg("resolution"), py::arg("scale"), py::arg("origin"), py::arg("z_smoothing"),
            py::arg("tool_kind"), py::arg("diameter"), py::arg("tip_diameter"), py::arg("tip_angle"), py::arg("profile"),
-           py::arg("tool_table"), py::arg("lenient"))
+           py::arg("tool_table"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"),
+           py::arg("texture"), py::arg("texture_flags"), py::arg("color_surface"), py::arg("checks"))
       .def_static(
-          "open", [](const std::string& path) { return std::make_unique<HeadlessSimulation>(path); }, py::arg("path"))
+          "open",
+          [](const std::string& path, bool lenient, std::optional<std::string> settings,
+             std::vector<std::string> subroutineFolders, std::optional<std::string> texture,
+             std::optional<int32_t> textureFlags, bool colorSurface, py::object checks) {
+            return std::make_unique<HeadlessSimulation>(path, Start(std::move(settings), lenient,
+                                                                    std::move(subroutineFolders), std::move(texture),
+                                                                    textureFlags, colorSurface, checks));
+          },
+          py::arg("path"), py::arg("lenient"), py::arg("settings"), py::arg("subroutine_path"), py::arg("texture"),
+          py::arg("texture_flags"), py::arg("color_surface"), py::arg("checks"))
+      .def_property_readonly("start_notices", &HeadlessSimulation::startNotices)
+      .def(
+          "checks",
+          [](HeadlessSimulation& sim, const std::string& kind) {
+            const std::optional<kelvora::CheckKind> named = kelvora::CheckKindNamed(kind);
+            py::gil_scoped_release released;
+            const HeadlessSimulation::Hold busy(sim);
+            return named && sim.Checks(*named);
+          },
+          py::arg("kind"))
+      .def(
+          "fail_on_problem",
+          [](HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
+            const std::vector<kelvora::CheckKind> checked = kelvora::python::CheckKindsOf(kinds);
+            py::gil_scoped_release released;
+            const HeadlessSimulation::Hold busy(sim);
+            return sim.FailOnProblem(checked);
+          },
+          py::arg("kinds"))
+      .def(
+          "fail_on_found",
+          [](HeadlessSimulation& sim, const std::vector<std::string>& kinds) {
+            const std::vector<kelvora::CheckKind> checked = kelvora::python::CheckKindsOf(kinds);
+            py::gil_scoped_release released;
+            const HeadlessSimulation::Hold busy(sim);
+            return sim.FailOnFound(checked);
+          },
+          py::arg("kinds"))
       .def(
           "cut",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
              std::optional<int32_t> gcodeReader, std::optional<int32_t> stopAtLine, std::optional<int32_t> threads,
-             bool redo, py::object progress) {
-            CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+             bool redo, py::object progress, std::optional<std::vector<std::string>> subroutineFolders,
+             bool accounting, std::optional<int64_t> maxMoves) {
+            CutRequest request =
+                MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             request.stopAtLine = stopAtLine;
             request.threads = threads;
             request.redo = redo;
+            request.accounting = accounting;
+            request.maxMoves = maxMoves;
             PythonProgress observer(std::move(progress));
             std::string report;
             {
@@ -216,28 +320,31 @@ PYBIND11_MODULE(_kelvora, m) {
             return py::make_tuple(report, sim.notices());
           },
           py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("stop_at_line"),
-          py::arg("threads"), py::arg("redo"), py::arg("progress"))
+          py::arg("threads"), py::arg("redo"), py::arg("progress"), py::arg("subroutine_path"),
+          py::arg("accounting"), py::arg("max_moves"))
       .def(
           "estimate",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
-             std::optional<int32_t> gcodeReader) {
-            const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+             std::optional<int32_t> gcodeReader, std::optional<std::vector<std::string>> subroutineFolders) {
+            const CutRequest request =
+                MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             py::gil_scoped_release released;
             const HeadlessSimulation::Hold busy(sim);
             return sim.Estimate(request);
           },
-          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"))
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("subroutine_path"))
       .def(
           "picture",
           [](HeadlessSimulation& sim, int32_t view, std::optional<int32_t> elevation, std::optional<int32_t> azimuth,
-             std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit) {
+             std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size, bool fit, bool depthColors,
+             bool overlayChecks, bool overlayRapidCuts, bool overlayPath, std::optional<int32_t> threads) {
             const kelvora::CameraRequest camera = Camera(elevation, azimuth, zoom, size, fit);
             PythonProgress observer{py::none()};
             py::array_t<uint8_t> rgb;
             {
               py::gil_scoped_release released;
               const HeadlessSimulation::Hold busy(sim);
-              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, observer);
+              const kelvora::PixelBuffer& picture = sim.Picture(view, camera, Shown(depthColors, overlayChecks, overlayRapidCuts, overlayPath, threads), observer);
               // Copied while the simulation is still held, so that no cut changes it meanwhile.
               py::gil_scoped_acquire gil;
               observer.RaiseIfFailed();
@@ -245,22 +352,27 @@ PYBIND11_MODULE(_kelvora, m) {
             }
             return rgb;
           },
-          py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"))
+          py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"), py::arg("fit"),
+          py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("overlay_rapid_cuts"),
+          py::arg("overlay_path"), py::arg("threads"))
       .def(
           "save_picture",
           [](HeadlessSimulation& sim, const std::string& path, int32_t view, std::optional<int32_t> elevation,
              std::optional<int32_t> azimuth, std::optional<float> zoom, std::optional<std::array<int32_t, 2>> size,
-             bool fit) {
+             bool fit, bool depthColors, bool overlayChecks, bool overlayRapidCuts, bool overlayPath,
+             std::optional<int32_t> threads) {
             PythonProgress observer{py::none()};
             {
               py::gil_scoped_release released;
               const HeadlessSimulation::Hold busy(sim);
-              sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit), observer);
+              sim.SavePicture(path, view, Camera(elevation, azimuth, zoom, size, fit),
+                              Shown(depthColors, overlayChecks, overlayRapidCuts, overlayPath, threads), observer);
             }
             observer.RaiseIfFailed();
           },
           py::arg("path"), py::arg("view"), py::arg("elevation"), py::arg("azimuth"), py::arg("zoom"), py::arg("size"),
-          py::arg("fit"))
+          py::arg("fit"), py::arg("depth_colors"), py::arg("overlay_checks"), py::arg("overlay_rapid_cuts"),
+          py::arg("overlay_path"), py::arg("threads"))
       .def("heights",
            [](py::object self) {
              HeadlessSimulation& sim = self.cast<HeadlessSimulation&>();
@@ -311,8 +423,9 @@ PYBIND11_MODULE(_kelvora, m) {
       .def(
           "trace",
           [](HeadlessSimulation& sim, std::optional<std::string> path, std::optional<py::bytes> data, std::string name,
-             std::optional<int32_t> gcodeReader) {
-            const CutRequest request = MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader);
+             std::optional<int32_t> gcodeReader, std::optional<std::vector<std::string>> subroutineFolders) {
+            const CutRequest request =
+                MakeRequest(std::move(path), std::move(data), std::move(name), gcodeReader, std::move(subroutineFolders));
             std::vector<kelvora::TraceEntry> moves;
             kelvora::TraceEnd end;
             {
@@ -370,5 +483,5 @@ PYBIND11_MODULE(_kelvora, m) {
             }
             return py::make_tuple(table, commandSet, fault);
           },
-          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"));
+          py::arg("path"), py::arg("data"), py::arg("name"), py::arg("gcode_reader"), py::arg("subroutine_path"));
 }

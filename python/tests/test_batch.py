@@ -28,25 +28,77 @@ def options(**extra):
     return batch.options_of(args)
 
 
-def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster):
+# A program with a sub beside it that calls one from a folder of subs, a tool change from a
+# LinuxCNC tool table, and a rapid move through the block.
+EDGE_SUB = b"o<edge> sub\nG1 Z-1 F300\nG1 Y25\nG0 Z2\no<groove> call [35]\no<edge> endsub\nM2\n"
+GROOVE_SUB = b"o<groove> sub\nG1 Z-1.5 F300\nG1 X#1\nG0 Z2\no<groove> endsub\nM2\n"
+GROOVES = (b"G21 G90\nT1 M6\nG0 X5 Y5 Z2\no<groove> call [20]\nG0 X3 Y10\no<Edge> call\n"
+           b"G0 X4 Y24 Z-0.5\nG0 X30\nG0 Z5\nM2\n")
+
+# Each case: the options of both batches; {tmp} is the test's folder.
+BATCH_CASES = [
+    ["--stl", "--tool", "ball", "--tool-dia", "2"],
+    # The realistic picture with what it draws; settings, subs found beside the program and in
+    # a folder, a texture, a .tbl tool table, the accounting form and a bound that stops rosette.ngc.
+    ["--view", "realistic", "--fit", "--size", "200,150", "--elevation", "50", "--depth-colors", "--overlay-checks",
+     "--settings", "{tmp}/k.ini", "--subroutine-path", "{tmp}/subs", "--texture", "{tmp}/tex.png",
+     "--tool-table", "{tmp}/tools.tbl", "--accounting", "--max-moves", "60"],
+    # The checks' columns, and what the plan view draws over the picture.
+    ["--bmp", "--depth-colors", "--overlay-rapid-cuts", "--overlay-path", "--overlay-checks", "--color-surface",
+     "--subroutine-path", "{tmp}/subs", "--flute-length", "1", "--fixture", "10,10,-5,15,15,5",
+     "--travel", "30,30,30", "--fail-on", "fixture,rapid"],
+]
+
+
+@pytest.mark.parametrize("argv", BATCH_CASES, ids=["stl", "realistic", "plan-overlays"])
+def test_the_batch_writes_what_kelvora_cli_batch_writes(tmp_path, cli, cluster, argv):
+    from PIL import Image
+
     local, _ = cluster
     (tmp_path / "bad.ngc").write_bytes(BAD_GCODE)
     # Two files of one name, a G-code fault and a file that is not there.
     (tmp_path / "again").mkdir()
     (tmp_path / "again" / "pocket.prn").write_bytes(open(example("pocket.prn"), "rb").read())
+    (tmp_path / "again" / "grooves.ngc").write_bytes(GROOVES)
+    (tmp_path / "again" / "edge.ngc").write_bytes(EDGE_SUB)
+    (tmp_path / "subs").mkdir()
+    (tmp_path / "subs" / "groove.ngc").write_bytes(GROOVE_SUB)
+    (tmp_path / "k.ini").write_text("[TOOL]\nTOOLW=4.00\nKIND=1\n[OPTION]\nOBJR=200\nOBJG=999\n")
+    (tmp_path / "tools.tbl").write_text("T1 P1 D2.5 Z+0 ;small end mill\n")
+    Image.new("RGB", (32, 24), (200, 120, 40)).save(tmp_path / "tex.png")
     files = [example("pocket.prn"), example("rosette.ngc"), str(tmp_path / "again" / "pocket.prn"),
-             str(tmp_path / "bad.ngc"), str(tmp_path / "missing.prn")]
-    argv = ["--stl", "--tool", "ball", "--tool-dia", "2"]
+             str(tmp_path / "again" / "grooves.ngc"), str(tmp_path / "bad.ngc"), str(tmp_path / "missing.prn")]
+    argv = [a.format(tmp=tmp_path) for a in argv]
     done = cli("batch", *files, "--out", str(tmp_path / "cli"), *argv, check=False)
     assert done.returncode == 1
     # The command line, pointed at the running cluster's scheduler.
     status = batch.main([*files, "--out", str(tmp_path / "dask"), "--scheduler", local.scheduler_address, *argv])
     assert status == 1
     written = sorted(os.listdir(tmp_path / "cli"))
-    assert "pocket-2.json" in written and "bad.png" in written and "bad.stl" in written and "summary.csv" in written
+    picture = "bad.bmp" if "--bmp" in argv else "bad.png"
+    assert "pocket-2.json" in written and picture in written and "summary.csv" in written
     assert sorted(os.listdir(tmp_path / "dask")) == written
     for name in written:
         assert (tmp_path / "dask" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes(), name
+    summary = json.loads((tmp_path / "cli" / "summary.json").read_text())
+    grooves = summary["results"][3]
+    # Without the folder the called sub is missing; with it both subs are found and it cuts.
+    assert grooves["status"] == ("ok" if "--subroutine-path" in argv else "failed"), grooves["message"]
+
+
+def test_a_check_named_by_fail_on_gives_status_3_as_kelvora_cli_batch(tmp_path, cli, cluster):
+    local, _ = cluster
+    argv = ["--fixture", "10,10,-5,15,15,5", "--fail-on", "fixture"]
+    done = cli("batch", example("pocket.prn"), "--out", str(tmp_path / "cli"), *argv, check=False)
+    status = batch.main([example("pocket.prn"), "--out", str(tmp_path / "dask"), "--scheduler",
+                         local.scheduler_address, *argv])
+    assert status == done.returncode == 3
+    assert (tmp_path / "dask" / "summary.csv").read_bytes() == (tmp_path / "cli" / "summary.csv").read_bytes()
+    # A kind nothing checks fails the file, as kelvora-cli's cut refuses it.
+    status = batch.main([example("pocket.prn"), "--out", str(tmp_path / "shank"), "--scheduler",
+                         local.scheduler_address, "--fail-on", "shank"])
+    summary = json.loads((tmp_path / "shank" / "summary.json").read_text())
+    assert status == 1 and "nothing to check it with" in summary["results"][0]["message"]
 
 
 def test_a_file_whose_worker_dies_is_cut_again_and_listed_once(tmp_path, cluster):
@@ -86,6 +138,7 @@ def test_a_file_whose_worker_dies_is_cut_again_and_listed_once(tmp_path, cluster
     (["--out", "{file}"], 1, "it is a file, not a folder"),
     (["--out", "{tmp}/out", "--tool-table", "{tmp}/missing.json"], 1, "missing.json"),
     (["--out", "{tmp}/out", "--tool-dia", "0"], 2, "tool-dia"),
+    (["--out", "{tmp}/out", "--settings", "{tmp}/missing.ini"], 1, "missing.ini"),
 ])
 def test_a_batch_that_cannot_start_says_why(tmp_path, cluster, capsys, argv, status, words):
     local, _ = cluster

@@ -24,20 +24,37 @@ CASES = [
      kelvora.Tool.engraving(3.0, 0.2, 30.0), "quick", dict(elevation=40, azimuth=30, size=(320, 200))),
     ("relief.prn", ["--tool", "custom", "--tool-profile", "0,0;1,0.5;1.5,2;"], {},
      kelvora.Tool.custom([(0, 0), (1, 0.5), (1.5, 2)]), "detail", dict(size=(160, 120), fit_to_screen=True)),
+    # The tool drawn where the program left it; the picture the same on 3 threads as on the CLI's 2.
+    ("rosette.ngc", ["--tool", "ball", "--tool-dia", "2"], {}, kelvora.Tool.ball(2.0), "realistic",
+     dict(elevation=35, azimuth=-40, zoom=1.5, size=(300, 200), threads=3)),
+    ("pocket.prn", ["--tool", "square", "--tool-dia", "3"], {}, kelvora.Tool.square(3.0), "realistic",
+     dict(size=(240, 180), fit_to_screen=True, depth_colors=True)),
+    # What the 2D views draw over the picture, on a copy: the next picture is clean again.
+    ("rosette.ngc", ["--tool", "ball", "--tool-dia", "2"], {}, kelvora.Tool.ball(2.0), "plan",
+     dict(depth_colors=True, overlay_path=True, overlay_checks=True)),
+    ("engrave.prn", ["--tool", "engraving", "--tool-dia", "3", "--tip-dia", "0.2", "--tip-angle", "30"], {},
+     kelvora.Tool.engraving(3.0, 0.2, 30.0), "relief2", dict(depth_colors=True)),
 ]
+
+# The module's picture keywords and the kelvora-cli options they stand for.
+CAMERA_FLAGS = [("elevation", "--elevation"), ("azimuth", "--azimuth"), ("zoom", "--view-zoom")]
+SWITCHES = [("fit_to_screen", "--fit"), ("depth_colors", "--depth-colors"), ("overlay_checks", "--overlay-checks"),
+            ("overlay_rapid_cuts", "--overlay-rapid-cuts"), ("overlay_path", "--overlay-path")]
+
+
+def cli_picture_options(camera):
+    options = []
+    for key, flag in CAMERA_FLAGS:
+        if key in camera:
+            options += [flag, str(camera[key])]
+    if "size" in camera:
+        options += ["--size", "%d,%d" % camera["size"]]
+    return options + [flag for key, flag in SWITCHES if camera.get(key)]
 
 
 @pytest.mark.parametrize("name,options,workpiece,tool,view,camera", CASES, ids=[c[0] for c in CASES])
 def test_cut_report_picture_and_stl_equal_the_clis(tmp_path, cli, name, options, workpiece, tool, view, camera):
-    camera_options = []
-    for key, flag in (("elevation", "--elevation"), ("azimuth", "--azimuth")):
-        if key in camera:
-            camera_options += [flag, str(camera[key])]
-    if "size" in camera:
-        camera_options += ["--size", "%d,%d" % camera["size"]]
-    if camera.get("fit_to_screen"):
-        camera_options.append("--fit")
-    done = cli("cut", example(name), *options, "--threads", "2", "--json", "--view", view, *camera_options,
+    done = cli("cut", example(name), *options, "--threads", "2", "--json", "--view", view, *cli_picture_options(camera),
                "--picture", str(tmp_path / "cli.bmp"), "--stl", str(tmp_path / "cli.stl"))
 
     sim = kelvora.Simulation(kelvora.Workpiece(**workpiece), tool)
@@ -54,6 +71,8 @@ def test_cut_report_picture_and_stl_equal_the_clis(tmp_path, cli, name, options,
     from PIL import Image
 
     assert np.array_equal(rgb, np.asarray(Image.open(tmp_path / "cli.bmp").convert("RGB")))
+    if view != "realistic" and any(camera.get(k) for k, _ in SWITCHES[1:]):
+        assert not np.array_equal(sim.picture(view), rgb)
 
 
 def test_stop_at_line_and_estimate_equal_the_clis(cli):
@@ -63,6 +82,93 @@ def test_stop_at_line_and_estimate_equal_the_clis(cli):
     assert stopped.json == done.stdout.rstrip("\n")
     assert stopped.stopped and stopped.stopped_at_line is not None
     assert sim.estimate(example("rosette.ngc")).json == cli("estimate", example("rosette.ngc"), "--json").stdout.rstrip()
+
+
+# A program whose subs live in a file of their own, and which cuts with a rapid move.
+GROOVE_SUB = b"o<groove> sub\nG1 Z-1.5 F300\nG1 X#1\nG0 Z2\no<groove> endsub\nM2\n"
+GROOVES = (b"G21 G90\nG0 X5 Y5 Z2\no<groove> call [20]\nG0 Y15\no<groove> call [32]\n"
+           b"G0 X4 Y24 Z-0.5\nG0 X30\nG0 Z5\nM2\n")
+# A ball of 4 mm, a light from elsewhere, a colour of the block, and one value out of its range.
+SETTINGS = "[TOOL]\nTOOLW=4.00\nKIND=1\n[LIGHT]\nX=120\n[OPTION]\nOBJR=200\nOBJG=999\n"
+
+
+def test_settings_subroutine_folders_and_texture_as_kelvora_clis(tmp_path, cli):
+    from PIL import Image
+
+    (tmp_path / "subs").mkdir()
+    (tmp_path / "subs" / "groove.ngc").write_bytes(GROOVE_SUB)
+    (tmp_path / "grooves.ngc").write_bytes(GROOVES)
+    (tmp_path / "k.ini").write_text(SETTINGS)
+    Image.fromarray(np.indices((48, 64)).sum(axis=0).astype(np.uint8)[..., None].repeat(3, 2) * 9).save(
+        tmp_path / "tex.png")
+    program, ini, subs, tex = (str(tmp_path / n) for n in ("grooves.ngc", "k.ini", "subs", "tex.png"))
+    shown = dict(fit_to_screen=True, depth_colors=True, overlay_checks=True)
+    done = cli("cut", program, "--settings", ini, "--subroutine-path", subs, "--texture", tex, "--threads", "2",
+               "--json", "--view", "realistic", *cli_picture_options(shown), "--picture", str(tmp_path / "cli.png"))
+
+    with pytest.warns(kelvora.SettingsWarning, match="OPTION/OBJG") as warned:
+        sim = kelvora.Simulation(settings=ini, subroutine_path=subs, texture=tex)
+    assert f"kelvora-cli: {warned[0].message}\n" in done.stderr
+    result = sim.cut(program, threads=2)
+    assert result.json == done.stdout.rstrip("\n")
+    assert result.tool == "ball" and result.rapid_cut_mm3 > 0 and result.gcode_error is None
+    sim.save_picture(tmp_path / "module.png", "realistic", **shown)
+    assert (tmp_path / "module.png").read_bytes() == (tmp_path / "cli.png").read_bytes()
+    # The overlay shows the rapid move's cells: the picture without it differs.
+    assert not np.array_equal(sim.picture("realistic", fit_to_screen=True, depth_colors=True),
+                              sim.picture("realistic", **shown))
+    plan = dict(depth_colors=True, overlay_rapid_cuts=True, overlay_path=True)
+    cli("cut", program, "--settings", ini, "--subroutine-path", subs, "--texture", tex, "--view", "plan",
+        *cli_picture_options(plan), "--picture", str(tmp_path / "plan.png"))
+    sim.save_picture(tmp_path / "module-plan.png", "plan", **plan)
+    assert (tmp_path / "module-plan.png").read_bytes() == (tmp_path / "plan.png").read_bytes()
+
+    estimated = cli("estimate", program, "--settings", ini, "--subroutine-path", subs, "--json").stdout.rstrip()
+    assert sim.estimate(program).json == estimated and json.loads(estimated)["gcode_error"] is None
+    traced = cli("trace", program, "--settings", ini, "--subroutine-path", subs, "--csv").stdout
+    assert len(sim.trace(program)) == traced.count("\n") - 1 > 8
+    # The folders of one call, over a simulation without any.
+    plain = kelvora.Simulation()
+    assert json.loads(plain.estimate(program, subroutine_path=[subs]).json)["gcode_error"] is None
+    with pytest.raises(kelvora.GcodeError, match="O<GROOVE>") as raised:
+        plain.cut(program)
+    assert raised.value.line == 3
+
+
+def test_checks_report_and_mark_what_kelvora_clis_do(tmp_path, cli):
+    options = ["--flute-length", "1", "--stick-out", "6", "--holder", "8,8,10;12,12,20", "--fixture",
+               "10,10,-5,15,15,5", "--travel", "30,30,30", "--check-table"]
+    done = cli("cut", example("rosette.ngc"), "--tool", "ball", "--tool-dia", "2", "--threads", "2", "--json",
+               *options, "--view", "realistic", "--fit", "--overlay-checks", "--picture", str(tmp_path / "cli.png"))
+    checks = kelvora.Checks(flute_length_mm=1, stick_out_mm=6, holder=[(8, 8, 10), (12, 12, 20)],
+                            fixtures=[(10, 10, -5, 15, 15, 5)], travel_mm=(30, 30, 30), table=True)
+    sim = kelvora.Simulation(tool=kelvora.Tool.ball(2.0), checks=checks)
+    result = sim.cut(example("rosette.ngc"), threads=2)
+    assert result.json == done.stdout.rstrip("\n")
+    assert list(result.checks) == list(kelvora.CHECK_KINDS) and result.checks["fixture"]["moves"] > 0
+    assert sim.checks("holder") and not kelvora.Simulation().checks("holder")
+    sim.save_picture(tmp_path / "module.png", "realistic", fit_to_screen=True, overlay_checks=True)
+    assert (tmp_path / "module.png").read_bytes() == (tmp_path / "cli.png").read_bytes()
+
+
+@pytest.mark.parametrize("make,kind,words", [
+    (lambda: kelvora.Checks(shank_diameter_mm=4), kelvora.SetupError, "needs flute_length_mm"),
+    (lambda: kelvora.Checks(travel_mm=(0, 30, 30)), kelvora.SetupError, "above 0"),
+    (lambda: kelvora.Simulation(checks=kelvora.Checks(stick_out_mm=5, holder="8,8")), kelvora.SetupError, "holder"),
+    (lambda: kelvora.Simulation(settings="/nonexistent/k.ini"), kelvora.FileError, "/nonexistent/k.ini"),
+    (lambda: kelvora.open_configuration(example("pocket.prn"), settings="/nonexistent/k.ini"), kelvora.FileError,
+     "/nonexistent/k.ini"),
+    (lambda: kelvora.Simulation(subroutine_path=["/nonexistent/subs"]), kelvora.FileError, "no folder"),
+    (lambda: kelvora.Simulation().cut(GROOVES, name="g.ngc", subroutine_path=example("pocket.prn")),
+     kelvora.FileError, "no folder"),
+    (lambda: kelvora.Simulation(texture=example("pocket.prn")), kelvora.FileError, "as a picture"),
+    (lambda: kelvora.Simulation().picture("quick", depth_colors=True), ValueError, "not wire, quick or detail"),
+    (lambda: kelvora.Simulation().picture("relief0", overlay_checks=True), ValueError, "plan view and the realistic"),
+    (lambda: kelvora.Simulation().picture("realistic", overlay_path=True), ValueError, "plan view only"),
+])
+def test_what_a_simulation_starts_from_is_refused_clearly(make, kind, words):
+    with pytest.raises(kind, match=words):
+        make()
 
 
 def test_heights_is_a_read_only_view_that_follows_every_cut():
