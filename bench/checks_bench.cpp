@@ -1,18 +1,20 @@
 // What the checks before the machine cost a run: the 200,000-move relief raster of the G-code
 // benchmark (classic NC, 0.05 mm moves over the default 40 x 30 x 20 mm block, 402 x 302 cells,
 // a 3 mm end mill, 0.5 to 1.5 mm deep) cut through the rapid-cut meter as the session cuts, once
-// without checks and once with every check on, on 1 and 4 threads.
+// without checks and once with every check on, on 1, 4 and all threads of the machine.
 //
 //   clear  flutes 5 mm, a holder 15 mm up, a fixture box beside the block, travel and table:
 //          the usual case, nothing is found;
 //   hit    flutes of 0.6 mm: nearly every move's shank reaches below the top and is measured
-//          cell by cell (552 of them meet material).
+//          (552 of them meet material).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
@@ -87,7 +89,8 @@ void Cut(benchmark::State& state, Checked checked) {
                               .length = static_cast<int32_t>(raster.size()),
                               .threads = threads,
                               .sink = checked == Checked::kNone ? static_cast<CuttingSink&>(meter) : checks,
-                              .observer = observer};
+                              .observer = observer,
+                              .gcodeSubroutines = {}};
     benchmark::DoNotOptimize(RunCutting(run, request));
     found = checks.finding(CheckKind::kShank).moves;
   }
@@ -97,9 +100,15 @@ void Cut(benchmark::State& state, Checked checked) {
 void BM_NoChecks(benchmark::State& state) { Cut(state, Checked::kNone); }
 void BM_AllChecksClear(benchmark::State& state) { Cut(state, Checked::kClear); }
 void BM_AllChecksShankHits(benchmark::State& state) { Cut(state, Checked::kHit); }
-BENCHMARK(BM_NoChecks)->Arg(1)->Arg(4)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllChecksClear)->Arg(1)->Arg(4)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllChecksShankHits)->Arg(1)->Arg(4)->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
+void Threads(benchmark::internal::Benchmark* b) {
+  const auto all = static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+  b->Arg(1)->Arg(4);
+  if (all != 1 && all != 4) b->Arg(all);
+  b->ArgNames({"threads"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_NoChecks)->Apply(Threads);
+BENCHMARK(BM_AllChecksClear)->Apply(Threads);
+BENCHMARK(BM_AllChecksShankHits)->Apply(Threads);
 
 }  // namespace
 }  // namespace kelvora

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "sim/removal_kernels.h"
 #include "sim/units.h"
@@ -149,25 +150,29 @@ bool MaterialRemoval::CellsChanged() const {
 }
 
 void MaterialRemoval::Move(const StraightMove& move) {
+  const int64_t tag = std::exchange(nextTag_, -1);
   Prepare();
   if (!holding_) {
     main().Move(move);
     return;
   }
   const int64_t dx = static_cast<int64_t>(move.x1) - move.x0, dy = static_cast<int64_t>(move.y1) - move.y0;
-  Hold({move, 0.0f, false, mark_}, move.x0, move.y0, move.x1, move.y1, std::max(Abs64(dx), Abs64(dy)));
+  Hold({move, 0.0f, false, mark_, tag, nextTagCells_}, move.x0, move.y0, move.x1, move.y1,
+       std::max(Abs64(dx), Abs64(dy)));
 }
 
 void MaterialRemoval::Stamp(int32_t x, int32_t y, float z) {
+  const int64_t tag = std::exchange(nextTag_, -1);
   Prepare();
   if (!holding_) {
     main().Stamp(x, y, z);
     return;
   }
-  Hold({{x, y, 0, x, y, 0}, z, true, mark_}, x, y, x, y, 0);
+  Hold({{x, y, 0, x, y, 0}, z, true, mark_, tag, nextTagCells_}, x, y, x, y, 0);
 }
 
 int64_t MaterialRemoval::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
+  nextTag_ = -1;
   Prepare();
   CutHeld();
   return main().MoveWithAccounting(move, speed, firstStep);
@@ -238,6 +243,7 @@ void MaterialRemoval::Hold(const HeldMove& held, int64_t x0, int64_t y0, int64_t
     heldBottom_ = std::min(heldBottom_, bottom), heldTop_ = std::max(heldTop_, top);
   }
   held_.push_back(held);
+  lastHeldTag_ = held.tag;
   // Cells a move's steps span: a hostile move far outside makes the batch end at once.
   const int64_t cells = steps > (int64_t{1} << 40) ? kBatchSteps : steps * wp.zoom / wp.scale + 1;
   heldSteps_ += cells;
@@ -268,6 +274,7 @@ void MaterialRemoval::CutHeld() {
   const int64_t parts = pool_.parts();
   if (fitting > parts) fitting -= fitting % parts;
   const auto strips = static_cast<int32_t>(fitting);
+  clips_.resize(static_cast<size_t>(strips));
   for (int32_t t = 0; t < strips; ++t) {
     const int64_t from = t == 0 ? 0 : first + extent * t / strips;
     const int64_t to = t == strips - 1 ? (alongX ? matX : matY) : first + extent * (t + 1) / strips;
@@ -276,7 +283,8 @@ void MaterialRemoval::CutHeld() {
       cutter.CopyDecisions(main());
       cutter.ClearCellsChanged();
     }
-    cutter.SetClip(alongX ? CellClip{from, 0, to, matY} : CellClip{0, from, matX, to});
+    clips_[static_cast<size_t>(t)] = alongX ? CellClip{from, 0, to, matY} : CellClip{0, from, matX, to};
+    cutter.SetClip(clips_[static_cast<size_t>(t)]);
   }
   std::atomic<int32_t> next{0};
   auto work = [&](int32_t) {
@@ -285,6 +293,12 @@ void MaterialRemoval::CutHeld() {
       FootprintCutter& cutter = *cutters_[static_cast<size_t>(t)];
       // A move that cannot reach the strip leaves only its decisions behind.
       for (const HeldMove& held : held_) {
+        const CellClip& clip = clips_[static_cast<size_t>(t)];
+        const CellClip& cells = held.tagCells;
+        if (held.tag >= 0 && watcher_ != nullptr && cells.left < clip.right && clip.left < cells.right &&
+            cells.bottom < clip.top && clip.bottom < cells.top) {
+          watcher_->BeforeHeldMove(t, clip, held.tag);
+        }
         const bool reaches = cutter.Reaches(held.move);
         cutter.SetMark(held.mark);
         if (held.stamp) {
@@ -301,8 +315,11 @@ void MaterialRemoval::CutHeld() {
   for (int32_t t = 0; t < strips; ++t) heldChanged_ = heldChanged_ || cutters_[static_cast<size_t>(t)]->cellsChanged();
   main().SetClip({0, 0, matX, matY});
   main().SetMark(mark_);
+  int64_t lastTag = -1;
+  for (const HeldMove& held : held_) lastTag = std::max(lastTag, held.tag);
   held_.clear();
   heldSteps_ = 0;
+  if (watcher_ != nullptr) watcher_->HeldMovesCut(lastTag);
 }
 
 }  // namespace kelvora

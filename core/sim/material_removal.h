@@ -36,6 +36,19 @@ namespace kelvora {
 // Most threads a run may use.
 inline constexpr int32_t kMostCuttingThreads = 256;
 
+// Looks at the held moves while a batch is cut: a strip's cells hold, just before it cuts a
+// move, exactly what every move before that one left, so a measurement made there is the
+// one a single thread would make before the move.
+class HeldMoveWatcher {
+ public:
+  virtual ~HeldMoveWatcher() = default;
+  // On a cutting thread, before strip `strip` (cells `clip`) cuts the held move tagged `tag`.
+  // Strips run at once: each may read and write only the cells of its clip.
+  virtual void BeforeHeldMove(int32_t strip, const CellClip& clip, int64_t tag) = 0;
+  // On the calling thread when a batch is cut: `lastTag` is the highest tag it held, or -1.
+  virtual void HeldMovesCut(int64_t lastTag) = 0;
+};
+
 class MaterialRemoval final : public CuttingSink {
  public:
   // Both are borrowed and must outlive this object; the footprint is read as it is at each
@@ -93,6 +106,26 @@ class MaterialRemoval final : public CuttingSink {
   void ClearColumnKey();
   void ClearRowKey();
 
+  // Whether moves are held back in this run (several threads, the normal form).
+  bool Holding() const { return holding_; }
+  // The watcher of tagged held moves (null: none); it must outlive its use here.
+  void WatchHeldMoves(HeldMoveWatcher* watcher) { watcher_ = watcher; }
+  // For a watcher that reads the cells before each move (between moves, or on its strip before
+  // each held move): no placement waits for the next move's first, until the next BeginRun.
+  void LowerEachMoveAtOnce() {
+    for (auto& cutter : cutters_) cutter->HoldLastPlacement(false);
+  }
+  // The next Move or Stamp, when it is held, carries `tag` (>= 0) to the watcher, for the
+  // strips that hold some cell of `cells` (left, bottom, right, top; exclusive ends); any other
+  // call forgets it. LastHeldTag is the tag of the move held last (-1: untagged).
+  void TagNextMove(int64_t tag, const CellClip& cells = {}) {
+    nextTag_ = tag;
+    nextTagCells_ = cells;
+  }
+  int64_t LastHeldTag() const { return lastHeldTag_; }
+  // Strips a batch may be cut in, numbered from 0 (valid after BeginRun).
+  int32_t MostStrips() const { return static_cast<int32_t>(cutters_.size()); }
+
   // Graph state of the run (read by tests and the graph windows' owner).
   const GraphSampler& graphSampler() const { return graphs_; }
   int32_t sampleIndex() const { return graphs_.sampleIndex(); }
@@ -105,6 +138,8 @@ class MaterialRemoval final : public CuttingSink {
     float stampZ;
     bool stamp;
     uint32_t mark;  // for the line record
+    int64_t tag;    // for the watcher, -1: none
+    CellClip tagCells;
   };
 
   FootprintCutter& main() { return *cutters_.front(); }
@@ -135,6 +170,10 @@ class MaterialRemoval final : public CuttingSink {
   std::vector<HeldMove> held_;
   int64_t heldSteps_ = 0;                                                // cells the held moves step over
   int64_t heldLeft_ = 0, heldRight_ = 0, heldBottom_ = 0, heldTop_ = 0;  // cells the held moves span
+  std::vector<CellClip> clips_;                                          // of the strips of the batch being cut
+  HeldMoveWatcher* watcher_ = nullptr;
+  int64_t nextTag_ = -1, lastHeldTag_ = -1;
+  CellClip nextTagCells_;
 };
 
 }  // namespace kelvora

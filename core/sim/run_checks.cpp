@@ -13,16 +13,8 @@ namespace {
 constexpr const char* kNames[kCheckKindCount] = {"shank", "holder", "fixture", "table", "travel", "rapid"};
 constexpr const char* kTitles[kCheckKindCount] = {"Shank", "Holder", "Fixture", "Table", "Travel", "Rapid move"};
 
-// Where a part's raster holds no part. The footprint says kNoCut instead, which a part
-// cannot use: a holder may stand higher than 32767 dots at a large zoom.
-constexpr float kNoPart = std::numeric_limits<float>::infinity();
-
 // Widest raster of a shank or holder, in cells (64 MB of levels).
 constexpr double kWidestPart = 4096.0;
-
-// Most cells one measurement looks at beyond the grid (a fixture box far larger than the
-// block); a larger box is still checked for entry, its volume is not measured.
-constexpr int64_t kMostLevelCells = int64_t{1} << 22;
 
 // w and R of a raster for a part of diameter `b` dots, as the footprint sizes the tool's.
 int32_t RasterWidth(double b) {
@@ -30,21 +22,12 @@ int32_t RasterWidth(double b) {
   return (static_cast<int32_t>(std::ceil(b)) + 1) & ~1;
 }
 
-// Nearest whole number of a * j / m, halves away from zero (m > 0).
-int64_t Nearest(int64_t a, int64_t j, int64_t m) {
-  const __int128 p = static_cast<__int128>(a) * j;
-  const __int128 q = ((p < 0 ? -p : p) * 2 + m) / (2 * static_cast<__int128>(m));
-  return static_cast<int64_t>(p < 0 ? -q : q);
-}
-
-IntRect Intersect(const IntRect& a, const IntRect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min() / 2, std::numeric_limits<int32_t>::max() / 2));
 }
+
+uint8_t BitOf(CheckKind kind) { return static_cast<uint8_t>(1u << static_cast<int>(kind)); }
 
 }  // namespace
 
@@ -63,9 +46,11 @@ FixtureBox MakeFixtureBox(float x0, float y0, float z0, float x1, float y1, floa
           {std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)}};
 }
 
-RunChecks::RunChecks(const Workpiece& workpiece, const CuttingRunState& state, const MaterialRemoval& removal,
+RunChecks::RunChecks(const Workpiece& workpiece, const CuttingRunState& state, MaterialRemoval& removal,
                      CuttingSink& next)
     : ForwardingCuttingSink(next), workpiece_(workpiece), state_(state), removal_(removal) {}
+
+RunChecks::~RunChecks() { removal_.WatchHeldMoves(nullptr); }
 
 void RunChecks::Configure(const RunChecksSetup& setup) {
   setup_ = setup;
@@ -113,6 +98,16 @@ bool RunChecks::AnyCheck() const {
 }
 
 void RunChecks::Reset() {
+  ++heightsSeen_;
+  cellsX_.Forget();
+  cellsY_.Forget();
+  pending_.clear();
+  head_ = 0;
+  thens_.clear();
+  thenHead_ = 0;
+  noted_.clear();
+  movePending_ = false;
+  for (Strip& strip : strips_) strip.found.clear();
   findings_ = {};
   hits_.clear();
   hits_.reserve(kMostHitsKept);
@@ -123,12 +118,23 @@ void RunChecks::Reset() {
 
 void RunChecks::BeginRun(bool accounting, bool zSmoothing, int32_t threads) {
   next().BeginRun(accounting, zSmoothing, threads);
+  ++heightsSeen_;    // the heights may have been put back between runs
+  cellsX_.Forget();  // and the cells resized
+  cellsY_.Forget();
+  removal_.WatchHeldMoves(active_ && !exact_ ? this : nullptr);
   if (!active_) return;
+  removal_.LowerEachMoveAtOnce();  // the material a move meets is measured before it cuts
   // Heights only go down during a run: the highest now bounds every height the run meets.
   highest_ = -std::numeric_limits<float>::infinity();
   for (const float h : workpiece_.heights) highest_ = std::max(highest_, h);
   const size_t cellCount = static_cast<size_t>(std::max(workpiece_.matX, 0)) * std::max(workpiece_.matY, 0);
   if (workpiece_.HasHeights() && cells_.size() != cellCount) cells_.assign(cellCount, 0);
+  if (strips_.size() < static_cast<size_t>(removal_.MostStrips())) strips_.resize(removal_.MostStrips());
+}
+
+void RunChecks::FinishRun() {
+  next().FinishRun();
+  BringInPending();
 }
 
 void RunChecks::NextMove(MoveKind kind, int32_t bytesRead) {
@@ -137,260 +143,294 @@ void RunChecks::NextMove(MoveKind kind, int32_t bytesRead) {
 }
 
 void RunChecks::Move(const StraightMove& move) {
-  if (active_) {
-    Check({move.x0, move.y0, move.x1, move.y1, static_cast<float>(move.z0), static_cast<float>(move.z1)});
-  }
+  const int64_t tag = active_ ? Check(PathOf(move)) : -1;
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
   next().Move(move);
+  if (active_) AfterPassedOn(tag);
   NoteRapidCut(rapidMoves, rapidVolume);
 }
 
 int64_t RunChecks::MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep) {
   // A move resumed inside was checked whole before its stop.
-  if (active_ && firstStep == 0) {
-    Check({move.x0, move.y0, move.x1, move.y1, static_cast<float>(move.z0), static_cast<float>(move.z1)});
-  }
+  const bool checked = active_ && firstStep == 0;
+  const int64_t tag = checked ? Check(PathOf(move)) : -1;
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
   const int64_t stoppedAt = next().MoveWithAccounting(move, speed, firstStep);
+  if (checked) AfterPassedOn(tag);
   NoteRapidCut(rapidMoves, rapidVolume);
   return stoppedAt;
 }
 
 void RunChecks::Stamp(int32_t x, int32_t y, float z) {
-  if (active_) Check({x, y, x, y, z, z});
+  const int64_t tag = active_ ? Check(PathOf({x, y, 0, x, y, 0}, z)) : -1;
   const int64_t rapidMoves = meter_ != nullptr ? meter_->moves() : 0;
   const double rapidVolume = meter_ != nullptr ? meter_->volumeDots() : 0.0;
   next().Stamp(x, y, z);
+  if (active_) AfterPassedOn(tag);
   NoteRapidCut(rapidMoves, rapidVolume);
 }
 
 void RunChecks::NoteRapidCut(int64_t movesBefore, double volumeBefore) {
-  if (meter_ != nullptr && meter_->moves() > movesBefore)
-    KeepHit(CheckKind::kRapid, meter_->volumeDots() - volumeBefore);
+  if (meter_ == nullptr || meter_->moves() <= movesBefore) return;
+  // The rapid move is listed after every finding of the moves before it and of its own.
+  BringInPending();
+  KeepHit(CheckKind::kRapid, meter_->volumeDots() - volumeBefore, bytesRead_);
 }
 
-void RunChecks::KeepHit(CheckKind kind, double volumeDots) {
-  if (hits_.size() < kMostHitsKept) hits_.push_back({kind, bytesRead_, volumeDots});
+void RunChecks::KeepHit(CheckKind kind, double volumeDots, int32_t bytesRead) {
+  if (hits_.size() < kMostHitsKept) hits_.push_back({kind, bytesRead, volumeDots});
 }
 
-float RunChecks::Dots(float steps) const { return DotsOfSteps(steps, workpiece_.zoom, workpiece_.scale); }
+void RunChecks::KnowCells(CheckPath& path) { CellsOfPath(path, workpiece_, cellsX_, cellsY_); }
 
 void RunChecks::BuildParts() {
+  // The moves waiting for their strips are measured with the parts they were checked with.
+  BringInPending();
+  ++heightsSeen_;
   const Footprint& tool = removal_.footprint();
   partsFor_ = tool.generation();
   partsStale_ = false;
   const double dotsPerMm = static_cast<double>(tool.stepsPerMm()) * workpiece_.zoom / workpiece_.scale;
-  auto fill = [](PartRaster& part, double outerDiameter, auto valueAt) {
-    // A part wider than this many cells (a holder at a deep partial zoom) is not measured:
-    // its raster alone would take more memory than the block.
-    if (!(outerDiameter < kWidestPart)) return;
-    part.w = RasterWidth(outerDiameter);
-    part.values.assign(static_cast<size_t>(part.w) * part.w, kNoPart);
-    part.lowest = kNoPart;
-    const int32_t R = part.w / 2;
-    for (int32_t i = 0; i < part.w; ++i) {
-      for (int32_t j = 0; j < part.w; ++j) {
-        const double d = std::hypot(j - R + 0.5, i - R + 0.5);
-        const auto v = static_cast<float>(valueAt(d));
-        part.values[static_cast<size_t>(i) * part.w + j] = v;
-        part.lowest = std::min(part.lowest, v);
-      }
-    }
-  };
   shank_ = {};
   holder_ = {};
+  // A part wider than kWidestPart cells (a holder at a deep partial zoom) is not measured:
+  // its raster alone would take more memory than the block.
   if (assembly_.ChecksShank()) {
     // Raised to 2 dots as the footprint raises the tool's, so that a thin shank still has cells.
     const double diameter = std::max(assembly_.shankDiameter.value_or(tool.toolDiameter()) * dotsPerMm, 2.0);
     const double flute = *assembly_.fluteLength * dotsPerMm;
-    fill(shank_, diameter, [&](double d) { return d <= diameter / 2 ? flute : kNoPart; });
+    if (diameter < kWidestPart) {
+      shank_.Fill(RasterWidth(diameter), [&](double d) { return d <= diameter / 2 ? flute : kNoPart; });
+    }
   }
   if (assembly_.ChecksHolder()) {
     double widest = 0.0;
     for (const HolderSection& s : assembly_.holder)
       widest = std::max({widest, double{s.bottomDiameter}, double{s.topDiameter}});
-    fill(holder_, widest * dotsPerMm, [&](double d) {
-      double base = *assembly_.stickOut * dotsPerMm, level = kNoPart;
-      for (const HolderSection& s : assembly_.holder) {
-        const double rb = s.bottomDiameter * dotsPerMm / 2, rt = s.topDiameter * dotsPerMm / 2;
-        const double h = s.height * dotsPerMm;
-        if (d <= rb) {
-          level = std::min(level, base);
-        } else if (d <= rt) {
-          level = std::min(level, base + h * (d - rb) / (rt - rb));
+    if (widest * dotsPerMm < kWidestPart) {
+      holder_.Fill(RasterWidth(widest * dotsPerMm), [&](double d) {
+        double base = *assembly_.stickOut * dotsPerMm, level = kNoPart;
+        for (const HolderSection& s : assembly_.holder) {
+          const double rb = s.bottomDiameter * dotsPerMm / 2, rt = s.topDiameter * dotsPerMm / 2;
+          const double h = s.height * dotsPerMm;
+          if (d <= rb) {
+            level = std::min(level, base);
+          } else if (d <= rt) {
+            level = std::min(level, base + h * (d - rb) / (rt - rb));
+          }
+          base += h;
         }
-        base += h;
-      }
-      return level;
-    });
+        return level;
+      });
+    }
   }
 }
 
-void RunChecks::Check(const Path& path) {
-  if (!workpiece_.HasHeights() || workpiece_.scale <= 0) return;
+int64_t RunChecks::Check(CheckPath path) {
+  movePending_ = false;
+  if (!workpiece_.HasHeights() || workpiece_.scale <= 0) return -1;
   if (partsStale_ || partsFor_ != removal_.footprint().generation()) BuildParts();
   const float lowestTip = Dots(std::min(path.z0, path.z1));
-  if (shank_.w > 0 && lowestTip + shank_.lowest < highest_) CheckPart(CheckKind::kShank, shank_, path);
-  if (holder_.w > 0 && lowestTip + holder_.lowest < highest_) CheckPart(CheckKind::kHolder, holder_, path);
+  const bool shank = shank_.w > 0 && lowestTip + shank_.lowest < highest_;
+  const bool holder = holder_.w > 0 && lowestTip + holder_.lowest < highest_;
+  int64_t tag = -1;
+  if (shank || holder) KnowCells(path);
+  if ((shank || holder) && !exact_ && removal_.Holding()) {
+    // Measured by the strips when the removal cuts this move.
+    tag = nextSerial_++;
+    Pending& p = pending_.emplace_back();
+    p.serial = tag;
+    p.tagged = true;
+    p.path = path;
+    p.bytesRead = bytesRead_;
+    p.shank = shank;
+    p.holder = holder;
+    movePending_ = true;
+    // The strips that hold some cell of either part's reach.
+    const int32_t R = std::max(shank_.w, holder_.w) / 2;
+    const IntRect reach = IntersectRects(ReachOfPath(workpiece_, path, R), {0, 0, workpiece_.matX, workpiece_.matY});
+    removal_.TagNextMove(tag, {reach.left, reach.top, reach.right, reach.bottom});
+  } else {
+    if (shank) {
+      const double met = MeasureNow(0, path);
+      if (met > 0.0) Record(CheckKind::kShank, met);
+    }
+    if (holder) {
+      const double met = MeasureNow(1, path);
+      if (met > 0.0) Record(CheckKind::kHolder, met);
+    }
+  }
   // A move that ends below the bottom; the one that comes up again starts where it ended.
   if (setup_.table && path.z1 < 0.0f) CheckTable(path);
   if (!setup_.fixtures.empty()) CheckFixtures(path);
   if (setup_.travel) CheckTravel(path);
+  return tag;
 }
 
-IntRect RunChecks::Reach(const Path& path, int32_t halfWidth) const {
-  const int32_t zoom = workpiece_.zoom, scale = workpiece_.scale;
-  const int64_t cx0 = CellOfStep(path.x0, zoom, scale), cx1 = CellOfStep(path.x1, zoom, scale);
-  const int64_t cy0 = CellOfStep(path.y0, zoom, scale), cy1 = CellOfStep(path.y1, zoom, scale);
-  return {Clamp32(std::min(cx0, cx1) - halfWidth), Clamp32(std::min(cy0, cy1) - halfWidth),
-          Clamp32(std::max(cx0, cx1) + halfWidth + 1), Clamp32(std::max(cy0, cy1) + halfWidth + 1)};
+void RunChecks::AfterPassedOn(int64_t tag) {
+  movePending_ = false;
+  if (tag < 0 || removal_.LastHeldTag() == tag) return;
+  // The removal did not hold the move (it cuts nothing with the footprint it has): the
+  // heights are those of the moves before it once they are in.
+  removal_.TagNextMove(-1);
+  next().BringInHeldMoves();
+  for (size_t i = head_; i < pending_.size(); ++i) {
+    Pending& p = pending_[i];
+    if (p.serial != tag) continue;
+    p.met[0] = p.shank ? MeasureNow(0, p.path) : 0.0;
+    p.met[1] = p.holder ? MeasureNow(1, p.path) : 0.0;
+    p.measured = true;
+    noted_.push_back(p.serial);
+  }
+  AddPending();
 }
 
-bool RunChecks::Sweep(const float* raster, int32_t w, float noPart, const Path& path, const IntRect& clip) {
-  if (clip.right <= clip.left || clip.bottom <= clip.top) return false;
-  const int64_t area = static_cast<int64_t>(clip.Width()) * clip.Height();
-  if (area > kMostLevelCells) return false;
-  if (levels_.size() < static_cast<size_t>(area)) levels_.resize(static_cast<size_t>(area));
-  levelClip_ = clip;
-  std::fill(levels_.begin(), levels_.begin() + area, kNoPart);
+double RunChecks::MeasureNow(int32_t part, const CheckPath& path) {
+  if (removal_.Holding()) next().BringInHeldMoves();
+  met_.clear();
+  sweep_.Measure(workpiece_, Part(part), Key(part), path, {0, 0, workpiece_.matX, workpiece_.matY}, exact_, met_);
+  const uint8_t bit = BitOf(part == 0 ? CheckKind::kShank : CheckKind::kHolder);
+  double met = 0.0;
+  for (const CellMet& c : met_) {
+    met += c.volume;
+    cells_[static_cast<size_t>(c.y) * workpiece_.matX + c.x] |= bit;
+  }
+  return met;
+}
 
-  const int32_t zoom = workpiece_.zoom, scale = workpiece_.scale, R = w / 2;
-  const int64_t cx0 = CellOfStep(path.x0, zoom, scale), cx1 = CellOfStep(path.x1, zoom, scale);
-  const int64_t cy0 = CellOfStep(path.y0, zoom, scale), cy1 = CellOfStep(path.y1, zoom, scale);
-  const int64_t dcx = cx1 - cx0, dcy = cy1 - cy0;
-  const int64_t m = std::max(std::llabs(dcx), std::llabs(dcy));
-  const float z0 = Dots(path.z0), z1 = Dots(path.z1);
-  // The steps of the tip's cell whose raster can reach the clip, found along each axis.
-  double ta = 0.0, tb = 1.0;
-  auto limit = [&](int64_t start, int64_t delta, int64_t low, int64_t high) {
-    if (delta == 0) {
-      if (start < low || start > high) tb = -1.0;
-      return;
+void RunChecks::BeforeHeldMove(int32_t strip, const CellClip& clip, int64_t tag) {
+  // Runs on the cutting threads: reads the pending list (the calling thread waits for the
+  // batch), writes only this strip's cells and work space.
+  const Pending& p = pending_[head_ + static_cast<size_t>(tag - pending_[head_].serial)];
+  Strip& s = strips_[static_cast<size_t>(strip)];
+  const IntRect within{Clamp32(clip.left), Clamp32(clip.bottom), Clamp32(clip.right), Clamp32(clip.top)};
+  for (int32_t part = 0; part < 2; ++part) {
+    if (!(part == 0 ? p.shank : p.holder)) continue;
+    const IntRect reach = ReachOfPath(workpiece_, p.path, Part(part).w / 2);
+    if (reach.right <= within.left || within.right <= reach.left || reach.bottom <= within.top ||
+        within.bottom <= reach.top) {
+      continue;  // the strip is out of the part's reach
     }
-    double a = static_cast<double>(low - start) / delta, b = static_cast<double>(high - start) / delta;
-    if (a > b) std::swap(a, b);
-    ta = std::max(ta, a);
-    tb = std::min(tb, b);
-  };
-  limit(cx0, dcx, int64_t{clip.left} + R - w - 1, int64_t{clip.right} + R + 1);
-  limit(cy0, dcy, int64_t{clip.top} + R - w - 1, int64_t{clip.bottom} + R + 1);
-  if (ta > tb) return false;
-  const int64_t jLow = m == 0 ? 0 : std::clamp<int64_t>(static_cast<int64_t>(std::floor(ta * m)) - 1, 0, m);
-  const int64_t jHigh = m == 0 ? 0 : std::clamp<int64_t>(static_cast<int64_t>(std::ceil(tb * m)) + 1, 0, m);
-  const int32_t clipWidth = clip.Width();
-  for (int64_t j = jLow; j <= jHigh; ++j) {
-    const int64_t cx = m == 0 ? cx0 : cx0 + Nearest(dcx, j, m);
-    const int64_t cy = m == 0 ? cy0 : cy0 + Nearest(dcy, j, m);
-    // The deepest the tip is while it is nearest to this cell: half a cell step either side.
-    float z = std::min(z0, z1);
-    if (m > 0) {
-      const double before = std::max(j - 0.5, 0.0) / m, after = std::min(j + 0.5, static_cast<double>(m)) / m;
-      z = static_cast<float>(std::min(z0 + (z1 - z0) * before, z0 + (z1 - z0) * after));
-    }
-    const int64_t left = cx - R, bottom = cy - R;
-    const int64_t r0 = std::max<int64_t>(0, clip.top - bottom), r1 = std::min<int64_t>(w, clip.bottom - bottom);
-    const int64_t c0 = std::max<int64_t>(0, clip.left - left), c1 = std::min<int64_t>(w, clip.right - left);
-    for (int64_t r = r0; r < r1; ++r) {
-      const float* row = raster + r * w;
-      float* out = levels_.data() + (bottom + r - clip.top) * clipWidth + (left - clip.left);
-      if (noPart == kNoPart) {
-        // z + infinity is infinity: no test needed, and the loop vectorises.
-        for (int64_t c = c0; c < c1; ++c) out[c] = std::min(out[c], z + row[c]);
-      } else {
-        for (int64_t c = c0; c < c1; ++c) {
-          if (row[c] < noPart) out[c] = std::min(out[c], z + row[c]);
-        }
-      }
+    s.cells.clear();
+    s.sweep.Measure(workpiece_, Part(part), Key(part), p.path, within, false, s.cells);
+    const uint8_t bit = BitOf(part == 0 ? CheckKind::kShank : CheckKind::kHolder);
+    for (const CellMet& c : s.cells) {
+      s.found.push_back({tag, part, c});
+      cells_[static_cast<size_t>(c.y) * workpiece_.matX + c.x] |= bit;
     }
   }
-  return true;
+}
+
+void RunChecks::HeldMovesCut(int64_t lastTag) {
+  cutThrough_ = std::max(cutThrough_, lastTag);
+  found_.clear();
+  for (Strip& s : strips_) {
+    found_.insert(found_.end(), s.found.begin(), s.found.end());
+    s.found.clear();
+  }
+  // Each move's cells in the order one thread finds them: by part, then row by row.
+  std::sort(found_.begin(), found_.end(), [](const StripCell& a, const StripCell& b) {
+    if (a.tag != b.tag) return a.tag < b.tag;
+    if (a.part != b.part) return a.part < b.part;
+    if (a.cell.y != b.cell.y) return a.cell.y < b.cell.y;
+    return a.cell.x < b.cell.x;
+  });
+  for (const StripCell& f : found_) {
+    pending_[head_ + static_cast<size_t>(f.tag - pending_[head_].serial)].met[f.part] += f.cell.volume;
+    if (noted_.empty() || noted_.back() != f.tag) noted_.push_back(f.tag);
+  }
+  AddPending();
+}
+
+void RunChecks::AddPending() {
+  // All pending moves are complete but, at most, the last: handed on and not yet held.
+  size_t end = pending_.size();
+  auto complete = [&](const Pending& p) { return !p.tagged || p.measured || p.serial <= cutThrough_; };
+  if (end > head_ && !complete(pending_[end - 1])) --end;
+  // Only the moves that found something are looked at, in move order.
+  std::sort(noted_.begin(), noted_.end());
+  noted_.erase(std::unique(noted_.begin(), noted_.end()), noted_.end());
+  size_t kept = 0;
+  if (head_ >= pending_.size()) noted_.clear();
+  for (const int64_t serial : noted_) {
+    const size_t i = head_ + static_cast<size_t>(serial - pending_[head_].serial);
+    if (i >= end) {
+      noted_[kept++] = serial;
+      continue;
+    }
+    const Pending& p = pending_[i];
+    if (p.shank && p.met[0] > 0.0) Add(CheckKind::kShank, p.met[0], p.bytesRead);
+    if (p.holder && p.met[1] > 0.0) Add(CheckKind::kHolder, p.met[1], p.bytesRead);
+    for (int32_t k = 0; k < p.then; ++k, ++thenHead_) {
+      Add(thens_[thenHead_].first, thens_[thenHead_].second, p.bytesRead);
+    }
+  }
+  noted_.resize(kept);
+  head_ = end;
+  if (head_ == pending_.size()) {
+    pending_.clear();  // the capacity stays for the next moves
+    head_ = 0;
+    thens_.clear();
+    thenHead_ = 0;
+  }
+}
+
+void RunChecks::BringInPending() {
+  if (head_ == pending_.size()) return;
+  next().BringInHeldMoves();
+  // Every move handed over is in now; one the strips never saw (none should be) is measured
+  // against the heights as they are rather than left out.
+  for (size_t i = head_; i < pending_.size(); ++i) {
+    Pending& p = pending_[i];
+    if (p.tagged && p.serial <= cutThrough_) p.measured = true;
+    if (p.measured) continue;
+    p.met[0] = p.shank ? MeasureNow(0, p.path) : 0.0;
+    p.met[1] = p.holder ? MeasureNow(1, p.path) : 0.0;
+    p.measured = true;
+    noted_.push_back(p.serial);
+  }
+  AddPending();
 }
 
 void RunChecks::Record(CheckKind kind, double volumeDots) {
+  if (!movePending_ && head_ < pending_.size()) {
+    // After the findings of the moves before, which wait for their strips.
+    Pending& p = pending_.emplace_back();
+    p.serial = nextSerial_++;
+    p.bytesRead = bytesRead_;
+    p.measured = true;
+    movePending_ = true;
+  }
+  if (movePending_) {
+    thens_.emplace_back(kind, volumeDots);
+    ++pending_.back().then;
+    noted_.push_back(pending_.back().serial);
+  } else {
+    Add(kind, volumeDots, bytesRead_);
+  }
+}
+
+void RunChecks::Add(CheckKind kind, double volumeDots, int32_t bytesRead) {
   CheckFinding& f = findings_[static_cast<int>(kind)];
   ++f.moves;
   f.volumeDots += volumeDots;
-  if (!f.firstBytesRead) f.firstBytesRead = bytesRead_;
-  KeepHit(kind, volumeDots);
+  if (!f.firstBytesRead) f.firstBytesRead = bytesRead;
+  KeepHit(kind, volumeDots, bytesRead);
 }
 
-void RunChecks::CheckPart(CheckKind kind, const PartRaster& part, const Path& path) {
-  const int32_t zoom = workpiece_.zoom, scale = workpiece_.scale;
-  const int64_t cx = CellOfStep(path.x0, zoom, scale), cy = CellOfStep(path.y0, zoom, scale);
-  if (cx == CellOfStep(path.x1, zoom, scale) && cy == CellOfStep(path.y1, zoom, scale)) {
-    CheckPartAt(kind, part, cx, cy, Dots(std::min(path.z0, path.z1)));
-    return;
-  }
-  const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
-  if (!Sweep(part.values.data(), part.w, kNoPart, path, Intersect(Reach(path, part.w / 2), grid))) return;
-  // The heights as every move before this one left them.
-  next().BringInHeldMoves();
-  const IntRect& clip = levelClip_;
-  const auto bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
-  double met = 0.0;
-  for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    const float* level = levels_.data() + static_cast<size_t>(y - clip.top) * clip.Width();
-    const size_t rowStart = static_cast<size_t>(y) * workpiece_.matX;
-    const float* height = workpiece_.heights.data() + rowStart + clip.left;
-    // Most rows meet nothing: a test without branches (it vectorises) passes them by.
-    int32_t meets = 0;
-    for (int32_t i = 0; i < clip.Width(); ++i) meets |= static_cast<int32_t>(std::max(level[i], 0.0f) < height[i]);
-    if (meets == 0) continue;
-    for (int32_t x = clip.left; x < clip.right; ++x) {
-      // Cells the part does not reach hold infinity and fail the test.
-      const float l = std::max(level[x - clip.left], 0.0f);
-      const float h = std::max(workpiece_.heights[rowStart + x], 0.0f);
-      if (l < h) {
-        met += static_cast<double>(h) - l;
-        cells_[rowStart + x] |= bit;
-      }
-    }
-  }
-  if (met > 0.0) Record(kind, met);
-}
-
-void RunChecks::CheckPartAt(CheckKind kind, const PartRaster& part, int64_t cx, int64_t cy, float z) {
-  // One placement of the raster: the levels are z + raster, in the cell order of the sweep.
-  const int64_t left = cx - part.w / 2, bottom = cy - part.w / 2;
-  const int64_t r0 = std::max<int64_t>(0, -bottom), r1 = std::min<int64_t>(part.w, workpiece_.matY - bottom);
-  const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(part.w, workpiece_.matX - left);
-  if (r0 >= r1 || c0 >= c1) return;
-  next().BringInHeldMoves();
-  const auto bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
-  double met = 0.0;
-  for (int64_t r = r0; r < r1; ++r) {
-    const float* raster = part.values.data() + r * part.w + c0;
-    // The first cell of the row the raster reaches (a part may stand out over the left edge:
-    // no pointer is formed before the row).
-    const auto first = static_cast<size_t>((bottom + r) * workpiece_.matX + left + c0);
-    const float* height = workpiece_.heights.data() + first;
-    const int64_t n = c1 - c0;
-    int32_t meets = 0;
-    for (int64_t c = 0; c < n; ++c) meets |= static_cast<int32_t>(std::max(z + raster[c], 0.0f) < height[c]);
-    if (meets == 0) continue;
-    for (int64_t c = 0; c < n; ++c) {
-      const float l = std::max(z + raster[c], 0.0f);
-      const float h = std::max(height[c], 0.0f);
-      if (l < h) {
-        met += static_cast<double>(h) - l;
-        cells_[first + static_cast<size_t>(c)] |= bit;
-      }
-    }
-  }
-  if (met > 0.0) Record(kind, met);
-}
-
-void RunChecks::CheckTable(const Path& path) {
+void RunChecks::CheckTable(CheckPath& path) {
+  KnowCells(path);
   const Footprint& tool = removal_.footprint();
   const IntRect grid{0, 0, workpiece_.matX, workpiece_.matY};
   double met = 0.0;
-  if (Sweep(tool.Row(0), tool.w(), kNoCut, path, Intersect(Reach(path, tool.R()), grid))) {
-    const IntRect& clip = levelClip_;
+  if (sweep_.Sweep(workpiece_, tool.Row(0), tool.w(), kNoCut, path,
+                   IntersectRects(ReachOfPath(workpiece_, path, tool.R()), grid))) {
+    const IntRect& clip = sweep_.clip();
     const auto bit = static_cast<uint8_t>(1u << static_cast<int>(CheckKind::kTable));
     for (int32_t y = clip.top; y < clip.bottom; ++y) {
-      const float* level = levels_.data() + static_cast<size_t>(y - clip.top) * clip.Width();
+      const float* level = sweep_.levels() + static_cast<size_t>(y - clip.top) * clip.Width();
       for (int32_t x = clip.left; x < clip.right; ++x) {
         if (level[x - clip.left] < 0.0f) {  // unreached cells hold infinity
           met -= level[x - clip.left];
@@ -402,7 +442,7 @@ void RunChecks::CheckTable(const Path& path) {
   Record(CheckKind::kTable, met);
 }
 
-void RunChecks::CheckFixtures(const Path& path) {
+void RunChecks::CheckFixtures(CheckPath& path) {
   const Footprint& tool = removal_.footprint();
   const double spm = state_.stepsPerMm;
   const double radius = tool.toolDiameter() * spm / 2;
@@ -419,6 +459,12 @@ void RunChecks::CheckFixtures(const Path& path) {
     const double start[3] = {static_cast<double>(path.x0), static_cast<double>(path.y0), path.z0};
     const double delta[3] = {static_cast<double>(path.x1) - path.x0, static_cast<double>(path.y1) - path.y0,
                              static_cast<double>(path.z1) - path.z0};
+    // Wholly beyond a side or above the top: the times below would hold no time inside either.
+    if (std::max(path.x0, path.x1) <= low[0] - radius || std::min(path.x0, path.x1) >= high[0] + radius ||
+        std::max(path.y0, path.y1) <= low[1] - radius || std::min(path.y0, path.y1) >= high[1] + radius ||
+        std::min(path.z0, path.z1) >= high[2]) {
+      continue;
+    }
     double ta = 0.0, tb = 1.0;
     for (int axis = 0; axis < 3 && ta <= tb; ++axis) {
       const double lo = axis < 2 ? low[axis] - radius : -std::numeric_limits<double>::infinity();
@@ -436,16 +482,20 @@ void RunChecks::CheckFixtures(const Path& path) {
     entered = true;
     // Material of the box the tool cuts: its cells whose centres lie in the box.
     const double cellsPerStep = static_cast<double>(workpiece_.zoom) / workpiece_.scale;
+    KnowCells(path);
     const IntRect boxCells{Clamp32(static_cast<int64_t>(std::ceil(low[0] * cellsPerStep))),
                            Clamp32(static_cast<int64_t>(std::ceil(low[1] * cellsPerStep))),
                            Clamp32(static_cast<int64_t>(std::floor(high[0] * cellsPerStep)) + 1),
                            Clamp32(static_cast<int64_t>(std::floor(high[1] * cellsPerStep)) + 1)};
-    if (!Sweep(tool.Row(0), tool.w(), kNoCut, path, Intersect(Reach(path, tool.R()), boxCells))) continue;
-    const IntRect& clip = levelClip_;
+    if (!sweep_.Sweep(workpiece_, tool.Row(0), tool.w(), kNoCut, path,
+                      IntersectRects(ReachOfPath(workpiece_, path, tool.R()), boxCells))) {
+      continue;
+    }
+    const IntRect& clip = sweep_.clip();
     const float top = Dots(static_cast<float>(high[2])), bottom = Dots(static_cast<float>(low[2]));
     const auto bit = static_cast<uint8_t>(1u << static_cast<int>(CheckKind::kFixture));
     for (int32_t y = clip.top; y < clip.bottom; ++y) {
-      const float* level = levels_.data() + static_cast<size_t>(y - clip.top) * clip.Width();
+      const float* level = sweep_.levels() + static_cast<size_t>(y - clip.top) * clip.Width();
       for (int32_t x = clip.left; x < clip.right; ++x) {
         const float l = std::max(level[x - clip.left], bottom);
         if (!(l < top)) continue;
@@ -459,7 +509,7 @@ void RunChecks::CheckFixtures(const Path& path) {
   if (entered) Record(CheckKind::kFixture, met);
 }
 
-void RunChecks::CheckTravel(const Path& path) {
+void RunChecks::CheckTravel(const CheckPath& path) {
   const double spm = state_.stepsPerMm;
   const std::array<float, 3>& travel = *setup_.travel;
   auto outside = [&](int32_t x, int32_t y, float z) {

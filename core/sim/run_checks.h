@@ -15,15 +15,20 @@
 // tip's depth, the lowest level over the path taken per cell and compared with the heights the
 // moves before left. A move is only measured when its lowest level can reach the highest
 // material of the block (or the table, or a box), so a run whose parts stay clear costs a few
-// comparisons per move. Reading heights brings the removal's held-back moves in first, so the
-// findings are the same on any number of cutting threads.
+// comparisons per move (check_sweep.h says how a measured move stays cheap). When the removal
+// holds moves back for its threads, each strip measures a move's shank and holder over its own
+// cells just before it cuts that move, where its heights are those a single thread would
+// read; the cells found are summed in the order one thread sums them and the findings added in
+// move order, so that they are the same bits on any number of cutting threads.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "sim/check_sweep.h"
 #include "sim/cutting_run.h"
 #include "sim/cutting_sink.h"
 #include "sim/gcode/gcode_tool_table.h"
@@ -31,6 +36,7 @@
 #include "sim/material_removal.h"
 #include "sim/rapid_cut_meter.h"
 #include "sim/tool_assembly.h"
+#include "sim/units.h"
 #include "sim/workpiece.h"
 
 namespace kelvora {
@@ -82,12 +88,12 @@ struct CheckFinding {
   std::optional<int32_t> firstBytesRead;
 };
 
-class RunChecks final : public ForwardingCuttingSink {
+class RunChecks final : public ForwardingCuttingSink, private HeldMoveWatcher {
  public:
   // All are borrowed and must outlive the checks. `removal` gives the footprint that cuts now;
   // `state` the origin and steps per mm of the run; `next` receives every call.
-  RunChecks(const Workpiece& workpiece, const CuttingRunState& state, const MaterialRemoval& removal,
-            CuttingSink& next);
+  RunChecks(const Workpiece& workpiece, const CuttingRunState& state, MaterialRemoval& removal, CuttingSink& next);
+  ~RunChecks() override;
 
   // What is checked from now on; the figures are forgotten (Reset).
   void Configure(const RunChecksSetup& setup);
@@ -111,52 +117,91 @@ class RunChecks final : public ForwardingCuttingSink {
 
   static constexpr size_t kMostHitsKept = 10000;
 
+  // Measures every shank and holder by the plain sweep, on the calling thread (the tests
+  // compare the findings with those of the usual measuring).
+  void SetExactMeasuring(bool exact) { exact_ = exact; }
+
   // The meter behind the checks, whose rapid moves that take material join the list of hits
   // (its figures stay its own). Null: none.
   void WatchRapidCuts(const RapidCutMeter* meter) { meter_ = meter; }
 
   // CuttingSink: the calls the checks look at; the others pass on unchanged.
   void BeginRun(bool accounting, bool zSmoothing, int32_t threads) override;
+  void FinishRun() override;
   void Move(const StraightMove& move) override;
   int64_t MoveWithAccounting(const StraightMove& move, float speed, int64_t firstStep = 0) override;
   void Stamp(int32_t x, int32_t y, float z) override;
   void NextMove(MoveKind kind, int32_t bytesRead) override;
 
  private:
-  // A raster of heights above the tip in dots, kNoCut where the part is not.
-  struct PartRaster {
-    int32_t w = 0;
-    std::vector<float> values;
-    float lowest = 0.0f;  // smallest value
+  // A checked move whose shank or holder the cut's strips measure while the held moves are
+  // cut, or (tag -1) a move that only has findings to add after those before it. Findings
+  // are added in move order, so that they are the same on any number of threads.
+  struct Pending {
+    int64_t serial = 0;   // of every pending entry in turn; a tagged move's tag
+    bool tagged = false;  // its shank or holder is measured by the strips
+    CheckPath path{};
+    int32_t bytesRead = 0;
+    bool shank = false, holder = false;
+    bool measured = false;       // the volumes below are complete
+    double met[2] = {0.0, 0.0};  // shank, holder
+    int32_t then = 0;            // findings of table, fixture, travel waiting in thens_
   };
-  // A move in steps with float depths (a plotter plunge stamps at a fractional depth).
-  struct Path {
-    int32_t x0, y0, x1, y1;
-    float z0, z1;
+  // A cell a strip found, of a pending move's shank (index 0) or holder (index 1).
+  struct StripCell {
+    int64_t tag;
+    int32_t part;
+    CellMet cell;
+  };
+  struct alignas(64) Strip {
+    CheckSweep sweep;
+    std::vector<CellMet> cells;
+    std::vector<StripCell> found;
   };
 
   void BuildParts();
-  void Check(const Path& path);
-  void CheckPart(CheckKind kind, const PartRaster& raster, const Path& path);
-  // A path that stays in one cell: one placement at depth z (dots), without the levels.
-  void CheckPartAt(CheckKind kind, const PartRaster& part, int64_t cx, int64_t cy, float z);
-  void CheckTable(const Path& path);
-  void CheckFixtures(const Path& path);
-  void CheckTravel(const Path& path);
-  // The lowest level of `raster` over the path for every cell of `clip` (within the levels
-  // buffer, row by row); false when nothing of it is near.
-  bool Sweep(const float* raster, int32_t w, float noPart, const Path& path, const IntRect& clip);
-  // Cells the path's raster of half-width R can reach, not clamped.
-  IntRect Reach(const Path& path, int32_t halfWidth) const;
+  // Before a move is passed on: the tag it carries to the strips, or -1.
+  int64_t Check(CheckPath path);
+  // After a move tagged `tag` was passed on: measured now if it was not held.
+  void AfterPassedOn(int64_t tag);
+  // Shank (index 0) or holder (index 1) of `path` measured now against the heights.
+  double MeasureNow(int32_t part, const CheckPath& path);
+  void CheckTable(CheckPath& path);
+  void CheckFixtures(CheckPath& path);
+  void CheckTravel(const CheckPath& path);
+  // A finding of the move being checked: added now, or after the pending moves before it.
   void Record(CheckKind kind, double volumeDots);
-  void KeepHit(CheckKind kind, double volumeDots);
+  void Add(CheckKind kind, double volumeDots, int32_t bytesRead);
+  void KeepHit(CheckKind kind, double volumeDots, int32_t bytesRead);
+  // Adds the findings of the pending moves that are complete, in order.
+  void AddPending();
+  // Every pending move's findings added (the held moves are cut first).
+  void BringInPending();
   // After a call passed on: a rapid move the meter found taking material.
   void NoteRapidCut(int64_t movesBefore, double volumeBefore);
-  float Dots(float steps) const;
+  float Dots(float steps) const { return DotsOfSteps(steps, workpiece_.zoom, workpiece_.scale); }
+  // The move (or a stamp at depth stampZ) as a path; its cells when the measuring needs them.
+  static CheckPath PathOf(const StraightMove& move, std::optional<float> stampZ = std::nullopt) {
+    return {move.x0,
+            move.y0,
+            move.x1,
+            move.y1,
+            stampZ.value_or(static_cast<float>(move.z0)),
+            stampZ.value_or(static_cast<float>(move.z1))};
+  }
+  void KnowCells(CheckPath& path);
+  const PartRaster& Part(int32_t part) const { return part == 0 ? shank_ : holder_; }
+  // What the measurements of a part may remember: the same parts over heights that only went
+  // down since (0 when measuring by the plain sweep).
+  uint64_t Key(int32_t part) const { return exact_ ? 0 : (heightsSeen_ << 1 | static_cast<uint64_t>(part)); }
+
+  // HeldMoveWatcher
+  void BeforeHeldMove(int32_t strip, const CellClip& clip, int64_t tag) override;
+  void HeldMovesCut(int64_t lastTag) override;
 
   const Workpiece& workpiece_;
   const CuttingRunState& state_;
-  const MaterialRemoval& removal_;
+  MaterialRemoval& removal_;
   RunChecksSetup setup_;
   ToolAssembly assembly_;
   PartRaster shank_, holder_;
@@ -166,11 +211,25 @@ class RunChecks final : public ForwardingCuttingSink {
   float highest_ = 0.0f;  // no height of the block is above this during the run
   std::array<CheckFinding, kCheckKindCount> findings_{};
   bool active_ = false;
+  bool exact_ = false;
+  uint64_t heightsSeen_ = 1;  // a new number when the parts or the heights start afresh
   const RapidCutMeter* meter_ = nullptr;
   std::vector<CheckHit> hits_;
   std::vector<uint8_t> cells_;
-  std::vector<float> levels_;
-  IntRect levelClip_;
+  CheckSweep sweep_;  // of the calling thread
+  std::vector<CellMet> met_;
+  StepCells cellsX_, cellsY_;
+  std::vector<Pending> pending_;                     // from head_ on
+  std::vector<std::pair<CheckKind, double>> thens_;  // of the pending moves, in order
+  size_t thenHead_ = 0;
+  std::vector<int64_t> noted_;  // serials of the pending moves that found something
+  size_t head_ = 0;
+  int64_t nextSerial_ = 0;
+  int64_t cutThrough_ = -1;   // every tag up to this one was cut
+  bool checking_ = false;     // a move is between Check and AfterPassedOn
+  bool movePending_ = false;  // and its findings wait in pending_.back()
+  std::vector<Strip> strips_;
+  std::vector<StripCell> found_;
 };
 
 // M6 in a checked run: the footprint changes through `changer`, and the checks take the new

@@ -113,8 +113,9 @@ TEST(RunChecks, EachKindFindsWhatIsCountedByHand) {
       {"table", table, "G21 G90\nG0 X10 Y10 Z1\nG1 Z-6 F100\nG0 Z1\n", CheckKind::kTable, 1, 0.010, 3, true},
       // Z 6 is 11 mm above the bottom; X 16 is past 15.
       {"travel", travel, "G21 G90\nG0 X5 Y5 Z6\nG0 Z1\nG1 X16 F100\nG1 X10\n", CheckKind::kTravel, 2, 0.0, 2},
-      // A rapid move through the block joins the report: 1 move.
-      {"rapid", table, "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\n", CheckKind::kRapid, 1, -1.0, 4},
+      // A rapid move through the block joins the report: 1 move. With the one-cell tool 10 dots
+      // deep it takes cells 51 to 100 of its row (the plunge took cell 50).
+      {"rapid", table, "G21 G90\nG0 X5 Y5 Z1\nG1 Z-1 F100\nG0 X10\n", CheckKind::kRapid, 1, 0.500, 4, true},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,16 +191,17 @@ TEST(RunChecks, FindingsOnSeveralThreadsAreThoseOfOne) {
   EXPECT_EQ(one.session().runChecks().cells(), several.session().runChecks().cells());
 }
 
-// Stepped and resumed, in either form, a run finds what one whole run finds.
+// Stepped and resumed, in either form and on several threads, a run finds what one whole run
+// finds.
 TEST(RunChecks, AResumedRunFindsWhatTheWholeRunFinds) {
   const std::string program =
       "G21 G90\nG0 X4 Y4 Z1\nG1 Z-3 F100\nG1 X16\nG1 Y12 Z-6\nG0 Z1\nG0 X18 Y18\nG1 Z-2\nG1 X2\nG0 Z1\n";
   RunChecksSetup all = Shank(1, 3);
   all.table = true;
   all.fixtures = {MakeFixtureBox(14, 0, -5, 20, 20, 0)};
-  for (bool accounting : {false, true}) {
-    SCOPED_TRACE(accounting ? "accounting" : "normal");
-    ChecksHarness whole(program, all), stepped(program, all);
+  for (const auto& [accounting, threads] : {std::pair{false, 1}, std::pair{true, 1}, std::pair{false, 8}}) {
+    SCOPED_TRACE(std::string(accounting ? "accounting" : "normal") + " on " + std::to_string(threads) + " threads");
+    ChecksHarness whole(program, all), stepped(program, all, threads);
     whole.session().SetAccounting(accounting);
     stepped.session().SetAccounting(accounting);
     whole.Cut();
