@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <variant>
 
 #include "batch_command.h"
@@ -10,6 +11,7 @@
 #include "compare_command.h"
 #include "config_commands.h"
 #include "cut_command.h"
+#include "doc/document_prompts.h"
 #include "estimate_command.h"
 #include "options.h"
 #include "standard_output.h"
@@ -37,14 +39,22 @@ int main(int argc, char** argv) {
     if (!CloseStandardOutput(parsed.commandName.c_str()) && parsed.exitStatus == kExitDone) return kExitFileProblem;
     return parsed.exitStatus;
   }
-  const int status = std::visit(Overloaded{[](const CutOptions& o) { return RunCutCommand(o); },
-                                           [](const BatchOptions& o) { return RunBatchCommand(o); },
-                                           [](const EstimateOptions& o) { return RunEstimateCommand(o); },
-                                           [](const InfoOptions& o) { return RunInfoCommand(o); },
-                                           [](const RenderOptions& o) { return RunRenderCommand(o); },
-                                           [](const TraceOptions& o) { return RunTraceCommand(o); },
-                                           [](const CompareOptions& o) { return RunCompareCommand(o); }},
-                                *parsed.command);
+  int status = kExitDone;
+  try {
+    status = std::visit(Overloaded{[](const CutOptions& o) { return RunCutCommand(o); },
+                                   [](const BatchOptions& o) { return RunBatchCommand(o); },
+                                   [](const EstimateOptions& o) { return RunEstimateCommand(o); },
+                                   [](const InfoOptions& o) { return RunInfoCommand(o); },
+                                   [](const RenderOptions& o) { return RunRenderCommand(o); },
+                                   [](const TraceOptions& o) { return RunTraceCommand(o); },
+                                   [](const CompareOptions& o) { return RunCompareCommand(o); }},
+                        *parsed.command);
+  } catch (const std::bad_alloc&) {
+    // What the commands do not catch themselves (a run setting up its threads' cutters, say)
+    // is still a clear failure, never an abort.
+    std::fprintf(stderr, "kelvora-cli %s: %s\n", parsed.commandName.c_str(), kelvora::kOutOfMemory);
+    return kExitFileProblem;
+  }
   // The report is written last; a lost one turns success into a file problem.
   if (!CloseStandardOutput(parsed.commandName.c_str()) && status == kExitDone) return kExitFileProblem;
   return status;
