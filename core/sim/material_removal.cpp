@@ -24,6 +24,9 @@ constexpr size_t kKeptSpans = 4;
 // the footprint); each thread gets a few of them.
 constexpr int64_t kStripCells = 64;
 constexpr int32_t kStripsPerThread = 4;
+// Footprints at least this many cells wide let a move's last placement wait for the next
+// move's first.
+constexpr int32_t kWideFootprint = 64;
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
@@ -64,8 +67,10 @@ void MaterialRemoval::BeginRun(bool accounting, bool zSmoothing, int32_t threads
   const int32_t wanted = std::clamp(threads, 1, kMostCuttingThreads);
   holding_ = !accounting && wanted > 1;
   // Nothing reads the cells between the moves but through BringInHeldMoves: a placement may
-  // wait for the next move's first one.
-  const bool holdLast = !accounting && threads >= 1;
+  // wait for the next move's first one. That pays only where a footprint is wide (a fine grid);
+  // on a coarse one the moves are many and cheap, and the waiting costs more than it saves
+  // (0.2 mm cells, 4.8 M moves: 2.5 s against 2.1 s).
+  const bool holdLast = !accounting && threads >= 1 && footprint_->w() >= kWideFootprint;
   if (holding_) {
     const int32_t parts = pool_.Start(wanted) * kStripsPerThread;
     while (static_cast<int32_t>(cutters_.size()) < parts) {
