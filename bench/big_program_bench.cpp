@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "relief_block.h"
 #include "sim/cutting_run.h"
 #include "sim/estimate.h"
 #include "sim/footprint.h"
@@ -108,18 +109,10 @@ BENCHMARK(BigProgramEstimate)->Unit(benchmark::kMillisecond);
 
 void BigProgramCut(benchmark::State& state) {
   const std::string& program = Program();
-  CuttingProfile profile;
-  profile.resolution = 2540;
-  profile.toolDiameter = 3.0f;
-  profile.toolKind = kSquareEndMill;
-  const int32_t stepsPerMm = StepsPerMm(profile.resolution);
-  Workpiece workpiece;
-  workpiece.scale = 20;
-  workpiece.matX = GridCells(stepsPerMm, 100.0f, workpiece.scale);
-  workpiece.matY = GridCells(stepsPerMm, 80.0f, workpiece.scale);
-  workpiece.matZ = ThicknessSteps(stepsPerMm, 20.0f);
-  Footprint footprint;
-  footprint.Build(profile, stepsPerMm, workpiece.scale, 1);
+  bench::ReliefBlock block(20);
+  const CuttingProfile& profile = block.profile;
+  Workpiece& workpiece = block.workpiece;
+  Footprint& footprint = block.footprint;
   MaterialRemoval removal(workpiece, footprint);
   NullRunObserver observer;
   int64_t moves = 0;

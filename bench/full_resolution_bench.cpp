@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "relief_block.h"
 #include "sim/cutting_run.h"
 #include "sim/footprint.h"
 #include "sim/material_removal.h"
@@ -79,18 +80,10 @@ void BM_ReliefRaster(benchmark::State& state) {
   const bool accounting = state.range(1) != 0;
   const auto threads = state.range(2) == 0 ? static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()))
                                            : static_cast<int32_t>(state.range(2));
-  CuttingProfile profile;
-  profile.resolution = 2540;
-  profile.toolDiameter = 3.0f;
-  profile.toolKind = kSquareEndMill;
-  const int32_t stepsPerMm = StepsPerMm(profile.resolution);
-  Workpiece workpiece;
-  workpiece.scale = scale;
-  workpiece.matX = GridCells(stepsPerMm, 100.0f, scale);
-  workpiece.matY = GridCells(stepsPerMm, 80.0f, scale);
-  workpiece.matZ = ThicknessSteps(stepsPerMm, 20.0f);
-  Footprint footprint;
-  footprint.Build(profile, stepsPerMm, scale, 1);
+  bench::ReliefBlock block(scale);
+  const CuttingProfile& profile = block.profile;
+  Workpiece& workpiece = block.workpiece;
+  Footprint& footprint = block.footprint;
   MaterialRemoval removal(workpiece, footprint);
   FingerprintGraph volume, length;
   removal.AttachGraphs(&volume, &length, 0.1f);
@@ -157,18 +150,10 @@ void BM_ReliefScaling(benchmark::State& state) {
   const auto scale = static_cast<int32_t>(state.range(0));
   const auto threads = state.range(1) == 0 ? static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()))
                                            : static_cast<int32_t>(state.range(1));
-  CuttingProfile profile;
-  profile.resolution = 2540;
-  profile.toolDiameter = 3.0f;
-  profile.toolKind = kSquareEndMill;
-  const int32_t stepsPerMm = StepsPerMm(profile.resolution);
-  Workpiece workpiece;
-  workpiece.scale = scale;
-  workpiece.matX = GridCells(stepsPerMm, 100.0f, scale);
-  workpiece.matY = GridCells(stepsPerMm, 80.0f, scale);
-  workpiece.matZ = ThicknessSteps(stepsPerMm, 20.0f);
-  Footprint footprint;
-  footprint.Build(profile, stepsPerMm, scale, 1);
+  bench::ReliefBlock block(scale);
+  const CuttingProfile& profile = block.profile;
+  Workpiece& workpiece = block.workpiece;
+  Footprint& footprint = block.footprint;
   MaterialRemoval removal(workpiece, footprint);
   NullRunObserver observer;
   double peak = 0.0, seconds = 0.0;
