@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../doc/document_test_support.h"
-#include "doc/tool_path_loader.h"
 #include "session/cutting_session.h"
 #include "sim/line_counter.h"
+#include "small_block_session.h"
 
 namespace kelvora {
 namespace {
@@ -41,18 +40,10 @@ const std::string kPath =
     "G1 X18 Y2 Z-1\n"     // 17
     "G0 Z2\n";            // 18
 
-class Harness {
+class Harness : public testing::SmallBlockSession {
  public:
-  explicit Harness(int32_t threads) : store_(SmallBlock()), doc_(store_), session_(doc_) {
-    session_.SetCuttingThreads(threads);
-    DocumentData& d = doc_.EditData();
-    d.gcodeReader = kGcodeStandard;
-    d.workpiece.matZ = ThicknessSteps(40, 5.0f);
-    EXPECT_TRUE(doc_.CreateHeights(prompts_));
-    LoadContext context;
-    context.lenient = true;
-    EXPECT_TRUE(LoadBytes(std::vector<char>(kPath.begin(), kPath.end()), context, d).ok);
-    session_.SetAnimateCutting(false);
+  explicit Harness(int32_t threads) : SmallBlockSession(threads) {
+    Load(kPath, true);
     session_.InitialiseForDocument(prompts_);
   }
 
@@ -92,20 +83,6 @@ class Harness {
     }
     return lines;
   }
-
- private:
-  static MemorySettingsStore SmallBlock() {
-    MemorySettingsStore store;
-    store.SetString("MATERIAL", "FMATX", "20.0");
-    store.SetString("MATERIAL", "FMATY", "20.0");
-    return store;
-  }
-
-  MemorySettingsStore store_;
-  CKelvoraDoc doc_;
-  testing::ScriptedPrompts prompts_;
-  CuttingSession session_;
-  NullRunObserver observer_;
 };
 
 TEST(CutLineRecord, NamesTheLastMoveInProgramOrderThatLoweredEachCell) {

@@ -8,30 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "../doc/document_test_support.h"
-#include "doc/tool_path_loader.h"
 #include "session/checks_report.h"
 #include "session/cutting_session.h"
 #include "sim/tool_assembly.h"
+#include "small_block_session.h"
 
 namespace kelvora {
 namespace {
 
-class ChecksHarness {
+class ChecksHarness : public testing::SmallBlockSession {
  public:
   ChecksHarness(const std::string& gcode, const RunChecksSetup& setup, int32_t threads = 1)
-      : store_(SmallBlock()), doc_(store_), session_(doc_) {
-    session_.SetCuttingThreads(threads);
-    DocumentData& d = doc_.EditData();
-    d.gcodeReader = kGcodeStandard;
-    d.workpiece.scale = 4;
-    d.workpiece.matX = d.workpiece.matY = 202;
-    d.workpiece.matZ = 200;  // 5 mm
-    EXPECT_TRUE(doc_.CreateHeights(prompts_));
-    LoadContext context;
-    context.lenient = true;
-    EXPECT_TRUE(LoadBytes(std::vector<char>(gcode.begin(), gcode.end()), context, d).ok);
-    session_.SetAnimateCutting(false);
+      : SmallBlockSession(threads) {
+    Load(gcode, true, [](DocumentData& d) {
+      d.workpiece.scale = 4;
+      d.workpiece.matX = d.workpiece.matY = 202;
+      d.workpiece.matZ = 200;  // 5 mm
+    });
     session_.SetRunChecks(setup);
     session_.InitialiseForDocument(prompts_);
   }
@@ -46,20 +39,6 @@ class ChecksHarness {
     ADD_FAILURE() << CheckKindName(kind) << " was not checked";
     return {};
   }
-
- private:
-  static MemorySettingsStore SmallBlock() {
-    MemorySettingsStore store;
-    store.SetString("MATERIAL", "FMATX", "20.0");
-    store.SetString("MATERIAL", "FMATY", "20.0");
-    return store;
-  }
-
-  MemorySettingsStore store_;
-  CKelvoraDoc doc_;
-  testing::ScriptedPrompts prompts_;
-  CuttingSession session_;
-  NullRunObserver observer_;
 };
 
 RunChecksSetup Shank(float flute, float diameter) {

@@ -6,31 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "../doc/document_test_support.h"
-#include "doc/tool_path_loader.h"
 #include "session/cutting_session.h"
 #include "session/run_notice.h"
 #include "session/tool_path_reload.h"
 #include "sim/material_removal.h"
 #include "sim/workpiece_stats.h"
+#include "small_block_session.h"
 
 namespace kelvora {
 namespace {
 
 // A 20 x 20 x 5 mm block of 0.1 mm cells with a 3 mm end mill, the tool path loaded from bytes.
-class SessionHarness {
+class SessionHarness : public testing::SmallBlockSession {
  public:
   explicit SessionHarness(const std::string& bytes, bool standardGcode = false, int32_t threads = 1)
-      : store_(SmallBlock()), doc_(store_), session_(doc_) {
-    session_.SetCuttingThreads(threads);
-    DocumentData& d = doc_.EditData();
-    if (standardGcode) d.gcodeReader = kGcodeStandard;
-    d.workpiece.matZ = ThicknessSteps(40, 5.0f);
-    EXPECT_TRUE(doc_.CreateHeights(prompts_));
-    LoadContext context;
-    context.lenient = true;
-    EXPECT_TRUE(LoadBytes(std::vector<char>(bytes.begin(), bytes.end()), context, d).ok);
-    session_.SetAnimateCutting(false);
+      : SmallBlockSession(threads) {
+    Load(bytes, standardGcode);
     session_.InitialiseForDocument(prompts_);
   }
 
@@ -40,20 +31,6 @@ class SessionHarness {
   CuttingRunResult Cut() { return session_.StartResumeCutting(observer_); }
   // The tool path taken up again from its start, the workpiece kept (as opening it again does).
   void StartOver() { session_.InitialiseForDocument(prompts_); }
-
- private:
-  static MemorySettingsStore SmallBlock() {
-    MemorySettingsStore store;
-    store.SetString("MATERIAL", "FMATX", "20.0");
-    store.SetString("MATERIAL", "FMATY", "20.0");
-    return store;
-  }
-
-  MemorySettingsStore store_;
-  CKelvoraDoc doc_;
-  testing::ScriptedPrompts prompts_;
-  CuttingSession session_;
-  NullRunObserver observer_;
 };
 
 struct RapidCase {
